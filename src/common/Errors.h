@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace common {
+
+// Numbered errors in the platform's style, as the error box shows them.
+enum ErrNo : int {
+    ErrBadFileNameOrNumber = 52,
+    ErrFileNotFound = 53,
+    ErrBadFileMode = 54,
+    ErrFileAlreadyOpen = 55,
+    ErrDeviceIO = 57,
+    ErrFileAlreadyExists = 58,
+    ErrBadRecordLength = 59,
+    ErrDiskFull = 61,
+    ErrInputPastEnd = 62,
+    ErrBadRecordNumber = 63,
+    ErrBadFileName = 64,
+    ErrTooManyFiles = 67,
+    ErrDeviceUnavailable = 68,
+    ErrPermissionDenied = 70,
+    ErrDiskNotReady = 71,
+    ErrRenameAcrossDisks = 74,
+    ErrPathFileAccess = 75,
+    ErrPathNotFound = 76,
+    ErrInvalidUseOfNull = 94,
+    // Database engine errors.
+    ErrNoCurrentRecord = 3021,
+    ErrDuplicateKey = 3022,
+    ErrCannotFindFile = 3024,
+    ErrIndexNotFound = 3015,
+    ErrItemNotFound = 3265,
+    ErrNullKey = 3058,
+    ErrTableNotFound = 3078,
+    ErrUpdateWithoutEdit = 3020,
+    ErrFieldTooSmall = 3163,
+    ErrZeroLengthString = 3315,
+    ErrDataTypeConversion = 3421,
+    ErrDatabaseIO = 3051,
+    ErrObjectClosed = 3420,
+};
+
+// The description the platform gives for an error number; "Application-defined or
+// object-defined error" for numbers it does not know.
+QString errorDescription(int number);
+
+// An error raised by the file and database layers. Handlers show it with ShowErrorBox
+// or act on its number.
+class PelkError : public std::runtime_error {
+public:
+    explicit PelkError(int number, const QString &description = {});
+
+    int number() const { return m_number; }
+    const QString &description() const { return m_description; }
+
+private:
+    int m_number;
+    QString m_description;
+};
+
+} // namespace common

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+namespace common::paths {
+
+constexpr QChar kSep = QLatin1Char('/');
+
+// "dir" -> "dir/"; a path that already ends with the separator is kept.
+QString withTrailingSep(const QString &path);
+
+// Removes one trailing separator; the root "/" keeps it.
+QString withoutTrailingSep(const QString &path);
+
+// Joins a folder and a name with exactly one separator between them.
+QString join(const QString &dir, const QString &name);
+
+// True only for a folder that exists and can be listed; an unreadable path counts as missing.
+bool folderExists(const QString &path);
+
+// The full path of the entry of dir whose name equals name regardless of letter case (an
+// exact match preferred); empty when there is none.
+QString findExisting(const QString &dir, const QString &name);
+
+// The existing entry matched as findExisting does, or dir/name in the case given.
+QString resolve(const QString &dir, const QString &name);
+
+bool fileExists(const QString &dir, const QString &name);
+
+// A name that stays a single entry of its folder: not empty, no separator of either
+// platform, no NUL, not "." or "..".
+bool isPlainName(const QString &name);
+
+} // namespace common::paths

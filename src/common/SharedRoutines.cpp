@@ -1,0 +1,37 @@
+#include "common/SharedRoutines.h"
+
+#include "common/AppState.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace common {
+
+void ShowErrorBox(AppState &st, const PelkError &err)
+{
+    st.ui.messageBox(QStringLiteral("Error %1 = %2").arg(err.number()).arg(err.description()), MsgButtons::OK,
+                     MsgIcon::None);
+}
+
+qint64 monotonicMs()
+{
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer.elapsed();
+}
+
+void WaitSeconds(qint16 n, const MonotonicClock &clock)
+{
+    const qint64 start = clock() / 1000;
+    QCoreApplication::processEvents();
+    while (clock() / 1000 - start < n) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+} // namespace common

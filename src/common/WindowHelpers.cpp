@@ -1,0 +1,76 @@
+#include "common/WindowHelpers.h"
+
+#include "common/UiServices.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QTimer>
+
+namespace common {
+
+void FieldChecks::add(QWidget *field, Check check)
+{
+    m_entries.push_back({field, std::move(check)});
+    field->installEventFilter(this);
+}
+
+bool FieldChecks::runCheck(QWidget *field)
+{
+    if (m_checking)
+        return true;
+    for (auto &e : m_entries) {
+        if (e.field != field)
+            continue;
+        m_checking = true;
+        const bool ok = e.check();
+        if (!ok && e.field)
+            e.field->setFocus(Qt::OtherFocusReason);
+        m_checking = false;
+        return ok;
+    }
+    return true;
+}
+
+bool FieldChecks::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && !m_checking) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        // Switching windows or opening a menu is not leaving the field.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            reason != Qt::MenuBarFocusReason) {
+            if (auto *w = qobject_cast<QWidget *>(watched); w && w->isVisible())
+                runCheck(w);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+DeactivationWatch::DeactivationWatch(QWidget *window, UiServices &ui, std::function<void()> onDeactivate)
+    : QObject(window), m_window(window), m_ui(ui), m_onDeactivate(std::move(onDeactivate))
+{
+    window->installEventFilter(this);
+}
+
+bool DeactivationWatch::ownsActiveWindow() const
+{
+    for (QWidget *w = QApplication::activeWindow(); w; w = w->parentWidget())
+        if (w == m_window)
+            return true;
+    return false;
+}
+
+bool DeactivationWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::WindowDeactivate && m_enabled && m_ui.modalDepth() == 0 &&
+        !ownsActiveWindow()) {
+        // Decide once the activation change has settled: a box of ours may be opening.
+        QTimer::singleShot(0, this, [this] {
+            if (m_window && m_enabled && m_window->isVisible() && !m_window->isActiveWindow() &&
+                m_ui.modalDepth() == 0 && !ownsActiveWindow())
+                m_onDeactivate();
+        });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace common

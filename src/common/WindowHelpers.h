@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+namespace common {
+
+class UiServices;
+
+// Checks fields when they lose the focus. A refused value keeps the focus: the check shows
+// its own message and returns false, and the field takes the focus back. Focus changes that
+// a check causes itself (its message box, the focus going back) never start another check,
+// nor does the window losing activation.
+class FieldChecks : public QObject {
+    Q_OBJECT
+public:
+    using Check = std::function<bool()>;
+
+    explicit FieldChecks(QObject *parent = nullptr) : QObject(parent) {}
+
+    void add(QWidget *field, Check check);
+    bool checking() const { return m_checking; }
+
+    // Runs a field's check at once, as leaving it would; false when it refused.
+    bool runCheck(QWidget *field);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Entry {
+        QPointer<QWidget> field;
+        Check check;
+    };
+    std::vector<Entry> m_entries;
+    bool m_checking = false;
+};
+
+// For windows that cancel when the operator moves to another window. The handler runs once
+// per loss of activation, except when the window lost it to one of our own boxes or
+// dialogs, or to a window it owns.
+class DeactivationWatch : public QObject {
+    Q_OBJECT
+public:
+    DeactivationWatch(QWidget *window, UiServices &ui, std::function<void()> onDeactivate);
+
+    void setEnabled(bool on) { m_enabled = on; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool ownsActiveWindow() const;
+
+    QPointer<QWidget> m_window;
+    UiServices &m_ui;
+    std::function<void()> m_onDeactivate;
+    bool m_enabled = true;
+};
+
+} // namespace common

@@ -1,0 +1,74 @@
+#include "common/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace common;
+
+TEST(Paths, TrailingSeparatorRules)
+{
+    struct Case {
+        const char *in, *with, *without;
+    } cases[] = {
+        {"/data", "/data/", "/data"},
+        {"/data/", "/data/", "/data"},
+        {"/", "/", "/"},
+        {"", "/", ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(paths::withTrailingSep(c.in), QString(c.with)) << c.in;
+        EXPECT_EQ(paths::withoutTrailingSep(c.in), QString(c.without)) << c.in;
+    }
+    EXPECT_EQ(paths::join("/a/", "b.i00"), QStringLiteral("/a/b.i00"));
+    EXPECT_EQ(paths::join("/a", "b.i00"), QStringLiteral("/a/b.i00"));
+}
+
+TEST(Paths, FindsExistingFilesRegardlessOfCase)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    QFile(d + "/A.I00").open(QIODevice::WriteOnly);
+    QFile(d + "/Language.eng").open(QIODevice::WriteOnly);
+
+    EXPECT_EQ(paths::findExisting(d, "a.i00"), d + "/A.I00");
+    EXPECT_EQ(paths::findExisting(d, "LANGUAGE.ENG"), d + "/Language.eng");
+    EXPECT_EQ(paths::findExisting(d, "b.i00"), QString());
+    EXPECT_EQ(paths::resolve(d, "b.i00"), d + "/b.i00") << "a new file keeps the case given";
+    EXPECT_TRUE(paths::fileExists(d, "a.I00"));
+
+    // With both spellings present the exact one wins.
+    QFile(d + "/a.i00").open(QIODevice::WriteOnly);
+    EXPECT_EQ(paths::findExisting(d, "a.i00"), d + "/a.i00");
+    EXPECT_EQ(paths::findExisting(d, "../A.I00"), QString()) << "a name never leaves its folder";
+}
+
+TEST(Paths, FolderExistsOnlyForListableFolders)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    QFile(d + "/file").open(QIODevice::WriteOnly);
+    QDir(d).mkdir("sub");
+
+    EXPECT_TRUE(paths::folderExists(d + "/sub"));
+    EXPECT_TRUE(paths::folderExists(d + "/sub/"));
+    EXPECT_FALSE(paths::folderExists(d + "/file"));
+    EXPECT_FALSE(paths::folderExists(d + "/file/sub"));
+    EXPECT_FALSE(paths::folderExists(d + "/none"));
+    EXPECT_FALSE(paths::folderExists(""));
+    if (geteuid() != 0) { // permissions do not bind root
+        QFile::setPermissions(d + "/sub", QFileDevice::Permissions());
+        EXPECT_FALSE(paths::folderExists(d + "/sub"));
+        QFile::setPermissions(d + "/sub", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+}
+
+TEST(Paths, PlainNames)
+{
+    for (const char *ok : {"quick---", "A.I00", "wire set 1"})
+        EXPECT_TRUE(paths::isPlainName(ok)) << ok;
+    for (const char *bad : {"", ".", "..", "a/b", "a\\b", "/abs"})
+        EXPECT_FALSE(paths::isPlainName(bad)) << bad;
+}

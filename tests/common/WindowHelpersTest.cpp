@@ -1,0 +1,137 @@
+#include "common/QtUiServices.h"
+#include "common/WindowHelpers.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace common;
+
+namespace {
+
+// Answers the next real message box as soon as it is up.
+void closeNextBox()
+{
+    QTimer::singleShot(50, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->accept();
+        else
+            closeNextBox();
+    });
+}
+
+void activate(QWidget &w)
+{
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
+struct TwoFieldWindow {
+    TwoFieldWindow()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        a = new QLineEdit(&window);
+        b = new QLineEdit(&window);
+        layout->addWidget(a);
+        layout->addWidget(b);
+        window.show();
+        activate(window);
+        a->setFocus();
+    }
+    QWidget window;
+    QLineEdit *a;
+    QLineEdit *b;
+};
+
+} // namespace
+
+TEST(FieldChecksTest, RefusalKeepsTheFocusAndItsOwnBoxStartsNoSecondCheck)
+{
+    QtUiServices ui;
+    TwoFieldWindow w;
+    FieldChecks checks;
+    int aChecks = 0, bChecks = 0;
+    checks.add(w.a, [&] {
+        ++aChecks;
+        closeNextBox();
+        ui.messageBox("Value refused");
+        return w.a->text() == "ok";
+    });
+    checks.add(w.b, [&] {
+        ++bChecks;
+        return true;
+    });
+
+    w.a->setText("bad");
+    w.b->setFocus(Qt::TabFocusReason);
+    QTest::qWait(100);
+    EXPECT_EQ(aChecks, 1);
+    EXPECT_EQ(bChecks, 0) << "the focus going back to the refused field is no leaving of the other";
+    activate(w.window);
+    EXPECT_EQ(QApplication::focusWidget(), w.a);
+
+    w.a->setText("ok");
+    w.b->setFocus(Qt::TabFocusReason);
+    QTest::qWait(100);
+    EXPECT_EQ(aChecks, 2);
+    activate(w.window);
+    EXPECT_EQ(QApplication::focusWidget(), w.b);
+}
+
+TEST(FieldChecksTest, TakingTheFocusBackWhileActiveStartsNoCheckOfTheOtherField)
+{
+    TwoFieldWindow w;
+    FieldChecks checks;
+    int aChecks = 0, bChecks = 0;
+    checks.add(w.a, [&] { return ++aChecks > 1; });
+    checks.add(w.b, [&] { return ++bChecks > 0; });
+
+    w.b->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(aChecks, 1);
+    EXPECT_EQ(bChecks, 0);
+    EXPECT_EQ(QApplication::focusWidget(), w.a);
+
+    w.b->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(aChecks, 2);
+    EXPECT_EQ(QApplication::focusWidget(), w.b);
+}
+
+TEST(FieldChecksTest, SwitchingWindowsIsNotLeavingTheField)
+{
+    QtUiServices ui;
+    TwoFieldWindow w;
+    FieldChecks checks;
+    int aChecks = 0;
+    checks.add(w.a, [&] {
+        ++aChecks;
+        return true;
+    });
+    QWidget other;
+    other.show();
+    activate(other);
+    EXPECT_EQ(aChecks, 0);
+}
+
+TEST(DeactivationWatchTest, OwnBoxesDoNotCountOtherWindowsDo)
+{
+    QtUiServices ui;
+    TwoFieldWindow w;
+    int deactivations = 0;
+    DeactivationWatch watch(&w.window, ui, [&] { ++deactivations; });
+
+    closeNextBox();
+    ui.messageBox("Our own box");
+    QTest::qWait(100);
+    EXPECT_EQ(deactivations, 0);
+
+    activate(w.window);
+    QWidget other;
+    other.show();
+    activate(other);
+    QTest::qWait(50);
+    EXPECT_EQ(deactivations, 1);
+}

@@ -1,0 +1,34 @@
+#include "support/TestProgramFolder.h"
+
+#include "common/Paths.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+QString shippedProgramDir() { return QStringLiteral(PELK_PROGRAM_DIR); }
+
+TestProgramFolder::TestProgramFolder()
+{
+    if (!m_dir.isValid())
+        ADD_FAILURE() << "cannot make a temporary program folder";
+}
+
+QString TestProgramFolder::dir() const { return common::paths::withTrailingSep(m_dir.path()); }
+
+QString TestProgramFolder::path(const QString &name) const { return dir() + name; }
+
+void TestProgramFolder::copyShipped(const QString &name)
+{
+    const QString from = common::paths::join(shippedProgramDir(), name);
+    if (!QFile::copy(from, path(name)))
+        ADD_FAILURE() << "cannot copy " << from.toStdString();
+}
+
+void TestProgramFolder::writeLanguage(const QString &name, const QList<common::MessageSourceEntry> &entries)
+{
+    common::writeLanguageFile(entries, path(name));
+}
+
+} // namespace testing_support

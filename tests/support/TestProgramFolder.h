@@ -1,0 +1,31 @@
+#pragma once
+
+#include "common/MessageTable.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testing_support {
+
+// A temporary program folder, removed at the end of the test.
+class TestProgramFolder {
+public:
+    TestProgramFolder();
+
+    // The folder with a trailing separator, as AppDir holds it.
+    QString dir() const;
+    QString path(const QString &name) const;
+
+    // Copies a file of the built program folder (the shipped language file, say) here.
+    void copyShipped(const QString &name);
+
+    // Writes a small language file of the given messages.
+    void writeLanguage(const QString &name, const QList<common::MessageSourceEntry> &entries);
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QString shippedProgramDir();
+
+} // namespace testing_support
