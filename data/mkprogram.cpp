@@ -1,6 +1,7 @@
 // Builds the data files of the program folder from the readable sources in data/.
 #include "common/Errors.h"
 #include "common/MessageTable.h"
+#include "SeedCatalogue.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -10,7 +11,8 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: pelk-mkprogram language <messages.txt> <Language.xxx>\n");
+    std::fprintf(stderr, "usage: pelk-mkprogram language <messages.txt> <Language.xxx>\n"
+                         "       pelk-mkprogram database <products.tsv> <pointcodes.tsv> <Pelk.db>\n");
     return 2;
 }
 
@@ -33,6 +35,10 @@ int main(int argc, char **argv)
     try {
         if (args[1] == QLatin1String("language") && args.size() == 4) {
             common::writeLanguageFile(common::parseMessageSource(readText(args[2])), args[3]);
+            return 0;
+        }
+        if (args[1] == QLatin1String("database") && args.size() == 5) {
+            seed::buildDatabase(args[4], args[2], args[3]);
             return 0;
         }
     } catch (const common::PelkError &e) {

@@ -3,21 +3,14 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include "support/ErrorOf.h"
+
 #include <gtest/gtest.h>
 
 using namespace common;
+using testing_support::errorOf;
 
 namespace {
-
-int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const PelkError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 class RecordFileTest : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include "support/TestProgramFolder.h"
 
+#include "common/Database.h"
 #include "common/Paths.h"
 
 #include <QFile>
@@ -25,6 +26,16 @@ void TestProgramFolder::copyShipped(const QString &name)
     if (!QFile::copy(from, path(name)))
         ADD_FAILURE() << "cannot copy " << from.toStdString();
 }
+
+void TestProgramFolder::makeDatabase(bool withSeedRows)
+{
+    if (withSeedRows)
+        copyShipped(QString::fromLatin1(common::db::Database::FileName));
+    else
+        common::db::Database::Create(databasePath());
+}
+
+QString TestProgramFolder::databasePath() const { return path(QString::fromLatin1(common::db::Database::FileName)); }
 
 void TestProgramFolder::writeLanguage(const QString &name, const QList<common::MessageSourceEntry> &entries)
 {

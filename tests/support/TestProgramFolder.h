@@ -19,6 +19,10 @@ public:
     // Copies a file of the built program folder (the shipped language file, say) here.
     void copyShipped(const QString &name);
 
+    // Puts Pelk.db here: the shipped one with its catalogue, or a new one with no rows.
+    void makeDatabase(bool withSeedRows);
+    QString databasePath() const;
+
     // Writes a small language file of the given messages.
     void writeLanguage(const QString &name, const QList<common::MessageSourceEntry> &entries);
 
