@@ -1,34 +1,36 @@
 #include "common/AppState.h"
-#include "common/MessageTable.h"
-#include "common/Paths.h"
 #include "common/QtUiServices.h"
-#include "common/SharedRoutines.h"
+#include "shell/MdiPelk.h"
+#include "shell/SingleInstance.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QMainWindow>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelk"));
+    QApplication::setQuitOnLastWindowClosed(false);
 
     common::QtUiServices ui;
-    common::AppState st(ui);
-    st.AppDir = common::paths::withTrailingSep(QDir::currentPath());
-    st.CfgDataDir = st.AppDir + QStringLiteral("data");
-    st.CurDataDir = st.CfgDataDir;
-    try {
-        common::OpenLanguageFile(st, QStringLiteral("eng"));
-    } catch (const common::PelkError &e) {
-        common::ShowErrorBox(st, e);
-        return 1;
+
+    // A second copy hands over to the running one and ends without touching anything.
+    shell::SingleInstance instance(shell::SingleInstance::defaultFolder());
+    switch (instance.acquire()) {
+    case shell::SingleInstance::Result::First:
+        break;
+    case shell::SingleInstance::Result::HandedOver:
+        return 0;
+    case shell::SingleInstance::Result::NoAnswer:
+        ui.beep();
+        ui.messageBox(QStringLiteral("Application is already running."));
+        return 0;
     }
 
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("MdiPelk"));
-    window.setWindowTitle(common::LangMsg(st, 1) + st.CfgDataDir + QStringLiteral(")"));
-    window.resize(1024, 720);
-    window.show();
+    common::AppState st(ui);
+    shell::MdiPelk window(st);
+    instance.onKeyUp = [&window](int keyCode) { window.Form_KeyUp(keyCode); };
+    shell::writeProfileHandle(shell::defaultProfilePath(), window.winId());
+    if (!window.Form_Load())
+        return 1;
     return app.exec();
 }

@@ -2,8 +2,11 @@
 
 #include "common/MessageTable.h"
 #include "common/UiServices.h"
+#include "platform/Printers.h"
 
 #include <QString>
+#include <array>
+#include <memory>
 
 namespace common {
 
@@ -15,6 +18,22 @@ struct AppState {
     AppState &operator=(const AppState &) = delete;
 
     UiServices &ui;
+
+    // The installed printers and the program's current printer; tests put a fake in.
+    platform::PrinterSystem &printers() { return *m_printers; }
+    void setPrinterSystem(std::unique_ptr<platform::PrinterSystem> p) { m_printers = std::move(p); }
+
+    // 0 not logged in, 1 top, 2 middle, 3 bottom.
+    quint8 AccessLevel = 0;
+
+    // Printer slot table: slot 0 the default label printer, slots 1 to 10 a product code and
+    // the printer assigned to it (-1 and "" when empty).
+    std::array<QString, 11> PrinterNames;
+    std::array<qint16, 11> PrinterCodes{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    // The printer current at the last load of the slot table, and its position (-1 not
+    // installed, 0 when the printers could not be read).
+    QString WinPrinterName;
+    qint16 WinPrinterIndex = -1;
 
     // Folders. AppDir ends with the separator.
     QString AppDir;
@@ -40,6 +59,9 @@ struct AppState {
     QString MsgText;
     qint16 MsgStatus = 0;
     qint16 MsgAnswer = 0;
+
+private:
+    std::unique_ptr<platform::PrinterSystem> m_printers = std::make_unique<platform::CupsPrinterSystem>();
 };
 
 } // namespace common

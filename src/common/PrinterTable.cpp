@@ -1,0 +1,77 @@
+#include "common/PrinterTable.h"
+
+#include "common/AppState.h"
+#include "common/Database.h"
+
+namespace common {
+
+void ClearPrinterSlots(AppState &st)
+{
+    st.PrinterNames[0] = st.WinPrinterName;
+    for (int i = 1; i <= 10; ++i) {
+        st.PrinterNames[i].clear();
+        st.PrinterCodes[i] = -1;
+    }
+}
+
+void LoadPrinterTable(AppState &st, db::Recordset &rsPrt)
+{
+    st.WinPrinterIndex = -1;
+    const auto installed = st.printers().printers();
+    if (!installed) {
+        st.WinPrinterIndex = 0;
+        ClearPrinterSlots(st);
+        return;
+    }
+    st.WinPrinterName = st.printers().currentPrinter();
+    for (int i = 0; i < installed->size(); ++i) {
+        if ((*installed)[i].deviceName == st.WinPrinterName) {
+            st.WinPrinterIndex = static_cast<qint16>(i);
+            break;
+        }
+    }
+
+    rsPrt.setIndex(QStringLiteral("RecIndx"));
+    rsPrt.Seek(QStringLiteral("="), 1);
+    if (rsPrt.NoMatch()) {
+        ClearPrinterSlots(st);
+        return;
+    }
+    for (int i = 0; i <= 10; ++i) {
+        const QVariant name = rsPrt.value(2 * i + 1);
+        st.PrinterNames[i] = name.isNull() ? QString() : name.toString().trimmed();
+        if (i >= 1) {
+            const QVariant code = rsPrt.value(2 * i);
+            st.PrinterCodes[i] = code.isNull() ? qint16(-1) : static_cast<qint16>(code.toInt());
+        }
+    }
+    if (st.PrinterNames[0].isEmpty())
+        st.PrinterNames[0] = st.WinPrinterName;
+}
+
+void FindPrinterIndex(AppState &st, qint16 productCode, qint16 &index)
+{
+    QString wanted;
+    if (!st.PrinterNames[0].isEmpty()) {
+        wanted = st.PrinterNames[0];
+        for (int i = 1; i <= 10; ++i) {
+            if (st.PrinterCodes[i] == productCode) {
+                wanted = st.PrinterNames[i];
+                break;
+            }
+        }
+    } else {
+        wanted = st.WinPrinterName;
+    }
+    const auto installed = st.printers().printers();
+    if (!installed)
+        return;
+    for (int i = 0; i < installed->size(); ++i) {
+        if ((*installed)[i].deviceName == wanted) {
+            index = static_cast<qint16>(i);
+            return;
+        }
+    }
+}
+
+} // namespace common

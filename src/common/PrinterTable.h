@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace common {
+
+struct AppState;
+namespace db {
+class Recordset;
+}
+
+// Fills the printer slot table from the printer row (rsPrt open on tblPrt) and remembers
+// the current printer as WinPrinterName / WinPrinterIndex.
+void LoadPrinterTable(AppState &st, db::Recordset &rsPrt);
+
+// Sets index to the position of the printer for the product, leaving it as the caller gave
+// it when no installed printer has the wanted name.
+void FindPrinterIndex(AppState &st, qint16 productCode, qint16 &index);
+
+// The table as it stands with no printer row: slot 0 the remembered printer, the rest empty.
+void ClearPrinterSlots(AppState &st);
+
+} // namespace common
