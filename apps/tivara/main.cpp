@@ -1,14 +1,24 @@
+#include "common/AppState.h"
+#include "common/Paths.h"
+#include "common/QtUiServices.h"
+#include "labelstock/ProdMnt.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tivara"));
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tivara"));
-    window.resize(800, 600);
+    // The database and the language file are those of the folder the program starts in.
+    common::QtUiServices ui;
+    common::AppState st(ui);
+    st.AppDir = common::paths::withTrailingSep(QDir::currentPath());
+
+    labelstock::ProdMnt window(st);
+    if (!window.Form_Load())
+        return 1;
     window.show();
     return app.exec();
 }
