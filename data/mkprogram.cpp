@@ -1,10 +1,13 @@
 // Builds the data files of the program folder from the readable sources in data/.
 #include "common/Errors.h"
 #include "common/MessageTable.h"
+#include "common/Paths.h"
 #include "SeedCatalogue.h"
+#include "shell/Passwords.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTextStream>
 #include <cstdio>
 
 namespace {
@@ -12,7 +15,8 @@ namespace {
 int usage()
 {
     std::fprintf(stderr, "usage: pelk-mkprogram language <messages.txt> <Language.xxx>\n"
-                         "       pelk-mkprogram database <products.tsv> <pointcodes.tsv> <Pelk.db>\n");
+                         "       pelk-mkprogram database <products.tsv> <pointcodes.tsv> <Pelk.db>\n"
+                         "       pelk-mkprogram master-password <program folder>   (password on standard input)\n");
     return 2;
 }
 
@@ -35,6 +39,11 @@ int main(int argc, char **argv)
     try {
         if (args[1] == QLatin1String("language") && args.size() == 4) {
             common::writeLanguageFile(common::parseMessageSource(readText(args[2])), args[3]);
+            return 0;
+        }
+        if (args[1] == QLatin1String("master-password") && args.size() == 3) {
+            QTextStream in(stdin);
+            shell::writeMasterPassword(common::paths::withTrailingSep(args[2]), in.readLine().trimmed());
             return 0;
         }
         if (args[1] == QLatin1String("database") && args.size() == 5) {

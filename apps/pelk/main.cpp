@@ -1,6 +1,7 @@
 #include "common/AppState.h"
 #include "common/QtUiServices.h"
 #include "shell/MdiPelk.h"
+#include "shell/ShellWindows.h"
 #include "shell/SingleInstance.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ int main(int argc, char **argv)
     }
 
     common::AppState st(ui);
+    shell::registerShellWindows(st.windows);
     shell::MdiPelk window(st);
     instance.onKeyUp = [&window](int keyCode) { window.Form_KeyUp(keyCode); };
     shell::writeProfileHandle(shell::defaultProfilePath(), window.winId());

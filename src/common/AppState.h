@@ -2,6 +2,7 @@
 
 #include "common/MessageTable.h"
 #include "common/UiServices.h"
+#include "common/WorkWindows.h"
 #include "platform/Printers.h"
 
 #include <QString>
@@ -22,6 +23,9 @@ struct AppState {
     // The installed printers and the program's current printer; tests put a fake in.
     platform::PrinterSystem &printers() { return *m_printers; }
     void setPrinterSystem(std::unique_ptr<platform::PrinterSystem> p) { m_printers = std::move(p); }
+
+    // The work windows, loaded and shown by name.
+    WorkWindows windows;
 
     // 0 not logged in, 1 top, 2 middle, 3 bottom.
     quint8 AccessLevel = 0;

@@ -59,15 +59,15 @@ QMessageBox::Icon iconFor(MsgIcon icon)
 
 } // namespace
 
-int QtUiServices::messageBox(const MessageBoxSpec &spec)
+int QtUiServices::messageBox(const MessageBoxSpec &request)
 {
     ModalScope modal(*this);
-    QMessageBox box(iconFor(spec.icon), QApplication::applicationDisplayName(), spec.text, QMessageBox::NoButton,
+    QMessageBox box(iconFor(request.icon), QApplication::applicationDisplayName(), request.text, QMessageBox::NoButton,
                     QApplication::activeWindow());
-    const auto defs = buttonsFor(spec.buttons);
+    const auto defs = buttonsFor(request.buttons);
     for (int i = 0; i < defs.size(); ++i) {
         QPushButton *b = box.addButton(defs[i].button);
-        if (i + 1 == spec.defaultButton)
+        if (i + 1 == request.defaultButton)
             box.setDefaultButton(b);
     }
     // Escape answers with the last button that can cancel, as the platform does.
@@ -95,11 +95,11 @@ QString qtFileFilter(const QString &filter)
     return out.join(QStringLiteral(";;"));
 }
 
-QString QtUiServices::openFileDialog(const FileDialogSpec &spec)
+QString QtUiServices::openFileDialog(const FileDialogSpec &request)
 {
     ModalScope modal(*this);
-    QFileDialog dlg(QApplication::activeWindow(), spec.title, spec.initialDir, qtFileFilter(spec.filter));
-    dlg.setFileMode(spec.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    QFileDialog dlg(QApplication::activeWindow(), request.title, request.initialDir, qtFileFilter(request.filter));
+    dlg.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return {};
     return dlg.selectedFiles().first();

@@ -8,9 +8,9 @@ namespace common {
 class QtUiServices : public UiServices {
 public:
     using UiServices::messageBox;
-    int messageBox(const MessageBoxSpec &spec) override;
+    int messageBox(const MessageBoxSpec &request) override;
     void beep() override;
-    QString openFileDialog(const FileDialogSpec &spec) override;
+    QString openFileDialog(const FileDialogSpec &request) override;
     QString printerSetupDialog(const QString &currentPrinter) override;
     void showHelp(const QString &helpFolder, int context) override;
 };

@@ -31,10 +31,10 @@ class UiServices {
 public:
     virtual ~UiServices() = default;
 
-    virtual int messageBox(const MessageBoxSpec &spec) = 0;
+    virtual int messageBox(const MessageBoxSpec &request) = 0;
     virtual void beep() = 0;
     // The chosen file's path, or "" when the operator cancels.
-    virtual QString openFileDialog(const FileDialogSpec &spec) = 0;
+    virtual QString openFileDialog(const FileDialogSpec &request) = 0;
     // The printer the operator chose, or "" when cancelled.
     virtual QString printerSetupDialog(const QString &currentPrinter) = 0;
     virtual void showHelp(const QString &helpFolder, int context) = 0;

@@ -1,5 +1,6 @@
 #include "labelstock/ProdMnt.h"
 
+#include "common/BusyPointer.h"
 #include "common/AppState.h"
 #include "common/Cp1252.h"
 #include "common/Paths.h"
@@ -302,10 +303,7 @@ void ProdMnt::registerLeaveRules()
 
 bool ProdMnt::Form_Load()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct RestoreCursor {
-        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    common::BusyPointer busy;
 
     CurPath = common::paths::withTrailingSep(st.AppDir);
     DbPath = CurPath + QLatin1String(common::db::Database::FileName);

@@ -8,10 +8,11 @@
 #include "common/Shape.h"
 #include "common/SharedRoutines.h"
 #include "common/Twips.h"
+#include "common/WindowHelpers.h"
 #include "shell/Artwork.h"
 #include "shell/Login.h"
 #include "shell/Startup.h"
-#include "shell/frmAbout.h"
+#include "shell/Commands.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -51,6 +52,11 @@ MdiPelk::MdiPelk(AppState &state, QWidget *parent) : QMainWindow(parent), st(sta
     buildMenus();
     buildSurface();
     resize(1024, 740);
+    m_commands = std::make_unique<MainCommands>(st, *this);
+    connect(this, &MdiPelk::commandRequested, this, [this](const QString &entry) { m_commands->run(entry); });
+    txtPass->installEventFilter(this);
+    m_checks = new FieldChecks(this);
+    m_checks->add(txtPass, [this] { return txtPass_LostFocus(); });
 }
 
 MdiPelk::~MdiPelk() = default;
@@ -143,7 +149,6 @@ void MdiPelk::buildMenus()
         if (!a->objectName().isEmpty() && !a->menu())
             connect(a, &QAction::triggered, this, [this, a] { emit commandRequested(a->objectName()); });
     }
-    connect(MnuAbout, &QAction::triggered, this, &MdiPelk::MnuAbout_Click);
 }
 
 void MdiPelk::buildSurface()
@@ -443,16 +448,6 @@ void MdiPelk::Shutdown()
         if (w != this && w->isVisible())
             w->hide();
     QApplication::quit();
-}
-
-void MdiPelk::MnuAbout_Click()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (m_about)
-        m_about->close();
-    m_about = new frmAbout(st);
-    m_about->show();
-    QApplication::restoreOverrideCursor();
 }
 
 } // namespace shell

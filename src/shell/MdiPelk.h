@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -15,6 +16,7 @@ class QToolButton;
 
 namespace common {
 struct AppState;
+class FieldChecks;
 class Shape;
 namespace db {
 class Recordset;
@@ -23,7 +25,7 @@ class Recordset;
 
 namespace shell {
 
-class frmAbout;
+class MainCommands;
 
 // The main window: menu bar, title band with toolbar and logo, the ten-button command
 // panel, and the start-up password prompt. Its load is the program's start, its close the
@@ -45,13 +47,21 @@ public:
     void HideMenuPanel();
     bool panelShown() const;
 
-    // Login state of the window.
+    // Login state of the window. The level passwords are held in their stored (hashed) form.
     bool LoggedIn = false;
     int LoginTries = 0;
+    QString Password1, Password2, Password3;
+    QString MasterPassword;
+    void testPassword();
+    // The prompt's handlers: a typed character (Enter and Backspace included), and the
+    // focus leaving the box (false keeps it there).
+    void txtPass_KeyPress(QChar key);
+    bool txtPass_LostFocus();
     qint16 PanelDisplay = 2;
     int StartAction = 0;
 
     const PanelLayout &layoutState() const { return m_layout; }
+    MainCommands &commands() { return *m_commands; }
 
     // Menu items, toolbar and panel, named as the windows refer to them.
     QAction *MnuFile, *MnuNew, *MnuOpn, *MnuQck, *MnuDelSet, *MnuPrt, *MnuPrtSet, *MnuPrtUn, *MnuImport, *MnuImpAsc,
@@ -73,6 +83,7 @@ signals:
     void commandRequested(const QString &entryPoint);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -83,12 +94,16 @@ private:
     void applyLayout();
     void setCaption();
     void Shutdown();
-    void MnuAbout_Click();
+    void loginCheck();
+    void clearEntry();
+
+    QString m_entry; // what was typed into the prompt; the box shows only "*"
 
     common::AppState &st;
     QWidget *m_surface = nullptr;
     PanelLayout m_layout;
-    QPointer<frmAbout> m_about;
+    std::unique_ptr<MainCommands> m_commands;
+    common::FieldChecks *m_checks = nullptr;
     bool m_shutDown = false;
 };
 

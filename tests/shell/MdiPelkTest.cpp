@@ -1,6 +1,7 @@
 #include "common/AppState.h"
 #include "common/Database.h"
 #include "shell/MdiPelk.h"
+#include "shell/ShellWindows.h"
 #include "shell/frmAbout.h"
 #include "support/FakePrinters.h"
 #include "support/ScriptedUi.h"
@@ -219,6 +220,7 @@ TEST_F(MdiPelkTest, LayoutFollowsTheWindowSize)
 
 TEST_F(MdiPelkTest, AboutBoxShowsItsTextsAndClosesOnEscape)
 {
+    registerShellWindows(st.windows);
     MdiPelk w(st);
     ASSERT_TRUE(w.Form_Load());
     w.MnuAbout->trigger();

@@ -14,11 +14,11 @@ ScriptedUi::~ScriptedUi()
         ADD_FAILURE() << printerAnswers.size() << " scripted printer dialog answer(s) never used";
 }
 
-int ScriptedUi::messageBox(const common::MessageBoxSpec &spec)
+int ScriptedUi::messageBox(const common::MessageBoxSpec &request)
 {
-    boxes.push_back({spec.text, spec.buttons, spec.icon, spec.defaultButton});
+    boxes.push_back({request.text, request.buttons, request.icon, request.defaultButton});
     if (boxAnswers.empty()) {
-        ADD_FAILURE() << "unscripted message box: \"" << spec.text.toStdString() << "\"";
+        ADD_FAILURE() << "unscripted message box: \"" << request.text.toStdString() << "\"";
         return common::vbCancel;
     }
     const int a = boxAnswers.front();
@@ -26,11 +26,11 @@ int ScriptedUi::messageBox(const common::MessageBoxSpec &spec)
     return a;
 }
 
-QString ScriptedUi::openFileDialog(const common::FileDialogSpec &spec)
+QString ScriptedUi::openFileDialog(const common::FileDialogSpec &request)
 {
-    fileDialogs.push_back(spec);
+    fileDialogs.push_back(request);
     if (fileAnswers.empty()) {
-        ADD_FAILURE() << "unscripted file dialog: \"" << spec.title.toStdString() << "\"";
+        ADD_FAILURE() << "unscripted file dialog: \"" << request.title.toStdString() << "\"";
         return {};
     }
     const QString a = fileAnswers.front();

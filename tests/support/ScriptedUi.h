@@ -28,9 +28,9 @@ public:
     }
 
     using UiServices::messageBox;
-    int messageBox(const common::MessageBoxSpec &spec) override;
+    int messageBox(const common::MessageBoxSpec &request) override;
     void beep() override { ++beeps; }
-    QString openFileDialog(const common::FileDialogSpec &spec) override;
+    QString openFileDialog(const common::FileDialogSpec &request) override;
     QString printerSetupDialog(const QString &currentPrinter) override;
     void showHelp(const QString &helpFolder, int context) override;
 

@@ -1,0 +1,99 @@
+#include "shell/Passwords.h"
+
+#include "common/Database.h"
+#include "common/Errors.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSettings>
+
+namespace shell {
+
+namespace {
+
+constexpr int kIterations = 120000;
+constexpr int kKeyLength = 32;
+const QString kScheme = QStringLiteral("pbkdf2-sha256");
+
+QByteArray derive(const QString &plain, const QByteArray &salt, int iterations)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, plain.toUtf8(), salt, iterations, kKeyLength);
+}
+
+bool sameBytes(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+QString installationFile(const QString &appDir) { return QDir(appDir).filePath(QStringLiteral("Installation.ini")); }
+
+} // namespace
+
+QString hashPassword(const QString &plain)
+{
+    QByteArray salt(16, '\0');
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), salt.size() / 4);
+    return QStringLiteral("$%1$%2$%3$%4")
+        .arg(kScheme)
+        .arg(kIterations)
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(derive(plain, salt, kIterations).toBase64()));
+}
+
+bool verifyPassword(const QString &plain, const QString &stored)
+{
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    if (parts.size() != 5 || !parts[0].isEmpty() || parts[1] != kScheme)
+        return false;
+    bool ok = false;
+    const int iterations = parts[2].toInt(&ok);
+    if (!ok || iterations < 1)
+        return false;
+    const QByteArray salt = QByteArray::fromBase64(parts[3].toLatin1());
+    const QByteArray expected = QByteArray::fromBase64(parts[4].toLatin1());
+    return sameBytes(derive(plain, salt, iterations), expected);
+}
+
+std::array<QString, 3> readStoredPasswords(common::db::Recordset &rsSpec)
+{
+    std::array<QString, 3> out;
+    rsSpec.setIndex(QStringLiteral("specidx"));
+    rsSpec.Seek(QStringLiteral("="), 1);
+    if (rsSpec.NoMatch())
+        return out;
+    for (int level = 1; level <= 3; ++level)
+        out[level - 1] = rsSpec.value(level).toString().trimmed();
+    return out;
+}
+
+QString readMasterPassword(const QString &appDir)
+{
+    const QSettings settings(installationFile(appDir), QSettings::IniFormat);
+    return settings.value(QStringLiteral("Security/MasterPassword")).toString().trimmed();
+}
+
+bool isValidMasterPassword(const QString &plain)
+{
+    static const QRegularExpression eightCapitals(QStringLiteral("^[A-Z]{8}$"));
+    return eightCapitals.match(plain).hasMatch();
+}
+
+void writeMasterPassword(const QString &appDir, const QString &plain)
+{
+    if (!plain.isEmpty() && !isValidMasterPassword(plain))
+        throw common::PelkError(5, QStringLiteral("A master password is eight upper-case letters."));
+    QSettings settings(installationFile(appDir), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Security/MasterPassword"), plain.isEmpty() ? QString() : hashPassword(plain));
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        throw common::PelkError(common::ErrPathFileAccess);
+}
+
+} // namespace shell
