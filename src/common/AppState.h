@@ -1,11 +1,14 @@
 #pragma once
 
 #include "common/MessageTable.h"
+#include "common/RecordFile.h"
+#include "common/SetRecords.h"
 #include "common/UiServices.h"
 #include "common/WorkWindows.h"
 #include "platform/Printers.h"
 
 #include <QString>
+#include <functional>
 #include <array>
 #include <memory>
 
@@ -66,6 +69,25 @@ struct AppState {
 
 private:
     std::unique_ptr<platform::PrinterSystem> m_printers = std::make_unique<platform::CupsPrinterSystem>();
+public:
+    // The open set
+    SetHeader SetHdr;
+    MarkerIndexRecord MrkIdx;
+    MarkerLineRecord MrkLine;
+    qint16 LabLines = 0; // SetLines, doubled for a double-sided set
+    qint16 MaxLines = 0;
+    qint16 LineWdth = kLineWidth;
+    QString IdxPath;
+    QString MrkPath;
+    QString TmpPath;
+    qint32 CurMrk = 0;
+    qint32 MrkCount = 0;
+    qint32 MrkTotal = 0;
+    qint32 FirstRec = 0;
+    RecordFile SetIdxFile; // file 1: the set index file, 38-byte records
+    RecordFile SetMrkFile; // file 2: the set marker file, LineWdth + 2-byte records
+    // Label entry takes the open set over; set by the program at start.
+    std::function<void(const LabelEntryHandOver &)> OpenLabelEntry;
 };
 
 } // namespace common

@@ -1,0 +1,60 @@
+#include "platform/PrinterFonts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <utility>
+
+namespace platform {
+
+QList<ResidentFont> loadResidentFonts(const QString &path)
+{
+    QList<ResidentFont> out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return out;
+    static const QRegularExpression pitch(QStringLiteral("(\\d+(?:\\.\\d+)?)\\s*cpi"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.trimmed().isEmpty() || line.trimmed().startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList parts = line.split(QLatin1Char('\t'));
+        const QString name = parts.value(0).trimmed();
+        const auto m = pitch.match(name);
+        if (!m.hasMatch())
+            continue;
+        out.append(ResidentFont{name, m.captured(1).toDouble(), parts.value(1).trimmed()});
+    }
+    return out;
+}
+
+QStringList scalableFamilies()
+{
+    QStringList out;
+    for (const QString &family : QFontDatabase::families())
+        if (QFontDatabase::isSmoothlyScalable(family) && !QFontDatabase::isPrivateFamily(family))
+            out.append(family);
+    return out;
+}
+
+QStringList printerFonts(const QString &programDir)
+{
+    QStringList out;
+    for (const ResidentFont &r : loadResidentFonts(QDir(programDir).filePath(kResidentFontsFile)))
+        out.append(r.name);
+    const QStringList installed = scalableFamilies();
+    // Sets name the common Windows families; their metric twins print them unchanged.
+    static const std::pair<const char *, const char *> twins[] = {
+        {"Arial", "Liberation Sans"}, {"Courier New", "Liberation Mono"}, {"Times New Roman", "Liberation Serif"}};
+    for (const auto &[name, twin] : twins)
+        if (!installed.contains(QLatin1String(name)) && installed.contains(QLatin1String(twin)))
+            out.append(QLatin1String(name));
+    out.append(installed);
+    return out;
+}
+
+} // namespace platform

@@ -1,0 +1,150 @@
+#include "sets/SetEntryLogic.h"
+
+#include "common/Paths.h"
+#include "common/RecordFile.h"
+#include "sets/PointRules.h"
+#include "sets/SetFiles.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+namespace sets {
+
+namespace paths = common::paths;
+
+SetLookup lookupSet(const QString &dataDir, const QString &name)
+{
+    SetLookup out;
+    if (!isValidSetName(name) || !paths::folderExists(dataDir))
+        return out;
+    const QString folder = paths::withTrailingSep(dataDir);
+    const QStringList found = findSetIndexFiles(folder, name);
+    if (found.isEmpty()) {
+        out.outcome = SetLookup::Outcome::NewSet;
+        out.idxPath = folder + name + QStringLiteral(".i00");
+        out.mrkPath = folder + name + QStringLiteral(".m00");
+        out.fileLabel = name + QStringLiteral(".i00");
+        return out;
+    }
+    const QString f = found.first();
+    out.idxPath = folder + f;
+    out.idxExt = f.right(3);
+    out.mrkExt = QLatin1Char('m') + f.right(2);
+    const QString marker = paths::findExisting(folder, name + QLatin1Char('.') + out.mrkExt);
+    if (marker.isEmpty() || !QFileInfo(marker).isFile()) {
+        out.outcome = SetLookup::Outcome::MarkerMissing;
+        return out;
+    }
+    out.outcome = SetLookup::Outcome::Found;
+    out.mrkPath = marker;
+    out.fileLabel = name + QLatin1Char('.') + out.idxExt;
+    return out;
+}
+
+std::optional<NextVersion> nextVersionPaths(const QString &dataDir, const QString &name)
+{
+    const int v = nextVersion(dataDir, name);
+    if (v > kLastOpenableVersion)
+        return std::nullopt;
+    const QString folder = paths::withTrailingSep(dataDir);
+    const QString nn = versionText(v);
+    return NextVersion{folder + name + QStringLiteral(".i") + nn, folder + name + QStringLiteral(".m") + nn,
+                       name + QStringLiteral(".i") + nn};
+}
+
+ExistingSetFiles locateExistingSet(const QString &dataDir, const QString &indexFileName, const QString &name)
+{
+    ExistingSetFiles out;
+    const QString folder = paths::withTrailingSep(dataDir);
+    const QString idx = paths::findExisting(folder, indexFileName);
+    if (idx.isEmpty() || !QFileInfo(idx).isFile())
+        return out;
+    out.idxPath = idx;
+    out.markerName = name + QStringLiteral(".m") + idx.right(2);
+    const QString mrk = paths::findExisting(folder, out.markerName);
+    if (mrk.isEmpty() || !QFileInfo(mrk).isFile()) {
+        out.outcome = ExistingSetFiles::Outcome::MarkerMissing;
+        return out;
+    }
+    out.mrkPath = mrk;
+    out.outcome = ExistingSetFiles::Outcome::Ready;
+    return out;
+}
+
+AcceptChecksResult runAcceptChecks(const AcceptFields &f,
+                                   const std::function<std::optional<ProductDims>(qint16)> &findProduct,
+                                   const std::function<std::optional<qint16>()> &linPinch)
+{
+    AcceptChecksResult out;
+    auto refuse = [&](int check, int message, AcceptFocus focus) {
+        out.refusal = AcceptRefusal{check, message, focus, std::nullopt};
+        return out;
+    };
+    if (f.reservedPoint)
+        return refuse(1, 0, AcceptFocus::Point);
+    if (f.name.isEmpty())
+        return refuse(2, 94, AcceptFocus::Name);
+    // The name becomes a file name: it is checked as a whole, not only as it was typed.
+    if (!isValidSetName(f.name))
+        return refuse(2, 84, AcceptFocus::Name);
+    if (f.prodText.trimmed().isEmpty() || f.pointText.trimmed().isEmpty())
+        return refuse(3, 86, AcceptFocus::Product);
+    if (f.fontText.trimmed().isEmpty())
+        return refuse(4, 98, AcceptFocus::FontList);
+    const auto product = findProduct(toWholeNumber(numberOfText(f.prodText)));
+    if (!product)
+        return refuse(5, 89, AcceptFocus::Product);
+    if (f.landscape && product->labtype != 5 && product->labtype != 6 &&
+        product->VertRep < (f.win95Flag != 0 ? 720 : 1440))
+        return refuse(6, 100, AcceptFocus::Landscape);
+    if (common::rtrimmed(f.linesText).isEmpty() || toWholeNumber(numberOfText(f.linesText)) <= 0)
+        return refuse(7, 87, AcceptFocus::Lines);
+    const auto pinch = linPinch();
+    if (!pinch)
+        return refuse(8, 93, AcceptFocus::Point);
+    out.maxLines = static_cast<qint16>(lineCapacity(f.landscape ? product->LabWdth : product->LabHt, *pinch));
+    if (out.maxLines < 1)
+        return refuse(8, 96, AcceptFocus::Product);
+    if (numberOfText(f.linesText) > out.maxLines) {
+        refuse(9, 88, AcceptFocus::Lines);
+        out.refusal->linesText = QString::number(out.maxLines);
+        return out;
+    }
+    return out;
+}
+
+common::SetHeader composeHeader(const HeaderFields &f, const QString &previousJust, qint16 stamp)
+{
+    common::SetHeader h;
+    h.SetNme = QString(25, QLatin1Char(' '));
+    h.SetDsc = f.description;
+    h.SetProd = toWholeNumber(numberOfText(f.prodText));
+    h.SetPoint = static_cast<float>(numberOfText(f.pointText));
+    h.SetJust = f.justIndex >= 0 ? QString::number(f.justIndex) : previousJust;
+    if (h.SetJust.size() != 1)
+        h.SetJust = QStringLiteral("2"); // one character always: the layout depends on it
+    h.SetLines = toWholeNumber(numberOfText(f.linesText));
+    h.SetDbl = f.doubleSided ? -1 : 0;
+    h.SetLand = f.landscape ? -1 : 0;
+    h.SetFont = f.fontText;
+    h.SetCon1 = f.constants[0];
+    h.SetCon2 = f.constants[1];
+    h.SetCon3 = f.constants[2];
+    h.SetCon4 = f.constants[3];
+    h.SetStamp = stamp;
+    return h;
+}
+
+QStringList constantCaptions(const std::array<QString, 4> &constants)
+{
+    QStringList out;
+    for (int i = 0; i < 4; ++i) {
+        const QString &c = constants[i];
+        if (std::all_of(c.begin(), c.end(), [](QChar ch) { return ch == QLatin1Char(' '); }))
+            break;
+        out.append(QStringLiteral("(&%1)").arg(i + 1) + c.left(10));
+    }
+    return out;
+}
+
+} // namespace sets

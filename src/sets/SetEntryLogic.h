@@ -1,0 +1,105 @@
+#pragma once
+
+#include "common/SetRecords.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace sets {
+
+// What leaving the name box finds for a name in the working folder (newsetcreate).
+struct SetLookup {
+    enum class Outcome {
+        IllegalName,   // message 84
+        NewSet,        // no set of the name: version 00, nothing created yet
+        Found,         // an index file and its marker file
+        MarkerMissing, // an index file without its marker file: message 90
+    };
+    Outcome outcome = Outcome::IllegalName;
+    QString idxPath;
+    QString mrkPath;
+    QString idxExt;    // "i" and the version
+    QString mrkExt;    // "m" and the version
+    QString fileLabel; // what lblfilName shows
+};
+SetLookup lookupSet(const QString &dataDir, const QString &name);
+
+// The paths of the next version of a set (answer "Add Multiple Product"); none when that
+// version would be one the Open Set chooser refuses.
+struct NextVersion {
+    QString idxPath;
+    QString mrkPath;
+    QString fileLabel;
+};
+std::optional<NextVersion> nextVersionPaths(const QString &dataDir, const QString &name);
+
+// The paths of an opened set's header (Open mode), from the index file name shown.
+struct ExistingSetFiles {
+    enum class Outcome { Ready, IndexMissing, MarkerMissing };
+    Outcome outcome = Outcome::IndexMissing;
+    QString idxPath;
+    QString mrkPath;
+    QString markerName; // name.mNN, for message 91
+};
+ExistingSetFiles locateExistingSet(const QString &dataDir, const QString &indexFileName, const QString &name);
+
+// Accept's checks.
+struct AcceptFields {
+    QString name;
+    QString prodText;
+    QString pointText;
+    QString fontText;
+    QString linesText;
+    bool landscape = false;
+    quint8 win95Flag = 0;
+    bool reservedPoint = false;
+};
+
+struct ProductDims {
+    qint16 LabHt = 0;
+    qint16 LabWdth = 0;
+    qint16 VertRep = 0;
+    int labtype = 0;
+};
+
+enum class AcceptFocus { Name, Product, Point, FontList, Landscape, Lines };
+
+struct AcceptRefusal {
+    int check = 0;
+    int message = 0; // 0: none shown
+    AcceptFocus focus = AcceptFocus::Name;
+    // Check 9 puts the capacity into the lines box.
+    std::optional<QString> linesText;
+};
+
+struct AcceptChecksResult {
+    std::optional<AcceptRefusal> refusal;
+    qint16 maxLines = 0;
+};
+
+// findProduct: the product row of a code; linPinch: the line height of the point code shown.
+AcceptChecksResult runAcceptChecks(const AcceptFields &f,
+                                   const std::function<std::optional<ProductDims>(qint16)> &findProduct,
+                                   const std::function<std::optional<qint16>()> &linPinch);
+
+// The header that Accept writes.
+struct HeaderFields {
+    QString description;
+    QString prodText;
+    QString pointText;
+    int justIndex = -1; // the first ticked option, -1 for none
+    QString linesText;
+    bool doubleSided = false;
+    bool landscape = false;
+    QString fontText;
+    std::array<QString, 4> constants;
+};
+common::SetHeader composeHeader(const HeaderFields &f, const QString &previousJust, qint16 stamp);
+
+// Captions of label entry's constant buttons: up to the first blank constant.
+QStringList constantCaptions(const std::array<QString, 4> &constants);
+
+} // namespace sets
