@@ -84,10 +84,16 @@ public:
     qint32 MrkCount = 0;
     qint32 MrkTotal = 0;
     qint32 FirstRec = 0;
+    qint16 CurLine = 0;    // the grid line of label entry that last had the focus
+    qint16 CurAcross = 1;  // labels across the open set's stock
+    qint16 CurHorzRep = 0; // twips from one label across to the next
     RecordFile SetIdxFile; // file 1: the set index file, 38-byte records
     RecordFile SetMrkFile; // file 2: the set marker file, LineWdth + 2-byte records
     // Label entry takes the open set over; set by the program at start.
     std::function<void(const LabelEntryHandOver &)> OpenLabelEntry;
+    // The whole-set sort, run by the Open Set chooser in Sort mode on the set its label
+    // lblCurSet shows; true when the set was sorted. Set by the program at start.
+    std::function<bool(QWidget &chooser)> SortSet;
 };
 
 } // namespace common

@@ -117,6 +117,13 @@ void RecordFile::flush()
         throw PelkError(errorFor(*m_file));
 }
 
+void RecordFile::truncate(qint64 records)
+{
+    checkOpen();
+    if (!m_file->resize(qMax<qint64>(records, 0) * m_length))
+        throw PelkError(errorFor(*m_file));
+}
+
 namespace {
 
 // Appends v's bytes, little-endian, through an unsigned integer of the same size.

@@ -39,6 +39,9 @@ public:
 
     void flush();
 
+    // Cuts the file back to the given number of records (a rollback of appended records).
+    void truncate(qint64 records);
+
 private:
     void checkOpen() const;
     void checkRecordNumber(qint64 k) const;

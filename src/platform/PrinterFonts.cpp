@@ -41,16 +41,35 @@ QStringList scalableFamilies()
     return out;
 }
 
+namespace {
+
+// Sets name the common Windows families; their metric twins print them unchanged.
+const std::pair<const char *, const char *> kTwins[] = {
+    {"Arial", "Liberation Sans"}, {"Courier New", "Liberation Mono"}, {"Times New Roman", "Liberation Serif"}};
+
+} // namespace
+
+QString drawingFamily(const QString &programDir, const QString &fontName)
+{
+    const QString name = fontName.trimmed();
+    for (const ResidentFont &r : loadResidentFonts(QDir(programDir).filePath(kResidentFontsFile)))
+        if (r.name == name)
+            return r.family;
+    const QStringList installed = scalableFamilies();
+    if (!installed.contains(name))
+        for (const auto &[windowsName, twin] : kTwins)
+            if (name == QLatin1String(windowsName) && installed.contains(QLatin1String(twin)))
+                return QLatin1String(twin);
+    return name;
+}
+
 QStringList printerFonts(const QString &programDir)
 {
     QStringList out;
     for (const ResidentFont &r : loadResidentFonts(QDir(programDir).filePath(kResidentFontsFile)))
         out.append(r.name);
     const QStringList installed = scalableFamilies();
-    // Sets name the common Windows families; their metric twins print them unchanged.
-    static const std::pair<const char *, const char *> twins[] = {
-        {"Arial", "Liberation Sans"}, {"Courier New", "Liberation Mono"}, {"Times New Roman", "Liberation Serif"}};
-    for (const auto &[name, twin] : twins)
+    for (const auto &[name, twin] : kTwins)
         if (!installed.contains(QLatin1String(name)) && installed.contains(QLatin1String(twin)))
             out.append(QLatin1String(name));
     out.append(installed);

@@ -29,4 +29,8 @@ QStringList scalableFamilies();
 // families.
 QStringList printerFonts(const QString &programDir);
 
+// The installed family that draws a printer font name: a resident font's family, the metric
+// twin of a Windows family the system lacks, else the name itself.
+QString drawingFamily(const QString &programDir, const QString &fontName);
+
 } // namespace platform

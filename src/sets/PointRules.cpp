@@ -101,6 +101,19 @@ std::optional<QString> cpiPointText(float fontCpi)
     return singleText(cpiPoint + 600.0f);
 }
 
+bool cpiPointFits(const QString &fontText, float pointCode)
+{
+    const int cpiPos = cpiPosition(fontText);
+    if (cpiPos == 0)
+        return true;
+    const float fontCpi = CharPerInch(fontText, cpiPos);
+    if (fontCpi <= 0)
+        return false; // no pitch to derive a code from: nothing belongs to it
+    const float cpiPoint = 120.0f / fontCpi;
+    const float base = pointCode > 700 ? 700.0f : 600.0f;
+    return static_cast<float>(toWholeNumber(pointCode - base)) == cpiPoint;
+}
+
 bool isReservedPointCode(float code) { return code > 600 && code < 800; }
 
 int chkfontpointForChangeSet(float code, const QString &fontText)

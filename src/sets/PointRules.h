@@ -36,6 +36,11 @@ float CharPerInch(const QString &fontText, int cpiPos);
 // gives no characters per inch.
 std::optional<QString> cpiPointText(float fontCpi);
 
+// Whether a point code belongs to the cpi font named in the font field: any code passes for
+// a font without the lower-case "cpi"; for a cpi font the code less its base (700 above 700,
+// else 600), rounded, must equal 120 / cpi exactly.
+bool cpiPointFits(const QString &fontText, float pointCode);
+
 // Set Entry's check: codes strictly between 600 and 800 belong to the printer's own fonts.
 bool isReservedPointCode(float code);
 

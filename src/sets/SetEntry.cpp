@@ -4,6 +4,8 @@
 #include "common/MessageTable.h"
 #include "common/WorkWindows.h"
 #include "sets/SetFiles.h"
+#include "sets/SetRepair.h"
+#include "sets/frmGetSet.h"
 #include "sets/frmsethd.h"
 
 namespace sets {
@@ -25,6 +27,8 @@ frmsethd *showSetEntry(common::AppState &st, const common::Presets &presets)
 void registerSetWindows(common::WorkWindows &windows)
 {
     windows.registerWindow(kWindowName, [](common::AppState &s) { return new frmsethd(s); });
+    windows.registerWindow(QStringLiteral("RepairFileDialog"), [](common::AppState &s) { return new RepairRunner(s); });
+    windows.registerWindow(QStringLiteral("frmGetSet"), [](common::AppState &s) { return new frmGetSet(s); });
 }
 
 frmsethd *ShowSetEntryNew(common::AppState &st)

@@ -11,7 +11,7 @@ namespace sets {
 
 class frmsethd;
 
-// Registers the Set Entry screen as "frmsethd".
+// Registers the Set Entry screen as "frmsethd" and the Open Set chooser as "frmGetSet".
 void registerSetWindows(common::WorkWindows &windows);
 
 // Help topic of the Set Entry screen when its callers open it for a new or quick set.

@@ -147,4 +147,45 @@ QStringList constantCaptions(const std::array<QString, 4> &constants)
     return out;
 }
 
+QString productCodeOfRow(const QString &row)
+{
+    // Codes have at most three digits: "123", " 68" or "= 5" end the row.
+    const auto withoutLeadingBlanks = [](const QString &t) {
+        qsizetype i = 0;
+        while (i < t.size() && t.at(i) == QLatin1Char(' '))
+            ++i;
+        return t.mid(i);
+    };
+    const QString code = withoutLeadingBlanks(row.right(3));
+    return code.startsWith(QLatin1Char('=')) ? withoutLeadingBlanks(row.right(2)) : code;
+}
+
+bool storedLinesTooWide(const QString &idxPath, const QString &mrkPath, int lineWidth, int lines, int labelWidth,
+                        const std::function<int(const QString &)> &widthOf)
+{
+    if (!QFileInfo(idxPath).isFile())
+        return false;
+    common::RecordFile idx(idxPath, common::kMarkerIndexLength, common::RecordFile::Mode::Read);
+    common::RecordFile mrk(mrkPath, lineWidth + 2, common::RecordFile::Mode::Read);
+    const qint64 markers = QFileInfo(idxPath).size() / common::kMarkerIndexLength - common::kHeaderIndexRecords;
+    bool tooWide = false;
+    QByteArray record;
+    for (qint64 k = 1; k <= markers; ++k) {
+        if (!idx.read(k + common::kHeaderIndexRecords, record))
+            break;
+        const common::MarkerIndexRecord entry = common::MarkerIndexRecord::decode(record);
+        if (entry.MrkFirst <= 0)
+            continue; // a dead entry has no lines
+        for (int j = 0; j < lines; ++j) {
+            if (!mrk.read(entry.MrkFirst + j, record))
+                break;
+            if (widthOf(common::MarkerLineRecord::decode(record).Text.trimmed()) > labelWidth) {
+                tooWide = true;
+                break;
+            }
+        }
+    }
+    return tooWide;
+}
+
 } // namespace sets

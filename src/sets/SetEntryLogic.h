@@ -102,4 +102,13 @@ common::SetHeader composeHeader(const HeaderFields &f, const QString &previousJu
 // Captions of label entry's constant buttons: up to the first blank constant.
 QStringList constantCaptions(const std::array<QString, 4> &constants);
 
+// The product code at the end of a product row ("WMK-T1507-1 - 1.50 x 0.75 in = 68" gives "68").
+QString productCodeOfRow(const QString &row);
+
+// Whether a stored line of an existing set is wider than the label once the font changes:
+// the first `lines` lines of every marker, trimmed, measured by widthOf (twips) against
+// labelWidth. A missing index file means no markers. Unreadable files raise PelkError.
+bool storedLinesTooWide(const QString &idxPath, const QString &mrkPath, int lineWidth, int lines, int labelWidth,
+                        const std::function<int(const QString &)> &widthOf);
+
 } // namespace sets

@@ -10,6 +10,7 @@
 #include "common/Twips.h"
 #include "common/WindowHelpers.h"
 #include "platform/PrinterFonts.h"
+#include "platform/TextMeasure.h"
 #include "sets/PointRules.h"
 #include "sets/SetEntryLogic.h"
 #include "sets/SetFiles.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,6 +126,10 @@ void frmsethd::layOut()
         c->setFont(boxFont);
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
+        // A choice is a row picked from the list; typed text that matches a row is not one.
+        c->setCompleter(nullptr);
+        QObject::disconnect(c->lineEdit(), &QLineEdit::editingFinished, c, nullptr);
+        QObject::disconnect(c->lineEdit(), &QLineEdit::returnPressed, c, nullptr);
         placeTwips(c, left, top, width, height);
         return c;
     };
@@ -134,13 +140,13 @@ void frmsethd::layOut()
     lblSetDsc = label("lblSetDsc", 510, 285);
     txtSetDsc = box("txtSetDsc", 1920, 510, 6135, 285, 50);
     lblProd = label("lblProd", 900, 315);
-    txtProd = box("txtProd", 1920, 900, 495, 315, 4);
+    txtProd = box("txtProd", 1920, 900, 495, 315, 0);
     comProd = combo("comProd", 2520, 900, 6255, 360);
     lblFont = label("lblFont", 1320, 315);
     txtFont = box("txtFont", 1920, 1320, 2415, 315, 20);
     ComFont = combo("ComFont", 4440, 1320, 3735, 360);
     lblPoint = label("lblPoint", 1740, 315);
-    txtStyle = box("txtStyle", 1920, 1740, 552, 315, 3);
+    txtStyle = box("txtStyle", 1920, 1740, 552, 315, 0);
     comStyle = combo("comStyle", 2520, 1740, 3135, 360);
     lblNochr = new QLabel(this);
     lblNochr->setObjectName(QStringLiteral("lblNochr"));
@@ -220,10 +226,22 @@ void frmsethd::layOut()
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    for (QWidget *w : {static_cast<QWidget *>(txtsetNme), static_cast<QWidget *>(txtProd)})
+    for (QWidget *w : order)
         w->installEventFilter(this);
-    CmdCancel->installEventFilter(this);
     m_checks->add(txtsetNme, [this] { return txtsetNme_LostFocus(); });
+    m_checks->add(txtProd, [this] { return txtProd_LostFocus(); });
+    m_checks->add(txtFont, [this] { return txtFont_LostFocus(); });
+    m_checks->add(ComFont, [this] { return ComFont_LostFocus(); });
+    m_checks->add(txtStyle, [this] { return txtStyle_LostFocus(); });
+    m_checks->add(comStyle, [this] { return comStyle_LostFocus(); });
+    m_checks->add(txtLines, [this] { return txtLines_LostFocus(); });
+    for (int i = 0; i < 4; ++i)
+        m_checks->add(txtCon[i], [this, i] { return txtCon_LostFocus(i); });
+
+    connect(comProd, &QComboBox::activated, this, &frmsethd::comProd_Click);
+    connect(comStyle, &QComboBox::activated, this, &frmsethd::comStyle_Click);
+    connect(ComFont, &QComboBox::activated, this, &frmsethd::ComFont_Click);
+    connect(chkLand, &QCheckBox::toggled, this, &frmsethd::chkLand_Click);
 
     connect(cmdAccept, &QPushButton::clicked, this, &frmsethd::cmdAccept_Click);
     connect(CmdCancel, &QPushButton::clicked, this, &frmsethd::CmdCancel_Click);
@@ -356,16 +374,12 @@ void frmsethd::fillLists()
             chosen = comStyle->count() - 1;
     }
     if (chosen >= 0) {
+        // Choosing the row is a choice in the point list, with its checks.
         comStyle->setCurrentIndex(chosen);
+        comStyle_Click();
         CurPitch = CalcPitch(point);
         refreshApproxChars();
-        if (st.ExistingSet != -1) {
-            if (const auto fit = DsplLines(*rsProd, *rsStyle, txtProd->text(), txtStyle->text(), chkLand->isChecked(),
-                                           txtLines->text())) {
-                st.MaxLines = fit->maxLines;
-                txtLines->setText(fit->linesText);
-            }
-        }
+        DsplLinesShown();
     }
     if (!getstyle(*rsStyle, txtStyle->text())) {
         showMsg(93);
@@ -375,6 +389,12 @@ void frmsethd::fillLists()
     }
     st.LineWdth = common::kLineWidth;
     selectProductPrinter(prod);
+    fillFontList();
+}
+
+void frmsethd::fillFontList()
+{
+    common::BusyPointer busy;
     const FontChoice fonts = GetFontsForPrinter(platform::printerFonts(st.AppDir), DefaultFontOnly, DefaultFontIsCpi,
                                                 txtFont->text(), DefaultFontName, st.ExistingSet);
     ComFont->clear();
@@ -427,7 +447,36 @@ bool frmsethd::focusHandled(QObject *watched, QEvent *event)
         txtsetNme_GotFocus();
     else if (watched == txtProd)
         txtProd_GotFocus();
+    else if (watched == comProd)
+        comProd_GotFocus();
+    else if (watched == txtFont)
+        txtFont_GotFocus();
+    else if (watched == ComFont)
+        ComFont_GotFocus();
+    else if (watched == txtStyle)
+        txtStyle_GotFocus();
+    else if (watched == comStyle)
+        comStyle_GotFocus();
+    else if (watched == txtSetDsc || watched == txtLines || std::find(txtCon.begin(), txtCon.end(), watched) != txtCon.end())
+        selectTrimmed(static_cast<QLineEdit *>(watched));
     return true;
+}
+
+bool frmsethd::keyHandled(QObject *watched, QKeyEvent *key)
+{
+    if (watched == comProd && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        ProductFromList();
+        return true;
+    }
+    // The product and point boxes take a few characters as typed; codes the window puts
+    // there itself ("607.0588") may be longer.
+    const int limit = watched == txtProd ? 4 : watched == txtStyle ? 3 : 0;
+    if (!limit || key->text().isEmpty() || key->text().at(0).unicode() < 32)
+        return false;
+    auto *box = static_cast<QLineEdit *>(watched);
+    if (const QChar c = key->text().at(0); watched == txtProd && (c < QLatin1Char('0') || c > QLatin1Char('9')))
+        return true;
+    return box->text().size() - box->selectedText().size() + key->text().size() > limit;
 }
 
 bool frmsethd::eventFilter(QObject *watched, QEvent *event)
@@ -441,6 +490,8 @@ bool frmsethd::eventFilter(QObject *watched, QEvent *event)
             st.ExistingSet = m_existingBeforeExitPress;
     } else if (event->type() == QEvent::FocusIn) {
         focusHandled(watched, event);
+    } else if (event->type() == QEvent::KeyPress && keyHandled(watched, static_cast<QKeyEvent *>(event))) {
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -468,8 +519,7 @@ void frmsethd::txtProd_GotFocus()
     QuickProdPending = 0;
     SavedProdText = txtProd->text();
     SavedProdListText = comProd->currentText();
-    if (const QString t = txtProd->text().trimmed(); !t.isEmpty())
-        txtProd->setSelection(0, static_cast<int>(t.size()));
+    selectTrimmed(txtProd);
 }
 
 bool frmsethd::newsetcreate()
@@ -827,6 +877,449 @@ void frmsethd::CmdCancel_Click()
     }
     m_closing = true;
     close();
+}
+
+// ---- field behaviour: product, point code, font, lines, constants, sideways ----
+
+namespace {
+
+const QString kLinesWillNotFit = QStringLiteral("Number of lines will not fit with this product and point size");
+const QString kLinesTooWide = QStringLiteral("Some lines of text will not fit with the change you wish to make.");
+
+bool onRow(const common::db::Recordset &rs) { return !rs.NoMatch() && !rs.IsBOF() && !rs.IsEOF(); }
+
+qint16 columnOf(const common::db::Recordset &rs, const char *column)
+{
+    return static_cast<qint16>(rs.value(QString::fromLatin1(column)).toInt());
+}
+
+} // namespace
+
+void frmsethd::selectTrimmed(QLineEdit *box)
+{
+    if (const QString t = box->text().trimmed(); !t.isEmpty())
+        box->setSelection(0, static_cast<int>(t.size()));
+}
+
+bool frmsethd::seekProduct(qint16 code)
+{
+    rsProd->setIndex(QStringLiteral("ProdIdx"));
+    rsProd->Seek(QStringLiteral("="), code);
+    return !rsProd->NoMatch();
+}
+
+std::optional<qint16> frmsethd::capacityOfCurrentRows() const
+{
+    if (!onRow(*rsProd) || !onRow(*rsStyle))
+        return std::nullopt;
+    const int dim = columnOf(*rsProd, chkLand->isChecked() ? "LabWdth" : "LabHt");
+    return static_cast<qint16>(lineCapacity(dim, currentStyleRow(*rsStyle).LinPinch));
+}
+
+void frmsethd::restoreProduct(bool untickLandscape)
+{
+    comProd->setEditText(SavedProdListText);
+    txtProd->setText(SavedProdText);
+    // Keep the product table on the product shown, for the checks and the windows after.
+    if (seekProduct(toWholeNumber(numberOfText(SavedProdText))))
+        ProdWidth = columnOf(*rsProd, "LabWdth");
+    if (untickLandscape)
+        chkLand->setChecked(false);
+}
+
+void frmsethd::DsplLinesShown()
+{
+    if (st.ExistingSet == -1)
+        return;
+    if (const auto fit = DsplLines(*rsProd, *rsStyle, txtProd->text(), txtStyle->text(), chkLand->isChecked(),
+                                   txtLines->text())) {
+        st.MaxLines = fit->maxLines;
+        txtLines->setText(fit->linesText);
+    }
+}
+
+bool frmsethd::getstyleShown()
+{
+    const auto row = getstyle(*rsStyle, txtStyle->text());
+    if (!row) {
+        showMsg(93);
+        txtStyle->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    comStyle->setEditText(pointRowText(row->PointSiz, row->Desc));
+    CurPitch = CalcPitch(row->PointSiz);
+    return true;
+}
+
+bool frmsethd::chkfontpoint(float tmpval)
+{
+    if (!isReservedPointCode(tmpval))
+        return false;
+    showMsg(597);
+    ResetPointText = QStringLiteral("10");
+    txtStyle->setText(ResetPointText);
+    getstyleShown();
+    refreshApproxChars();
+    ReservedPoint = -1;
+    return true;
+}
+
+std::optional<QString> frmsethd::printerFontNamed(const QString &text, bool trimBothEnds) const
+{
+    const auto cut = [trimBothEnds](const QString &t) { return trimBothEnds ? t.trimmed() : common::rtrimmed(t); };
+    const QString wanted = cut(text);
+    for (const QString &font : platform::printerFonts(st.AppDir))
+        if (cut(font) == wanted)
+            return font;
+    return std::nullopt;
+}
+
+void frmsethd::CheckChange(qint16 &NotFit)
+{
+    const float point = static_cast<float>(numberOfText(txtStyle->text()));
+    const platform::MeasureFont font{txtFont->text(), point, BoldDefault != 0,
+                                     pointBase(point) != 0 ? CalcPitch(point) : 0.0f};
+    if (st.ExistingSet != -1)
+        return;
+    NotFit = 0;
+    if (!onRow(*rsProd))
+        return; // no label to hold the lines to
+    const platform::PrinterTextMeasure measure(st.AppDir, font);
+    try {
+        if (storedLinesTooWide(st.IdxPath, st.MrkPath, st.LineWdth, toWholeNumber(numberOfText(txtLines->text())),
+                               columnOf(*rsProd, "LabWdth"),
+                               [&measure](const QString &line) { return measure.widthTwips(line); }))
+            NotFit = -1;
+    } catch (const PelkError &e) {
+        // A set that cannot be read cannot be shown to fit: the change is not let through.
+        common::ShowErrorBox(st, e);
+        NotFit = -1;
+        return;
+    }
+    if (NotFit == -1)
+        st.ui.messageBox(kLinesTooWide);
+}
+
+bool frmsethd::storedLinesRefuse()
+{
+    qint16 notFit = 0;
+    CheckChange(notFit);
+    return notFit == -1;
+}
+
+bool frmsethd::txtProd_LostFocus()
+{
+    if (m_closing)
+        return true;
+    if (!seekProduct(toWholeNumber(numberOfText(txtProd->text()))) ||
+        !rsProd->value(QStringLiteral("Active")).toBool()) {
+        showMsg(89);
+        txtProd->setText(QString::number(LoadProdCode));
+        return false;
+    }
+    ShowProductRow();
+    LandscapeOnlyProd = columnOf(*rsProd, "labtype") == 6 ? -1 : 0;
+    const bool tickedHere = LandscapeOnlyProd == -1 && !chkLand->isChecked();
+    if (LandscapeOnlyProd == -1)
+        chkLand->setChecked(true);
+    ProdWidth = columnOf(*rsProd, "LabWdth");
+    if (st.ExistingSet == -1) {
+        getstyle(*rsStyle, txtStyle->text());
+        if (const auto capacity = capacityOfCurrentRows()) {
+            st.MaxLines = clampedCapacity(*capacity);
+            if (numberOfText(txtLines->text()) > st.MaxLines) {
+                st.ui.messageBox(kLinesWillNotFit);
+                restoreProduct(tickedHere);
+                return false;
+            }
+        }
+        seekProduct(toWholeNumber(numberOfText(txtProd->text())));
+        if (storedLinesRefuse()) {
+            restoreProduct(tickedHere);
+            return false;
+        }
+    }
+    ProdWidth = columnOf(*rsProd, "LabWdth");
+    ProdHeight = columnOf(*rsProd, "LabHt");
+    refreshApproxChars();
+    DsplLinesShown();
+    fillFontList();
+    return true;
+}
+
+void frmsethd::comProd_GotFocus()
+{
+    SavedProdText = txtProd->text();
+    SavedProdListText = comProd->currentText();
+}
+
+void frmsethd::ProductFromList()
+{
+    const int row = comProd->currentIndex();
+    txtProd->setText(row >= 0 ? productCodeOfRow(comProd->itemText(row)) : QString());
+    if (st.ExistingSet != -1 || LoadingHeader == -1) {
+        if (txtProd->text().isEmpty() || !seekProduct(toWholeNumber(numberOfText(txtProd->text())))) {
+            showMsg(89);
+            txtProd->setFocus(Qt::OtherFocusReason);
+        } else {
+            ShowProductRow();
+            ProdWidth = columnOf(*rsProd, "LabWdth");
+            txtStyle->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    refreshApproxChars();
+}
+
+void frmsethd::comProd_Click()
+{
+    if (m_closing)
+        return;
+    if (st.ExistingSet == -1) {
+        txtProd->setText(productCodeOfRow(comProd->currentText()));
+        seekProduct(toWholeNumber(numberOfText(txtProd->text())));
+        getstyle(*rsStyle, txtStyle->text());
+        if (const auto capacity = capacityOfCurrentRows()) {
+            st.MaxLines = clampedCapacity(*capacity);
+            if (numberOfText(txtLines->text()) > st.MaxLines) {
+                txtProd->setText(SavedProdText);
+                txtProd->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+        if (storedLinesRefuse()) {
+            restoreProduct(false);
+            txtProd->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    ProductFromList();
+    DsplLinesShown();
+}
+
+void frmsethd::txtStyle_GotFocus()
+{
+    SavedPointText = txtStyle->text();
+    if (ReservedPoint == -1)
+        txtStyle->setText(ResetPointText);
+    selectTrimmed(txtStyle);
+    ReservedPoint = 0;
+}
+
+bool frmsethd::txtStyle_LostFocus()
+{
+    if (m_closing)
+        return true;
+    if (chkfontpoint(static_cast<float>(numberOfText(txtStyle->text()))))
+        return false;
+    if (st.ExistingSet == -1) {
+        if (storedLinesRefuse()) {
+            txtStyle->setText(SavedPointText);
+            return false;
+        }
+    }
+    const auto row = getstyle(*rsStyle, txtStyle->text());
+    if (!row) {
+        showMsg(93);
+        txtStyle->setText(singleText(LoadPointCode));
+        getstyle(*rsStyle, txtStyle->text());
+        return true;
+    }
+    if (!cpiPointFits(txtFont->text(), row->PointSiz)) {
+        showMsg(97);
+        txtStyle->setText(SavedPointText);
+        txtFont->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    comStyle->setEditText(pointRowText(row->PointSiz, row->Desc));
+    if (seekProduct(toWholeNumber(numberOfText(txtProd->text())))) {
+        if (const auto capacity = capacityOfCurrentRows()) {
+            st.MaxLines = *capacity;
+            if (st.MaxLines < 1) {
+                showMsg(96);
+                return false;
+            }
+        }
+    }
+    CurPitch = CalcPitch(row->PointSiz);
+    refreshApproxChars();
+    DsplLinesShown();
+    return true;
+}
+
+void frmsethd::comStyle_GotFocus()
+{
+    SavedPointListText = comStyle->currentText();
+    SavedPointText = txtStyle->text();
+    ReservedPoint = 0;
+}
+
+void frmsethd::comStyle_Click()
+{
+    if (m_closing)
+        return;
+    const int index = comStyle->currentIndex();
+    if (index < 0)
+        return;
+    const auto code = static_cast<float>(numberOfText(comStyle->itemText(index).section(QLatin1Char(' '), 0, 0)));
+    if (chkfontpoint(code)) {
+        PointRefused = -1;
+        txtFont->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    txtStyle->setText(singleText(code));
+    const auto row = getstyle(*rsStyle, txtStyle->text());
+    if (!row) {
+        showMsg(93);
+        txtFont->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!cpiPointFits(txtFont->text(), row->PointSiz)) {
+        showMsg(97);
+        txtStyle->setText(SavedPointText);
+        PointRefused = -1;
+        txtFont->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    CurPitch = CalcPitch(row->PointSiz);
+    refreshApproxChars();
+    DsplLinesShown();
+}
+
+bool frmsethd::comStyle_LostFocus()
+{
+    if (m_closing || st.ExistingSet != -1)
+        return true;
+    if (storedLinesRefuse()) {
+        comStyle->setEditText(SavedPointListText);
+        txtStyle->setText(SavedPointText);
+        getstyle(*rsStyle, txtStyle->text());
+        txtStyle->setFocus(Qt::OtherFocusReason);
+    }
+    return true;
+}
+
+void frmsethd::applyCpiFont()
+{
+    CpiPos = static_cast<qint16>(cpiPosition(txtFont->text()));
+    if (CpiPos == 0)
+        return;
+    FontCpi = CharPerInch(txtFont->text(), CpiPos);
+    // "cpi" with no number before it gives no pitch, and so no point code.
+    if (const auto code = cpiPointText(FontCpi)) {
+        CpiPoint = 120.0f / FontCpi;
+        txtStyle->setText(*code);
+        getstyleShown();
+    }
+}
+
+void frmsethd::txtFont_GotFocus()
+{
+    if (PointRefused == -1)
+        comStyle->setEditText(SavedPointListText);
+    PointRefused = 0;
+    SavedFontText = txtFont->text();
+    SavedFontListText = ComFont->currentText();
+    selectTrimmed(txtFont);
+}
+
+bool frmsethd::txtFont_LostFocus()
+{
+    if (m_closing)
+        return true;
+    if (st.ExistingSet == -1) {
+        if (storedLinesRefuse()) {
+            txtFont->setText(SavedFontText);
+            return false;
+        }
+    }
+    applyCpiFont();
+    if (onRow(*rsProd))
+        ProdHeight = columnOf(*rsProd, "LabHt");
+    refreshApproxChars();
+    DsplLinesShown();
+    if (printerFontNamed(txtFont->text(), false)) {
+        ComFont->setEditText(txtFont->text());
+        return true;
+    }
+    showMsg(98);
+    ComFont->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void frmsethd::ComFont_GotFocus()
+{
+    SavedFontText = txtFont->text();
+    SavedFontListText = ComFont->currentText();
+}
+
+void frmsethd::ComFont_Click()
+{
+    if (m_closing)
+        return;
+    const int index = ComFont->currentIndex();
+    if (index < 0)
+        return;
+    txtFont->setText(ComFont->itemText(index));
+    if (st.ExistingSet == -1) {
+        if (storedLinesRefuse()) {
+            ComFont->setEditText(SavedFontListText);
+            txtFont->setText(SavedFontText);
+            ComFont->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    applyCpiFont();
+    if (CpiPos != 0)
+        txtLines->setFocus(Qt::OtherFocusReason);
+    refreshApproxChars();
+    DsplLinesShown();
+}
+
+bool frmsethd::ComFont_LostFocus()
+{
+    if (m_closing)
+        return true;
+    if (const auto font = printerFontNamed(ComFont->currentText(), true)) {
+        ComFont->setEditText(*font);
+        return true;
+    }
+    showMsg(98);
+    return false;
+}
+
+bool frmsethd::txtLines_LostFocus()
+{
+    if (m_closing)
+        return true;
+    if (LoadingHeader != -1)
+        if (const auto capacity = capacityOfCurrentRows())
+            st.MaxLines = clampedCapacity(*capacity);
+    const double lines = numberOfText(txtLines->text());
+    if (lines > st.MaxLines) {
+        showMsg(88);
+        txtLines->setText(QString::number(st.MaxLines));
+        return true;
+    }
+    st.LabLines = toWholeNumber(lines);
+    return true;
+}
+
+bool frmsethd::txtCon_LostFocus(int index)
+{
+    // A blank constant ends the constants.
+    if (!m_closing && common::rtrimmed(txtCon[index]->text()).isEmpty())
+        cmdAccept->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void frmsethd::chkLand_Click()
+{
+    if (LoadingHeader == -1)
+        return;
+    if (onRow(*rsProd))
+        ProdHeight = columnOf(*rsProd, "LabHt");
+    refreshApproxChars();
+    DsplLinesShown();
 }
 
 void frmsethd::changeEvent(QEvent *event)

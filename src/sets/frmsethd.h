@@ -7,10 +7,12 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -61,6 +63,10 @@ public:
     qint16 ProdWidth = 0, ProdHeight = 0;
     qint16 LoadingHeader = 0, ReservedPoint = 0, QuickProdPending = 0;
     QString SavedProdText, SavedProdListText, SavedPointText, SavedFontText;
+    QString SavedPointListText, SavedFontListText, ResetPointText;
+    qint16 PointRefused = 0, LandscapeOnlyProd = 0;
+    qint16 CpiPos = 0;
+    float FontCpi = 0, CpiPoint = 0;
     float CurPitch = 0;
 
     // Handlers.
@@ -69,6 +75,27 @@ public:
     void txtsetNme_GotFocus();
     bool txtsetNme_LostFocus();
     void txtProd_GotFocus();
+    bool txtProd_LostFocus();
+    void comProd_GotFocus();
+    void comProd_Click();
+    void ProductFromList();
+    void txtStyle_GotFocus();
+    bool txtStyle_LostFocus();
+    void comStyle_GotFocus();
+    void comStyle_Click();
+    bool comStyle_LostFocus();
+    void txtFont_GotFocus();
+    bool txtFont_LostFocus();
+    void ComFont_GotFocus();
+    void ComFont_Click();
+    bool ComFont_LostFocus();
+    bool txtLines_LostFocus();
+    bool txtCon_LostFocus(int index);
+    void chkLand_Click();
+    // Measures the stored lines of an existing set with the fields' font, point code and
+    // product; -1 (after its own message) when one no longer fits, else 0.
+    void CheckChange(qint16 &NotFit);
+    bool storedLinesRefuse();
     bool newsetcreate();
     void checkSet();
     void cmdsetask_Click();
@@ -95,6 +122,7 @@ private:
     void closeSoon();
     void focusFirstField();
     bool focusHandled(QObject *watched, QEvent *event);
+    bool keyHandled(QObject *watched, QKeyEvent *key);
 
     void ShowExistingHeader();    // Open mode, and the name box's focus after answer 7
     void DisplayExistingHeader(); // answer 7
@@ -102,6 +130,17 @@ private:
     void lookUpShownHeader(bool openMode);
     void addNextVersion();
     void refreshApproxChars();
+    void selectTrimmed(QLineEdit *box);
+    bool chkfontpoint(float tmpval);
+    bool getstyleShown();
+    void DsplLinesShown();
+    void fillFontList();
+    // The printer's font of that name (blanks cut at the end, or at both ends), as it names it.
+    std::optional<QString> printerFontNamed(const QString &text, bool trimBothEnds) const;
+    bool seekProduct(qint16 code);
+    std::optional<qint16> capacityOfCurrentRows() const;
+    void restoreProduct(bool untickLandscape);
+    void applyCpiFont();
     void selectProductPrinter(qint16 prodCode);
 
     common::AppState &st;

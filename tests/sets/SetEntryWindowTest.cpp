@@ -1,7 +1,9 @@
 #include "common/AppState.h"
 #include "common/Database.h"
 #include "common/MessageTable.h"
+#include "common/RecordFile.h"
 #include "platform/PrinterFonts.h"
+#include "platform/TextMeasure.h"
 #include "sets/SetEntry.h"
 #include "sets/SetFiles.h"
 #include "sets/frmAskSet.h"
@@ -15,11 +17,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -435,4 +439,440 @@ TEST_F(SetEntryWindowTest, PressingExitAndReleasingElsewhereChangesNothing)
     ASSERT_TRUE(w);
     leaveName();
     EXPECT_TRUE(askDialog()) << "the name is still checked";
+}
+
+// ---- field behaviour ----
+
+namespace {
+
+class SetEntryFieldsTest : public SetEntryWindowTest {
+protected:
+    // The settings row (key 1) with these columns; other columns stay empty.
+    void writeSettings(const QList<QPair<QString, QVariant>> &columns)
+    {
+        common::db::Database db;
+        db.Open(f.databasePath());
+        auto rs = db.OpenRecordset("tblDeflt");
+        rs->setIndex("IdxRec");
+        rs->Seek("=", 1);
+        if (rs->NoMatch()) {
+            rs->AddNew();
+            rs->setValue("DRecNo", 1);
+        } else {
+            rs->Edit();
+        }
+        for (const auto &[column, value] : columns)
+            rs->setValue(column, value);
+        rs->Update();
+    }
+    void setProduct(int code, const QString &column, const QVariant &value)
+    {
+        common::db::Database db;
+        db.Open(f.databasePath());
+        auto rs = db.OpenRecordset("tblProd");
+        rs->setIndex("ProdIdx");
+        rs->Seek("=", code);
+        ASSERT_FALSE(rs->NoMatch());
+        rs->Edit();
+        rs->setValue(column, value);
+        rs->Update();
+    }
+    // A set of one line per marker side with these lines, one marker each.
+    void makeSetOf(const QString &name, qint16 prod, float point, qint16 lines, const QStringList &markerLines)
+    {
+        common::SetHeader h;
+        h.SetProd = prod;
+        h.SetPoint = point;
+        h.SetJust = "2";
+        h.SetLines = lines;
+        h.SetFont = "Arial";
+        h.SetStamp = common::kCurrentSetStamp;
+        writeSetHeader(data(name + ".i00"), h);
+        common::RecordFile idx(data(name + ".i00"), common::kMarkerIndexLength, common::RecordFile::Mode::ReadWrite);
+        common::RecordFile mrk(data(name + ".m00"), common::kMarkerLineLength, common::RecordFile::Mode::ReadWrite);
+        for (int k = 0; k < markerLines.size(); ++k) {
+            common::MarkerIndexRecord m;
+            m.MrkFirst = k * lines + 1;
+            m.MrkCopies = 1;
+            idx.write(k + 6, m.encode());
+            for (int j = 0; j < lines; ++j)
+                mrk.write(m.MrkFirst + j, common::MarkerLineRecord{j == 0 ? markerLines[k] : QString()}.encode());
+        }
+    }
+    void closeWindow()
+    {
+        if (w)
+            w->close();
+        QTest::qWait(10);
+        ASSERT_FALSE(w);
+    }
+    // The operator leaves one field for another.
+    void move(QWidget *from, QWidget *to)
+    {
+        from->setFocus(Qt::OtherFocusReason);
+        to->setFocus(Qt::TabFocusReason);
+    }
+    // The operator picks a row of a list.
+    void choose(QComboBox *list, const QString &row)
+    {
+        list->setFocus(Qt::MouseFocusReason);
+        const int i = list->findText(row);
+        ASSERT_GE(i, 0) << row.toStdString();
+        list->setCurrentIndex(i);
+        emit list->activated(i);
+    }
+    QStringList rows(QComboBox *list) const
+    {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->itemText(i);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(SetEntryFieldsTest, WithoutASettingsRowTheBuiltInValuesStand)
+{
+    open(ShowSetEntryNew(st));
+    EXPECT_EQ(w->txtFont->text(), "Arial");
+    EXPECT_EQ(w->ComFont->currentText(), "Arial");
+    EXPECT_TRUE(w->ComFont->findText("Courier 10cpi") >= 0);
+    EXPECT_TRUE(w->OptJust[2]->isChecked());
+    EXPECT_FALSE(w->FrameFeature->isVisible());
+    EXPECT_EQ(w->comProd->currentText(), "WMK-T1507-1 - 1.50 x 0.75 in Thermal 1-Up = 68");
+    const QStringList list = rows(w->comProd);
+    EXPECT_EQ(list.first(), "WMK-D1003-1 - 1.00 x 0.375 in DM 1-Up = 10") << "ordered by part number";
+    EXPECT_EQ(list.filter("WMK-D1513-2").size(), 0) << "inactive products are not offered";
+    EXPECT_EQ(w->comStyle->currentText(), "10 - 10 Point");
+}
+
+TEST_F(SetEntryFieldsTest, SettingsChooseTheOrderTheDescriptionsAndTheFeatures)
+{
+    struct Case {
+        int sort, metric, dbl, land;
+        const char *firstRow;
+        bool frame, dblShown, landShown;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 0, "WMK-T1005-1 - 1.00 x 0.50 in Thermal 1-Up = 5", false, false, false},
+        {0, 1, 1, 0, "WMK-D1003-1 - 2.54 x 0.95 cm DM 1-Up = 10", true, true, false},
+        {2, 2, 0, 1, "WMK-D1003-1 - 25 x 10 mm DM 1-Up = 10", true, false, true},
+        {2, 7, 1, 1, "WMK-D1003-1 - 25 x 10 mm DM 1-Up = 10", true, true, true},
+    };
+    for (const Case &c : cases) {
+        writeSettings({{"DProd", 14}, {"DPoint", 12}, {"Dfont", "Arial"}, {"DJust", 0}, {"DftSort", c.sort},
+                       {"DftMetric", c.metric}, {"DDblSd", c.dbl}, {"DLands", c.land}});
+        open(ShowSetEntryNew(st));
+        const QString what = QString("sort %1 metric %2").arg(c.sort).arg(c.metric);
+        EXPECT_EQ(rows(w->comProd).first(), c.firstRow) << what.toStdString();
+        EXPECT_EQ(w->FrameFeature->isVisible(), c.frame) << what.toStdString();
+        EXPECT_EQ(w->chkDbls->isVisible(), c.dblShown) << what.toStdString();
+        EXPECT_EQ(w->chkLand->isVisible(), c.landShown) << what.toStdString();
+        EXPECT_TRUE(w->OptJust[0]->isChecked());
+        // An inactive starting product is shown, but not offered.
+        EXPECT_TRUE(w->comProd->currentText().startsWith("WMK-D1513-2 - ")) << what.toStdString();
+        EXPECT_EQ(rows(w->comProd).filter("WMK-D1513-2").size(), 0);
+        EXPECT_EQ(w->txtStyle->text(), "12");
+        closeWindow();
+    }
+}
+
+TEST_F(SetEntryFieldsTest, TypedProductCodes)
+{
+    open(ShowSetEntryNew(st));
+    w->txtProd->setFocus(Qt::TabFocusReason);
+    w->txtProd->clear();
+    QTest::keyClicks(w->txtProd, "6x8");
+    EXPECT_EQ(w->txtProd->text(), "68");
+    w->txtProd->clear();
+    QTest::keyClicks(w->txtProd, "12345");
+    EXPECT_EQ(w->txtProd->text(), "1234") << "four digits at most";
+
+    // An accepted code shows its row and fits a blank lines field to the label.
+    w->txtLines->clear();
+    w->txtProd->setText("11");
+    move(w->txtProd, w->comProd);
+    EXPECT_EQ(w->comProd->currentText(), "WMK-D2008-1 - 2.00 x 0.875 in DM 1-Up = 11");
+    EXPECT_EQ(w->txtLines->text(), "5") << "1250 twips of 240-twip lines";
+    EXPECT_EQ(w->lblNochr->text(), " Aprx.  23 Chrs. ") << "2870 twips at 12 characters an inch";
+
+    // Inactive or unknown: message 89, and the code of the load comes back, not the last one.
+    for (const char *code : {"14", "999"}) {
+        w->txtProd->setFocus(Qt::TabFocusReason);
+        w->txtProd->setText(code);
+        ui.answer();
+        move(w->txtProd, w->comProd);
+        EXPECT_EQ(ui.boxes.back().text, "Product code not found") << code;
+        EXPECT_EQ(w->txtProd->text(), "68") << code;
+        EXPECT_EQ(w->focusWidget(), w->txtProd) << code;
+    }
+    EXPECT_EQ(ui.boxes.size(), 2u);
+
+    // A sideways-only product ticks the Landscape box, hidden as it is.
+    w->txtProd->setText("60");
+    move(w->txtProd, w->comProd);
+    EXPECT_TRUE(w->chkLand->isChecked());
+}
+
+TEST_F(SetEntryFieldsTest, ProductRowsGiveTheirCodesForNewAndExistingSets)
+{
+    makeSetOf("PANEL", 68, 10, 1, {});
+    for (bool existing : {false, true}) {
+        open(existing ? ShowSetEntryOpen(st, f.path("data"), "PANEL.i00") : ShowSetEntryNew(st));
+        for (const char *code : {"5", "123", "68"}) {
+            const QStringList match = rows(w->comProd).filter(QRegularExpression(QString(" = %1$").arg(code)));
+            ASSERT_EQ(match.size(), 1);
+            choose(w->comProd, match.first());
+            EXPECT_EQ(w->txtProd->text(), code) << (existing ? "existing " : "new ") << code;
+        }
+        EXPECT_TRUE(ui.boxes.empty());
+        closeWindow();
+    }
+}
+
+TEST_F(SetEntryFieldsTest, ExistingSetKeepsItsProductWhenTheLinesNoLongerFit)
+{
+    // Ten lines of 4 points fit product 30 (1430 twips long), not product 68 (1070: 7 lines).
+    makeSetOf("TALL", 30, 4, 10, {"A"});
+    open(ShowSetEntryOpen(st, f.path("data"), "TALL.i00"));
+    const QString row30 = w->comProd->currentText();
+
+    w->txtProd->setFocus(Qt::MouseFocusReason);
+    w->txtProd->setText("68");
+    ui.answer();
+    move(w->txtProd, w->comProd);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Number of lines will not fit with this product and point size");
+    EXPECT_EQ(w->txtProd->text(), "30");
+    EXPECT_EQ(w->comProd->currentText(), row30);
+    EXPECT_EQ(w->focusWidget(), w->txtProd);
+
+    // From the list: the code goes back without a message.
+    choose(w->comProd, rows(w->comProd).filter(QRegularExpression(" = 68$")).first());
+    EXPECT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(w->txtProd->text(), "30");
+    EXPECT_EQ(w->focusWidget(), w->txtProd);
+
+    // Accept then writes the set's own product.
+    w->cmdAccept->click();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(readSetHeader(data("TALL.i00")).SetProd, 30);
+}
+
+TEST_F(SetEntryFieldsTest, TypedPointCodes)
+{
+    open(ShowSetEntryNew(st));
+    struct Case {
+        const char *typed;
+        const char *message; // "" for none
+        const char *after;
+        bool focusKept;
+    };
+    const Case cases[] = {
+        {"650", "600 and 700 point sizes are for INTERNAL fonts only.", "10", true},
+        {"600", "Style not found", "10", false}, // past the reserved rule, not in the table
+        {"800", "Style not found", "10", false},
+        {"12", "", "12", false},
+    };
+    for (const Case &c : cases) {
+        w->txtStyle->setFocus(Qt::TabFocusReason);
+        w->txtStyle->setText(c.typed);
+        const size_t before = ui.boxes.size();
+        if (*c.message)
+            ui.answer();
+        move(w->txtStyle, w->comStyle);
+        ASSERT_EQ(ui.boxes.size(), before + (*c.message ? 1 : 0)) << c.typed;
+        if (*c.message) {
+            EXPECT_EQ(ui.boxes.back().text, c.message) << c.typed;
+        }
+        EXPECT_EQ(w->txtStyle->text(), c.after) << c.typed;
+        EXPECT_EQ(w->focusWidget() == w->txtStyle, c.focusKept) << c.typed;
+    }
+    EXPECT_EQ(w->comStyle->currentText(), "12 - 12 Point");
+    EXPECT_EQ(w->lblNochr->text(), " Aprx.  14 Chrs. ") << "2150 twips at 10 characters an inch";
+
+    // A line taller than the label: message 96, and the code stays.
+    w->txtStyle->setText("24");
+    w->txtProd->setText("32");
+    move(w->txtProd, w->comProd);
+    ui.answer();
+    move(w->txtStyle, w->comStyle);
+    EXPECT_EQ(ui.boxes.back().text, "Point size too large for Product code");
+    EXPECT_EQ(w->txtStyle->text(), "24");
+    EXPECT_EQ(w->focusWidget(), w->txtStyle);
+}
+
+TEST_F(SetEntryFieldsTest, CpiFontsSetTheirOwnPointCode)
+{
+    open(ShowSetEntryNew(st));
+    choose(w->ComFont, "Courier 10cpi");
+    EXPECT_EQ(w->txtFont->text(), "Courier 10cpi");
+    EXPECT_EQ(w->txtStyle->text(), "612");
+    EXPECT_EQ(w->comStyle->currentText(), "612 - 10 CPI");
+    EXPECT_EQ(w->focusWidget(), w->txtLines);
+
+    // Point 10 chosen for it: message 97, the point text back, the focus to the font field,
+    // whose arrival puts the list's text back too.
+    ui.answer();
+    choose(w->comStyle, "10 - 10 Point");
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "The font chosen determines the point size");
+    EXPECT_EQ(w->txtStyle->text(), "612");
+    EXPECT_EQ(w->focusWidget(), w->txtFont);
+    EXPECT_EQ(w->comStyle->currentText(), "612 - 10 CPI");
+
+    // Typed: 12 cpi gives 610; seventeen gives a code longer than the box takes by typing.
+    for (auto [font, code] : {std::pair{"Courier 12cpi", "610"}, std::pair{"Courier 17cpi", "607.0588"}}) {
+        w->txtFont->setFocus(Qt::TabFocusReason);
+        w->txtFont->setText(font);
+        move(w->txtFont, w->ComFont);
+        EXPECT_EQ(w->txtStyle->text(), code) << font;
+        EXPECT_EQ(w->ComFont->currentText(), font);
+    }
+    EXPECT_EQ(ui.boxes.size(), 1u);
+}
+
+TEST_F(SetEntryFieldsTest, AFontThePrinterLacksIsRefused)
+{
+    open(ShowSetEntryNew(st));
+    w->txtFont->setFocus(Qt::TabFocusReason);
+    w->txtFont->setText("Nosuch Font");
+    ui.answer();
+    move(w->txtFont, w->txtStyle);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "The font does not exist for selected printer");
+    EXPECT_EQ(w->focusWidget(), w->ComFont);
+    EXPECT_EQ(w->txtFont->text(), "Nosuch Font");
+
+    // The list holds on to the focus until its text names a printer font.
+    w->ComFont->setEditText("Nosuch");
+    ui.answer();
+    move(w->ComFont, w->txtStyle);
+    EXPECT_EQ(ui.boxes.back().text, "The font does not exist for selected printer");
+    EXPECT_EQ(w->focusWidget(), w->ComFont);
+    w->ComFont->setEditText("  Courier 10cpi ");
+    move(w->ComFont, w->txtStyle);
+    EXPECT_EQ(w->ComFont->currentText(), "Courier 10cpi");
+    EXPECT_EQ(w->focusWidget(), w->txtStyle);
+}
+
+TEST_F(SetEntryFieldsTest, LinesAreHeldToTheLabelAndSidewaysChangesTheLabel)
+{
+    setProduct(68, "LabHt", 5000); // 20 lines of 10 points, shown as 17
+    open(ShowSetEntryNew(st));
+    struct Case {
+        const char *typed;
+        bool refused;
+        const char *after;
+        qint16 labLines;
+    };
+    const Case cases[] = {{"16", false, "16", 16}, {"17", false, "17", 17}, {"18", true, "17", 17}, {"2.5", false, "2.5", 2}};
+    for (const Case &c : cases) {
+        w->txtLines->setFocus(Qt::TabFocusReason);
+        w->txtLines->setText(c.typed);
+        if (c.refused)
+            ui.answer();
+        move(w->txtLines, w->txtCon[0]);
+        if (c.refused) {
+            EXPECT_EQ(ui.boxes.back().text, "Too many lines for the Product and Point Size selected");
+        }
+        EXPECT_EQ(w->txtLines->text(), c.after) << c.typed;
+        EXPECT_EQ(st.LabLines, c.labLines) << c.typed;
+        EXPECT_EQ(w->focusWidget(), w->txtCon[0]) << "the focus is not held";
+    }
+    EXPECT_EQ(st.MaxLines, 17);
+    EXPECT_EQ(ui.boxes.size(), 1u);
+
+    // Sideways on this long, narrow label: more characters, fewer lines, cut without a word.
+    w->txtLines->setText("17");
+    EXPECT_EQ(w->lblNochr->text(), " Aprx.  17 Chrs. ");
+    w->chkLand->setChecked(true);
+    EXPECT_EQ(w->lblNochr->text(), " Aprx.  41 Chrs. ");
+    EXPECT_EQ(w->txtLines->text(), "8");
+    EXPECT_EQ(ui.boxes.size(), 1u);
+}
+
+TEST_F(SetEntryFieldsTest, EntryAndConstantsFocusRules)
+{
+    open(ShowSetEntryNew(st));
+    w->txtLines->setText("  3 ");
+    move(w->txtStyle, w->txtLines);
+    // From the first character, as long as the trimmed text: one blank here.
+    EXPECT_EQ(w->txtLines->selectionStart(), 0);
+    EXPECT_EQ(w->txtLines->selectedText().toStdString(), " ");
+
+    w->txtCon[2]->setText("X");
+    w->txtCon[0]->setText("TB-");
+    move(w->txtLines, w->txtCon[0]);
+    move(w->txtCon[0], w->txtCon[1]);
+    EXPECT_EQ(w->focusWidget(), w->txtCon[1]);
+    move(w->txtCon[1], w->txtCon[2]);
+    EXPECT_EQ(w->focusWidget(), w->cmdAccept) << "a blank constant ends the constants";
+}
+
+TEST_F(SetEntryFieldsTest, CheckChangeMeasuresTheStoredLinesOfAnExistingSet)
+{
+    // A line that fits product 68 (2150 twips wide) in Arial 10 but not in Arial 14, on the
+    // second marker so that every marker must be read.
+    const QString line = "TB-1234-5678-90";
+    const auto width = [&](double points) {
+        return platform::PrinterTextMeasure(st.AppDir, {"Arial", points, false, 0}).widthTwips(line);
+    };
+    ASSERT_LE(width(10), 2150);
+    ASSERT_GT(width(14), 2150);
+    makeSetOf("FIT", 68, 10, 1, {"A", line});
+    open(ShowSetEntryOpen(st, f.path("data"), "FIT.i00"));
+    const QString literal = "Some lines of text will not fit with the change you wish to make.";
+
+    // Point list: the change is undone when the list is left.
+    choose(w->comStyle, "14 - 14 Point");
+    EXPECT_EQ(w->txtStyle->text(), "14");
+    ui.answer();
+    move(w->comStyle, w->txtCon[0]);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, literal);
+    EXPECT_EQ(w->txtStyle->text(), "10");
+    EXPECT_EQ(w->comStyle->currentText(), "10 - 10 Point");
+    EXPECT_EQ(w->focusWidget(), w->txtStyle);
+
+    // Typed: the same, with the focus kept.
+    w->txtStyle->setText("14");
+    ui.answer();
+    move(w->txtStyle, w->comStyle);
+    EXPECT_EQ(ui.boxes.back().text, literal);
+    EXPECT_EQ(w->txtStyle->text(), "10");
+    EXPECT_EQ(w->focusWidget(), w->txtStyle);
+
+    // A font of the same widths, and a smaller point code, are kept.
+    choose(w->ComFont, "Liberation Sans");
+    EXPECT_EQ(w->txtFont->text(), "Liberation Sans");
+    w->txtStyle->setFocus(Qt::TabFocusReason);
+    w->txtStyle->setText("8");
+    move(w->txtStyle, w->comStyle);
+    EXPECT_EQ(w->txtStyle->text(), "8");
+    EXPECT_EQ(ui.boxes.size(), 2u);
+    // A narrower product refuses the change of product too.
+    ASSERT_GT(width(10), 1430);
+    w->txtStyle->setText("10");
+    w->txtProd->setFocus(Qt::TabFocusReason);
+    w->txtProd->setText("5"); // 1430 wide
+    ui.answer();
+    move(w->txtProd, w->comProd);
+    EXPECT_EQ(ui.boxes.back().text, literal);
+    EXPECT_EQ(w->txtProd->text(), "68");
+}
+
+TEST(PrinterTextMeasureTest, FixedPitchCountsCharactersAndFontsGrowWithTheirSize)
+{
+    const QString dir = testing_support::shippedProgramDir();
+    EXPECT_EQ(platform::PrinterTextMeasure(dir, {"Arial", 612, false, 10}).widthTwips("ABCDE"), 720);
+    EXPECT_EQ(platform::PrinterTextMeasure(dir, {"Courier 12cpi", 10, false, 0}).widthTwips("ABCDE"), 600);
+    const int ten = platform::PrinterTextMeasure(dir, {"Arial", 10, false, 0}).widthTwips("abcdefgh");
+    const int twenty = platform::PrinterTextMeasure(dir, {"Arial", 20, false, 0}).widthTwips("abcdefgh");
+    const int bold = platform::PrinterTextMeasure(dir, {"Arial", 10, true, 0}).widthTwips("abcdefgh");
+    EXPECT_EQ(ten, 823) << "Arial's advances for these letters come to 4.114 em, at 200 twips";
+    EXPECT_NEAR(twenty, 2 * ten, 2);
+    EXPECT_GT(bold, ten);
+    EXPECT_EQ(platform::PrinterTextMeasure(dir, {"Arial", 10, false, 0}).widthTwips(""), 0);
 }

@@ -1,0 +1,106 @@
+#include "sets/Conversion.h"
+
+#include "common/AppState.h"
+#include "common/Database.h"
+#include "common/Paths.h"
+#include "common/RecordFile.h"
+#include "common/SharedRoutines.h"
+#include "sets/SetFiles.h"
+#include "sets/SetRewrite.h"
+
+#include <QFileInfo>
+#include <cmath>
+
+namespace sets {
+
+using common::MarkerIndexRecord;
+using common::MarkerLineRecord;
+using common::PelkError;
+using common::RecordFile;
+
+int oldLineCharacters(float pointSiz, int dimensionTwips)
+{
+    const float perInch = 120.0f / pointSiz;
+    const double c = std::floor(static_cast<double>(perInch) * dimensionTwips / 1440.0);
+    // A record must hold its length word and stay within 16 bits.
+    if (!std::isfinite(c) || c < 0 || c > 32765)
+        throw PelkError(common::ErrBadRecordLength);
+    return static_cast<int>(c);
+}
+
+QString existingMarkerPath(const QString &indexPath)
+{
+    const QString derived = markerPathFor(indexPath);
+    const QFileInfo info(derived);
+    const QString found = common::paths::findExisting(info.path(), info.fileName());
+    return found.isEmpty() ? derived : found;
+}
+
+bool ConvertRecords(common::AppState &st, const QString &indexPath, common::db::Recordset &rsProd,
+                    common::db::Recordset &rsStyle)
+{
+    const QString markerPath = existingMarkerPath(indexPath);
+    try {
+        common::SetHeader hdr;
+        {
+            RecordFile oldIdx(indexPath, kOldHeaderLength, RecordFile::Mode::Read);
+            QByteArray rec;
+            oldIdx.read(1, rec);
+            hdr = common::SetHeader::decode(rec.left(common::kSetHeaderLength));
+        }
+        hdr.SetStamp = st.SetFileStamp;
+
+        rsProd.setIndex(QStringLiteral("ProdIdx"));
+        rsProd.Seek(QStringLiteral("="), hdr.SetProd);
+        const bool noProduct = rsProd.NoMatch();
+        if (noProduct)
+            st.ui.messageBox(QStringLiteral("Error - Could not find the product for this data file."));
+        rsStyle.setIndex(QStringLiteral("StyleIdx"));
+        rsStyle.Seek(QStringLiteral("="), static_cast<double>(hdr.SetPoint));
+        const bool noStyle = rsStyle.NoMatch();
+        if (noStyle)
+            st.ui.messageBox(QStringLiteral("Error - could not find proper point size."));
+        if (noProduct || noStyle)
+            return false;
+
+        const int dim = rsProd.value(hdr.SetLand == -1 ? QStringLiteral("LabHt") : QStringLiteral("LabWdth")).toInt();
+        const int oldChars = oldLineCharacters(rsStyle.value(QStringLiteral("PointSiz")).toFloat(), dim);
+        // Both sides of a double-sided set, so that the new file reads as the header says.
+        const int lines = labLinesFor(hdr);
+
+        SetRewrite rw(indexPath, markerPath, wholeSetIndexTempPath(indexPath), wholeSetMarkerTempPath(markerPath));
+        rw.newIndex(common::kSetHeaderLength).write(1, hdr.encode());
+        RecordFile oldIdx(indexPath, kOldIndexLength, RecordFile::Mode::Read);
+        RecordFile oldMrk(markerPath, oldChars + 2, RecordFile::Mode::Read);
+        RecordFile &newIdx = rw.newIndex(common::kMarkerIndexLength);
+        RecordFile &newMrk = rw.newMarker(common::kMarkerLineLength);
+        const qint64 markers = QFileInfo(indexPath).size() / kOldIndexLength - kOldHeaderIndexRecords;
+        qint64 kept = 0;
+        for (qint64 i = 1; i <= markers; ++i) {
+            QByteArray bytes;
+            oldIdx.read(i + kOldHeaderIndexRecords, bytes);
+            // The old record is the new one without its flags.
+            MarkerIndexRecord rec = MarkerIndexRecord::decode(bytes);
+            if (rec.MrkFirst <= 0)
+                continue; // an entry that points at no lines has nothing to convert
+            const qint64 first = kept * lines + 1;
+            for (int j = 0; j < lines; ++j) {
+                oldMrk.read(rec.MrkFirst + j, bytes);
+                const QString text = MarkerLineRecord::decode(bytes).Text.trimmed().left(common::kLineWidth);
+                newMrk.write(first + j,
+                             MarkerLineRecord{text.leftJustified(common::kLineWidth, QLatin1Char(' '))}.encode());
+            }
+            rec.MrkFirst = static_cast<qint32>(first);
+            rec.MrkFlags = QStringLiteral("      ");
+            newIdx.write(kept + 1 + common::kHeaderIndexRecords, rec.encode());
+            ++kept;
+        }
+        rw.commit();
+    } catch (const PelkError &e) {
+        common::ShowErrorBox(st, e);
+        return false;
+    }
+    return true;
+}
+
+} // namespace sets

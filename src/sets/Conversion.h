@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+namespace common {
+struct AppState;
+namespace db {
+class Recordset;
+}
+} // namespace common
+
+namespace sets {
+
+// Record lengths of the older set layout.
+constexpr int kOldHeaderLength = 192;
+constexpr int kOldIndexLength = 32;
+constexpr int kOldHeaderIndexRecords = kOldHeaderLength / kOldIndexLength;
+
+// Characters of an old marker line: Int(120 / point code * label dimension / 1440), the
+// dimension being the label's height for a sideways set, else its width (twips).
+int oldLineCharacters(float pointSiz, int dimensionTwips);
+
+// ConvertRecords: rewrites the older-layout set whose index file is indexPath in the current
+// layout under its own names. rsProd and rsStyle are open tables of the shared database.
+// A product or point code the tables lack shows its message; a file failure shows the error
+// box; either way the set's files stay exactly as they were. True when converted.
+// The shared set buffers and open files are not touched.
+bool ConvertRecords(common::AppState &st, const QString &indexPath, common::db::Recordset &rsProd,
+                    common::db::Recordset &rsStyle);
+
+// The marker file of an index file, found regardless of letter case (the derived name when
+// there is none).
+QString existingMarkerPath(const QString &indexPath);
+
+} // namespace sets

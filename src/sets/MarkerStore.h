@@ -1,0 +1,137 @@
+#pragma once
+
+#include "common/SetRecords.h"
+#include "sets/SerialFields.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace common {
+struct AppState;
+class RecordFile;
+} // namespace common
+
+namespace sets {
+
+// Entry modes of the label entry grid.
+enum EntryModes : int { NewMarker = 0, AlterMarker = 1, InsertMarker = 2 };
+
+// What one preview slot shows.
+struct PreviewSlot {
+    QStringList lblLab; // the slot's lines, "&" doubled for the label
+    QString lblLabNo;   // marker number, empty when the slot shows none
+    QString lblLabCop;
+    QString lblLabSer;
+};
+
+// What label entry shows of the open set. The window renders it after every call and copies
+// what the operator types (grid lines, and the copies the copies dialog gives) back in
+// before it stores.
+struct MarkerDisplay {
+    QStringList txtLab; // the edit grid, LabLines lines
+    std::vector<PreviewSlot> previews;
+    QString lblNxtLab;  // number of the marker in the grid
+    QString lblNxtCop;  // its copies text and serial summary
+    QString lblNcopies; // its copies as digits
+    QString lblTotLab;  // "12 Markers"
+    bool lblDisplaySerVisible = false;
+};
+
+// What a store asks of the window beyond the display.
+struct StoreOutcome {
+    bool stored = false;
+    bool focusFirstLine = false;
+    // The scroll bar's new maximum and value, after an append.
+    std::optional<std::pair<int, int>> scroll;
+};
+
+// The Insert command's outcome: Ready and Illegal put the focus in the first grid line.
+enum class InsertOutcome { NotAllowed, Illegal, TooFewMarkers, Declined, Ready, Failed };
+
+// The marker store of label entry over the open set (files 1 and 2, the set buffers of
+// AppState): stores the grid as a marker, shows markers in the grid and the preview, and
+// inserts, deletes and saves. Failures show the error box and leave the set as it was.
+class MarkerStore {
+public:
+    // slotCount: the preview slots (curAcross times the preview rows).
+    MarkerStore(common::AppState &st, int curAcross, int slotCount, SerialPlaceholders ph = {});
+
+    MarkerDisplay &display() { return m_display; }
+    const MarkerDisplay &display() const { return m_display; }
+    int curAcross() const { return m_curAcross; }
+
+    // -1 while the open set is not the quick set; with a low access level it stops Insert
+    // and Delete.
+    qint16 NotQuickSet = 0;
+    // The store-abort flag: -1 after a failed line write.
+    qint16 WriteFailed = 0;
+
+    // Runs before every record the store writes, with the file and record number; a test
+    // raises PelkError from it to act out a failing disk. Unset in the program.
+    std::function<void(const QString &path, qint64 record)> beforeWrite;
+
+    // Writes the grid's lines at MrkIdx.MrkFirst and empties the grid once all are written.
+    // A failed write: error box, WriteFailed -1, the grid keeps its text.
+    void UpdteLab();
+
+    // Stores the grid by the entry mode (new, alter, insert) and moves on.
+    StoreOutcome StoreMarker(int &entryMode);
+
+    // Shows marker N in the grid (an empty grid for a new marker) and the markers before it
+    // in the preview; sets the entry mode, corrects N = 0 to 1.
+    void ShowMarker(qint32 &N, int &entryMode, int lines);
+
+    // Copies 1 and every serial value 0; MrkFirst and the flags stay.
+    void ResetIndexFields();
+
+    // Removes the print selection from every marker.
+    void ClearSelections();
+
+    // The Edit menu's Insert, Delete and Save. Delete returns true when a marker went;
+    // Save returns true only when everything written is on disk and the files are open again.
+    InsertOutcome Insert(int &entryMode);
+    bool Delete(int &entryMode);
+    bool Save();
+
+    // The serial detail line of the marker in a preview slot, read into a record of its
+    // own (MrkIdx keeps the grid's); none for an empty slot or a marker without runs.
+    std::optional<QString> ShowSerDetail(int slot);
+
+    // The lines of marker k, trimmed, with its index record in rec. Raises PelkError.
+    QStringList markerLines(qint32 k, common::MarkerIndexRecord &rec);
+
+    // Rebuilds the open index file (slot 1) beside the old one: change receives every
+    // record, header records included, and edits the list; the new file replaces the old
+    // only when it is complete. A failure shows the error box, leaves the old index in
+    // place and open, and returns false.
+    bool rebuildIndex(const std::function<void(QList<QByteArray> &records)> &change);
+
+private:
+    SummaryWords words() const;
+    void write(common::RecordFile &f, qint64 k, const QByteArray &bytes);
+    bool writeGridLines(qint32 first);
+    bool levelGate();
+    qint32 numberIn(const QString &label) const;
+    void showSlot(int slot, qint32 marker, int lines);
+    void clearSlot(int slot, int lines);
+    void rollBackLines(qint64 records);
+    std::optional<qint64> lineRecordCount();
+
+    common::AppState &st;
+    int m_curAcross;
+    SerialPlaceholders m_ph;
+    MarkerDisplay m_display;
+};
+
+// The index-record count of the open index file less the header: MrkTotal's rule.
+qint32 markersInOpenIndex(common::AppState &st);
+
+// Marker k's index record (record k + 5 of an index file open at 38 bytes).
+common::MarkerIndexRecord readMarkerRecord(common::RecordFile &index, qint64 marker);
+
+} // namespace sets

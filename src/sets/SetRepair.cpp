@@ -1,0 +1,168 @@
+#include "sets/SetRepair.h"
+
+#include "common/AppState.h"
+#include "common/BusyPointer.h"
+#include "common/Database.h"
+#include "common/Paths.h"
+#include "common/RecordFile.h"
+#include "common/SharedRoutines.h"
+#include "sets/Conversion.h"
+#include "sets/MarkerStore.h"
+#include "sets/SetFiles.h"
+#include "sets/SetRewrite.h"
+
+#include <QFileInfo>
+
+namespace sets {
+
+using common::MarkerIndexRecord;
+using common::MarkerLineRecord;
+using common::PelkError;
+using common::RecordFile;
+
+namespace {
+
+const QString kRenameFailed = QStringLiteral(
+    "Error - Could not delete the temporary file, please exit from the Label printing system, then try again.");
+
+// Old layout: a header that does not fit the current one, or a stamp below the first
+// current one.
+bool isOlderLayoutSet(const QString &indexPath)
+{
+    try {
+        return common::isOlderLayout(readSetHeader(indexPath).SetStamp);
+    } catch (const PelkError &e) {
+        if (e.number() == common::ErrBadRecordLength)
+            return true;
+        throw;
+    }
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a), fb(b);
+    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+}
+
+bool convertFirst(common::AppState &st, const QString &indexPath)
+{
+    st.ui.messageBox(QStringLiteral(
+        "This is an older version of the data file, the system will now convert it to a newer format."));
+    try {
+        common::db::Database db;
+        db.Open(common::paths::resolve(st.AppDir, QLatin1String(common::db::Database::FileName)));
+        auto rsProd = db.OpenRecordset(QStringLiteral("tblProd"));
+        auto rsStyle = db.OpenRecordset(QStringLiteral("tblStyle"));
+        return ConvertRecords(st, indexPath, *rsProd, *rsStyle);
+    } catch (const PelkError &e) {
+        common::ShowErrorBox(st, e);
+        return false;
+    }
+}
+
+} // namespace
+
+qint32 CountRepairRecords(RecordFile &index, RecordFile &markers, int linesPerMarker)
+{
+    const qint32 count = static_cast<qint32>(index.recordCount()) - common::kHeaderIndexRecords;
+    for (qint32 k = 1; k <= count; ++k) {
+        try {
+            const MarkerIndexRecord rec = readMarkerRecord(index, k);
+            if (rec.MrkFirst == 0)
+                continue;
+            QByteArray bytes;
+            for (int j = 0; j < linesPerMarker; ++j) {
+                markers.read(static_cast<qint64>(rec.MrkFirst) + j, bytes);
+                MarkerLineRecord::decode(bytes);
+            }
+        } catch (const PelkError &) {
+            return k - 1;
+        }
+    }
+    return qMax(count, 0);
+}
+
+bool RepairSetFiles(common::AppState &st, const QString &indexPath, const QString &markerPath)
+{
+    try {
+        SetRewrite rw(indexPath, markerPath, repairIndexTempPath(indexPath), repairMarkerTempPath(indexPath));
+        const common::SetHeader hdr = readSetHeader(indexPath);
+        rw.newIndex(common::kSetHeaderLength).write(1, hdr.encode());
+        const int lines = labLinesFor(hdr);
+        RecordFile oldIdx(indexPath, common::kMarkerIndexLength, RecordFile::Mode::Read);
+        RecordFile oldMrk(markerPath, common::kMarkerLineLength, RecordFile::Mode::Read);
+        RecordFile &newIdx = rw.newIndex(common::kMarkerIndexLength);
+        RecordFile &newMrk = rw.newMarker(common::kMarkerLineLength);
+        const qint32 readable = CountRepairRecords(oldIdx, oldMrk, lines);
+        qint64 kept = 0;
+        for (qint32 k = 1; k <= readable; ++k) {
+            MarkerIndexRecord rec = readMarkerRecord(oldIdx, k);
+            if (rec.MrkFirst == 0)
+                continue;
+            const qint64 first = kept * lines + 1;
+            QByteArray bytes;
+            for (int j = 0; j < lines; ++j) {
+                oldMrk.read(static_cast<qint64>(rec.MrkFirst) + j, bytes);
+                newMrk.write(first + j, bytes); // as it stands
+            }
+            rec.MrkFirst = static_cast<qint32>(first);
+            newIdx.write(kept + 1 + common::kHeaderIndexRecords, rec.encode());
+            ++kept;
+        }
+        try {
+            rw.commit();
+        } catch (const PelkError &) {
+            st.ui.messageBox(kRenameFailed);
+            return false;
+        }
+    } catch (const PelkError &e) {
+        common::ShowErrorBox(st, e);
+        return false;
+    }
+    return true;
+}
+
+void RepairFileDialog(common::AppState &st)
+{
+    for (;;) {
+        const QString indexPath = st.ui.openFileDialog({QStringLiteral("Repair Label file"), st.CurDataDir,
+                                                        QStringLiteral("Brivon Label Files (*.i?" "?)| *.i0?; *.i1?; *.i2?"),
+                                                        true});
+        if (indexPath.isEmpty())
+            return;
+        st.MsgAnswer = static_cast<qint16>(st.ui.messageBox(QStringLiteral("Do you want to repair ") + indexPath,
+                                                            common::MsgButtons::YesNo, common::MsgIcon::None, 2));
+        if (st.MsgAnswer != common::vbYes)
+            continue;
+        // Label entry writes through its own open files; a rebuild under it would lose them.
+        if (st.SetIdxFile.isOpen() && sameFile(st.SetIdxFile.path(), indexPath)) {
+            st.ui.messageBox(QStringLiteral("This set is open in label entry. Close it there, then repair it."));
+            continue;
+        }
+        const QString markerPath = existingMarkerPath(indexPath);
+        bool repaired = false;
+        try {
+            if (isOlderLayoutSet(indexPath) && !convertFirst(st, indexPath))
+                continue;
+            common::BusyPointer busy;
+            repaired = RepairSetFiles(st, indexPath, markerPath);
+        } catch (const PelkError &e) {
+            common::ShowErrorBox(st, e);
+        }
+        if (repaired)
+            st.ui.messageBox(QStringLiteral("File repair is complete."));
+    }
+}
+
+void RepairRunner::setVisible(bool visible)
+{
+    // Never on screen: showing it runs the dialog loop, then it goes.
+    if (!visible || m_running)
+        return;
+    m_running = true;
+    RepairFileDialog(st);
+    m_running = false;
+    deleteLater();
+}
+
+} // namespace sets

@@ -1,0 +1,537 @@
+#include "sets/frmGetSet.h"
+
+#include "common/AppState.h"
+#include "common/BusyPointer.h"
+#include "common/Errors.h"
+#include "common/Paths.h"
+#include "common/SharedRoutines.h"
+#include "common/Twips.h"
+#include "common/WindowHelpers.h"
+#include "sets/Conversion.h"
+#include "sets/SetEntry.h"
+#include "sets/SetFiles.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyle>
+#include <QTimer>
+#include <QTreeWidget>
+#include <utility>
+
+namespace sets {
+
+using common::LangMsg;
+using common::PelkError;
+using common::placeTwips;
+
+namespace {
+
+const QString kOldFormatNotice = QStringLiteral("Old file format - Will Convert");
+const QString kOlderVersionNotice =
+    QStringLiteral("This is an older version of the data file, the system will now convert it to a newer format.");
+
+constexpr int kHelpTopic = 5;
+
+// The nearest folder at or above path that can be listed; the home folder when none can.
+QString existingFolderAtOrAbove(const QString &path)
+{
+    for (QString p = QDir::cleanPath(QFileInfo(path).absoluteFilePath()); p.startsWith(common::paths::kSep);) {
+        if (common::paths::folderExists(p))
+            return p;
+        if (p == QStringLiteral("/"))
+            break;
+        p = QFileInfo(p).path();
+    }
+    return QDir::homePath();
+}
+
+} // namespace
+
+frmGetSet::frmGetSet(common::AppState &state, QWidget *parent) : QWidget(parent, Qt::Window), st(state)
+{
+    setObjectName(QStringLiteral("frmGetSet"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Open Set"));
+    layOut();
+    Form_Load();
+}
+
+frmGetSet::~frmGetSet() = default;
+
+void frmGetSet::layOut()
+{
+    setFixedSize(common::twipsToPx(6660), common::twipsToPx(5010));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    setPalette(pal);
+
+    const QFont bold = common::screenFont(QStringLiteral("MS Sans Serif"), 8.25, true);
+    auto label = [&](const char *name, int left, int top, int width, int height) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setFont(bold);
+        placeTwips(l, left, top, width, height);
+        return l;
+    };
+
+    lblFile = label("lblFile", 120, 120, 2895, 255);
+    filGetSet = new QListWidget(this);
+    filGetSet->setObjectName(QStringLiteral("filGetSet"));
+    filGetSet->setFont(bold);
+    filGetSet->setSelectionMode(QAbstractItemView::SingleSelection);
+    placeTwips(filGetSet, 120, 405, 2895, 2475);
+
+    lblDir = label("lblDir", 3240, 120, 3300, 255);
+    dirGetSet = new QTreeWidget(this);
+    dirGetSet->setObjectName(QStringLiteral("dirGetSet"));
+    dirGetSet->setFont(bold);
+    dirGetSet->setHeaderHidden(true);
+    dirGetSet->setRootIsDecorated(false);
+    dirGetSet->setIndentation(12);
+    dirGetSet->setItemsExpandable(false);
+    dirGetSet->setExpandsOnDoubleClick(false);
+    // The chain is always open: no expand markers.
+    dirGetSet->setStyleSheet(QStringLiteral("QTreeView::branch { image: none; border-image: none; }"));
+    placeTwips(dirGetSet, 3240, 405, 3300, 2040);
+    drivSet = new QComboBox(this);
+    drivSet->setObjectName(QStringLiteral("drivSet"));
+    drivSet->setFont(bold);
+    placeTwips(drivSet, 3240, 2550, 3300, 330);
+
+    lblCurSet = label("lblCurSet", 120, 3000, 6420, 285);
+    lblCurSet->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblCurSet->setTextFormat(Qt::PlainText);
+    lblSetdsc = label("lblSetdsc", 120, 3360, 6420, 255);
+    lblSetdsc->setTextFormat(Qt::PlainText);
+    lblSetProd = label("lblSetProd", 120, 3660, 6420, 255);
+    lblSetProd->setTextFormat(Qt::PlainText);
+
+    auto button = [&](const char *name, int left) {
+        auto *b = new QPushButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFont(bold);
+        b->setAutoDefault(false);
+        placeTwips(b, left, 4020, 1575, 405);
+        return b;
+    };
+    cmdAccept = button("cmdAccept", 1440);
+    cmdCan = button("cmdCan", 3660);
+
+    lblWait = label("lblWait", 120, 4560, 3000, 285);
+    lblWait->setStyleSheet(QStringLiteral("color: #800000"));
+    lblWait->setVisible(false);
+    lblView = label("lblView", 3240, 4560, 3300, 285);
+
+    lblOpen = label("lblOpen", 0, 0, 0, 0);
+    lblOpen->setVisible(false);
+    lstsort = new QListWidget(this);
+    lstsort->setObjectName(QStringLiteral("lstsort"));
+    lstsort->setVisible(false);
+    chkSpcSort = new QCheckBox(this);
+    chkSpcSort->setObjectName(QStringLiteral("chkSpcSort"));
+    chkSpcSort->setVisible(false);
+
+    setTabOrder(filGetSet, dirGetSet);
+    setTabOrder(dirGetSet, drivSet);
+    setTabOrder(drivSet, cmdAccept);
+    setTabOrder(cmdAccept, cmdCan);
+
+    drivSet->installEventFilter(this);
+    dirGetSet->installEventFilter(this);
+    filGetSet->installEventFilter(this);
+    filGetSet->viewport()->installEventFilter(this);
+
+    connect(drivSet, &QComboBox::currentIndexChanged, this, &frmGetSet::drivSet_Change);
+    connect(dirGetSet, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem *item) { setDirPath(item->data(0, Qt::UserRole).toString()); });
+    connect(filGetSet, &QListWidget::itemSelectionChanged, this, [this] {
+        // The mouse runs the click when it is released; the keys at once.
+        if (!m_mouseInFiles)
+            filGetSet_Click();
+    });
+    connect(filGetSet, &QListWidget::itemDoubleClicked, this, [this] { cmdAccept_Click(); });
+    connect(cmdAccept, &QPushButton::clicked, this, &frmGetSet::cmdAccept_Click);
+    connect(cmdCan, &QPushButton::clicked, this, &frmGetSet::cmdCan_Click);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &frmGetSet::cmdCan_Click);
+    new common::DeactivationWatch(this, st.ui, [this] {
+        if (!m_closing)
+            cmdCan_Click();
+    });
+}
+
+void frmGetSet::LoadCaptions()
+{
+    lblFile->setText(LangMsg(st, 246));
+    lblDir->setText(LangMsg(st, 247));
+    cmdAccept->setText(LangMsg(st, 248));
+    cmdCan->setText(LangMsg(st, 249));
+    lblWait->setText(LangMsg(st, 250));
+    PreviewCodeWord = LangMsg(st, 64);
+    PreviewPointWord = LangMsg(st, 65);
+    PreviewLinesWord = LangMsg(st, 66);
+}
+
+void frmGetSet::Form_Load()
+{
+    m_drives = availableDrives();
+    fillDriveList();
+    st.CurDataDir = common::paths::withoutTrailingSep(st.CurDataDir);
+    const QString start = existingFolderAtOrAbove(st.CurDataDir);
+    PrevDrive = m_drives.value(driveIndexOf(start, m_drives)).root;
+    setDirPath(start); // shows the folder in lblCurSet
+    lblCurSet->repaint();
+    LoadCaptions();
+    try {
+        MainDb.Open(st.AppDir + QString::fromLatin1(common::db::Database::FileName));
+        rsProd = MainDb.OpenRecordset(QStringLiteral("tblProd"));
+        rsStyle = MainDb.OpenRecordset(QStringLiteral("tblStyle"));
+    } catch (const PelkError &e) {
+        common::ShowErrorBox(st, e);
+        m_closing = true;
+        QTimer::singleShot(0, this, [this] { close(); });
+    }
+}
+
+void frmGetSet::Form_Activate() { setProperty("helpContext", kHelpTopic); }
+
+void frmGetSet::fillDriveList()
+{
+    const QSignalBlocker block(drivSet);
+    drivSet->clear();
+    for (const DriveEntry &d : m_drives)
+        drivSet->addItem(d.label, d.root);
+}
+
+void frmGetSet::drivSet_GotFocus() { PrevDrive = drivSet->currentData().toString(); }
+
+void frmGetSet::drivSet_Change(int index)
+{
+    const QString root = drivSet->itemData(index).toString();
+    if (!setDirPath(root)) {
+        // A drive that cannot be read: back to the one before, without a word.
+        const QSignalBlocker block(drivSet);
+        drivSet->setCurrentIndex(drivSet->findData(PrevDrive));
+        return;
+    }
+    PrevDrive = root;
+}
+
+bool frmGetSet::setDirPath(const QString &folder)
+{
+    if (folder.isEmpty() || !common::paths::folderExists(folder))
+        return false;
+    m_dirPath = common::paths::withoutTrailingSep(QDir::cleanPath(folder));
+    const int drive = driveIndexOf(m_dirPath, m_drives);
+    if (drive >= 0 && drive != drivSet->currentIndex()) {
+        const QSignalBlocker block(drivSet);
+        drivSet->setCurrentIndex(drive);
+    }
+    fillFolderList();
+    // The file list follows the folder list.
+    m_filePath = m_dirPath;
+    fillFileList();
+    filGetSet_PathChange();
+    return true;
+}
+
+void frmGetSet::fillFolderList()
+{
+    dirGetSet->clear();
+    const QString root = drivSet->currentData().toString();
+    const QStyle *style = dirGetSet->style();
+    QTreeWidgetItem *parent = nullptr;
+    for (const QString &path : folderChain(root.isEmpty() ? m_dirPath : root, m_dirPath)) {
+        const QString text = parent ? QDir(path).dirName() : path;
+        auto *item = parent ? new QTreeWidgetItem(parent, {text}) : new QTreeWidgetItem(dirGetSet, {text});
+        item->setIcon(0, style->standardIcon(QStyle::SP_DirOpenIcon));
+        item->setData(0, Qt::UserRole, path);
+        parent = item;
+    }
+    QStringList subfolders = QDir(m_dirPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(subfolders.begin(), subfolders.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    for (const QString &sub : subfolders) {
+        auto *item = new QTreeWidgetItem(parent, {sub});
+        item->setIcon(0, style->standardIcon(QStyle::SP_DirClosedIcon));
+        item->setData(0, Qt::UserRole, common::paths::join(m_dirPath, sub));
+    }
+    dirGetSet->expandAll();
+    dirGetSet->setCurrentItem(parent);
+}
+
+void frmGetSet::fillFileList()
+{
+    const QSignalBlocker block(filGetSet);
+    filGetSet->clear();
+    filGetSet->addItems(listSetFiles(m_filePath));
+}
+
+void frmGetSet::dirGetSet_LostFocus()
+{
+    // The highlighted folder is taken even without a double click.
+    if (QTreeWidgetItem *item = dirGetSet->currentItem()) {
+        const QString path = item->data(0, Qt::UserRole).toString();
+        if (path != m_dirPath)
+            setDirPath(path);
+    }
+}
+
+void frmGetSet::filGetSet_PathChange() { lblCurSet->setText(m_dirPath); }
+
+QString frmGetSet::fileName() const
+{
+    const QList<QListWidgetItem *> chosen = filGetSet->selectedItems();
+    return chosen.isEmpty() ? QString() : chosen.first()->text();
+}
+
+bool frmGetSet::clickFile(const QString &name)
+{
+    const QList<QListWidgetItem *> found = filGetSet->findItems(name, Qt::MatchExactly);
+    if (found.isEmpty())
+        return false;
+    {
+        const QSignalBlocker block(filGetSet);
+        filGetSet->setCurrentItem(found.first());
+    }
+    filGetSet_Click();
+    return true;
+}
+
+void frmGetSet::filGetSet_Click()
+{
+    if (m_closing)
+        return;
+    const QString name = fileName();
+    lblCurSet->setText(chosenFilePath(m_filePath, name));
+    if (name.isEmpty())
+        return;
+    if (!readPreview())
+        return;
+    lblSetdsc->setText(PreviewHdr.SetDsc.trimmed());
+    try {
+        rsProd->setIndex(QStringLiteral("ProdIdx"));
+        rsProd->Seek(QStringLiteral("="), PreviewHdr.SetProd);
+        if (rsProd->NoMatch()) {
+            st.ui.messageBox(LangMsg(st, 89));
+            return;
+        }
+        lblSetProd->setText(previewLine({PreviewCodeWord, PreviewPointWord, PreviewLinesWord}, PreviewHdr.SetProd,
+                                        common::rtrimmed(rsProd->value(QStringLiteral("Desc_1")).toString()),
+                                        PreviewHdr.SetPoint, PreviewHdr.SetLines));
+    } catch (const PelkError &e) {
+        common::ShowErrorBox(st, e);
+    }
+}
+
+// Reads the clicked set's header into PreviewHdr, converting a set of the older layout
+// first; the conversion runs at most once per click. False when there is nothing to show.
+bool frmGetSet::readPreview()
+{
+    bool converted = false;
+    for (;;) {
+        if (!isOpenableVersionWord(versionWord(fileName())))
+            return false;
+        PreviewPath = lblCurSet->text();
+        common::SetHeader header;
+        try {
+            header = readSetHeader(PreviewPath);
+        } catch (const PelkError &e) {
+            if (e.number() == common::ErrBadRecordLength && !converted) {
+                converted = true;
+                convertShownSet(kOldFormatNotice);
+                continue;
+            }
+            common::ShowErrorBox(st, e);
+            return false;
+        }
+        if (!converted && common::isOlderLayout(header.SetStamp)) {
+            converted = true;
+            convertShownSet(kOlderVersionNotice);
+            try {
+                header = readSetHeader(PreviewPath);
+            } catch (const PelkError &e) {
+                common::ShowErrorBox(st, e);
+                return false;
+            }
+        }
+        PreviewHdr = header;
+        return true;
+    }
+}
+
+// Announces and runs the conversion of the set lblCurSet shows.
+void frmGetSet::convertShownSet(const QString &notice)
+{
+    st.ui.messageBox(notice);
+    {
+        common::BusyPointer busy;
+        lblWait->setVisible(true);
+        lblWait->repaint();
+        // A set that could not be converted is left as it was; the preview goes on with it.
+        ConvertRecords(st, lblCurSet->text(), *rsProd, *rsStyle);
+        lblWait->setVisible(false);
+    }
+}
+
+void frmGetSet::refuse(int message)
+{
+    st.ui.messageBox(LangMsg(st, message));
+    refreshMainCaption();
+    filGetSet->setFocus(Qt::OtherFocusReason);
+}
+
+void frmGetSet::refreshMainCaption()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("MdiPelk"))
+            w->setWindowTitle(LangMsg(st, 1) + st.CfgDataDir + QLatin1Char(')'));
+}
+
+void frmGetSet::cmdAccept_Click()
+{
+    if (m_closing)
+        return;
+    const QString modeWord = lblOpen->text();
+    if (const auto refusal = acceptRefusal(modeWord, fileName(), PreviewHdr.SetLines)) {
+        if (*refusal == 254)
+            lblWait->setVisible(false);
+        refuse(*refusal);
+        return;
+    }
+    const ChooserMode mode = chooserModeOf(modeWord);
+    if (mode == ChooserMode::Sort)
+        sortChosenSet();
+    else
+        handOver(mode);
+}
+
+void frmGetSet::sortChosenSet()
+{
+    st.MsgAnswer = static_cast<qint16>(st.ui.messageBox(LangMsg(st, 620) + versionWord(fileName()),
+                                                        common::MsgButtons::YesNo, common::MsgIcon::None, 2));
+    if (st.MsgAnswer != common::vbYes)
+        return;
+    bool sorted = false;
+    {
+        common::BusyPointer busy;
+        lblWait->setVisible(true);
+        lblWait->repaint();
+        sorted = st.SortSet && st.SortSet(*this);
+    }
+    // Only a sort that happened is reported as done.
+    if (sorted)
+        st.ui.messageBox(LangMsg(st, 621));
+    lblView->clear();
+    lblWait->setVisible(false);
+    filGetSet->setFocus(Qt::OtherFocusReason);
+}
+
+void frmGetSet::handOver(ChooserMode mode)
+{
+    const QString file = fileName();
+    const QString name = nameLessExtension(file);
+    const QString folder = m_filePath;
+    const QString modeWord = lblOpen->text();
+    {
+        common::BusyPointer busy;
+        lblWait->setVisible(true);
+        lblWait->repaint();
+        st.ExistingSet = -1;
+        st.CurDataDir = folder;
+        st.CfgDataDir = folder;
+        refreshMainCaption();
+    }
+    // The chooser goes first, then the window that takes the set over is shown.
+    m_closing = true;
+    close();
+    switch (mode) {
+    case ChooserMode::Open:
+        ShowSetEntryOpen(st, folder, file);
+        break;
+    case ChooserMode::Change:
+        st.windows.show(st, QStringLiteral("frmSetChg"),
+                        {{QStringLiteral("txtsetNme"), name},
+                         {QStringLiteral("lblDNme"), name},
+                         {QStringLiteral("lblfilName"), file}});
+        break;
+    case ChooserMode::Sort:
+        break;
+    case ChooserMode::Global:
+        st.windows.show(st, QStringLiteral("frmGlobal"),
+                        {{QStringLiteral("lblDNme"), name},
+                         {QStringLiteral("lblfilName"), file},
+                         {QStringLiteral("lblGlobal"), modeWord}});
+        break;
+    }
+}
+
+void frmGetSet::cmdCan_Click()
+{
+    m_closing = true;
+    close();
+}
+
+bool frmGetSet::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == drivSet && type == QEvent::FocusIn) {
+        drivSet_GotFocus();
+    } else if (watched == dirGetSet && type == QEvent::FocusOut && !m_closing) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            dirGetSet_LostFocus();
+    } else if (watched == filGetSet && type == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            cmdAccept_Click();
+            return true;
+        }
+    } else if (watched == filGetSet->viewport()) {
+        if (type == QEvent::MouseButtonPress) {
+            m_mouseInFiles = true;
+        } else if (type == QEvent::MouseButtonDblClick) {
+            m_afterDoubleClick = true;
+        } else if (type == QEvent::MouseButtonRelease) {
+            m_mouseInFiles = false;
+            const bool onItem = filGetSet->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+            // The release that ends a double click belongs to Accept, not to another click.
+            if (std::exchange(m_afterDoubleClick, false))
+                return QWidget::eventFilter(watched, event);
+            if (onItem)
+                QTimer::singleShot(0, this, [this] { filGetSet_Click(); });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmGetSet::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Form_Activate();
+}
+
+void frmGetSet::closeEvent(QCloseEvent *event)
+{
+    m_closing = true;
+    rsProd.reset();
+    rsStyle.reset();
+    MainDb.Close();
+    QWidget::closeEvent(event);
+}
+
+} // namespace sets

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "common/Database.h"
+#include "common/SetRecords.h"
+#include "sets/GetSetRules.h"
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace common {
+struct AppState;
+}
+
+namespace sets {
+
+// The Open Set chooser: picks a set index file by drive, folder and file, previews its
+// header, and hands the set over as its mode word (hidden label lblOpen) says: "Open" to the
+// Set Entry screen, "Change" to frmSetChg, "Sort" sorts it in place, any other word to
+// frmGlobal. Closes on Cancel, Escape and loss of activation.
+class frmGetSet : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmGetSet(common::AppState &st, QWidget *parent = nullptr);
+    ~frmGetSet() override;
+
+    QComboBox *drivSet;
+    QTreeWidget *dirGetSet;
+    QListWidget *filGetSet;
+    QLabel *lblCurSet, *lblSetdsc, *lblSetProd, *lblOpen, *lblWait, *lblView, *lblFile, *lblDir;
+    QPushButton *cmdAccept, *cmdCan;
+    QListWidget *lstsort;
+    QCheckBox *chkSpcSort;
+
+    // Window values.
+    QString PrevDrive;
+    QString PreviewPath;
+    QString PreviewCodeWord, PreviewPointWord, PreviewLinesWord;
+    // The header the preview read last. Kept here, not in the shared SetHdr, which may
+    // belong to a set open in label entry.
+    common::SetHeader PreviewHdr;
+
+    // The folder list's folder, the file list's folder and its chosen file ("" for none).
+    QString dirPath() const { return m_dirPath; }
+    QString filePath() const { return m_filePath; }
+    QString fileName() const;
+
+    // Makes a folder the folder list's folder, as choosing it there does; false (and no
+    // change) when it cannot be listed.
+    bool setDirPath(const QString &folder);
+    // Chooses a file of the list by name and runs its click; false when it is not listed.
+    bool clickFile(const QString &name);
+
+    // Handlers.
+    void Form_Load();
+    void Form_Activate();
+    void drivSet_GotFocus();
+    void drivSet_Change(int index);
+    void dirGetSet_LostFocus();
+    void filGetSet_PathChange();
+    void filGetSet_Click();
+    void cmdAccept_Click();
+    void cmdCan_Click();
+
+    // Opened at load for the preview and the conversion; the window that follows opens its own.
+    common::db::Database MainDb;
+    std::unique_ptr<common::db::Recordset> rsProd, rsStyle;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void layOut();
+    void LoadCaptions();
+    void fillDriveList();
+    void fillFolderList();
+    void fillFileList();
+    bool readPreview();
+    void convertShownSet(const QString &notice);
+    void refuse(int message);
+    void refreshMainCaption();
+    void handOver(ChooserMode mode);
+    void sortChosenSet();
+
+    common::AppState &st;
+    QList<DriveEntry> m_drives;
+    QString m_dirPath;
+    QString m_filePath;
+    bool m_closing = false;
+    bool m_mouseInFiles = false;
+    bool m_afterDoubleClick = false;
+};
+
+} // namespace sets

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "common/Errors.h"
+#include "common/RecordFile.h"
+#include "common/SetRecords.h"
+#include "sets/SetFiles.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace testing_support {
+
+// A marker as a fixture writes it.
+struct FixtureMarker {
+    QStringList lines;
+    qint32 copies = 1;
+    QString flags = QStringLiteral("      ");
+    qint16 ser1Lev = 0;
+};
+
+inline common::SetHeader fixtureHeader(qint16 setLines, bool doubleSided = false)
+{
+    common::SetHeader h;
+    h.SetDsc = QStringLiteral("Fixture");
+    h.SetProd = 68;
+    h.SetPoint = 10;
+    h.SetJust = QStringLiteral("0");
+    h.SetLines = setLines;
+    h.SetDbl = doubleSided ? -1 : 0;
+    h.SetFont = QStringLiteral("Arial");
+    h.SetStamp = common::kCurrentSetStamp;
+    return h;
+}
+
+// Writes a set in the current layout: markers in order with compact lines, each line padded
+// to 122 as label entry stores it.
+inline void writeFixtureSet(const QString &idxPath, const common::SetHeader &h, const QList<FixtureMarker> &markers)
+{
+    QFile::remove(idxPath);
+    QFile::remove(sets::markerPathFor(idxPath));
+    sets::writeSetHeader(idxPath, h);
+    common::RecordFile idx(idxPath, common::kMarkerIndexLength, common::RecordFile::Mode::ReadWrite);
+    common::RecordFile mrk(sets::markerPathFor(idxPath), common::kMarkerLineLength, common::RecordFile::Mode::ReadWrite);
+    const int lines = sets::labLinesFor(h);
+    for (int k = 0; k < markers.size(); ++k) {
+        common::MarkerIndexRecord r;
+        r.MrkFirst = k * lines + 1;
+        r.MrkCopies = markers[k].copies;
+        r.Ser1Lev = markers[k].ser1Lev;
+        r.MrkFlags = markers[k].flags;
+        idx.write(k + 6, r.encode());
+        for (int i = 0; i < lines; ++i)
+            mrk.write(r.MrkFirst + i,
+                      common::MarkerLineRecord{markers[k].lines.value(i).leftJustified(common::kLineWidth)}.encode());
+    }
+}
+
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline common::MarkerIndexRecord indexRecordAt(const QString &idxPath, qint64 marker)
+{
+    common::RecordFile f(idxPath, common::kMarkerIndexLength, common::RecordFile::Mode::Read);
+    QByteArray b;
+    f.read(marker + common::kHeaderIndexRecords, b);
+    return common::MarkerIndexRecord::decode(b);
+}
+
+// Line record k of a marker file, trimmed; the length word in length.
+inline QString lineAt(const QString &mrkPath, qint64 k, int *length = nullptr)
+{
+    common::RecordFile f(mrkPath, common::kMarkerLineLength, common::RecordFile::Mode::Read);
+    QByteArray b;
+    f.read(k, b);
+    const common::MarkerLineRecord r = common::MarkerLineRecord::decode(b);
+    if (length)
+        *length = static_cast<int>(r.Text.size());
+    return r.Text.trimmed();
+}
+
+inline qint64 markerCountOf(const QString &idxPath)
+{
+    return sets::markerCountForLength(QFile(idxPath).size());
+}
+
+} // namespace testing_support

@@ -1,0 +1,171 @@
+#include "common/AppState.h"
+#include "common/MessageTable.h"
+#include "sets/SetEntry.h"
+#include "sets/SetFiles.h"
+#include "sets/SetRepair.h"
+#include "support/ScriptedUi.h"
+#include "support/TestProgramFolder.h"
+#include "MarkerSetFixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace sets;
+using namespace testing_support;
+using common::vbYes;
+
+namespace {
+
+class SetRepairTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        f.makeDatabase(true);
+        ASSERT_TRUE(QDir().mkpath(f.path("data")));
+        st.AppDir = f.dir();
+        st.CurDataDir = f.path("data");
+        st.SetFileStamp = common::kCurrentSetStamp;
+        idx = f.path("data/PANEL.i15");
+        mrk = f.path("data/PANEL.m15");
+    }
+    void TearDown() override { closeSetFiles(st); }
+
+    // Five markers of two lines; marker 2 selected with a serial level and 3 copies.
+    void writeFiveMarkers()
+    {
+        QList<FixtureMarker> m;
+        for (int k = 1; k <= 5; ++k)
+            m.append({{QStringLiteral("M%1a").arg(k), QStringLiteral("M%1b").arg(k)}});
+        m[1].flags = "S     ";
+        m[1].copies = 3;
+        m[1].ser1Lev = 2;
+        writeFixtureSet(idx, fixtureHeader(2), m);
+    }
+    void setMrkFirst(qint64 marker, qint32 first)
+    {
+        common::RecordFile i(idx, 38, common::RecordFile::Mode::ReadWrite);
+        common::MarkerIndexRecord r = indexRecordAt(idx, marker);
+        r.MrkFirst = first;
+        i.write(marker + 5, r.encode());
+    }
+    QStringList firstLines()
+    {
+        QStringList out;
+        for (qint64 k = 1; k <= markerCountOf(idx); ++k)
+            out << lineAt(mrk, indexRecordAt(idx, k).MrkFirst);
+        return out;
+    }
+    QStringList folderEntries() const { return QDir(f.path("data")).entryList(QDir::Files); }
+
+    TestProgramFolder f;
+    ScriptedUi ui;
+    common::AppState st{ui};
+    QString idx, mrk;
+};
+
+} // namespace
+
+TEST_F(SetRepairTest, DeadEntryIsDroppedAndTheRestNumberedOnCompactly)
+{
+    writeFiveMarkers();
+    setMrkFirst(3, 0);
+    const QByteArray header = fileBytes(idx).left(190);
+    ASSERT_TRUE(RepairSetFiles(st, idx, mrk));
+
+    EXPECT_EQ(markerCountOf(idx), 4);
+    EXPECT_EQ(firstLines(), QStringList({"M1a", "M2a", "M4a", "M5a"}));
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ(indexRecordAt(idx, k).MrkFirst, 2 * k - 1);
+    EXPECT_EQ(lineAt(mrk, 6), "M4b");
+    EXPECT_EQ(QFile(mrk).size(), 8 * 124);
+    const auto kept = indexRecordAt(idx, 2);
+    EXPECT_EQ(kept.MrkFlags, "S     ");
+    EXPECT_EQ(kept.MrkCopies, 3);
+    EXPECT_EQ(kept.Ser1Lev, 2);
+    EXPECT_EQ(fileBytes(idx).left(190), header);
+    EXPECT_EQ(folderEntries(), QStringList({"PANEL.i15", "PANEL.m15"}));
+}
+
+TEST_F(SetRepairTest, MarkersFromTheFirstUnreadableOneAreDropped)
+{
+    writeFiveMarkers();
+    {
+        common::RecordFile m(mrk, 124, common::RecordFile::Mode::ReadWrite);
+        m.write(10, QByteArray("\xf4\x01", 2)); // marker 5's second line: length 500
+    }
+    ASSERT_TRUE(RepairSetFiles(st, idx, mrk));
+    EXPECT_EQ(firstLines(), QStringList({"M1a", "M2a", "M3a", "M4a"}));
+
+    // An index record pointing before the file's first record ends the count there too.
+    writeFiveMarkers();
+    setMrkFirst(2, -4);
+    ASSERT_TRUE(RepairSetFiles(st, idx, mrk));
+    EXPECT_EQ(firstLines(), QStringList({"M1a"}));
+}
+
+TEST_F(SetRepairTest, RepairCommandAsksForEachSetUntilCancelled)
+{
+    registerSetWindows(st.windows);
+    writeFiveMarkers();
+    setMrkFirst(3, 0);
+    const QByteArray before = fileBytes(idx);
+    ui.fileAnswers = {idx, idx, ""};
+    ui.answer(common::vbNo).answer(vbYes).answer();
+    st.windows.show(st, "RepairFileDialog");
+
+    ASSERT_EQ(ui.fileDialogs.size(), 3u);
+    EXPECT_EQ(ui.fileDialogs[0].title, "Repair Label file");
+    EXPECT_EQ(ui.fileDialogs[0].initialDir, st.CurDataDir);
+    EXPECT_EQ(ui.boxes[0].text, "Do you want to repair " + idx);
+    EXPECT_EQ(ui.boxes[0].defaultButton, 2);
+    EXPECT_EQ(ui.boxes[2].text, "File repair is complete.");
+    EXPECT_NE(fileBytes(idx), before);
+    EXPECT_EQ(markerCountOf(idx), 4);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(st.windows.loaded("RepairFileDialog"), nullptr);
+}
+
+TEST_F(SetRepairTest, OldLayoutSetIsConvertedBeforeItIsRepaired)
+{
+    // An old set of one marker: 192-byte header, 32-byte index records, 17-character lines
+    // (point 10 on product 68's 2150-twip width).
+    common::SetHeader h = fixtureHeader(1);
+    {
+        common::RecordFile i(idx, 32, common::RecordFile::Mode::ReadWrite);
+        const QByteArray head = h.encode().left(188) + QByteArray(4, '\0');
+        for (int k = 0; k < 6; ++k)
+            i.write(k + 1, head.mid(k * 32, 32));
+        common::MarkerIndexRecord r;
+        r.MrkFirst = 1;
+        r.MrkCopies = 2;
+        i.write(7, r.encode().left(32));
+        common::RecordFile m(mrk, 19, common::RecordFile::Mode::ReadWrite);
+        m.write(1, common::MarkerLineRecord{"OLD LINE"}.encode(19));
+    }
+    ui.fileAnswers = {idx, ""};
+    ui.answer(vbYes).answer().answer();
+    RepairFileDialog(st);
+
+    EXPECT_EQ(ui.boxes[1].text,
+              "This is an older version of the data file, the system will now convert it to a newer format.");
+    EXPECT_EQ(ui.boxes[2].text, "File repair is complete.");
+    EXPECT_EQ(readSetHeader(idx).SetStamp, common::kCurrentSetStamp);
+    EXPECT_EQ(lineAt(mrk, 1), "OLD LINE");
+    EXPECT_EQ(indexRecordAt(idx, 1).MrkCopies, 2);
+    EXPECT_EQ(folderEntries(), QStringList({"PANEL.i15", "PANEL.m15"}));
+}
+
+TEST_F(SetRepairTest, TheSetOpenInLabelEntryIsRefused)
+{
+    writeFiveMarkers();
+    st.IdxPath = idx;
+    st.MrkPath = mrk;
+    openSetFiles(st);
+    const QByteArray before = fileBytes(idx);
+    ui.fileAnswers = {idx, ""};
+    ui.answer(vbYes).answer();
+    RepairFileDialog(st);
+    EXPECT_TRUE(ui.boxes[1].text.startsWith("This set is open in label entry"));
+    EXPECT_EQ(fileBytes(idx), before);
+}
