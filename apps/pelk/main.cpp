@@ -1,5 +1,6 @@
 #include "common/AppState.h"
 #include "common/QtUiServices.h"
+#include "entry/frmLabEnt.h"
 #include "sets/SetEntry.h"
 #include "shell/MdiPelk.h"
 #include "shell/ShellWindows.h"
@@ -31,6 +32,7 @@ int main(int argc, char **argv)
     common::AppState st(ui);
     shell::registerShellWindows(st.windows);
     sets::registerSetWindows(st.windows);
+    entry::registerEntryWindows(st);
     shell::MdiPelk window(st);
     instance.onKeyUp = [&window](int keyCode) { window.Form_KeyUp(keyCode); };
     shell::writeProfileHandle(shell::defaultProfilePath(), window.winId());

@@ -1,0 +1,649 @@
+#include "common/AppState.h"
+#include "common/Database.h"
+#include "common/MessageTable.h"
+#include "entry/frmLabEnt.h"
+#include "platform/PrinterFonts.h"
+#include "sets/MarkerStore.h"
+#include "sets/SetEntry.h"
+#include "sets/SetFiles.h"
+#include "sets/frmsethd.h"
+#include "support/FakePrinters.h"
+#include "support/ScriptedUi.h"
+#include "support/TestProgramFolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using entry::frmLabEnt;
+using testing_support::ScriptedUi;
+
+namespace {
+
+// A set as it stands on disk, read apart from the window's own files.
+struct StoredMarker {
+    common::MarkerIndexRecord idx;
+    QStringList lines;
+};
+
+class LabelEntryWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        f.makeDatabase(true);
+        f.copyShipped("Language.eng");
+        f.copyShipped(platform::kResidentFontsFile);
+        ASSERT_TRUE(QDir().mkpath(f.path("data")));
+        st.AppDir = f.dir();
+        common::OpenLanguageFile(st, "eng");
+        st.CurDataDir = f.path("data");
+        st.CapCopies = common::LangMsg(st, 142);
+        st.CapMarkers = common::LangMsg(st, 143);
+        st.CapFrm = common::LangMsg(st, 144);
+        st.CapTo = common::LangMsg(st, 145);
+        st.CapInc = common::LangMsg(st, 146);
+        st.CapLev = common::LangMsg(st, 147);
+        st.setPrinterSystem(std::make_unique<testing_support::FakePrinters>());
+        st.AccessLevel = 1;
+        entry::registerEntryWindows(st);
+        // The next windows after closing, as far as these tests look at them.
+        st.windows.registerWindow("frmGetSet", [](common::AppState &) {
+            auto *w = new QWidget;
+            (new QLabel(w))->setObjectName("lblOpen");
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            return w;
+        });
+    }
+    void TearDown() override
+    {
+        for (const char *name : {"frmLabEnt", "frmGetSet", "frmsethd"})
+            if (QWidget *w = st.windows.loaded(name); w && w->isVisible())
+                w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Opens label entry on a set made here, as the Set Entry screen hands it over.
+    frmLabEnt *open(const QString &name, qint16 prod, qint16 lines, bool doubleSided = false,
+                    const QString &kind = "S", const QString &font = "Arial", float point = 10)
+    {
+        common::SetHeader h;
+        h.SetNme = QString(25, ' ');
+        h.SetDsc = "fixture";
+        h.SetProd = prod;
+        h.SetPoint = point;
+        h.SetJust = "0";
+        h.SetLines = lines;
+        h.SetDbl = doubleSided ? -1 : 0;
+        h.SetFont = font;
+        h.SetStamp = common::kCurrentSetStamp;
+        st.CurSetName = name;
+        st.IdxPath = f.path("data/" + name + ".i01");
+        st.MrkPath = sets::markerPathFor(st.IdxPath);
+        if (!QFile::exists(st.IdxPath))
+            sets::writeSetHeader(st.IdxPath, h);
+        st.SetHdr = sets::readSetHeader(st.IdxPath);
+        st.LabLines = sets::labLinesFor(st.SetHdr);
+        st.LineWdth = common::kLineWidth;
+        sets::openSetFiles(st);
+
+        common::db::Database db;
+        db.Open(f.databasePath());
+        auto rsProd = db.OpenRecordset("tblProd");
+        rsProd->setIndex("ProdIdx");
+        rsProd->Seek("=", prod);
+        common::LabelEntryHandOver ho;
+        ho.Kind = kind;
+        ho.HideSave = kind == "Q";
+        ho.FontName = font;
+        ho.FontSize = point;
+        ho.rsProd = rsProd.get();
+        st.OpenLabelEntry(ho);
+        w = qobject_cast<frmLabEnt *>(st.windows.loaded("frmLabEnt"));
+        if (w) {
+            w->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        }
+        return w;
+    }
+
+    void type(const QStringList &lines)
+    {
+        for (int i = 0; i < lines.size(); ++i)
+            w->txtLab[i]->setText(lines[i]);
+    }
+    void accept(const QStringList &lines)
+    {
+        type(lines);
+        w->cmdOk->click();
+    }
+
+    std::vector<StoredMarker> readSet()
+    {
+        common::RecordFile idx(st.IdxPath, common::kMarkerIndexLength, common::RecordFile::Mode::Read);
+        common::RecordFile mrk(st.MrkPath, common::kMarkerLineLength, common::RecordFile::Mode::Read);
+        std::vector<StoredMarker> out;
+        QByteArray rec;
+        for (qint64 k = common::kHeaderIndexRecords + 1; k <= idx.recordCount(); ++k) {
+            idx.read(k, rec);
+            StoredMarker m;
+            m.idx = common::MarkerIndexRecord::decode(rec);
+            for (int i = 0; i < st.LabLines; ++i) {
+                mrk.read(m.idx.MrkFirst + i, rec);
+                m.lines.append(common::MarkerLineRecord::decode(rec).Text.trimmed());
+            }
+            out.push_back(m);
+        }
+        return out;
+    }
+    static QStringList texts(const std::vector<StoredMarker> &set, int line = 0)
+    {
+        QStringList out;
+        for (const StoredMarker &m : set)
+            out.append(m.lines.value(line));
+        return out;
+    }
+    QStringList grid() const
+    {
+        QStringList out;
+        for (const QLineEdit *box : w->txtLab)
+            out.append(box->text());
+        return out;
+    }
+
+    testing_support::TestProgramFolder f;
+    ScriptedUi ui;
+    common::AppState st{ui};
+    QPointer<frmLabEnt> w;
+};
+
+TEST_F(LabelEntryWindowTest, OpensOnTheFirstNewMarkerOfTheSet)
+{
+    ASSERT_TRUE(open("wiring", 68, 3));
+    EXPECT_EQ(w->txtLab.size(), 3u);
+    EXPECT_EQ(w->objectName(), "frmLabEnt");
+    EXPECT_EQ(w->windowTitle(), "Label Entry - " + f.path("data") + "/wiring");
+    EXPECT_TRUE(st.CurDataDir.endsWith('/'));
+    EXPECT_EQ(w->lblPrdPts->text(), " Prod: 68 - WMK-T1507-1  Points: 10 ");
+    EXPECT_EQ(w->lblDspl->text(), ""); // Set Entry leaves the header's name blank
+    EXPECT_EQ(w->lblNxtLab->text(), "1");
+    EXPECT_EQ(w->lblNxtCop->text(), "1 Copies");
+    EXPECT_EQ(w->lblTotLab->text(), "0 Markers");
+    EXPECT_EQ(w->VscrLab->maximum(), 1);
+    EXPECT_EQ(w->VscrLab->value(), 1);
+    EXPECT_EQ(w->EntryMode, 0);
+    EXPECT_EQ(w->NotQuickSet, -1);
+    EXPECT_EQ(w->LineTwips, 2150);
+    EXPECT_EQ(st.CurAcross, 1);
+    EXPECT_EQ(w->cmdOk->text(), "&Accept");
+    // No settings row: the built-in values, the +1 at end tool alphabetic, no template menu.
+    EXPECT_TRUE(w->MnuDrStndr->isChecked());
+    EXPECT_TRUE(w->MnuSetalpha->isChecked());
+    EXPECT_FALSE(w->MnuSetNum->isChecked());
+    EXPECT_EQ(w->cmdAdd1->text(), "+1 at e&nd (Alpha)");
+    EXPECT_FALSE(w->MnuGraphics->isVisible());
+    EXPECT_FALSE(w->Mnudsh98->isVisible());
+    EXPECT_EQ(w->MirrorChar, "/");
+    EXPECT_EQ(w->SerNumChar, "$");
+    EXPECT_EQ(w->SerAlphaChar, "!");
+}
+
+TEST_F(LabelEntryWindowTest, AppendsMarkersAndReadsThemBack)
+{
+    ASSERT_TRUE(open("wiring", 68, 2));
+    accept({"  A-1  ", "left"});
+
+    // Enter moves down, and on the last line accepts.
+    type({"B&2", "x"});
+    w->txtLab[0]->setFocus();
+    QTest::keyClick(w->txtLab[0], Qt::Key_Return);
+    EXPECT_TRUE(w->txtLab[1]->hasFocus());
+    EXPECT_EQ(st.CurLine, 1);
+    EXPECT_EQ(st.MrkCount, 1);
+    QTest::keyClick(w->txtLab[1], Qt::Key_Return);
+    EXPECT_EQ(st.MrkCount, 2);
+    EXPECT_TRUE(w->txtLab[0]->hasFocus());
+
+    const auto set = readSet();
+    ASSERT_EQ(set.size(), 2u);
+    EXPECT_EQ(texts(set), QStringList({"A-1", "B&2"}));
+    EXPECT_EQ(texts(set, 1), QStringList({"left", "x"}));
+    EXPECT_EQ(set[0].idx.MrkFirst, 1);
+    EXPECT_EQ(set[1].idx.MrkFirst, 3);
+    EXPECT_EQ(set[1].idx.MrkCopies, 1);
+
+    // The grid moved on to the new marker 3; the preview shows 2, then 1.
+    EXPECT_EQ(grid(), QStringList({"", ""}));
+    EXPECT_EQ(w->lblNxtLab->text(), "3");
+    EXPECT_EQ(w->lblTotLab->text(), "2 Markers");
+    EXPECT_EQ(w->VscrLab->maximum(), 3);
+    EXPECT_EQ(w->VscrLab->value(), 2);
+    EXPECT_EQ(w->lblLabNo[0]->text(), "2");
+    EXPECT_EQ(w->lblLab[0]->text(), "B&&2"); // doubled for the label, shown as B&2
+    EXPECT_EQ(w->lblLabNo[1]->text(), "1");
+    EXPECT_EQ(w->lblLab[2]->text(), "A-1");
+}
+
+TEST_F(LabelEntryWindowTest, SetEntryHandsTheSetOverAndAReopenedSetShowsItsMarkers)
+{
+    st.SetFileStamp = common::kCurrentSetStamp;
+    ASSERT_TRUE(open("wiring", 68, 2));
+    accept({"A-1", "x"});
+    accept({"B-2", "y"});
+    w->close();
+
+    // Open mode of the Set Entry screen, as the Open Set chooser starts it.
+    QPointer<sets::frmsethd> setEntry = sets::ShowSetEntryOpen(st, f.path("data"), "wiring.i01");
+    ASSERT_TRUE(setEntry);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(setEntry));
+    setEntry->cmdAccept->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w = qobject_cast<frmLabEnt *>(st.windows.loaded("frmLabEnt"));
+    ASSERT_TRUE(w && w->isVisible());
+    EXPECT_FALSE(setEntry && setEntry->isVisible());
+    EXPECT_EQ(w->lblType->text(), "S");
+    EXPECT_EQ(w->lblTotLab->text(), "2 Markers");
+    EXPECT_EQ(w->lblNxtLab->text(), "3");
+    EXPECT_EQ(w->lblLab[0]->text(), "B-2");
+    EXPECT_EQ(w->lblLab[2]->text(), "A-1");
+    EXPECT_EQ(w->VscrLab->maximum(), 3);
+    EXPECT_TRUE(w->MnuSetSave->isVisible());
+    w->AlterLab(1);
+    EXPECT_EQ(grid(), QStringList({"A-1", "x"}));
+}
+
+TEST_F(LabelEntryWindowTest, BlankMarkerNeedsAYesUnlessAltered)
+{
+    ASSERT_TRUE(open("wiring", 68, 2));
+    ui.answer(common::vbNo);
+    accept({"   ", ""});
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Add Blank label to set?");
+    EXPECT_EQ(ui.boxes[0].buttons, common::MsgButtons::YesNo);
+    EXPECT_EQ(ui.boxes[0].defaultButton, 2);
+    EXPECT_EQ(st.MrkCount, 0);
+
+    ui.answer(common::vbYes);
+    accept({"", ""});
+    EXPECT_EQ(st.MrkCount, 1);
+
+    // An altered marker may be emptied without the question.
+    accept({"kept", ""});
+    w->AlterLab(0); // marker 2
+    ASSERT_EQ(w->EntryMode, 1);
+    accept({"", ""});
+    EXPECT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(texts(readSet()), QStringList({"", ""}));
+}
+
+TEST_F(LabelEntryWindowTest, DoubleClickOnAPreviewAltersInPlace)
+{
+    ASSERT_TRUE(open("wiring", 68, 2));
+    accept({"one", "1"});
+    accept({"two", "2"});
+    accept({"three", "3"});
+
+    // The slot holding marker 2 is slot 1; its second line label is lblLab(3).
+    ASSERT_EQ(w->lblLabNo[1]->text(), "2");
+    QTest::mouseDClick(w->lblLab[3], Qt::LeftButton);
+    EXPECT_EQ(w->EntryMode, 1);
+    EXPECT_EQ(w->lblNxtLab->text(), "2");
+    EXPECT_EQ(grid(), QStringList({"two", "2"}));
+
+    accept({"TWO", "22"});
+    const auto set = readSet();
+    ASSERT_EQ(set.size(), 3u);
+    EXPECT_EQ(texts(set), QStringList({"one", "TWO", "three"}));
+    EXPECT_EQ(set[1].idx.MrkFirst, 3); // over its own line records
+    EXPECT_EQ(st.SetMrkFile.recordCount(), 6);
+    // The grid goes on to marker 3, for alteration.
+    EXPECT_EQ(w->lblNxtLab->text(), "3");
+    EXPECT_EQ(w->EntryMode, 1);
+
+    // Browsing back: a double-click on an empty slot, or Alter with slot 0 empty, does nothing.
+    w->AlterLab(0);
+    ASSERT_EQ(w->lblNxtLab->text(), "2");
+    w->lblLab_DblClick(2); // slot 1, empty in front of marker 2
+    EXPECT_EQ(w->lblNxtLab->text(), "2");
+    w->lblLab_DblClick(1); // slot 0: marker 1
+    EXPECT_EQ(w->lblNxtLab->text(), "1");
+    w->MnuSetAlt->trigger();
+    EXPECT_EQ(w->lblNxtLab->text(), "1");
+    EXPECT_EQ(grid(), QStringList({"one", "1"}));
+}
+
+TEST_F(LabelEntryWindowTest, InsertBeforeMarkerTwoAndDelete)
+{
+    ASSERT_TRUE(open("wiring", 68, 1));
+    for (const char *t : {"m1", "m2", "m3"})
+        accept({t});
+    w->AlterLab(1); // marker 2
+    ASSERT_EQ(w->lblNxtLab->text(), "2");
+
+    ui.answer(common::vbYes);
+    w->MnuSetIns->trigger();
+    EXPECT_EQ(ui.boxes.back().text, "Insert Label No. 2");
+    EXPECT_EQ(w->EntryMode, 2);
+    EXPECT_EQ(grid(), QStringList({""}));
+    accept({"new"});
+    EXPECT_EQ(texts(readSet()), QStringList({"m1", "new", "m2", "m3"}));
+    EXPECT_EQ(st.MrkCount, 4);
+    // The grid shows the marker that followed the insert point.
+    EXPECT_EQ(w->lblNxtLab->text(), "3");
+    EXPECT_EQ(grid(), QStringList({"m2"}));
+    EXPECT_FALSE(QFile::exists(st.TmpPath));
+
+    // Delete marker 3 ("m2"): the one after it moves into the grid.
+    ui.answer(common::vbYes);
+    w->MnuSetDel->trigger();
+    EXPECT_EQ(ui.boxes.back().text, "Delete Label No. 3");
+    EXPECT_EQ(texts(readSet()), QStringList({"m1", "new", "m3"}));
+    EXPECT_EQ(w->lblNxtLab->text(), "3");
+    EXPECT_EQ(grid(), QStringList({"m3"}));
+    EXPECT_EQ(w->lblTotLab->text(), "3 Markers");
+
+    // Insert while the grid holds a new marker is refused.
+    w->showMarker(4);
+    ui.answer(common::vbOK);
+    w->MnuSetIns->trigger();
+    EXPECT_EQ(ui.boxes.back().text, "Illegal Insert");
+    EXPECT_EQ(w->EntryMode, 0);
+}
+
+TEST_F(LabelEntryWindowTest, SaveReopensTheFilesAndSaysSo)
+{
+    ASSERT_TRUE(open("wiring", 68, 1));
+    accept({"kept"});
+    ui.answer(common::vbOK);
+    w->MnuSetSave->trigger();
+    EXPECT_EQ(ui.boxes.back().text, "File has been saved....");
+    EXPECT_TRUE(st.SetIdxFile.isOpen());
+    EXPECT_TRUE(st.SetMrkFile.isOpen());
+    accept({"after"});
+    EXPECT_EQ(texts(readSet()), QStringList({"kept", "after"}));
+}
+
+TEST_F(LabelEntryWindowTest, ScrollBarBrowsesWhileItHasTheFocus)
+{
+    ASSERT_TRUE(open("wiring", 68, 1));
+    for (const char *t : {"m1", "m2", "m3"})
+        accept({t});
+
+    w->VscrLab->setFocus();
+    ASSERT_EQ(w->ScrollFocused, -1);
+    // Marker 1 to the blank marker after the last.
+    EXPECT_EQ(w->VscrLab->maximum(), 3);
+    w->VscrLab->setValue(0);
+    EXPECT_EQ(grid(), QStringList({"m1"}));
+    EXPECT_EQ(w->EntryMode, 1);
+    w->VscrLab->setValue(3);
+    EXPECT_EQ(grid(), QStringList({""}));
+    EXPECT_EQ(w->EntryMode, 0);
+    w->VscrLab->setValue(1);
+    EXPECT_EQ(grid(), QStringList({"m2"}));
+
+    // Off the focus the range is 1 .. MrkTotal + 1, and the grid keeps its marker.
+    w->txtLab[0]->setFocus();
+    EXPECT_EQ(w->ScrollFocused, 0);
+    EXPECT_EQ(w->VscrLab->minimum(), 1);
+    EXPECT_EQ(w->VscrLab->maximum(), 4);
+    EXPECT_EQ(grid(), QStringList({"m2"}));
+    w->VscrLab->setValue(3); // no focus: shows nothing
+    EXPECT_EQ(grid(), QStringList({"m2"}));
+    // Dragging the thumb shows at every step, focus or not.
+    w->VscrLab->setSliderDown(true);
+    w->VscrLab->setSliderPosition(2);
+    w->VscrLab->setSliderDown(false);
+    EXPECT_EQ(grid(), QStringList({"m3"}));
+}
+
+TEST_F(LabelEntryWindowTest, EmptySetScrollBarShowsNothing)
+{
+    ASSERT_TRUE(open("wiring", 68, 1));
+    w->txtLab[0]->setText("typed");
+    w->VscrLab->setFocus();
+    EXPECT_EQ(w->VscrLab->maximum(), 0);
+    EXPECT_EQ(grid(), QStringList({"typed"}));
+}
+
+TEST_F(LabelEntryWindowTest, PreviewSlotsFollowTheStockOneAndThreeAcross)
+{
+    // One across: slot j shows the marker j + 1 before the grid's.
+    ASSERT_TRUE(open("one", 68, 1));
+    for (const char *t : {"a", "b", "c"})
+        accept({t});
+    ASSERT_GE(w->SlotCount, 3);
+    EXPECT_EQ(w->lblLabNo[0]->text(), "3");
+    EXPECT_EQ(w->lblLabNo[1]->text(), "2");
+    EXPECT_EQ(w->lblLabNo[2]->text(), "1");
+    w->close();
+
+    // Three across, grid on marker 5: the top row holds marker 4 in its left-hand slot,
+    // the next row 1, 2, 3 from left to right.
+    ASSERT_TRUE(open("three", 31, 1, false, "S", "Arial", 8));
+    for (const char *t : {"a", "b", "c", "d"})
+        accept({t});
+    ASSERT_EQ(w->lblNxtLab->text(), "5");
+    ASSERT_GE(w->SlotCount, 6);
+    QStringList numbers;
+    for (int j = 0; j < 6; ++j)
+        numbers.append(w->lblLabNo[j]->text());
+    EXPECT_EQ(numbers, QStringList({"", "", "4", "3", "2", "1"}));
+    EXPECT_LT(w->ShpLab[2]->x(), w->ShpLab[0]->x());
+    EXPECT_LT(w->ShpLab[5]->x(), w->ShpLab[4]->x());
+    EXPECT_LT(w->ShpLab[4]->x(), w->ShpLab[3]->x());
+    EXPECT_GT(w->ShpLab[3]->y(), w->ShpLab[0]->y());
+    EXPECT_EQ(w->lblLab[2]->text(), "d");
+}
+
+TEST_F(LabelEntryWindowTest, KeyFilterStopsAtThePrintableWidth)
+{
+    // A 10 cpi printer font: 144 twips a character, 2150 - 101 holds 14.
+    ASSERT_TRUE(open("wiring", 68, 2, false, "S", "Courier 10cpi", 612));
+    QLineEdit *box = w->txtLab[0];
+    box->setFocus();
+    QTest::keyClicks(box, QString(20, 'W'));
+    EXPECT_EQ(box->text(), QString(14, 'W'));
+    // Measured as though typed at the end, wherever the caret is.
+    box->setCursorPosition(0);
+    QTest::keyClicks(box, "i");
+    EXPECT_EQ(box->text(), QString(14, 'W'));
+    // Backspace passes, and a character then fits again.
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, "i");
+    EXPECT_EQ(box->text(), QString(13, 'W') + "i");
+    // A character the set files cannot hold is refused.
+    QKeyEvent wide(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(0x4E2D)));
+    QApplication::sendEvent(w->txtLab[1], &wide);
+    EXPECT_EQ(w->txtLab[1]->text(), "");
+    EXPECT_EQ(ui.beeps, 0);
+}
+
+TEST_F(LabelEntryWindowTest, AccessRuleSparesTheQuickSet)
+{
+    ASSERT_TRUE(open("wiring", 68, 1));
+    st.AccessLevel = 3;
+    ui.answer(common::vbOK);
+    accept({"refused"});
+    EXPECT_EQ(ui.beeps, 1);
+    EXPECT_EQ(ui.boxes.back().text, "Improper level of access - please consult system administrator");
+    EXPECT_EQ(ui.boxes.back().icon, common::MsgIcon::Critical);
+    EXPECT_EQ(st.MrkCount, 0);
+    EXPECT_EQ(grid(), QStringList({"refused"}));
+    w->close();
+
+    ASSERT_TRUE(open("quick---", 68, 1, false, "Q"));
+    EXPECT_EQ(w->NotQuickSet, 0);
+    EXPECT_FALSE(w->MnuSetSave->isVisible());
+    accept({"allowed"});
+    EXPECT_EQ(st.MrkCount, 1);
+    EXPECT_EQ(ui.beeps, 1);
+}
+
+TEST_F(LabelEntryWindowTest, SerialSummariesAndTheDetailLine)
+{
+    ASSERT_TRUE(open("serials", 68, 1));
+    // Stored with the groups the index buffer holds, as the serialisation dialog leaves them.
+    type({"N$$-!"});
+    st.MrkIdx.Ser1Frm = 1, st.MrkIdx.Ser1To = 10, st.MrkIdx.Ser1Inc = 1, st.MrkIdx.Ser1Lev = 1;
+    st.MrkIdx.Ser2Frm = 'A', st.MrkIdx.Ser2To = 'Z', st.MrkIdx.Ser2Inc = 1, st.MrkIdx.Ser2Lev = 2;
+    w->cmdOk->click();
+    accept({"plain"});
+
+    // Slot 1 holds the serial marker; one across shows every group.
+    ASSERT_EQ(w->lblLabNo[1]->text(), "1");
+    EXPECT_EQ(w->lblLabCop[1]->text(), "1 Copies");
+    EXPECT_EQ(w->lblLabSer[1]->text(), "(1 - 10 by 1 Lev: 1) / (A - Z by 1 Lev: 2)");
+    EXPECT_EQ(w->lblLabSer[0]->text(), "");
+
+    // Altering marker 2, a look at marker 1's detail leaves the grid's record alone.
+    w->AlterLab(0);
+    ASSERT_EQ(w->lblNxtLab->text(), "2");
+    ASSERT_EQ(w->lblLabNo[0]->text(), "1");
+    QTest::mouseClick(w->lblLabSer[0], Qt::LeftButton);
+    EXPECT_EQ(w->SerDetailShown, -1);
+    ASSERT_TRUE(w->lblDisplaySer->isVisible());
+    const QString detail = "Ser #1(Frm: 1 To: 10 Inc: 1 Lev: 1) -  Ser #2(Frm: A To: Z Inc: 1 Lev: 2)";
+    EXPECT_EQ(w->lblDisplaySer->text(), detail.leftJustified(150, ' '));
+    EXPECT_EQ(w->lblDisplaySer->pos(), w->lblLabSer[0]->pos());
+    QTest::mouseClick(w->lblLabCop[0], Qt::LeftButton); // the next click only hides it
+    EXPECT_FALSE(w->lblDisplaySer->isVisible());
+    EXPECT_EQ(w->SerDetailShown, 0);
+    w->lblLabSer_Click(0);
+    QTest::mouseClick(w->lblDisplaySer, Qt::LeftButton);
+    EXPECT_FALSE(w->lblDisplaySer->isVisible());
+    // A slot past the marker count shows nothing but arms the flag.
+    w->lblLabSer_Click(3);
+    EXPECT_FALSE(w->lblDisplaySer->isVisible());
+    EXPECT_EQ(w->SerDetailShown, -1);
+    w->lblLabSer_Click(0);
+    EXPECT_FALSE(w->lblDisplaySer->isVisible());
+    EXPECT_EQ(w->SerDetailShown, 0);
+
+    accept({"PLAIN"});
+    const auto set = readSet();
+    ASSERT_EQ(set.size(), 2u);
+    EXPECT_EQ(set[1].idx.Ser1Lev, 0);
+    EXPECT_EQ(set[0].idx.Ser2To, 'Z');
+
+    // The grid's summary of the serial marker.
+    w->showMarker(1);
+    EXPECT_EQ(w->lblNxtCop->text(), "1 Copies (1 - 10 by 1 Lev: 1) / (A - Z by 1 Lev: 2)");
+}
+
+TEST_F(LabelEntryWindowTest, ReturnWordsHandTheMarkerBack)
+{
+    ASSERT_TRUE(open("wiring", 68, 1));
+    for (const char *t : {"m1", "m2", "m3"})
+        accept({t});
+    w->handBack("Global", 1);
+    EXPECT_EQ(grid(), QStringList({"m2"}));
+    EXPECT_EQ(w->lblReturn->text(), "");
+    EXPECT_TRUE(w->txtLab[0]->hasFocus());
+
+    // A word left behind by a dialog that is gone never replaces what is typed.
+    w->txtLab[0]->setText("typing");
+    w->lblReturn->setText("Search");
+    st.CurMrk = 0;
+    w->txtLab[0]->clearFocus();
+    w->txtLab[0]->setFocus();
+    EXPECT_EQ(grid(), QStringList({"typing"}));
+    EXPECT_EQ(w->lblReturn->text(), "");
+}
+
+TEST_F(LabelEntryWindowTest, ClosingShowsTheNextWindow)
+{
+    // A standard set: the Open Set chooser in Open mode; the files stay.
+    ASSERT_TRUE(open("wiring", 68, 1));
+    accept({"m1"});
+    st.ExistingSet = -1;
+    w->close();
+    EXPECT_FALSE(st.SetIdxFile.isOpen());
+    EXPECT_EQ(st.ExistingSet, 0);
+    EXPECT_TRUE(QFile::exists(f.path("data/wiring.i01")));
+    QWidget *chooser = st.windows.loaded("frmGetSet");
+    ASSERT_TRUE(chooser && chooser->isVisible());
+    EXPECT_EQ(chooser->windowTitle(), "Open File");
+    EXPECT_EQ(chooser->findChild<QLabel *>("lblOpen")->text(), "Open");
+    chooser->close();
+
+    // The quick set: its files go and the Set Entry screen comes for the next one.
+    ASSERT_TRUE(open("quick---", 68, 1, false, "Q"));
+    accept({"gone"});
+    const QString idx = st.IdxPath, mrk = st.MrkPath;
+    w->close();
+    EXPECT_FALSE(QFile::exists(idx));
+    EXPECT_FALSE(QFile::exists(mrk));
+    QWidget *setEntry = st.windows.loaded("frmsethd");
+    ASSERT_TRUE(setEntry && setEntry->isVisible());
+    auto *name = setEntry->findChild<QLineEdit *>("txtsetNme");
+    auto *desc = setEntry->findChild<QLineEdit *>("txtSetDsc");
+    EXPECT_EQ(name->text(), "quick---");
+    EXPECT_FALSE(name->isEnabled());
+    EXPECT_EQ(desc->text(), "File will not be saved at exit");
+    EXPECT_FALSE(desc->isEnabled());
+
+    // An imported set: no further window.
+    setEntry->close();
+    ASSERT_TRUE(open("imported", 68, 1, false, "I"));
+    w->close();
+    EXPECT_FALSE(st.windows.loaded("frmGetSet") && st.windows.loaded("frmGetSet")->isVisible());
+    EXPECT_TRUE(QFile::exists(f.path("data/imported.i01")));
+}
+
+TEST_F(LabelEntryWindowTest, SettingsRowGivesModesPlaceholdersAndKeepsThePlusOneMode)
+{
+    {
+        common::db::Database db;
+        db.Open(f.databasePath());
+        auto rs = db.OpenRecordset("tblDeflt");
+        rs->AddNew();
+        rs->setValue("DRecNo", 1);
+        rs->setValue("DLang", "eng");
+        rs->setValue("AlphaNum", true); // the numeric mode
+        rs->setValue("UseGraphics", 1);
+        rs->setValue("DSerNum", "#");
+        rs->setValue("DSerAlpha", "!");
+        rs->setValue("DMirr", "|");
+        rs->Update();
+    }
+    ASSERT_TRUE(open("wiring", 68, 1));
+    EXPECT_TRUE(w->MnuSetNum->isChecked());
+    EXPECT_FALSE(w->MnuSetalpha->isChecked());
+    EXPECT_EQ(w->cmdAdd1->text(), "+1 at e&nd (No.)");
+    EXPECT_TRUE(w->MnuGraphics->isVisible());
+    EXPECT_TRUE(w->MnuGraphics->isEnabled());
+    EXPECT_TRUE(w->Mnudsh98->isVisible());
+    EXPECT_EQ(w->MirrorChar, "|");
+
+    // The set's own placeholder makes the run; "$" is plain text now.
+    type({"A##"});
+    st.MrkIdx.Ser1Frm = 7, st.MrkIdx.Ser1To = 10, st.MrkIdx.Ser1Inc = 1, st.MrkIdx.Ser1Lev = 1;
+    w->cmdOk->click();
+    accept({"A$$"});
+    EXPECT_EQ(w->lblLabSer[1]->text(), "(7 - 10 by 1 Lev: 1)");
+    EXPECT_EQ(w->lblLabSer[0]->text(), "");
+
+    // Closing in the alphabetic mode stores AlphaNum false.
+    w->MnuSetNum->setChecked(false);
+    w->MnuSetalpha->setChecked(true);
+    w->close();
+    common::db::Database db;
+    db.Open(f.databasePath());
+    auto rs = db.OpenRecordset("tblDeflt");
+    rs->setIndex("IdxRec");
+    rs->Seek("=", 1);
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_FALSE(rs->value("AlphaNum").toBool());
+}
+
+} // namespace
