@@ -4,9 +4,36 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimer>
 
 namespace common {
+
+int keyAscii(const QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return -1;
+    default:
+        break;
+    }
+    const QString t = event->text();
+    return t.isEmpty() ? -1 : t.at(0).unicode();
+}
+
+void selectTrimmedText(QLineEdit *box)
+{
+    const qsizetype n = box->text().trimmed().size();
+    if (n > 0)
+        box->setSelection(0, static_cast<int>(n));
+}
 
 void FieldChecks::add(QWidget *field, Check check)
 {

@@ -6,9 +6,20 @@
 #include <functional>
 #include <vector>
 
+class QKeyEvent;
+class QLineEdit;
+
 namespace common {
 
 class UiServices;
+
+// The character code a key types, as a key-press filter sees it (Backspace 8); -1 for keys
+// that type nothing or that the window handles itself (Tab, Enter, Escape).
+int keyAscii(const QKeyEvent *event);
+
+// A box that gets the focus selects its text from the first character, as many characters
+// as it has without leading and trailing blanks.
+void selectTrimmedText(QLineEdit *box);
 
 // Checks fields when they lose the focus. A refused value keeps the focus: the check shows
 // its own message and returns false, and the field takes the focus back. Focus changes that

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+namespace common {
+struct AppState;
+class WorkWindows;
+} // namespace common
+
+namespace entry {
+
+// Registers the copies ("frmCopies") and range delete ("frmRngDel") dialogs by name.
+void registerEntryDialogs(common::WorkWindows &windows);
+
+// The label entry window while it is loaded, and its controls by name. The dialogs reach
+// label entry only through these, so they stand apart from its class.
+QWidget *labelEntryWindow(common::AppState &st);
+template <typename T>
+T *labelEntryControl(common::AppState &st, const QString &name)
+{
+    QWidget *w = labelEntryWindow(st);
+    return w ? w->findChild<T *>(name) : nullptr;
+}
+
+// Hands a marker back to label entry: the return word and CurMrk, then the focus to its
+// first grid line, whose GotFocus shows marker CurMrk + 1.
+void handBackToLabelEntry(common::AppState &st, const QString &returnWord, qint32 curMrk);
+
+// Label entry's commands that open these dialogs, the printer set-up and help. The guarded
+// ones refuse a bottom-level user on any set but the quick set (beep and message 538);
+// notQuickSet is label entry's NotQuickSet (-1 for any other set).
+void openRangeDelete(common::AppState &st, qint16 notQuickSet); // MnusetRange, Ctrl+G
+void openCopies(common::AppState &st, qint16 notQuickSet);      // cmdCopy
+// MnuSetUp: the printer set-up dialog; nothing is read back, and nothing it raises matters.
+void printerSetup(common::AppState &st);
+// MnuIndx and MnuSrch: the help pages open at their contents, which is also where their
+// search starts.
+void helpContents(common::AppState &st);
+void helpSearch(common::AppState &st);
+
+} // namespace entry
