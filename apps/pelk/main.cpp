@@ -1,10 +1,12 @@
 #include "common/AppState.h"
 #include "common/QtUiServices.h"
+#include "entry/EntryDialogs.h"
 #include "entry/frmLabEnt.h"
 #include "sets/SetEntry.h"
 #include "shell/MdiPelk.h"
 #include "shell/ShellWindows.h"
 #include "shell/SingleInstance.h"
+#include "tools/frmSer.h"
 
 #include <QApplication>
 
@@ -33,6 +35,11 @@ int main(int argc, char **argv)
     shell::registerShellWindows(st.windows);
     sets::registerSetWindows(st.windows);
     entry::registerEntryWindows(st);
+    entry::registerEntryDialogs(st.windows);
+    tools::registerToolWindows(st.windows);
+    st.SetSer = [&st](qint16 NoSer, const std::array<qint16, 3> &SerType, int RecProc) -> QWidget * {
+        return tools::SetSer(st, NoSer, SerType, RecProc);
+    };
     shell::MdiPelk window(st);
     instance.onKeyUp = [&window](int keyCode) { window.Form_KeyUp(keyCode); };
     shell::writeProfileHandle(shell::defaultProfilePath(), window.winId());

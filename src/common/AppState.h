@@ -94,6 +94,10 @@ public:
     // The whole-set sort, run by the Open Set chooser in Sort mode on the set its label
     // lblCurSet shows; true when the set was sorted. Set by the program at start.
     std::function<bool(QWidget &chooser)> SortSet;
+    // Opens the serialisation dialog for the marker in label entry's grid (NoSer fields of the
+    // given types; RecProc is label entry's entry mode); null when none opened, and label entry
+    // then stores the marker itself. Set by the program at start.
+    std::function<QWidget *(qint16 NoSer, const std::array<qint16, 3> &SerType, int RecProc)> SetSer;
 };
 
 } // namespace common

@@ -8,6 +8,7 @@
 #include "common/MessageTable.h"
 #include "common/SharedRoutines.h"
 #include "common/Twips.h"
+#include "entry/EntryDialogs.h"
 #include "sets/MarkerStore.h"
 #include "sets/PointRules.h"
 #include "sets/SetEntry.h"
@@ -76,6 +77,7 @@ frmLabEnt::frmLabEnt(common::AppState &state, const common::LabelEntryHandOver &
     setAttribute(Qt::WA_DeleteOnClose);
     buildMenus();
     buildControls();
+    connectTools();
 
     // 1. The window at its designed size; the layout follows from its inner size.
     ResizeHeader(kInnerHeight, kInnerWidth);
@@ -620,9 +622,130 @@ void frmLabEnt::cmdOk_Click()
     const QList<sets::SerialField> fields = sets::CountSerFields(lines, m_placeholders);
     for (int i = 0; i < fields.size() && i < 3; ++i)
         SerTypes[static_cast<size_t>(i)] = static_cast<qint16>(fields[i].type);
-    // A marker with serial fields is stored by the serialisation dialog when it closes; until
-    // that dialog is there, it is stored with the serial groups it holds.
+    // A marker with serial fields is stored by the serialisation dialog when it closes.
+    if (!fields.isEmpty() && st.SetSer && st.SetSer(static_cast<qint16>(std::min<qsizetype>(fields.size(), 3)), SerTypes, EntryMode))
+        return;
     storeNow();
+}
+
+void frmLabEnt::connectTools()
+{
+    auto onClick = [this](QPushButton *b, void (frmLabEnt::*handler)()) {
+        connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+    };
+    onClick(cmdDupLn, &frmLabEnt::cmdDupLn_Click);
+    onClick(cmdDupLab, &frmLabEnt::cmdDupLab_Click);
+    onClick(cmdDupRev, &frmLabEnt::cmdDupRev_Click);
+    onClick(cmdAdd1, &frmLabEnt::cmdAdd1_Click);
+    onClick(cmdAddrght, &frmLabEnt::cmdAddrght_Click);
+    onClick(cmdFil, &frmLabEnt::cmdFil_Click);
+    onClick(cmdRev, &frmLabEnt::cmdRev_Click);
+    onClick(cmdCopy, &frmLabEnt::cmdCopy_Click);
+    onClick(CmdPrint, &frmLabEnt::CmdPrint_Click);
+    for (int i = 0; i < 4; ++i)
+        connect(CmdCon[static_cast<size_t>(i)], &QPushButton::clicked, this, [this, i] { CmdCon_Click(i); });
+    connect(MnuDupLne, &QAction::triggered, this, [this] { cmdDupLn_Click(); });
+    connect(MnuDubLab, &QAction::triggered, this, [this] { cmdDupLab_Click(); });
+    connect(MnuSetNum, &QAction::triggered, this, [this] { MnuSetMode_Click(MnuSetNum, MnuSetalpha); });
+    connect(MnuSetalpha, &QAction::triggered, this, [this] { MnuSetMode_Click(MnuSetalpha, MnuSetNum); });
+    connect(MnuDrStndr, &QAction::triggered, this, [this] { MnuSetMode_Click(MnuDrStndr, MnuDrOther); });
+    connect(MnuDrOther, &QAction::triggered, this, [this] { MnuSetMode_Click(MnuDrOther, MnuDrStndr); });
+    connect(MnusetRange, &QAction::triggered, this, [this] { openRangeDelete(st, NotQuickSet); });
+    connect(MnuSetUp, &QAction::triggered, this, [this] { printerSetup(st); });
+    connect(MnuIndx, &QAction::triggered, this, [this] { helpContents(st); });
+    connect(MnuSrch, &QAction::triggered, this, [this] { helpSearch(st); });
+}
+
+QStringList frmLabEnt::previousCaptions() const
+{
+    const sets::MarkerDisplay &d = m_store->display();
+    const QString previous = QString::number(d.lblNxtLab.toLongLong() - 1);
+    for (const sets::PreviewSlot &slot : d.previews)
+        if (slot.lblLabNo == previous)
+            return slot.lblLab;
+    return QStringList(st.LabLines, QString());
+}
+
+void frmLabEnt::runTool(ToolNext next)
+{
+    // The tools changed the grid's texts; the grid shows them before anything else happens.
+    switch (next) {
+    case ToolNext::Nothing:
+        break;
+    case ToolNext::FocusCurrent:
+        txtLab[static_cast<size_t>(st.CurLine)]->setFocus();
+        break;
+    case ToolNext::FocusCurrentAtEnd: {
+        QLineEdit *line = txtLab[static_cast<size_t>(st.CurLine)];
+        line->setFocus();
+        line->end(false);
+        break;
+    }
+    case ToolNext::FocusNext:
+        txtLab[static_cast<size_t>(st.CurLine)]->setFocus();
+        break;
+    case ToolNext::FocusFirst:
+        txtLab[0]->setFocus();
+        break;
+    case ToolNext::Accept:
+        cmdOk->click();
+        break;
+    }
+}
+
+void frmLabEnt::applyTool(const std::function<ToolNext(QStringList &grid)> &tool)
+{
+    QStringList grid = gridLines();
+    const ToolNext next = tool(grid);
+    for (int i = 0; i < grid.size() && i < static_cast<int>(txtLab.size()); ++i)
+        txtLab[static_cast<size_t>(i)]->setText(grid[i].left(kGridLineMax));
+    runTool(next);
+}
+
+void frmLabEnt::cmdDupLn_Click() { applyTool([&](QStringList &grid) { return DupLine(grid, st.CurLine, previousCaptions()); }); }
+void frmLabEnt::cmdDupLab_Click() { applyTool([&](QStringList &grid) { return DupLab(grid, st.CurLine, previousCaptions()); }); }
+void frmLabEnt::cmdDupRev_Click()
+{
+    applyTool([&](QStringList &grid) { return DupRev(grid, st.CurLine, previousCaptions(), MnuDrStndr->isChecked()); });
+}
+void frmLabEnt::cmdAdd1_Click()
+{
+    applyTool([&](QStringList &grid) { return AddOneAtEnd(grid, st.CurLine, previousCaptions(), MnuSetalpha->isChecked()); });
+}
+void frmLabEnt::cmdAddrght_Click()
+{
+    const auto width = [this](const QString &text) { return m_measure->widthTwips(text); };
+    applyTool([&](QStringList &grid) { return AddRight(grid, st.CurLine, LineTwips, width); });
+}
+void frmLabEnt::cmdFil_Click() { applyTool([&](QStringList &grid) { return Fill(grid, st.CurLine); }); }
+void frmLabEnt::cmdRev_Click()
+{
+    const MirrorSettings m{MirrorChar.isEmpty() ? QLatin1Char('/') : MirrorChar.at(0), MirrorBlank == 1,
+                           MirrorDbl == 1 && DblSided == -1};
+    applyTool([&](QStringList &grid) { return MirrorLine(grid, st.CurLine, previousCaptions(), m); });
+}
+void frmLabEnt::CmdCon_Click(int Index)
+{
+    applyTool([&](QStringList &grid) { return AppendConstant(grid, st.CurLine, st.SetHdr, Index); });
+}
+
+void frmLabEnt::cmdCopy_Click() { openCopies(st, NotQuickSet); }
+
+void frmLabEnt::CmdPrint_Click()
+{
+    if (sets::markersInOpenIndex(st) > 0) {
+        st.windows.show(st, QStringLiteral("frmLabprt"));
+        return;
+    }
+    st.ui.messageBox(QStringLiteral("Error - You must have added at least ONE label to your set."));
+}
+
+void frmLabEnt::MnuSetMode_Click(QAction *clicked, QAction *other)
+{
+    clicked->setChecked(true);
+    other->setChecked(false);
+    AlphaNumSet();
+    DupRevSet();
 }
 
 void frmLabEnt::cmdSerDne_Click()

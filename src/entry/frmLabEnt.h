@@ -2,12 +2,14 @@
 
 #include "common/SetRecords.h"
 #include "entry/LabEntLayout.h"
+#include "entry/LineTools.h"
 #include "platform/TextMeasure.h"
 #include "sets/SerialFields.h"
 
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -91,7 +93,7 @@ public:
     void applyHandOver(const common::LabelEntryHandOver &handOver);
     // The one way a dialog hands a marker back: the return word and CurMrk, then the focus
     // to the first grid line, whose GotFocus shows the marker.
-    void handBack(const QString &returnWord, qint32 curMrk);
+    Q_INVOKABLE void handBack(const QString &returnWord, qint32 curMrk);
     // A dialog that hands back through the return word clears it whenever it closes.
     void clearReturnWord();
 
@@ -113,6 +115,21 @@ public:
     void lblLab_DblClick(int Index);
     void lblLabSer_Click(int Index); // lblLabCop alike
     void lblDisplaySer_Click();
+
+    // The line tools, the dialogs they open and the commands that hand the set on.
+    void cmdDupLn_Click();
+    void cmdDupLab_Click();
+    void cmdDupRev_Click();
+    void cmdAdd1_Click();
+    void cmdAddrght_Click();
+    void cmdFil_Click();
+    void cmdRev_Click();
+    void CmdCon_Click(int Index);
+    void cmdCopy_Click();
+    void CmdPrint_Click();
+    void MnuSetMode_Click(QAction *clicked, QAction *other);
+    // The previous marker's lines as its preview slot shows them; empty for marker 1.
+    QStringList previousCaptions() const;
 
     // Shows the store's display in the grid, the preview and the counters.
     void render();
@@ -136,6 +153,10 @@ private:
     void setScrollRange(int maximum);
     void focusDialogButton(const QString &window, const QString &button);
     QStringList gridLines() const;
+    void connectTools();
+    void runTool(ToolNext next);
+    // Runs a tool over the grid's texts, puts them back into the grid and acts on the result.
+    void applyTool(const std::function<ToolNext(QStringList &grid)> &tool);
 
     common::AppState &st;
     std::unique_ptr<sets::MarkerStore> m_store;

@@ -647,3 +647,50 @@ TEST_F(LabelEntryWindowTest, SettingsRowGivesModesPlaceholdersAndKeepsThePlusOne
 }
 
 } // namespace
+
+TEST_F(LabelEntryWindowTest, ToolButtonsWorkOnThePreviousMarkerAndStore)
+{
+    ASSERT_TRUE(open("tools", 68, 2));
+    accept({"CABLE 007", "A&B/C"});
+
+    // +1 at end, numeric: the first line advances, the focus moves on to the second.
+    w->MnuSetNum->trigger();
+    EXPECT_TRUE(w->MnuSetNum->isChecked());
+    EXPECT_FALSE(w->MnuSetalpha->isChecked());
+    EXPECT_EQ(w->cmdAdd1->text(), "+1 at e&nd (No.)");
+    w->txtLab[0]->setFocus();
+    w->cmdAdd1->click();
+    EXPECT_EQ(grid(), QStringList({"CABLE 008", ""}));
+    EXPECT_TRUE(w->txtLab[1]->hasFocus());
+    // Mirror Line on the last line mirrors the previous marker's line and accepts.
+    w->cmdRev->click();
+    ASSERT_EQ(st.MrkCount, 2);
+
+    // Dup Lab copies the whole previous marker, "&" single again, and accepts.
+    w->cmdDupLab->click();
+    ASSERT_EQ(st.MrkCount, 3);
+    const auto set = readSet();
+    EXPECT_EQ(texts(set), QStringList({"CABLE 007", "CABLE 008", "CABLE 008"}));
+    EXPECT_EQ(texts(set, 1), QStringList({"A&B/C", "C/A&B", "C/A&B"}));
+}
+
+TEST_F(LabelEntryWindowTest, SerialFieldsGoToTheSerialisationDialogAndPrintNeedsAMarker)
+{
+    ASSERT_TRUE(open("serial", 68, 2));
+    qint16 askedFields = 0;
+    std::array<qint16, 3> askedTypes{};
+    st.SetSer = [&](qint16 n, const std::array<qint16, 3> &types, int) -> QWidget * {
+        askedFields = n;
+        askedTypes = types;
+        return nullptr; // no dialog: label entry stores the marker itself
+    };
+    ui.answer();
+    w->CmdPrint->click();
+    EXPECT_EQ(ui.boxes.back().text, "Error - You must have added at least ONE label to your set.");
+
+    accept({"W$$-!", "plain"});
+    EXPECT_EQ(askedFields, 2);
+    EXPECT_EQ(askedTypes[0], 1);
+    EXPECT_EQ(askedTypes[1], 0);
+    EXPECT_EQ(st.MrkCount, 1);
+}
