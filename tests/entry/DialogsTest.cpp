@@ -25,11 +25,7 @@ class DialogsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        f.copyShipped("Language.eng");
-        ASSERT_TRUE(QDir().mkpath(f.path("data")));
-        st.AppDir = f.dir();
-        common::OpenLanguageFile(st, "eng");
-        st.CapCopies = "Copies";
+        f.installInto(st);
         registerEntryDialogs(st.windows);
         labEnt = LabelEntryStandIn::open(st);
     }

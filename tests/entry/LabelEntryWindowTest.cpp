@@ -40,18 +40,8 @@ protected:
     void SetUp() override
     {
         f.makeDatabase(true);
-        f.copyShipped("Language.eng");
         f.copyShipped(platform::kResidentFontsFile);
-        ASSERT_TRUE(QDir().mkpath(f.path("data")));
-        st.AppDir = f.dir();
-        common::OpenLanguageFile(st, "eng");
-        st.CurDataDir = f.path("data");
-        st.CapCopies = common::LangMsg(st, 142);
-        st.CapMarkers = common::LangMsg(st, 143);
-        st.CapFrm = common::LangMsg(st, 144);
-        st.CapTo = common::LangMsg(st, 145);
-        st.CapInc = common::LangMsg(st, 146);
-        st.CapLev = common::LangMsg(st, 147);
+        f.installInto(st);
         st.setPrinterSystem(std::make_unique<testing_support::FakePrinters>());
         st.AccessLevel = 1;
         entry::registerEntryWindows(st);

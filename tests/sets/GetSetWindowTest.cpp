@@ -53,12 +53,9 @@ protected:
     void SetUp() override
     {
         f.makeDatabase(true);
-        f.copyShipped("Language.eng");
         f.copyShipped(platform::kResidentFontsFile);
+        f.installInto(st);
         ASSERT_TRUE(QDir().mkpath(f.path("data/SETS/sub")));
-        st.AppDir = f.dir();
-        common::OpenLanguageFile(st, "eng");
-        st.CurDataDir = st.CfgDataDir = f.path("data");
         st.SetFileStamp = common::kCurrentSetStamp;
         st.setPrinterSystem(std::make_unique<testing_support::FakePrinters>(QList<platform::PrinterInfo>{{"Label", "usb"}}, "Label"));
         st.PrinterNames[0] = "Label";

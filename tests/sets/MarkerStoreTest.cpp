@@ -19,13 +19,7 @@ class MarkerStoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        f.copyShipped("Language.eng");
-        ASSERT_TRUE(QDir().mkpath(f.path("data")));
-        st.AppDir = f.dir();
-        common::OpenLanguageFile(st, "eng");
-        st.CapCopies = "Copies";
-        st.CapMarkers = "Markers";
-        st.CapLev = "Lev:";
+        f.installInto(st);
         st.AccessLevel = 1;
     }
     void TearDown() override { closeSetFiles(st); }

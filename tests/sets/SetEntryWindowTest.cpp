@@ -57,12 +57,8 @@ protected:
     void SetUp() override
     {
         f.makeDatabase(true);
-        f.copyShipped("Language.eng");
         f.copyShipped(platform::kResidentFontsFile);
-        ASSERT_TRUE(QDir().mkpath(f.path("data")));
-        st.AppDir = f.dir();
-        common::OpenLanguageFile(st, "eng");
-        st.CurDataDir = st.CfgDataDir = f.path("data");
+        f.installInto(st);
         st.SetFileStamp = common::kCurrentSetStamp;
         st.setPrinterSystem(std::make_unique<FakePrinters>());
         st.PrinterNames[0] = "Label";

@@ -1,8 +1,10 @@
 #include "support/TestProgramFolder.h"
 
+#include "common/AppState.h"
 #include "common/Database.h"
 #include "common/Paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -36,6 +38,23 @@ void TestProgramFolder::makeDatabase(bool withSeedRows)
 }
 
 QString TestProgramFolder::databasePath() const { return path(QString::fromLatin1(common::db::Database::FileName)); }
+
+void TestProgramFolder::installInto(common::AppState &st)
+{
+    if (!QFile::exists(path("Language.eng")))
+        copyShipped("Language.eng");
+    if (!QDir().mkpath(path("data")))
+        ADD_FAILURE() << "cannot make the data folder";
+    st.AppDir = dir();
+    st.CurDataDir = st.CfgDataDir = path("data");
+    common::OpenLanguageFile(st, "eng");
+    st.CapCopies = common::LangMsg(st, 142);
+    st.CapMarkers = common::LangMsg(st, 143);
+    st.CapFrm = common::LangMsg(st, 144);
+    st.CapTo = common::LangMsg(st, 145);
+    st.CapInc = common::LangMsg(st, 146);
+    st.CapLev = common::LangMsg(st, 147);
+}
 
 void TestProgramFolder::writeLanguage(const QString &name, const QList<common::MessageSourceEntry> &entries)
 {

@@ -5,6 +5,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+namespace common {
+struct AppState;
+}
+
 namespace testing_support {
 
 // A temporary program folder, removed at the end of the test.
@@ -22,6 +26,10 @@ public:
     // Puts Pelk.db here: the shipped one with its catalogue, or a new one with no rows.
     void makeDatabase(bool withSeedRows);
     QString databasePath() const;
+
+    // Makes this the program folder of st as start-up leaves it: the shipped English message
+    // table open, the caption words loaded, and an empty "data" folder as the data folder.
+    void installInto(common::AppState &st);
 
     // Writes a small language file of the given messages.
     void writeLanguage(const QString &name, const QList<common::MessageSourceEntry> &entries);

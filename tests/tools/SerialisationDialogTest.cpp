@@ -44,15 +44,7 @@ class SerialisationDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        f.copyShipped("Language.eng");
-        ASSERT_TRUE(QDir().mkpath(f.path("data")));
-        st.AppDir = f.dir();
-        common::OpenLanguageFile(st, "eng");
-        st.CapCopies = common::LangMsg(st, 142);
-        st.CapFrm = common::LangMsg(st, 144);
-        st.CapTo = common::LangMsg(st, 145);
-        st.CapInc = common::LangMsg(st, 146);
-        st.CapLev = common::LangMsg(st, 147);
+        f.installInto(st);
         st.MrkIdx = {};
         st.MrkIdx.MrkCopies = 1;
         registerToolWindows(st.windows);
