@@ -1,5 +1,7 @@
 #include "common/Errors.h"
 
+#include <cerrno>
+
 #include <QHash>
 
 namespace common {
@@ -59,6 +61,33 @@ PelkError::PelkError(int number, const QString &description)
       m_number(number),
       m_description(description.isEmpty() ? errorDescription(number) : description)
 {
+}
+
+int errorForErrno(int e, int otherwise)
+{
+    switch (e) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return ErrDiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return ErrPermissionDenied;
+    case ENOENT:
+        return ErrFileNotFound;
+    case ENOTDIR:
+        return ErrPathNotFound;
+    case EMFILE:
+    case ENFILE:
+        return ErrTooManyFiles;
+    case EXDEV:
+        return ErrRenameAcrossDisks;
+    case EIO:
+        return ErrDeviceIO;
+    default:
+        return otherwise;
+    }
 }
 
 } // namespace common

@@ -46,6 +46,10 @@ enum ErrNo : int {
 // object-defined error" for numbers it does not know.
 QString errorDescription(int number);
 
+// The platform error number for a failed system call's errno; otherwise for one without
+// its own number.
+int errorForErrno(int e, int otherwise);
+
 // An error raised by the file and database layers. Handlers show it with ShowErrorBox
 // or act on its number.
 class PelkError : public std::runtime_error {

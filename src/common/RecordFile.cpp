@@ -2,28 +2,23 @@
 
 #include "common/Cp1252.h"
 #include "common/Errors.h"
+#include "common/FileFaults.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace common {
 
 namespace {
 
-int errorFor(const QFile &f)
-{
-    switch (f.error()) {
-    case QFileDevice::PermissionsError:
-        return ErrPermissionDenied;
-    case QFileDevice::ResourceError:
-        return ErrDiskFull;
-    case QFileDevice::OpenError:
-        return ErrPathFileAccess;
-    default:
-        return ErrDeviceIO;
-    }
-}
+[[noreturn]] void raiseErrno(int otherwise) { throw PelkError(errorForErrno(errno, otherwise)); }
 
 } // namespace
 
@@ -40,19 +35,27 @@ void RecordFile::open(const QString &path, int recordLength, Mode mode)
     if (mode == Mode::Read && !info.exists())
         throw PelkError(ErrFileNotFound);
 
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(mode == Mode::Read ? QIODevice::ReadOnly : QIODevice::ReadWrite))
-        throw PelkError(errorFor(*file));
-    m_file = std::move(file);
+    beforeFileStep(FileStep::Open, path);
+    const QByteArray name = QFile::encodeName(path);
+    int fd;
+    do
+        fd = mode == Mode::Read ? ::open(name.constData(), O_RDONLY | O_CLOEXEC)
+                                : ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        raiseErrno(ErrPathFileAccess);
+    m_fd = fd;
+    m_path = path;
+    m_mode = mode;
     m_length = recordLength;
 }
 
 void RecordFile::close()
 {
-    if (m_file) {
-        m_file->close();
-        m_file.reset();
-    }
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_path.clear();
     m_length = 0;
 }
 
@@ -62,16 +65,59 @@ void RecordFile::checkOpen() const
         throw PelkError(ErrBadFileNameOrNumber);
 }
 
+void RecordFile::checkWritable() const
+{
+    checkOpen();
+    if (m_mode != Mode::ReadWrite)
+        throw PelkError(ErrBadFileMode);
+}
+
 void RecordFile::checkRecordNumber(qint64 k) const
 {
-    if (k < 1)
+    if (k < 1 || k > std::numeric_limits<qint64>::max() / m_length)
         throw PelkError(ErrBadRecordNumber);
 }
 
-qint64 RecordFile::recordCount() const
+qint64 RecordFile::byteSize() const
 {
     checkOpen();
-    return (m_file->size() + m_length - 1) / m_length;
+    struct stat sb;
+    if (::fstat(m_fd, &sb) != 0)
+        raiseErrno(ErrDeviceIO);
+    return sb.st_size;
+}
+
+qint64 RecordFile::recordCount() const { return byteSize() / m_length; }
+
+qint64 RecordFile::readBytes(qint64 offset, char *data, qint64 size)
+{
+    qint64 got = 0;
+    while (got < size) {
+        const ssize_t r = ::pread(m_fd, data + got, size - got, offset + got);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            raiseErrno(ErrDeviceIO);
+        }
+        if (r == 0)
+            break;
+        got += r;
+    }
+    return got;
+}
+
+qint64 RecordFile::readMany(qint64 k, qint64 n, QByteArray &out)
+{
+    checkOpen();
+    checkRecordNumber(k);
+    out.clear();
+    if (n <= 0)
+        return 0;
+    n = qMin<qint64>(n, (std::numeric_limits<int>::max() / 2) / m_length);
+    out.resize(n * m_length);
+    const qint64 whole = readBytes((k - 1) * m_length, out.data(), out.size()) / m_length;
+    out.resize(whole * m_length);
+    return whole;
 }
 
 bool RecordFile::read(qint64 k, QByteArray &out)
@@ -79,15 +125,31 @@ bool RecordFile::read(qint64 k, QByteArray &out)
     checkOpen();
     checkRecordNumber(k);
     out.fill('\0', m_length);
-    const qint64 offset = (k - 1) * m_length;
-    if (offset >= m_file->size())
-        return false;
-    if (!m_file->seek(offset))
-        throw PelkError(ErrDeviceIO);
-    const qint64 got = m_file->read(out.data(), m_length);
-    if (got < 0)
-        throw PelkError(errorFor(*m_file));
-    return true;
+    return readBytes((k - 1) * m_length, out.data(), m_length) == m_length;
+}
+
+void RecordFile::writeAt(qint64 offset, const char *data, qint64 size)
+{
+    checkWritable();
+    const qint64 before = byteSize();
+    beforeFileStep(FileStep::Write, m_path);
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t w = ::pwrite(m_fd, data + done, size - done, offset + done);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            const int e = errno;
+            // A write that stopped half-way must not leave its part behind: where it made the
+            // file longer, the file goes back to its old length.
+            if (offset + size > before) {
+                while (::ftruncate(m_fd, before) != 0 && errno == EINTR) {
+                }
+            }
+            throw PelkError(errorForErrno(e, ErrDeviceIO));
+        }
+        done += w;
+    }
 }
 
 void RecordFile::write(qint64 k, const QByteArray &record)
@@ -96,32 +158,98 @@ void RecordFile::write(qint64 k, const QByteArray &record)
     checkRecordNumber(k);
     if (record.size() > m_length)
         throw PelkError(ErrBadRecordLength);
-    if (!m_file->isWritable())
-        throw PelkError(ErrBadFileMode);
+    if (record.size() == m_length) {
+        writeAt((k - 1) * m_length, record.constData(), m_length);
+        return;
+    }
     QByteArray full = record;
     full.append(QByteArray(m_length - record.size(), '\0'));
-    const qint64 offset = (k - 1) * m_length;
-    if (offset > m_file->size()) {
-        // Fill a gap so that records between keep their places.
-        if (!m_file->resize(offset))
-            throw PelkError(errorFor(*m_file));
-    }
-    if (!m_file->seek(offset) || m_file->write(full) != full.size())
-        throw PelkError(errorFor(*m_file));
+    writeAt((k - 1) * m_length, full.constData(), m_length);
 }
 
-void RecordFile::flush()
+void RecordFile::writeMany(qint64 k, const QByteArray &bytes)
 {
     checkOpen();
-    if (m_file->isWritable() && !m_file->flush())
-        throw PelkError(errorFor(*m_file));
+    checkRecordNumber(k);
+    if (bytes.size() % m_length != 0)
+        throw PelkError(ErrBadRecordLength);
+    if (!bytes.isEmpty())
+        writeAt((k - 1) * m_length, bytes.constData(), bytes.size());
+}
+
+void RecordFile::sync()
+{
+    checkOpen();
+    beforeFileStep(FileStep::Sync, m_path);
+    if (::fsync(m_fd) != 0 && errno != EINVAL)
+        raiseErrno(ErrDeviceIO);
 }
 
 void RecordFile::truncate(qint64 records)
 {
-    checkOpen();
-    if (!m_file->resize(qMax<qint64>(records, 0) * m_length))
-        throw PelkError(errorFor(*m_file));
+    checkWritable();
+    int r;
+    do
+        r = ::ftruncate(m_fd, qMax<qint64>(records, 0) * m_length);
+    while (r != 0 && errno == EINTR);
+    if (r != 0)
+        raiseErrno(ErrDeviceIO);
+}
+
+RecordAppender::RecordAppender(RecordFile &file, qint64 bufferBytes)
+    : m_file(file), m_limit(qMax<qint64>(bufferBytes, file.recordLength())), m_start(file.recordCount()),
+      m_next(m_start + 1), m_queuedFrom(m_next)
+{
+}
+
+void RecordAppender::append(const QByteArray &record)
+{
+    if (record.size() > m_file.recordLength())
+        throw PelkError(ErrBadRecordLength);
+    m_buf.append(record);
+    m_buf.append(QByteArray(m_file.recordLength() - record.size(), '\0'));
+    ++m_next;
+    if (m_buf.size() >= m_limit)
+        flush();
+}
+
+void RecordAppender::appendRecords(const QByteArray &records)
+{
+    if (records.size() % m_file.recordLength() != 0)
+        throw PelkError(ErrBadRecordLength);
+    m_buf.append(records);
+    m_next += records.size() / m_file.recordLength();
+    if (m_buf.size() >= m_limit)
+        flush();
+}
+
+void RecordAppender::writeQueued()
+{
+    if (m_buf.isEmpty())
+        return;
+    m_file.writeMany(m_queuedFrom, m_buf);
+    m_buf.clear();
+    m_queuedFrom = m_next;
+}
+
+void RecordAppender::flush()
+{
+    try {
+        writeQueued();
+    } catch (const PelkError &) {
+        try {
+            rollback();
+        } catch (const PelkError &) {
+        }
+        throw;
+    }
+}
+
+void RecordAppender::rollback()
+{
+    m_buf.clear();
+    m_next = m_queuedFrom = m_start + 1;
+    m_file.truncate(m_start);
 }
 
 namespace {

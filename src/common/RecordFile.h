@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
-#include <memory>
 
 namespace common {
 
 // A file of fixed-length records addressed by number from 1, read and written in place.
+// Every write reaches the file whole or fails and leaves the file as it was: nothing is
+// queued behind the caller's back. Only whole records count; a short last record is not one.
 // Failures raise PelkError with the platform's error numbers.
 class RecordFile {
 public:
@@ -20,34 +20,87 @@ public:
     RecordFile(const QString &path, int recordLength, Mode mode) { open(path, recordLength, mode); }
     RecordFile(const RecordFile &) = delete;
     RecordFile &operator=(const RecordFile &) = delete;
+    ~RecordFile() { close(); }
 
     void open(const QString &path, int recordLength, Mode mode);
     void close();
-    bool isOpen() const { return m_file && m_file->isOpen(); }
-    QString path() const { return m_file ? m_file->fileName() : QString(); }
+    bool isOpen() const { return m_fd >= 0; }
+    QString path() const { return m_path; }
     int recordLength() const { return m_length; }
+    bool isWritable() const { return isOpen() && m_mode == Mode::ReadWrite; }
 
-    // Records in the file, a short last record counting as one.
+    // Whole records in the file.
     qint64 recordCount() const;
 
-    // Reads record k into out (always recordLength bytes; bytes the file lacks read as 0).
-    // Returns false when the record lies wholly past the end of the file.
+    // Reads record k into out (always recordLength bytes, those the file lacks as 0).
+    // Returns false when record k is not wholly in the file.
     bool read(qint64 k, QByteArray &out);
 
-    // Writes record k, padding a short record with 0 bytes; refuses a longer one (59).
+    // Reads up to n consecutive records from record k in one call into out, which holds the
+    // whole records read; returns their number (fewer at the end of the file).
+    qint64 readMany(qint64 k, qint64 n, QByteArray &out);
+
+    // Writes record k, padding a short record with 0 bytes; refuses a longer one (59). A
+    // record past the end leaves 0-byte records between.
     void write(qint64 k, const QByteArray &record);
 
-    void flush();
+    // Writes whole records from record k on in one call; bytes holds a multiple of the record
+    // length.
+    void writeMany(qint64 k, const QByteArray &bytes);
+
+    // Puts what was written on the disk.
+    void sync();
 
     // Cuts the file back to the given number of records (a rollback of appended records).
     void truncate(qint64 records);
 
+    // The file's length in bytes.
+    qint64 byteSize() const;
+
 private:
     void checkOpen() const;
+    void checkWritable() const;
     void checkRecordNumber(qint64 k) const;
+    qint64 readBytes(qint64 offset, char *data, qint64 size);
+    void writeAt(qint64 offset, const char *data, qint64 size);
 
-    std::unique_ptr<QFile> m_file;
+    int m_fd = -1;
+    QString m_path;
+    Mode m_mode = Mode::Read;
     int m_length = 0;
+};
+
+// Records appended to the end of a record file through a buffer: they reach the file in
+// large writes, and the stream succeeds or fails as one. A failed flush, or a rollback, cuts
+// the file back to its length when the stream began.
+class RecordAppender {
+public:
+    explicit RecordAppender(RecordFile &file, qint64 bufferBytes = 1 << 20);
+    RecordAppender(const RecordAppender &) = delete;
+    RecordAppender &operator=(const RecordAppender &) = delete;
+
+    // The number the next appended record gets.
+    qint64 nextRecord() const { return m_next; }
+    // Records of the file when the stream began.
+    qint64 startRecords() const { return m_start; }
+
+    void append(const QByteArray &record);
+    // Whole records, a multiple of the record length.
+    void appendRecords(const QByteArray &records);
+    // Writes what is queued. Raises PelkError after cutting the file back.
+    void flush();
+    // Drops what is queued and cuts the file back to where the stream began.
+    void rollback();
+
+private:
+    void writeQueued();
+
+    RecordFile &m_file;
+    qint64 m_limit;
+    qint64 m_start;
+    qint64 m_next;
+    qint64 m_queuedFrom;
+    QByteArray m_buf;
 };
 
 // Little-endian fields and Windows-1252 text laid into a record buffer.

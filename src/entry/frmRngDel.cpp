@@ -33,36 +33,34 @@ std::optional<RangeRefusal> checkDeleteRange(const QString &from, const QString 
     return std::nullopt;
 }
 
-bool deleteMarkerRange(common::AppState &st, qint32 from, qint32 to,
-                       const std::function<void(const QString &, qint64)> &beforeWrite)
+bool deleteMarkerRange(common::AppState &st, qint32 from, qint32 to)
 {
     sets::MarkerStore store(st, 1, 0);
-    store.beforeWrite = beforeWrite;
     QList<qint32> firstLines;
     // The index goes first: should it fail, every marker keeps its index record and its lines.
-    const bool rebuilt = store.rebuildIndex([&](QList<QByteArray> &records) {
-        const qsizetype first = from - 1 + common::kHeaderIndexRecords;
-        const qsizetype count = qMin<qsizetype>(to - from + 1, records.size() - first);
-        for (qsizetype k = first; k < first + count; ++k)
-            firstLines.append(common::MarkerIndexRecord::decode(records[k]).MrkFirst);
-        records.remove(first, count);
-    });
-    if (!rebuilt)
+    sets::IndexEdit edit;
+    edit.at = from + common::kHeaderIndexRecords;
+    edit.remove = static_cast<qint64>(to) - from + 1;
+    edit.removed = [&](const QByteArray &record) {
+        firstLines.append(common::MarkerIndexRecord::decode(record).MrkFirst);
+    };
+    if (store.rebuildIndex(edit) == sets::MarkerStore::RebuildOutcome::Unchanged)
         return false;
     // The deleted markers' lines stay as blank records; nothing points at them any more.
     const QByteArray blank = common::MarkerLineRecord{QString(st.LineWdth, QLatin1Char(' '))}.encode(st.LineWdth + 2);
+    QByteArray blanks;
+    for (int i = 0; i < st.LabLines; ++i)
+        blanks += blank;
     try {
         for (const qint32 firstLine : firstLines) {
             if (firstLine < 1)
                 continue; // a dead entry points at no lines
-            for (int i = 0; i < st.LabLines; ++i)
-                st.SetMrkFile.write(static_cast<qint64>(firstLine) + i, blank);
+            st.SetMrkFile.writeMany(firstLine, blanks);
         }
-        st.SetMrkFile.flush();
     } catch (const common::PelkError &e) {
         common::ShowErrorBox(st, e);
     }
-    st.MrkCount = sets::markersInOpenIndex(st);
+    st.MrkCount = sets::markersInOpenIndexOr(st, st.MrkCount - static_cast<qint32>(firstLines.size()));
     st.CurMrk = st.MrkCount - 1;
     return true;
 }
@@ -163,7 +161,7 @@ void frmRngDel::cmdDel_Click()
     // Both values lie within 1 to MrkTotal once the checks have passed.
     const auto from = static_cast<qint32>(sets::numberOfText(txtDelFrm->text()));
     const auto to = static_cast<qint32>(sets::numberOfText(txtDelTo->text()));
-    if (!deleteMarkerRange(st, from, to, beforeWrite)) {
+    if (!deleteMarkerRange(st, from, to)) {
         cmdCan->setFocus(Qt::OtherFocusReason);
         return;
     }

@@ -30,9 +30,8 @@ std::optional<RangeRefusal> checkDeleteRange(const QString &from, const QString 
 // Deletes markers from to to of the open set: the index is rebuilt without them beside the
 // old one and swapped in only when complete, then their line records are blanked; MrkCount
 // and CurMrk follow (CurMrk on the last remaining marker less 1). A failure shows the error
-// box and returns false with the set as it was. beforeWrite: see sets::MarkerStore.
-bool deleteMarkerRange(common::AppState &st, qint32 from, qint32 to,
-                       const std::function<void(const QString &, qint64)> &beforeWrite = {});
+// box and returns false with the set as it was.
+bool deleteMarkerRange(common::AppState &st, qint32 from, qint32 to);
 
 // "Range Delete": deletes markers From to To of the set open in label entry and hands back
 // with the return word "Global". Cancel, Escape and turning to another window close it
@@ -46,8 +45,6 @@ public:
     QLineEdit *txtDelFrm, *txtDelTo;
     QPushButton *cmdDel, *cmdCan;
     int HelpContextID = 0;
-    // Runs before every index record the delete writes; a test fails the disk through it.
-    std::function<void(const QString &, qint64)> beforeWrite;
 
     void LoadLabels();
     void Form_Activate();

@@ -68,14 +68,13 @@ bool ConvertRecords(common::AppState &st, const QString &indexPath, common::db::
         // Both sides of a double-sided set, so that the new file reads as the header says.
         const int lines = labLinesFor(hdr);
 
-        SetRewrite rw(indexPath, markerPath, wholeSetIndexTempPath(indexPath), wholeSetMarkerTempPath(markerPath));
+        SetRewrite rw(indexPath, markerPath);
         rw.newIndex(common::kSetHeaderLength).write(1, hdr.encode());
         RecordFile oldIdx(indexPath, kOldIndexLength, RecordFile::Mode::Read);
         RecordFile oldMrk(markerPath, oldChars + 2, RecordFile::Mode::Read);
-        RecordFile &newIdx = rw.newIndex(common::kMarkerIndexLength);
-        RecordFile &newMrk = rw.newMarker(common::kMarkerLineLength);
-        const qint64 markers = QFileInfo(indexPath).size() / kOldIndexLength - kOldHeaderIndexRecords;
-        qint64 kept = 0;
+        common::RecordAppender newIdx(rw.newIndex(common::kMarkerIndexLength));
+        common::RecordAppender newMrk(rw.newMarker(common::kMarkerLineLength));
+        const qint64 markers = oldIdx.recordCount() - kOldHeaderIndexRecords;
         for (qint64 i = 1; i <= markers; ++i) {
             QByteArray bytes;
             oldIdx.read(i + kOldHeaderIndexRecords, bytes);
@@ -83,18 +82,18 @@ bool ConvertRecords(common::AppState &st, const QString &indexPath, common::db::
             MarkerIndexRecord rec = MarkerIndexRecord::decode(bytes);
             if (rec.MrkFirst <= 0)
                 continue; // an entry that points at no lines has nothing to convert
-            const qint64 first = kept * lines + 1;
+            const qint64 first = newMrk.nextRecord();
             for (int j = 0; j < lines; ++j) {
                 oldMrk.read(rec.MrkFirst + j, bytes);
                 const QString text = MarkerLineRecord::decode(bytes).Text.trimmed().left(common::kLineWidth);
-                newMrk.write(first + j,
-                             MarkerLineRecord{text.leftJustified(common::kLineWidth, QLatin1Char(' '))}.encode());
+                newMrk.append(MarkerLineRecord{text.leftJustified(common::kLineWidth, QLatin1Char(' '))}.encode());
             }
             rec.MrkFirst = static_cast<qint32>(first);
             rec.MrkFlags = QStringLiteral("      ");
-            newIdx.write(kept + 1 + common::kHeaderIndexRecords, rec.encode());
-            ++kept;
+            newIdx.append(rec.encode());
         }
+        newMrk.flush();
+        newIdx.flush();
         rw.commit();
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);

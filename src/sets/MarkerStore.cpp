@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <limits>
 
 namespace sets {
 
@@ -43,6 +44,57 @@ qint32 markersInOpenIndex(common::AppState &st)
     return static_cast<qint32>(st.SetIdxFile.recordCount()) - common::kHeaderIndexRecords;
 }
 
+qint32 markersInOpenIndexOr(common::AppState &st, qint32 otherwise)
+{
+    try {
+        return markersInOpenIndex(st);
+    } catch (const PelkError &) {
+        return otherwise;
+    }
+}
+
+MarkerAppender::MarkerAppender(RecordFile &index, RecordFile &markers)
+    : m_lines(markers),
+      // Index records reach the file only after the lines they point at.
+      m_index(index, std::numeric_limits<qint64>::max())
+{
+}
+
+qint32 MarkerAppender::append(const QByteArray &lineRecords, MarkerIndexRecord &rec)
+{
+    rec.MrkFirst = static_cast<qint32>(m_lines.nextRecord());
+    const qint32 number = static_cast<qint32>(m_index.nextRecord() - common::kHeaderIndexRecords);
+    try {
+        m_lines.appendRecords(lineRecords);
+        m_index.append(rec.encode());
+    } catch (const PelkError &) {
+        rollbackQuietly();
+        throw;
+    }
+    return number;
+}
+
+void MarkerAppender::commit()
+{
+    try {
+        m_lines.flush();
+        m_index.flush();
+    } catch (const PelkError &) {
+        rollbackQuietly();
+        throw;
+    }
+}
+
+void MarkerAppender::rollbackQuietly()
+{
+    for (common::RecordAppender *a : {&m_index, &m_lines}) {
+        try {
+            a->rollback();
+        } catch (const PelkError &) {
+        }
+    }
+}
+
 MarkerStore::MarkerStore(common::AppState &st, int curAcross, int slotCount, SerialPlaceholders ph)
     : st(st), m_curAcross(qMax(curAcross, 1)), m_ph(ph)
 {
@@ -53,49 +105,27 @@ SummaryWords MarkerStore::words() const { return {st.CapCopies, st.CapFrm, st.Ca
 
 qint32 MarkerStore::numberIn(const QString &label) const { return static_cast<qint32>(numberOfText(label)); }
 
-void MarkerStore::write(RecordFile &f, qint64 k, const QByteArray &bytes)
+QByteArray MarkerStore::gridLineRecords() const
 {
-    if (beforeWrite)
-        beforeWrite(f.path(), k);
-    f.write(k, bytes);
-    // On to the system at once, so that a failure shows at the write that caused it and
-    // every other reader of the set sees the marker.
-    f.flush();
+    QByteArray bytes;
+    for (int i = 0; i < st.LabLines; ++i)
+        bytes += MarkerLineRecord{m_display.txtLab.value(i).trimmed().leftJustified(st.LineWdth, QLatin1Char(' '))}
+                     .encode(st.LineWdth + 2);
+    return bytes;
 }
 
 bool MarkerStore::writeGridLines(qint32 first)
 {
-    for (int i = 0; i < st.LabLines; ++i) {
-        st.MrkLine.Text = m_display.txtLab.value(i).trimmed().leftJustified(st.LineWdth, QLatin1Char(' '));
-        WriteFailed = 0;
-        try {
-            write(st.SetMrkFile, static_cast<qint64>(first) + i, st.MrkLine.encode(st.LineWdth + 2));
-        } catch (const PelkError &e) {
-            common::ShowErrorBox(st, e);
-            WriteFailed = -1;
-            return false;
-        }
-    }
-    return true;
-}
-
-void MarkerStore::rollBackLines(qint64 records)
-{
-    // Lines written for a marker that was not stored would only be dead records.
+    WriteFailed = 0;
     try {
-        st.SetMrkFile.truncate(records);
-    } catch (const PelkError &) {
-    }
-}
-
-std::optional<qint64> MarkerStore::lineRecordCount()
-{
-    try {
-        return st.SetMrkFile.recordCount();
+        // One write, so that a marker's lines are all replaced or none.
+        st.SetMrkFile.writeMany(first, gridLineRecords());
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
-        return std::nullopt;
+        WriteFailed = -1;
+        return false;
     }
+    return true;
 }
 
 void MarkerStore::UpdteLab()
@@ -118,22 +148,16 @@ StoreOutcome MarkerStore::StoreMarker(int &entryMode)
     StoreOutcome out;
     switch (entryMode) {
     case NewMarker: {
-        const std::optional<qint64> lineRecords = lineRecordCount();
-        if (!lineRecords)
-            return out;
-        st.MrkIdx.MrkFirst = static_cast<qint32>(*lineRecords + 1);
-        if (!writeGridLines(st.MrkIdx.MrkFirst)) {
-            rollBackLines(*lineRecords);
-            return out;
-        }
         st.MrkIdx.MrkCopies = numberIn(m_display.lblNcopies);
         st.MrkIdx.MrkFlags = kNoFlags; // a new marker is never selected for printing
+        WriteFailed = 0;
         try {
-            write(st.SetIdxFile, static_cast<qint64>(st.MrkCount) + 1 + common::kHeaderIndexRecords,
-                  st.MrkIdx.encode());
+            MarkerAppender appender(st.SetIdxFile, st.SetMrkFile);
+            appender.append(gridLineRecords(), st.MrkIdx);
+            appender.commit();
         } catch (const PelkError &e) {
             common::ShowErrorBox(st, e);
-            rollBackLines(*lineRecords);
+            WriteFailed = -1;
             return out;
         }
         // Only a marker on file is counted.
@@ -147,13 +171,25 @@ StoreOutcome MarkerStore::StoreMarker(int &entryMode)
         return out;
     }
     case AlterMarker: {
+        const qint32 n = numberIn(m_display.lblNxtLab);
+        QByteArray oldLines;
+        try {
+            st.SetMrkFile.readMany(st.MrkIdx.MrkFirst, st.LabLines, oldLines);
+        } catch (const PelkError &e) {
+            common::ShowErrorBox(st, e);
+            return out;
+        }
         if (!writeGridLines(st.MrkIdx.MrkFirst))
             return out;
-        const qint32 n = numberIn(m_display.lblNxtLab);
         st.MrkIdx.MrkCopies = numberIn(m_display.lblNcopies);
         try {
-            write(st.SetIdxFile, static_cast<qint64>(n) + common::kHeaderIndexRecords, st.MrkIdx.encode());
+            st.SetIdxFile.write(static_cast<qint64>(n) + common::kHeaderIndexRecords, st.MrkIdx.encode());
         } catch (const PelkError &e) {
+            // The marker keeps its old lines with its old record.
+            try {
+                st.SetMrkFile.writeMany(st.MrkIdx.MrkFirst, oldLines);
+            } catch (const PelkError &) {
+            }
             common::ShowErrorBox(st, e);
             return out;
         }
@@ -168,24 +204,31 @@ StoreOutcome MarkerStore::StoreMarker(int &entryMode)
         if (n < 1 || n > st.MrkCount)
             return out;
         MarkerIndexRecord pending = st.MrkIdx;
-        const std::optional<qint64> lineRecords = lineRecordCount();
-        if (!lineRecords)
-            return out;
-        pending.MrkFirst = static_cast<qint32>(*lineRecords + 1);
         pending.MrkCopies = numberIn(m_display.lblNcopies);
         pending.MrkFlags = kNoFlags;
-        if (!writeGridLines(pending.MrkFirst)) {
-            rollBackLines(*lineRecords);
+        std::optional<common::RecordAppender> lines;
+        WriteFailed = 0;
+        try {
+            lines.emplace(st.SetMrkFile);
+            pending.MrkFirst = static_cast<qint32>(lines->nextRecord());
+            lines->appendRecords(gridLineRecords());
+            lines->flush();
+        } catch (const PelkError &e) {
+            common::ShowErrorBox(st, e);
+            WriteFailed = -1;
             return out;
         }
         // Marker n's record is number n + 5: the new one takes its place.
-        if (!rebuildIndex([&](QList<QByteArray> &records) {
-                records.insert(qMin<qsizetype>(n - 1 + common::kHeaderIndexRecords, records.size()), pending.encode());
-            })) {
-            rollBackLines(*lineRecords);
+        const RebuildOutcome rebuilt =
+            rebuildIndex({n + common::kHeaderIndexRecords, 0, pending.encode(), {}});
+        if (rebuilt == RebuildOutcome::Unchanged) {
+            try {
+                lines->rollback();
+            } catch (const PelkError &) {
+            }
             return out;
         }
-        st.MrkCount += 1;
+        st.MrkCount = markersInOpenIndexOr(st, st.MrkCount + 1);
         qint32 next = n + 1;
         ShowMarker(next, entryMode, st.LabLines);
         out.stored = true;
@@ -196,48 +239,28 @@ StoreOutcome MarkerStore::StoreMarker(int &entryMode)
     }
 }
 
-bool MarkerStore::rebuildIndex(const std::function<void(QList<QByteArray> &records)> &change)
+MarkerStore::RebuildOutcome MarkerStore::rebuildIndex(const IndexEdit &edit)
 {
-    QString tmp;
+    std::optional<PelkError> failure;
+    RebuildOutcome outcome = RebuildOutcome::Changed;
     try {
-        QList<QByteArray> records;
-        const qint64 count = st.SetIdxFile.recordCount();
-        for (qint64 k = 1; k <= count; ++k) {
-            QByteArray rec;
-            st.SetIdxFile.read(k, rec);
-            records.append(rec);
-        }
-        change(records);
-
-        tmp = newFileBeside(st.IdxPath);
-        st.TmpPath = tmp;
-        RecordFile out(tmp, common::kMarkerIndexLength, RecordFile::Mode::ReadWrite);
-        for (qsizetype k = 0; k < records.size(); ++k)
-            write(out, k + 1, records[k]);
-        out.flush();
-        out.close();
-        st.SetIdxFile.close();
-        replaceFile(tmp, st.IdxPath);
+        rebuildIndexFile(st.SetIdxFile, edit);
+    } catch (const SwapNotConfirmed &e) {
+        failure = e;
     } catch (const PelkError &e) {
-        if (!tmp.isEmpty())
-            QFile::remove(tmp);
-        common::ShowErrorBox(st, e);
-        if (!st.SetIdxFile.isOpen()) {
-            try {
-                reopen(st.SetIdxFile, st.IdxPath, common::kMarkerIndexLength);
-            } catch (const PelkError &e2) {
-                common::ShowErrorBox(st, e2);
-            }
-        }
-        return false;
+        failure = e;
+        outcome = RebuildOutcome::Unchanged;
     }
+    if (failure)
+        common::ShowErrorBox(st, *failure);
+    // Whatever happened, the slot is opened again on the file now under the set's name.
     try {
         reopen(st.SetIdxFile, st.IdxPath, common::kMarkerIndexLength);
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
-        return false;
+        return outcome == RebuildOutcome::Changed ? RebuildOutcome::ChangedNotOpen : outcome;
     }
-    return true;
+    return outcome;
 }
 
 void MarkerStore::clearSlot(int slot, int lines)
@@ -353,20 +376,21 @@ bool MarkerStore::Delete(int &entryMode)
         common::ShowErrorBox(st, e);
         return false;
     }
-    if (!rebuildIndex([n](QList<QByteArray> &records) { records.removeAt(n - 1 + common::kHeaderIndexRecords); }))
+    if (rebuildIndex({n + common::kHeaderIndexRecords, 1, std::nullopt, {}}) == RebuildOutcome::Unchanged)
         return false;
     // The marker is gone from the index; its lines are dead records from here on.
     if (st.MrkIdx.MrkFirst >= 1) {
+        QByteArray blank;
+        for (int i = 0; i < st.LabLines; ++i)
+            blank += MarkerLineRecord{}.encode(st.LineWdth + 2).leftJustified(st.LineWdth + 2, '\0');
         try {
-            for (int i = 0; i < st.LabLines; ++i)
-                write(st.SetMrkFile, static_cast<qint64>(st.MrkIdx.MrkFirst) + i,
-                      MarkerLineRecord{}.encode(st.LineWdth + 2));
+            st.SetMrkFile.writeMany(st.MrkIdx.MrkFirst, blank);
         } catch (const PelkError &e) {
             common::ShowErrorBox(st, e);
         }
     }
     st.CurMrk = n - 1;
-    st.MrkCount -= 1;
+    st.MrkCount = markersInOpenIndexOr(st, st.MrkCount - 1);
     qint32 shown = n;
     ShowMarker(shown, entryMode, st.LabLines);
     return true;
@@ -422,10 +446,10 @@ bool MarkerStore::Save()
             ok = false;
         }
     };
-    // Closing reports nothing, so each file is flushed first.
-    step([&] { st.SetMrkFile.flush(); });
+    // Saved means on the disk, not only handed to the system.
+    step([&] { st.SetMrkFile.sync(); });
     st.SetMrkFile.close();
-    step([&] { st.SetIdxFile.flush(); });
+    step([&] { st.SetIdxFile.sync(); });
     st.SetIdxFile.close();
     step([&] { reopen(st.SetIdxFile, st.IdxPath, common::kMarkerIndexLength); });
     step([&] { reopen(st.SetMrkFile, st.MrkPath, st.LineWdth + 2); });
@@ -444,7 +468,7 @@ void MarkerStore::ClearSelections()
             MarkerIndexRecord rec = readMarkerRecord(st.SetIdxFile, k);
             if (rec.MrkFlags.startsWith(QLatin1Char('S'))) {
                 rec.MrkFlags = kNoFlags;
-                write(st.SetIdxFile, static_cast<qint64>(k) + common::kHeaderIndexRecords, rec.encode());
+                st.SetIdxFile.write(static_cast<qint64>(k) + common::kHeaderIndexRecords, rec.encode());
             }
         }
     } catch (const PelkError &e) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "common/RecordFile.h"
 #include "common/SetRecords.h"
 #include "sets/SerialFields.h"
+#include "sets/SetRewrite.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,7 +15,6 @@
 
 namespace common {
 struct AppState;
-class RecordFile;
 } // namespace common
 
 namespace sets {
@@ -71,10 +72,6 @@ public:
     // The store-abort flag: -1 after a failed line write.
     qint16 WriteFailed = 0;
 
-    // Runs before every record the store writes, with the file and record number; a test
-    // raises PelkError from it to act out a failing disk. Unset in the program.
-    std::function<void(const QString &path, qint64 record)> beforeWrite;
-
     // Writes the grid's lines at MrkIdx.MrkFirst and empties the grid once all are written.
     // A failed write: error box, WriteFailed -1, the grid keeps its text.
     void UpdteLab();
@@ -105,22 +102,22 @@ public:
     // The lines of marker k, trimmed, with its index record in rec. Raises PelkError.
     QStringList markerLines(qint32 k, common::MarkerIndexRecord &rec);
 
-    // Rebuilds the open index file (slot 1) beside the old one: change receives every
-    // record, header records included, and edits the list; the new file replaces the old
-    // only when it is complete. A failure shows the error box, leaves the old index in
-    // place and open, and returns false.
-    bool rebuildIndex(const std::function<void(QList<QByteArray> &records)> &change);
+    enum class RebuildOutcome { Unchanged, Changed, ChangedNotOpen };
+    // Rebuilds the open index file (slot 1) beside the old one with the edit (record numbers
+    // count the header records); the new file replaces the old only when it is complete.
+    // A failure shows the error box. Unchanged: the old index is in place and open again.
+    // Changed: the new one is (though a failure after the swap may have been shown).
+    // ChangedNotOpen: the new one is in place but could not be opened again.
+    RebuildOutcome rebuildIndex(const IndexEdit &edit);
 
 private:
     SummaryWords words() const;
-    void write(common::RecordFile &f, qint64 k, const QByteArray &bytes);
+    QByteArray gridLineRecords() const;
     bool writeGridLines(qint32 first);
     bool levelGate();
     qint32 numberIn(const QString &label) const;
     void showSlot(int slot, qint32 marker, int lines);
     void clearSlot(int slot, int lines);
-    void rollBackLines(qint64 records);
-    std::optional<qint64> lineRecordCount();
 
     common::AppState &st;
     int m_curAcross;
@@ -128,8 +125,29 @@ private:
     MarkerDisplay m_display;
 };
 
+// Markers appended to a set's two open files: the lines go ahead of the index records that
+// point at them, and the whole run is stored or none of it.
+class MarkerAppender {
+public:
+    MarkerAppender(common::RecordFile &index, common::RecordFile &markers);
+
+    // Queues a marker: its line records and its index record, whose MrkFirst is set here.
+    // Returns its marker number.
+    qint32 append(const QByteArray &lineRecords, common::MarkerIndexRecord &rec);
+    // Writes what is queued; on a failure both files are cut back to where they were.
+    void commit();
+
+private:
+    void rollbackQuietly();
+
+    common::RecordAppender m_lines;
+    common::RecordAppender m_index;
+};
+
 // The index-record count of the open index file less the header: MrkTotal's rule.
 qint32 markersInOpenIndex(common::AppState &st);
+// The same, or otherwise when the file cannot tell.
+qint32 markersInOpenIndexOr(common::AppState &st, qint32 otherwise);
 
 // Marker k's index record (record k + 5 of an index file open at 38 bytes).
 common::MarkerIndexRecord readMarkerRecord(common::RecordFile &index, qint64 marker);

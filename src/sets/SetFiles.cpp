@@ -4,6 +4,7 @@
 #include "common/Errors.h"
 #include "common/Paths.h"
 #include "common/RecordFile.h"
+#include "sets/SetRewrite.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,44 +38,6 @@ QString markerPathFor(const QString &indexPath)
     return indexPath.left(indexPath.size() - 3) + QLatin1Char('m') + indexPath.right(2);
 }
 
-namespace {
-
-// The folder part of a path with its separator, "" for a bare name.
-QString folderOf(const QString &path)
-{
-    const qsizetype sep = path.lastIndexOf(common::paths::kSep);
-    return sep < 0 ? QString() : path.left(sep + 1);
-}
-
-// The path up to and including the dot before the file name's extension.
-QString upToExtensionDot(const QString &path)
-{
-    const QString folder = folderOf(path);
-    const QString name = path.mid(folder.size());
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return folder + (dot < 0 ? name + QLatin1Char('.') : name.left(dot + 1));
-}
-
-} // namespace
-
-QString indexRebuildTempPath(const QString &indexPath)
-{
-    return upToExtensionDot(indexPath) + QStringLiteral("IDT");
-}
-
-QString wholeSetIndexTempPath(const QString &indexPath)
-{
-    return indexPath.left(indexPath.size() - 3) + QStringLiteral("IMP");
-}
-
-QString wholeSetMarkerTempPath(const QString &markerPath)
-{
-    return markerPath.left(markerPath.size() - 3) + QStringLiteral("MMP");
-}
-
-QString repairIndexTempPath(const QString &indexPath) { return upToExtensionDot(indexPath) + QStringLiteral("iii"); }
-
-QString repairMarkerTempPath(const QString &indexPath) { return upToExtensionDot(indexPath) + QStringLiteral("mmmm"); }
 
 int versionOf(const QString &indexFileName)
 {
@@ -125,7 +88,6 @@ void writeSetHeader(const QString &indexPath, const common::SetHeader &header)
 {
     RecordFile f(indexPath, common::kSetHeaderLength, RecordFile::Mode::ReadWrite);
     f.write(1, header.encode());
-    f.flush();
 }
 
 qint64 markerCountForLength(qint64 indexFileBytes)
@@ -136,6 +98,7 @@ qint64 markerCountForLength(qint64 indexFileBytes)
 void openSetFiles(common::AppState &st)
 {
     closeSetFiles(st);
+    recoverSet(st.IdxPath);
     try {
         st.SetIdxFile.open(st.IdxPath, common::kMarkerIndexLength, RecordFile::Mode::ReadWrite);
         st.SetMrkFile.open(st.MrkPath, st.LineWdth + 2, RecordFile::Mode::ReadWrite);

@@ -29,13 +29,6 @@ QString versionText(int version);
 // The marker file that pairs with an index file: the letter before the version becomes "m".
 QString markerPathFor(const QString &indexPath);
 
-// Temporaries of the rebuilds, all in the index file's own folder.
-QString indexRebuildTempPath(const QString &indexPath); // <stem>.IDT
-QString wholeSetIndexTempPath(const QString &indexPath); // ...IMP
-QString wholeSetMarkerTempPath(const QString &markerPath); // ...MMP
-QString repairIndexTempPath(const QString &indexPath);  // <up to the dot>iii
-QString repairMarkerTempPath(const QString &indexPath); // <up to the dot>mmmm
-
 // Index files of the set: exactly name + ".i" + two digits, found regardless of letter case
 // and sorted by version. Leftover temporaries never match.
 QStringList findSetIndexFiles(const QString &folder, const QString &name);
@@ -54,8 +47,9 @@ void writeSetHeader(const QString &indexPath, const common::SetHeader &header);
 // Markers in an index file of the given byte length.
 qint64 markerCountForLength(qint64 indexFileBytes);
 
-// Opens the open-set slots: file 1 on IdxPath at 38 bytes, file 2 on MrkPath at LineWdth + 2.
-// On failure neither stays open and the error reaches the caller.
+// Opens the open-set slots: file 1 on IdxPath at 38 bytes, file 2 on MrkPath at LineWdth + 2,
+// after finishing any swap of the set cut short. On failure neither stays open and the error
+// reaches the caller.
 void openSetFiles(common::AppState &st);
 void closeSetFiles(common::AppState &st);
 

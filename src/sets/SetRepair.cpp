@@ -85,32 +85,34 @@ qint32 CountRepairRecords(RecordFile &index, RecordFile &markers, int linesPerMa
 bool RepairSetFiles(common::AppState &st, const QString &indexPath, const QString &markerPath)
 {
     try {
-        SetRewrite rw(indexPath, markerPath, repairIndexTempPath(indexPath), repairMarkerTempPath(indexPath));
+        SetRewrite rw(indexPath, markerPath);
         const common::SetHeader hdr = readSetHeader(indexPath);
         rw.newIndex(common::kSetHeaderLength).write(1, hdr.encode());
         const int lines = labLinesFor(hdr);
         RecordFile oldIdx(indexPath, common::kMarkerIndexLength, RecordFile::Mode::Read);
         RecordFile oldMrk(markerPath, common::kMarkerLineLength, RecordFile::Mode::Read);
-        RecordFile &newIdx = rw.newIndex(common::kMarkerIndexLength);
-        RecordFile &newMrk = rw.newMarker(common::kMarkerLineLength);
+        common::RecordAppender newIdx(rw.newIndex(common::kMarkerIndexLength));
+        common::RecordAppender newMrk(rw.newMarker(common::kMarkerLineLength));
         const qint32 readable = CountRepairRecords(oldIdx, oldMrk, lines);
-        qint64 kept = 0;
         for (qint32 k = 1; k <= readable; ++k) {
             MarkerIndexRecord rec = readMarkerRecord(oldIdx, k);
             if (rec.MrkFirst == 0)
                 continue;
-            const qint64 first = kept * lines + 1;
+            const qint64 first = newMrk.nextRecord();
             QByteArray bytes;
             for (int j = 0; j < lines; ++j) {
                 oldMrk.read(static_cast<qint64>(rec.MrkFirst) + j, bytes);
-                newMrk.write(first + j, bytes); // as it stands
+                newMrk.append(bytes); // as it stands
             }
             rec.MrkFirst = static_cast<qint32>(first);
-            newIdx.write(kept + 1 + common::kHeaderIndexRecords, rec.encode());
-            ++kept;
+            newIdx.append(rec.encode());
         }
+        newMrk.flush();
+        newIdx.flush();
         try {
             rw.commit();
+        } catch (const SwapNotConfirmed &) {
+            throw;
         } catch (const PelkError &) {
             st.ui.messageBox(kRenameFailed);
             return false;
@@ -142,6 +144,7 @@ void RepairFileDialog(common::AppState &st)
         const QString markerPath = existingMarkerPath(indexPath);
         bool repaired = false;
         try {
+            recoverSet(indexPath);
             if (isOlderLayoutSet(indexPath) && !convertFirst(st, indexPath))
                 continue;
             common::BusyPointer busy;

@@ -1,43 +1,96 @@
 #pragma once
 
+#include "common/Errors.h"
 #include "common/RecordFile.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
+#include <functional>
+#include <optional>
 
 namespace sets {
 
-// Puts newPath in the place of path in one step; the file that was there goes. Raises
-// PelkError when the rename fails.
-void replaceFile(const QString &newPath, const QString &path);
+// A new file that is to take the place of target: made beside it under a name of our own
+// (target's name, a dot, six characters, ".pelk-tmp"), with target's permissions and group,
+// or what a plain create gives when there is no target yet. Removed again unless swapped in.
+class NewFile {
+public:
+    explicit NewFile(const QString &target);
+    ~NewFile();
+    NewFile(const NewFile &) = delete;
+    NewFile &operator=(const NewFile &) = delete;
 
-// A new, empty file beside path under a name of its own (path + "." + six random
-// characters), never an existing file. Raises PelkError when it cannot be made.
-QString newFileBeside(const QString &path);
+    const QString &path() const { return m_path; }
+    const QString &target() const { return m_target; }
+
+    // The file, opened (again) at a record length.
+    common::RecordFile &records(int recordLength);
+
+    // Puts what was written on the disk and closes the file.
+    void finish();
+
+    // The file has taken target's place: nothing to remove.
+    void swappedIn() { m_swapped = true; }
+
+private:
+    QString m_target, m_path;
+    common::RecordFile m_file;
+    bool m_swapped = false;
+};
+
+// Raised by a swap whose new files are already in place when a later step (a sync of the
+// folder, say) fails: the set holds the new files, but whether they are on the disk is not
+// known.
+class SwapNotConfirmed : public common::PelkError {
+public:
+    using PelkError::PelkError;
+};
+
+// Puts finished new files (one or two of the set whose index file is indexPath) in the place
+// of their targets and syncs the folder. One file goes in by a single rename. Two cannot go in
+// one step, so a journal beside the index names them first; a swap cut short is finished by
+// the next recoverSet. A failure before the journal is in place changes nothing and raises
+// PelkError; after it, the swap is finished or left for recoverSet and SwapNotConfirmed is
+// raised.
+void swapIn(const QString &indexPath, const QList<NewFile *> &files);
+
+// Brings the set whose index file is indexPath to a whole pair before it is opened: finishes
+// a swap cut short and removes the temporaries of runs that never reached their swap. Raises
+// PelkError when a step fails.
+void recoverSet(const QString &indexPath);
 
 // Writes a set's two files afresh beside the old ones and swaps them in only once both are
-// complete: the old files are moved aside, the new ones take their names, and the old ones
-// are deleted. Until commit, and after a failed commit, the set's files are as they were.
+// complete. Until commit, and after a commit that fails before its journal, the set's files
+// are as they were.
 class SetRewrite {
 public:
-    // idxAside and mrkAside: the names the old files move to during the swap (leftovers of
-    // these names are deleted first).
-    SetRewrite(const QString &idxPath, const QString &mrkPath, const QString &idxAside, const QString &mrkAside);
-    ~SetRewrite();
-    SetRewrite(const SetRewrite &) = delete;
-    SetRewrite &operator=(const SetRewrite &) = delete;
+    SetRewrite(const QString &idxPath, const QString &mrkPath);
 
     // The new files, opened (again) at a record length.
-    common::RecordFile &newIndex(int recordLength);
-    common::RecordFile &newMarker(int recordLength);
+    common::RecordFile &newIndex(int recordLength) { return m_idx.records(recordLength); }
+    common::RecordFile &newMarker(int recordLength) { return m_mrk.records(recordLength); }
 
-    // Flushes and closes the new files and swaps them in. A failed step puts back whatever
-    // had moved and raises.
+    // Syncs the new files and swaps them in (see swapIn).
     void commit();
 
 private:
-    QString m_idx, m_mrk, m_idxAside, m_mrkAside, m_newIdx, m_newMrk;
-    common::RecordFile m_newIdxFile, m_newMrkFile;
-    bool m_committed = false;
+    QString m_idxPath;
+    NewFile m_idx, m_mrk;
 };
+
+// A change to an index file made by rebuilding it: from record `at` on, `remove` records go
+// (each handed to `removed`) and `insert`, when given, takes their place.
+struct IndexEdit {
+    qint64 at = 1;
+    qint64 remove = 0;
+    std::optional<QByteArray> insert;
+    std::function<void(const QByteArray &record)> removed;
+};
+
+// Rebuilds the index file open in `index` beside itself with the edit and swaps it in. The
+// old file is read in bounded chunks. Raises PelkError with the old file in place, or
+// SwapNotConfirmed with the new one in place; either way `index` is closed.
+void rebuildIndexFile(common::RecordFile &index, const IndexEdit &edit);
 
 } // namespace sets

@@ -10,6 +10,7 @@
 #include "sets/Conversion.h"
 #include "sets/SetEntry.h"
 #include "sets/SetFiles.h"
+#include "sets/SetRewrite.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -348,6 +349,8 @@ bool frmGetSet::readPreview()
         PreviewPath = lblCurSet->text();
         common::SetHeader header;
         try {
+            if (!converted)
+                recoverSet(PreviewPath);
             header = readSetHeader(PreviewPath);
         } catch (const PelkError &e) {
             if (e.number() == common::ErrBadRecordLength && !converted) {

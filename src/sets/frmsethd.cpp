@@ -14,6 +14,7 @@
 #include "sets/PointRules.h"
 #include "sets/SetEntryLogic.h"
 #include "sets/SetFiles.h"
+#include "sets/SetRewrite.h"
 #include "sets/frmAskSet.h"
 
 #include <QApplication>
@@ -685,7 +686,17 @@ void frmsethd::lookUpShownHeader(bool openMode)
 void frmsethd::ShowExistingHeader()
 {
     st.CurDataDir = common::paths::withTrailingSep(st.CurDataDir);
-    const ExistingSetFiles files = locateExistingSet(st.CurDataDir, lblfilName->text(), txtsetNme->text());
+    ExistingSetFiles files = locateExistingSet(st.CurDataDir, lblfilName->text(), txtsetNme->text());
+    if (files.outcome != ExistingSetFiles::Outcome::IndexMissing) {
+        try {
+            recoverSet(files.idxPath);
+        } catch (const PelkError &e) {
+            common::ShowErrorBox(st, e);
+            closeSoon();
+            return;
+        }
+        files = locateExistingSet(st.CurDataDir, lblfilName->text(), txtsetNme->text());
+    }
     if (files.outcome == ExistingSetFiles::Outcome::IndexMissing) {
         showMsg(90);
         closeSoon();

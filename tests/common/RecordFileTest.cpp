@@ -62,7 +62,7 @@ TEST_F(RecordFileTest, WritesAndReadsRecordsByNumber)
     EXPECT_EQ(rec, QByteArray(38, '\0'));
 }
 
-TEST_F(RecordFileTest, ShortLastRecordCountsAndReadsPadded)
+TEST_F(RecordFileTest, ShortLastRecordIsNotARecordButReadsPadded)
 {
     QFile raw(path("Language.xx"));
     ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
@@ -70,10 +70,12 @@ TEST_F(RecordFileTest, ShortLastRecordCountsAndReadsPadded)
     raw.close();
 
     RecordFile f(path("Language.xx"), 100, RecordFile::Mode::Read);
-    EXPECT_EQ(f.recordCount(), 2);
+    EXPECT_EQ(f.recordCount(), 1);
     QByteArray rec;
-    ASSERT_TRUE(f.read(2, rec));
+    EXPECT_FALSE(f.read(2, rec));
     EXPECT_EQ(rec, QByteArray(98, 'y') + QByteArray(2, '\0'));
+    EXPECT_EQ(f.readMany(1, 5, rec), 1);
+    EXPECT_EQ(rec, QByteArray(100, 'x'));
 }
 
 TEST_F(RecordFileTest, ReportsPlatformErrors)

@@ -6,6 +6,7 @@
 #include "entry/frmRngDel.h"
 #include "sets/MarkerSetFixture.h"
 #include "sets/SetFiles.h"
+#include "support/FileFaultScope.h"
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
 
@@ -239,10 +240,10 @@ TEST_F(DialogsTest, FailedRebuildLeavesTheSetIntact)
     openSixMarkers();
     const QByteArray idxBefore = fileBytes(idx), mrkBefore = fileBytes(mrk);
     QPointer<frmRngDel> w = openDialog<frmRngDel>("frmRngDel");
-    w->beforeWrite = [](const QString &, qint64 record) {
-        if (record == 7)
+    testing_support::FileFaultScope faults([this](common::FileStep step, const QString &path) {
+        if (step == common::FileStep::Write && path != mrk)
             throw common::PelkError(common::ErrDiskFull);
-    };
+    });
     w->txtDelFrm->setText("2");
     w->txtDelTo->setText("4");
     ui.answer(vbYes).answer();

@@ -2,6 +2,7 @@
 #include "common/MessageTable.h"
 #include "sets/MarkerStore.h"
 #include "sets/SetFiles.h"
+#include "support/FileFaultScope.h"
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
 #include "MarkerSetFixture.h"
@@ -46,13 +47,14 @@ protected:
     // Makes every write to a file other than the marker file fail, as a full disk would.
     void failIndexWrites()
     {
-        store->beforeWrite = [this](const QString &path, qint64) {
-            if (path != mrk)
+        faults.set([this](common::FileStep step, const QString &path) {
+            if (step == common::FileStep::Write && path != mrk)
                 throw common::PelkError(common::ErrDiskFull);
-        };
+        });
     }
     QStringList folderEntries() const { return QDir(f.path("data")).entryList(QDir::Files); }
 
+    FileFaultScope faults;
     TestProgramFolder f;
     ScriptedUi ui;
     common::AppState st{ui};
@@ -217,7 +219,7 @@ TEST_F(MarkerStoreTest, FailedInsertLeavesTheSetAsItWas)
     EXPECT_TRUE(folderEntries() == QStringList({"PANEL.i00", "PANEL.m00"}));
 
     // The set stays usable: the same insert goes through once the disk is back.
-    store->beforeWrite = nullptr;
+    faults.clear();
     ASSERT_TRUE(store->StoreMarker(mode).stored);
     EXPECT_EQ(indexRecordAt(idx, 2).MrkFirst, 7);
     EXPECT_EQ(lineAt(mrk, 8), "kept");
@@ -271,7 +273,7 @@ TEST_F(MarkerStoreTest, DeleteThatCannotRebuildTheIndexKeepsTheMarkerAndItsLines
     EXPECT_EQ(st.MrkCount, 3);
 
     // No answer, or a new marker in the grid: nothing happens.
-    store->beforeWrite = nullptr;
+    faults.clear();
     ui.answer(common::vbNo);
     EXPECT_FALSE(store->Delete(mode));
     show(4);

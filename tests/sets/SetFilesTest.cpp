@@ -39,25 +39,17 @@ TEST_F(SetFilesTest, SetNamesAreCheckedAsAWhole)
         EXPECT_FALSE(isValidSetName(QString::fromLatin1(bad))) << bad;
 }
 
-TEST_F(SetFilesTest, MarkerPathAndTemporariesComeFromTheIndexPath)
+TEST_F(SetFilesTest, MarkerPathComesFromTheIndexPath)
 {
     EXPECT_EQ(markerPathFor("/data/PANEL.i07"), "/data/PANEL.m07");
     EXPECT_EQ(markerPathFor("/data/PANEL.I07"), "/data/PANEL.m07");
     EXPECT_EQ(markerPathFor("/da.ta/my.set.i00"), "/da.ta/my.set.m00");
-
-    // The index-rebuild temporary stays beside its own set, whatever dots the path holds.
-    EXPECT_EQ(indexRebuildTempPath("/data/PANEL.i07"), "/data/PANEL.IDT");
-    EXPECT_EQ(indexRebuildTempPath("/da.ta/my.set.i07"), "/da.ta/my.set.IDT");
-    EXPECT_EQ(wholeSetIndexTempPath("/data/PANEL.i07"), "/data/PANEL.IMP");
-    EXPECT_EQ(wholeSetMarkerTempPath("/data/PANEL.m07"), "/data/PANEL.MMP");
-    EXPECT_EQ(repairIndexTempPath("/da.ta/PANEL.i07"), "/da.ta/PANEL.iii");
-    EXPECT_EQ(repairMarkerTempPath("/da.ta/PANEL.i07"), "/da.ta/PANEL.mmmm");
 }
 
 TEST_F(SetFilesTest, VersionsAreFoundByExactPatternRegardlessOfCase)
 {
     for (const char *f : {"PANEL.i00", "panel.I03", "PANEL.IDT", "PANEL.IMP", "PANEL.iii", "PANEL.i3", "PANELS.i09",
-                          "PANEL.i1x", "PANEL.m05", "PAN.i08"})
+                          "PANEL.i1x", "PANEL.m05", "PAN.i08", "PANEL.i00.Ab12Cd.pelk-tmp", "PANEL.i00.pelk-swap"})
         touch(QString::fromLatin1(f));
     EXPECT_EQ(findSetIndexFiles(folder(), "PANEL"), QStringList({"PANEL.i00", "panel.I03"}));
     EXPECT_EQ(nextVersion(folder(), "PANEL"), 4);

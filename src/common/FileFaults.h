@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace common {
+
+// The file steps of the record-file and set-file layers.
+enum class FileStep { Open, Write, Sync, Rename, Delete };
+
+// A test seam: when set, it runs before each open, write, sync, rename and delete of those
+// layers with the step and the path, and may raise PelkError to act out a failing disk or end
+// the process to act out a crash. Never set in the programs.
+using FileFaultHook = std::function<void(FileStep step, const QString &path)>;
+void setFileFaultHook(FileFaultHook hook);
+void beforeFileStep(FileStep step, const QString &path);
+
+} // namespace common
