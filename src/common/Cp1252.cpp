@@ -28,6 +28,8 @@ std::optional<char> toByte(char16_t u)
 
 bool isCp1252(QChar c) { return toByte(c.unicode()).has_value(); }
 
+std::optional<char> encodeCp1252(QChar c) { return toByte(c.unicode()); }
+
 bool isCp1252(const QString &text)
 {
     for (QChar c : text)

@@ -14,6 +14,9 @@ bool isCp1252(const QString &text);
 // same value, so every byte round-trips.
 QString decodeCp1252(const QByteArray &bytes);
 
+// The byte of one character; none when the code page cannot hold it.
+std::optional<char> encodeCp1252(QChar c);
+
 // Refuses text that the code page cannot hold.
 std::optional<QByteArray> encodeCp1252(const QString &text);
 

@@ -309,14 +309,10 @@ RecordWriter &RecordWriter::float64(double v)
 
 RecordWriter &RecordWriter::text(const QString &v, int width)
 {
-    QByteArray bytes;
-    bytes.reserve(width);
-    for (QChar c : v.left(width)) {
-        const auto enc = encodeCp1252(QString(c));
-        bytes.append(enc ? *enc : QByteArray("?"));
-    }
-    bytes.append(QByteArray(width - bytes.size(), ' '));
-    m_buf.append(bytes);
+    const qsizetype start = m_buf.size();
+    for (QChar c : QStringView(v).left(width))
+        m_buf.append(encodeCp1252(c).value_or('?'));
+    m_buf.append(QByteArray(width - (m_buf.size() - start), ' '));
     return *this;
 }
 

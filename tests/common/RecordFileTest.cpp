@@ -5,7 +5,10 @@
 #include <QTemporaryDir>
 #include "support/ErrorOf.h"
 
+#include <cerrno>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace common;
 using testing_support::errorOf;
@@ -15,7 +18,31 @@ namespace {
 class RecordFileTest : public ::testing::Test {
 protected:
     QString path(const QString &name) const { return dir.filePath(name); }
+    QByteArray bytesOf(const QString &name) const
+    {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     QTemporaryDir dir;
+};
+
+// Files may not grow past `bytes` while it lives, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit tight = m_old;
+        tight.rlim_cur = bytes;
+        m_set = ::setrlimit(RLIMIT_FSIZE, &tight) == 0;
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_old); }
+    bool set() const { return m_set; }
+
+private:
+    rlimit m_old;
+    bool m_set = false;
 };
 
 } // namespace
@@ -97,4 +124,68 @@ TEST_F(RecordFileTest, ReportsPlatformErrors)
 
     RecordFile readOnly(path("a.m00"), 10, RecordFile::Mode::Read);
     EXPECT_EQ(errorOf([&] { readOnly.write(1, "x"); }), ErrBadFileMode);
+}
+
+TEST_F(RecordFileTest, AWriteThatFailsLeavesNothingBehindForTheNextOne)
+{
+    RecordFile f(path("a.m00"), 10, RecordFile::Mode::ReadWrite);
+    f.write(1, "first");
+    f.write(2, "second");
+    const QByteArray before = bytesOf("a.m00");
+    {
+        // Room for two and a half records: the third is cut off half-way by the system.
+        FileSizeLimit limit(25);
+        ASSERT_TRUE(limit.set());
+        EXPECT_EQ(errorOf([&] { f.write(3, "failed"); }), ErrDiskFull);
+        EXPECT_EQ(bytesOf("a.m00"), before) << "the half-written record is cut off again";
+        EXPECT_EQ(errorOf([&] { f.writeMany(3, QByteArray(20, 'x')); }), ErrDiskFull);
+        EXPECT_EQ(bytesOf("a.m00"), before);
+        // A record in place needs no room and lands where it belongs, alone.
+        f.write(2, "altered");
+    }
+    EXPECT_EQ(bytesOf("a.m00"), before.left(10) + QByteArray("altered\0\0\0", 10));
+    f.write(3, "third");
+    EXPECT_EQ(f.recordCount(), 3);
+    QByteArray rec;
+    ASSERT_TRUE(f.read(3, rec));
+    EXPECT_EQ(rec, QByteArray("third\0\0\0\0\0", 10));
+}
+
+TEST_F(RecordFileTest, AnAppendStreamIsStoredWholeOrNotAtAll)
+{
+    RecordFile f(path("a.i00"), 4, RecordFile::Mode::ReadWrite);
+    f.write(1, "head");
+    {
+        // A small buffer makes the stream write part of itself before the end.
+        RecordAppender a(f, 8);
+        EXPECT_EQ(a.nextRecord(), 2);
+        for (const char *r : {"r2", "r3", "r4"})
+            a.append(r);
+        EXPECT_EQ(f.recordCount(), 3) << "the first two went out when the buffer filled";
+        FileSizeLimit limit(14);
+        ASSERT_TRUE(limit.set());
+        EXPECT_EQ(errorOf([&] { a.append("r5"); }), ErrDiskFull) << "the buffer fills and cannot go out";
+    }
+    EXPECT_EQ(bytesOf("a.i00"), QByteArray("head")) << "the whole stream is taken back";
+
+    RecordAppender b(f);
+    b.appendRecords(QByteArray("r2__r3__"));
+    b.append("r4");
+    EXPECT_EQ(f.recordCount(), 1) << "nothing reaches the file before the flush";
+    b.flush();
+    EXPECT_EQ(bytesOf("a.i00"), QByteArray("headr2__r3__r4\0\0", 16));
+    QByteArray many;
+    EXPECT_EQ(f.readMany(2, 10, many), 3);
+    EXPECT_EQ(many, QByteArray("r2__r3__r4\0\0", 12));
+    f.sync();
+}
+
+TEST(ErrorNumbers, SystemErrorsMapToTheErrorTable)
+{
+    const std::pair<int, int> cases[] = {{ENOSPC, ErrDiskFull},        {EFBIG, ErrDiskFull},
+                                         {EDQUOT, ErrDiskFull},        {EACCES, ErrPermissionDenied},
+                                         {EROFS, ErrPermissionDenied}, {ENOENT, ErrFileNotFound},
+                                         {EXDEV, ErrRenameAcrossDisks}, {EBADF, ErrDeviceIO}};
+    for (const auto &[e, number] : cases)
+        EXPECT_EQ(errorForErrno(e, ErrDeviceIO), number) << e;
 }

@@ -32,14 +32,7 @@ protected:
         db.Open(f.databasePath());
         rsProd = db.OpenRecordset("tblProd");
         rsStyle = db.OpenRecordset("tblStyle");
-        // Product 68 as a label of 2 by 1 inches.
-        rsProd->setIndex("ProdIdx");
-        rsProd->Seek("=", 68);
-        ASSERT_FALSE(rsProd->NoMatch());
-        rsProd->Edit();
-        rsProd->setValue("LabWdth", 2880);
-        rsProd->setValue("LabHt", 1440);
-        rsProd->Update();
+        makeProduct68TwoByOneInches(*rsProd);
         idx = f.path("data/PANEL.i00");
         mrk = f.path("data/PANEL.m00");
     }

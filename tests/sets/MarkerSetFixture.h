@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Database.h"
 #include "common/Errors.h"
 #include "common/RecordFile.h"
 #include "common/SetRecords.h"
@@ -53,6 +54,20 @@ inline void writeFixtureSet(const QString &idxPath, const common::SetHeader &h, 
             mrk.write(r.MrkFirst + i,
                       common::MarkerLineRecord{markers[k].lines.value(i).leftJustified(common::kLineWidth)}.encode());
     }
+}
+
+// Makes product 68 a label of 2 by 1 inches, on which a set of the older layout at point 10
+// holds 24 characters a line.
+inline void makeProduct68TwoByOneInches(common::db::Recordset &rsProd)
+{
+    rsProd.setIndex("ProdIdx");
+    rsProd.Seek("=", 68);
+    if (rsProd.NoMatch())
+        throw common::PelkError(common::ErrNoCurrentRecord);
+    rsProd.Edit();
+    rsProd.setValue("LabWdth", 2880);
+    rsProd.setValue("LabHt", 1440);
+    rsProd.Update();
 }
 
 inline QByteArray fileBytes(const QString &path)

@@ -342,10 +342,9 @@ TEST_F(SetEntryWindowTest, OpenModeWithoutTheMarkerFileSaysWhichFileIsMissing)
     makeSet("PANEL.i00", "");
     ui.answer();
     w = ShowSetEntryOpen(st, f.path("data"), "PANEL.i00");
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w; })) << "the window closes";
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, "Could not find file - PANEL.m00");
-    EXPECT_FALSE(w);
     EXPECT_EQ(st.ExistingSet, 0);
 }
 

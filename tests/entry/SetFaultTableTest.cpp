@@ -1,0 +1,532 @@
+// Every step of every set operation failed in turn, killed in turn, and run on a full file
+// system: afterwards the set opens whole, as it was before the operation or as it is after it,
+// and the next markers stored land where they should.
+#include "common/AppState.h"
+#include "common/Database.h"
+#include "common/MessageTable.h"
+#include "entry/frmRngDel.h"
+#include "sets/Conversion.h"
+#include "sets/MarkerSetFixture.h"
+#include "sets/MarkerStore.h"
+#include "sets/SetFiles.h"
+#include "sets/SetRepair.h"
+#include "sets/SetRewrite.h"
+#include "support/FileFaultScope.h"
+#include "support/ScriptedUi.h"
+#include "support/TestProgramFolder.h"
+
+#include <QDir>
+#include <QHash>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace testing_support;
+using common::FileStep;
+
+namespace {
+
+// A marker as an operator sees it: the lines, copies and flags.
+struct Marker {
+    QStringList lines;
+    qint32 copies = 1;
+    QString flags;
+    bool operator==(const Marker &) const = default;
+};
+
+using Markers = QList<Marker>;
+
+std::ostream &operator<<(std::ostream &os, const Markers &ms)
+{
+    os << ms.size() << " markers";
+    for (qsizetype k = 0; k < qMin<qsizetype>(ms.size(), 4); ++k)
+        os << " [" << ms[k].lines.join('|').toStdString() << " x" << ms[k].copies << "]";
+    return os;
+}
+
+// The markers of a set in the current layout, read as label entry reads them.
+Markers readMarkers(const QString &idxPath)
+{
+    const common::SetHeader h = sets::readSetHeader(idxPath);
+    const int lines = sets::labLinesFor(h);
+    const QByteArray idx = fileBytes(idxPath), mrk = fileBytes(sets::existingMarkerPath(idxPath));
+    Markers out;
+    const qint64 count = idx.size() / common::kMarkerIndexLength - common::kHeaderIndexRecords;
+    for (qint64 k = 1; k <= count; ++k) {
+        const auto rec = common::MarkerIndexRecord::decode(
+            idx.mid((k + common::kHeaderIndexRecords - 1) * common::kMarkerIndexLength, common::kMarkerIndexLength));
+        Marker m{{}, rec.MrkCopies, rec.MrkFlags};
+        for (int i = 0; i < lines; ++i) {
+            const qint64 at = (static_cast<qint64>(rec.MrkFirst) + i - 1) * common::kMarkerLineLength;
+            EXPECT_LE(at + common::kMarkerLineLength, mrk.size()) << "marker " << k << " line " << i;
+            m.lines.append(common::MarkerLineRecord::decode(mrk.mid(at, common::kMarkerLineLength)).Text.trimmed());
+        }
+        out.append(m);
+    }
+    return out;
+}
+
+struct SetShape {
+    const char *name;
+    int markers;
+    qint16 setLines;
+    bool doubleSided;
+};
+
+const SetShape kShapes[] = {{"3 markers, double-sided", 3, 2, true}, {"1000 markers", 1000, 3, false}};
+
+class SetFaultTable : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::signal(SIGXFSZ, SIG_IGN);
+        f.makeDatabase(true);
+        f.installInto(st);
+        st.AccessLevel = 1;
+        st.SetFileStamp = common::kCurrentSetStamp;
+        idx = f.path("data/PANEL.i00");
+        mrk = f.path("data/PANEL.m00");
+        db.Open(f.databasePath());
+        rsProd = db.OpenRecordset("tblProd");
+        rsStyle = db.OpenRecordset("tblStyle");
+        makeProduct68TwoByOneInches(*rsProd);
+    }
+    void TearDown() override
+    {
+        store.reset();
+        sets::closeSetFiles(st);
+    }
+
+    QList<FixtureMarker> fixtureMarkers(const SetShape &shape) const
+    {
+        const int lines = shape.setLines * (shape.doubleSided ? 2 : 1);
+        QList<FixtureMarker> ms;
+        for (int k = 1; k <= shape.markers; ++k) {
+            FixtureMarker m;
+            for (int i = 1; i <= lines; ++i)
+                m.lines.append(QStringLiteral("W%1-%2").arg(k).arg(i));
+            m.copies = k % 5 + 1;
+            ms.append(m);
+        }
+        return ms;
+    }
+
+    // What either layout of the fixture holds, as the current layout reads it.
+    Markers fixtureContent(const SetShape &shape) const
+    {
+        Markers out;
+        for (const FixtureMarker &m : fixtureMarkers(shape))
+            out.append({m.lines, m.copies, QStringLiteral("      ")});
+        return out;
+    }
+
+    void writeSet(const SetShape &shape)
+    {
+        writeFixtureSet(idx, fixtureHeader(shape.setLines, shape.doubleSided), fixtureMarkers(shape));
+    }
+
+    // The same markers in the older layout: a 192-byte header, 32-byte index records and
+    // 26-byte line records.
+    void writeOldSet(const SetShape &shape)
+    {
+        QFile::remove(idx);
+        QFile::remove(mrk);
+        const QList<FixtureMarker> ms = fixtureMarkers(shape);
+        const int lines = shape.setLines * (shape.doubleSided ? 2 : 1);
+        common::SetHeader h = fixtureHeader(shape.setLines, shape.doubleSided);
+        common::RecordFile i(idx, 32, common::RecordFile::Mode::ReadWrite);
+        common::RecordAppender ia(i);
+        const QByteArray head = h.encode().left(188) + QByteArray(4, '\x7f');
+        for (int k = 0; k < 6; ++k)
+            ia.append(head.mid(k * 32, 32));
+        common::RecordFile m(mrk, 26, common::RecordFile::Mode::ReadWrite);
+        common::RecordAppender ma(m);
+        for (const FixtureMarker &fm : ms) {
+            common::MarkerIndexRecord r;
+            r.MrkFirst = static_cast<qint32>(ma.nextRecord());
+            r.MrkCopies = fm.copies;
+            ia.append(r.encode().left(32));
+            for (int j = 0; j < lines; ++j)
+                ma.append(common::MarkerLineRecord{fm.lines.value(j)}.encode(26));
+        }
+        ia.flush();
+        ma.flush();
+    }
+
+    // Opens the set as label entry holds it, with a store over it; false when it cannot be
+    // opened, as Set Entry reports.
+    bool tryOpenForEntry()
+    {
+        try {
+            openForEntry();
+            return true;
+        } catch (const common::PelkError &) {
+            closeEntry();
+            return false;
+        }
+    }
+    void openForEntry()
+    {
+        const common::SetHeader h = sets::readSetHeader(idx);
+        st.IdxPath = idx;
+        st.MrkPath = mrk;
+        st.LabLines = sets::labLinesFor(h);
+        st.LineWdth = common::kLineWidth;
+        sets::openSetFiles(st);
+        st.MrkCount = sets::markersInOpenIndex(st);
+        store = std::make_unique<sets::MarkerStore>(st, 1, 1);
+        show(st.MrkCount + 1);
+    }
+    void show(qint32 n) { store->ShowMarker(n, mode, st.LabLines); }
+    void type(const QString &word)
+    {
+        QStringList lines;
+        for (int i = 1; i <= st.LabLines; ++i)
+            lines.append(QStringLiteral("%1-%2").arg(word).arg(i));
+        store->display().txtLab = lines;
+    }
+    void closeEntry()
+    {
+        store.reset();
+        sets::closeSetFiles(st);
+    }
+
+    struct Operation {
+        const char *name;
+        bool oldLayout; // runs on a set of the older layout
+        std::function<void()> run;
+    };
+
+    std::vector<Operation> operations()
+    {
+        return {
+            {"append", false,
+             [this] {
+                 if (!tryOpenForEntry())
+                     return;
+                 type("NEW");
+                 store->StoreMarker(mode);
+                 closeEntry();
+             }},
+            {"alter", false,
+             [this] {
+                 if (!tryOpenForEntry())
+                     return;
+                 show(2);
+                 type("ALT");
+                 store->display().lblNcopies = QStringLiteral("9"); // lines and record both change
+                 store->StoreMarker(mode);
+                 closeEntry();
+             }},
+            {"insert", false,
+             [this] {
+                 if (!tryOpenForEntry())
+                     return;
+                 show(2);
+                 if (store->Insert(mode) == sets::InsertOutcome::Ready) {
+                     type("INS");
+                     store->StoreMarker(mode);
+                 }
+                 closeEntry();
+             }},
+            {"delete", false,
+             [this] {
+                 if (!tryOpenForEntry())
+                     return;
+                 show(2);
+                 store->Delete(mode);
+                 closeEntry();
+             }},
+            {"save", false,
+             [this] {
+                 if (!tryOpenForEntry())
+                     return;
+                 store->Save();
+                 closeEntry();
+             }},
+            {"range delete", false,
+             [this] {
+                 if (!tryOpenForEntry())
+                     return;
+                 entry::deleteMarkerRange(st, 1, 2);
+                 closeEntry();
+             }},
+            {"conversion", true, [this] { sets::ConvertRecords(st, idx, *rsProd, *rsStyle); }},
+            {"repair", false, [this] { sets::RepairSetFiles(st, idx, mrk); }},
+        };
+    }
+
+    // Writing a large fixture record by record is slow; each is made once and copied after.
+    void makeSetFor(const Operation &op, const SetShape &shape)
+    {
+        const QString key = QString::fromLatin1(shape.name) + QLatin1Char('/') + QString::fromLatin1(op.name);
+        auto cached = fixtureCache.find(key);
+        if (cached == fixtureCache.end()) {
+            writeFreshSetFor(op, shape);
+            cached = fixtureCache.insert(key, {fileBytes(idx), fileBytes(mrk)});
+        }
+        for (const auto &[path, bytes] : {std::pair{idx, cached->first}, std::pair{mrk, cached->second}}) {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(out.write(bytes), bytes.size());
+        }
+    }
+    void writeFreshSetFor(const Operation &op, const SetShape &shape)
+    {
+        if (op.oldLayout) {
+            writeOldSet(shape);
+            return;
+        }
+        writeSet(shape);
+        // Dead line records at the end, as deletes leave them, give a repair something to do.
+        if (QByteArray(op.name) == "repair") {
+            QFile m(mrk);
+            ASSERT_TRUE(m.open(QIODevice::Append));
+            m.write(QByteArray(2 * common::kMarkerLineLength, '\0'));
+        }
+    }
+
+    // Runs an operation answering every box Yes, as an operator pressing on would.
+    void runAnswering(const Operation &op)
+    {
+        for (int i = 0; i < 12; ++i)
+            ui.answer(common::vbYes);
+        op.run();
+        ui.boxAnswers.clear();
+    }
+
+    // Whole set after an interrupted operation: the bytes from before it, or the markers
+    // after it. Then an append and an alter land where they should.
+    void expectWholeThenUsable(const Operation &op, const QByteArray &idxBefore, const QByteArray &mrkBefore,
+                               const Markers &before, const Markers &after, const std::string &where)
+    {
+        SCOPED_TRACE(where);
+        ASSERT_NO_THROW(sets::recoverSet(idx));
+        EXPECT_EQ(QDir(f.path("data")).entryList(QDir::Files), QStringList({"PANEL.i00", "PANEL.m00"}))
+            << "no temporary left";
+        const bool unchanged = fileBytes(idx) == idxBefore && fileBytes(mrk) == mrkBefore;
+        Markers now;
+        if (unchanged && op.oldLayout) {
+            runAnswering(op); // converted now, for the rest
+            now = before;
+        } else {
+            now = readMarkers(idx);
+            if (!unchanged)
+                EXPECT_EQ(now, after) << "neither the set before nor after";
+            else
+                EXPECT_EQ(now, before);
+        }
+
+        openForEntry();
+        const qint64 mrkRecords = st.SetMrkFile.recordCount();
+        type("NEXT");
+        ASSERT_TRUE(store->StoreMarker(mode).stored);
+        show(1);
+        type("FIRST");
+        ASSERT_TRUE(store->StoreMarker(mode).stored);
+        closeEntry();
+
+        Marker next{{}, 1, QStringLiteral("      ")};
+        for (int i = 1; i <= st.LabLines; ++i) {
+            next.lines.append(QStringLiteral("NEXT-%1").arg(i));
+            now[0].lines[i - 1] = QStringLiteral("FIRST-%1").arg(i);
+        }
+        now.append(next);
+        EXPECT_EQ(readMarkers(idx), now);
+        // Byte for byte: the new marker's lines are the last records, its index record the last.
+        const QByteArray mrkBytes = fileBytes(mrk), idxBytes = fileBytes(idx);
+        EXPECT_EQ(mrkBytes.size(), (mrkRecords + st.LabLines) * common::kMarkerLineLength);
+        EXPECT_EQ(idxBytes.size(), (now.size() + common::kHeaderIndexRecords) * common::kMarkerIndexLength);
+        common::MarkerIndexRecord last = common::MarkerIndexRecord::decode(idxBytes.right(common::kMarkerIndexLength));
+        EXPECT_EQ(last.MrkFirst, mrkRecords + 1);
+        for (int i = 0; i < st.LabLines; ++i)
+            EXPECT_EQ(mrkBytes.mid((mrkRecords + i) * common::kMarkerLineLength, common::kMarkerLineLength),
+                      common::MarkerLineRecord{QStringLiteral("NEXT-%1").arg(i + 1).leftJustified(common::kLineWidth)}
+                          .encode());
+    }
+
+    FileFaultScope faults;
+    TestProgramFolder f;
+    ScriptedUi ui;
+    common::AppState st{ui};
+    common::db::Database db;
+    std::unique_ptr<common::db::Recordset> rsProd, rsStyle;
+    std::unique_ptr<sets::MarkerStore> store;
+    QString idx, mrk;
+    int mode = -1;
+    QHash<QString, std::pair<QByteArray, QByteArray>> fixtureCache;
+};
+
+class EachFailedStep : public SetFaultTable, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(EachFailedStep, LeavesTheSetWholeAndUsable)
+{
+    for (const SetShape &shape : kShapes) {
+        for (const Operation &op : operations()) {
+            if (QByteArray(op.name) != GetParam())
+                continue;
+            // A clean run: its steps and the markers after it.
+            makeSetFor(op, shape);
+            const Markers before = fixtureContent(shape);
+            int steps = 0;
+            faults.set([&](FileStep, const QString &) { ++steps; });
+            runAnswering(op);
+            faults.clear();
+            const Markers after = readMarkers(idx);
+            ASSERT_GT(steps, 0) << op.name;
+
+            for (int failAt = 1; failAt <= steps; ++failAt) {
+                makeSetFor(op, shape);
+                const QByteArray idxBefore = fileBytes(idx), mrkBefore = fileBytes(mrk);
+                int step = 0;
+                faults.set([&](FileStep, const QString &) {
+                    if (++step == failAt)
+                        throw common::PelkError(common::ErrDiskFull);
+                });
+                runAnswering(op);
+                faults.clear();
+                expectWholeThenUsable(op, idxBefore, mrkBefore, before, after,
+                                      std::string(shape.name) + ", " + op.name + ", step " + std::to_string(failAt) +
+                                          " of " + std::to_string(steps) + " fails");
+                if (HasFatalFailure())
+                    return;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SetOperations, EachFailedStep,
+                         ::testing::Values("append", "alter", "insert", "delete", "save", "range delete", "conversion",
+                                           "repair"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return QString::fromLatin1(info.param).remove(QLatin1Char(' ')).toStdString();
+                         });
+
+TEST_F(SetFaultTable, FullFileSystemLeavesTheSetAsItWas)
+{
+    const SetShape shape = kShapes[1];
+    for (const Operation &op : operations()) {
+        if (!QByteArray("append insert conversion").contains(op.name))
+            continue; // the operations that need more room than the set has
+        makeSetFor(op, shape);
+        const Markers before = fixtureContent(shape);
+        const QByteArray idxBefore = fileBytes(idx), mrkBefore = fileBytes(mrk);
+        // No file may grow much past the largest there is: a file-size limit acts out a full disk.
+        rlimit old;
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit tight = old;
+        tight.rlim_cur = static_cast<rlim_t>(qMax(idxBefore.size(), mrkBefore.size())) + 100;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+        const size_t boxes = ui.boxes.size();
+        runAnswering(op);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+        ASSERT_GT(ui.boxes.size(), boxes) << op.name;
+        EXPECT_TRUE(ui.boxes.back().text.startsWith("Error 61")) << op.name << ": " << ui.boxes.back().text.toStdString();
+        EXPECT_EQ(fileBytes(idx), idxBefore) << op.name;
+        EXPECT_EQ(fileBytes(mrk), mrkBefore) << op.name;
+        expectWholeThenUsable(op, idxBefore, mrkBefore, before, before, std::string("full disk, ") + op.name);
+    }
+}
+
+// The swaps run in a child process that is killed at each step in turn; this process then
+// opens the set.
+TEST_F(SetFaultTable, KilledSwapsLeaveTheOldSetOrTheNewOne)
+{
+    struct Swap {
+        const char *name;
+        bool oldLayout;
+        std::function<void()> run;
+    };
+    const Swap swaps[] = {
+        {"index rebuild", false,
+         [this] {
+             common::RecordFile index(idx, common::kMarkerIndexLength, common::RecordFile::Mode::ReadWrite);
+             sets::rebuildIndexFile(index, {7, 1, std::nullopt, {}});
+         }},
+        {"repair", false, [this] { sets::RepairSetFiles(st, idx, mrk); }},
+        {"conversion", true, [this] { sets::ConvertRecords(st, idx, *rsProd, *rsStyle); }},
+    };
+    const SetShape shape = kShapes[0];
+    for (const Swap &swap : swaps) {
+        auto make = [&] { makeSetFor({swap.name, swap.oldLayout, {}}, shape); };
+        make();
+        const QByteArray idxOld = fileBytes(idx), mrkOld = fileBytes(mrk);
+        int steps = 0;
+        faults.set([&](FileStep, const QString &) { ++steps; });
+        swap.run();
+        faults.clear();
+        const QByteArray idxNew = fileBytes(idx), mrkNew = fileBytes(mrk);
+        ASSERT_TRUE(idxNew != idxOld || mrkNew != mrkOld) << swap.name;
+
+        bool sawOld = false, sawNew = false;
+        for (int killAt = 1; killAt <= steps + 1; ++killAt) {
+            make();
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                int step = 0;
+                common::setFileFaultHook([&](FileStep, const QString &) {
+                    if (++step == killAt)
+                        ::raise(SIGKILL);
+                });
+                swap.run();
+                ::_exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            const std::string where = std::string(swap.name) + ", killed at step " + std::to_string(killAt);
+            if (killAt <= steps)
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << where;
+
+            ASSERT_NO_THROW(sets::recoverSet(idx)) << where;
+            const QByteArray idxNow = fileBytes(idx), mrkNow = fileBytes(mrk);
+            const bool isOld = idxNow == idxOld && mrkNow == mrkOld, isNew = idxNow == idxNew && mrkNow == mrkNew;
+            EXPECT_TRUE(isOld || isNew) << where;
+            sawOld = sawOld || isOld;
+            sawNew = sawNew || isNew;
+            EXPECT_EQ(QDir(f.path("data")).entryList(QDir::Files), QStringList({"PANEL.i00", "PANEL.m00"})) << where;
+        }
+        EXPECT_TRUE(sawOld && sawNew) << swap.name;
+    }
+}
+
+TEST_F(SetFaultTable, RebuiltFilesKeepTheModeAndGroupOfTheSet)
+{
+    const mode_t oldMask = ::umask(022);
+    ASSERT_EQ(::chmod(QFile::encodeName(f.path("data")).constData(), 02775), 0);
+    const gid_t group = getgid() == 0 ? 100 : getgid(); // a group the files would not get otherwise
+    const Operation ops[] = {operations()[2], operations()[3], operations()[5], operations()[6], operations()[7]};
+    for (const Operation &op : ops) {
+        makeSetFor(op, kShapes[0]);
+        for (const QString &p : {idx, mrk}) {
+            ASSERT_EQ(::chown(QFile::encodeName(p).constData(), static_cast<uid_t>(-1), group), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), 0664), 0);
+        }
+        struct stat idxBefore;
+        ASSERT_EQ(::stat(QFile::encodeName(idx).constData(), &idxBefore), 0);
+        runAnswering(op);
+        for (const QString &p : {idx, mrk}) {
+            struct stat sb;
+            ASSERT_EQ(::stat(QFile::encodeName(p).constData(), &sb), 0);
+            if (p == idx)
+                EXPECT_NE(sb.st_ino, idxBefore.st_ino) << op.name << " did not rebuild the index";
+            EXPECT_EQ(sb.st_mode & 07777, 0664u) << op.name << " " << p.toStdString();
+            EXPECT_EQ(sb.st_gid, group) << op.name << " " << p.toStdString();
+        }
+    }
+    // A file made afresh gets what a plain create gives.
+    {
+        sets::NewFile fresh(f.path("data/NEW.i00"));
+        fresh.finish();
+        struct stat sb;
+        ASSERT_EQ(::stat(QFile::encodeName(fresh.path()).constData(), &sb), 0);
+        EXPECT_EQ(sb.st_mode & 0777, 0644u);
+    }
+    ::umask(oldMask);
+}
+
+} // namespace
