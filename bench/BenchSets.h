@@ -1,0 +1,51 @@
+#pragma once
+
+#include "common/AppState.h"
+#include "common/UiServices.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace bench {
+
+// Boxes in a benchmark: questions are answered Yes, anything else is a failed run.
+class BenchUi : public common::UiServices {
+public:
+    using UiServices::messageBox;
+    int messageBox(const common::MessageBoxSpec &request) override;
+    void beep() override {}
+    QString openFileDialog(const common::FileDialogSpec &) override { return {}; }
+    QString printerSetupDialog(const QString &) override { return {}; }
+    void showHelp(const QString &, int) override {}
+};
+
+// A scratch data folder with a generated set of `markers` markers of `lines` lines each,
+// texts as operators type them (cable and terminal numbers), every line padded to its width.
+class GeneratedSet {
+public:
+    GeneratedSet(int markers, int lines);
+
+    QString folder() const { return m_dir.path(); }
+    QString idxPath() const { return m_idx; }
+    QString mrkPath() const { return m_mrk; }
+    int lines() const { return m_lines; }
+
+    // Puts the set back as generated (outside the timed part of a benchmark): the whole index,
+    // and the marker file's length and first records (where inserts append and deletes of the
+    // first marker write).
+    void restore();
+
+    // The program state of label entry holding the set open.
+    void openInto(common::AppState &st) const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_idx, m_mrk;
+    int m_lines;
+    QByteArray m_idxBytes, m_mrkBytes;
+};
+
+// A marker's lines as label entry types them.
+QStringList markerText(int marker, int lines);
+
+} // namespace bench

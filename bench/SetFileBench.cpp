@@ -1,0 +1,287 @@
+// Set-file operations on a 100,000-marker set beside the same bytes through plain buffered
+// I/O. The program's side keeps its guarantees (whole writes, synced swaps); the plain side
+// only moves the bytes.
+#include "BenchReport.h"
+#include "BenchSets.h"
+
+#include "common/SetRecords.h"
+#include "sets/MarkerStore.h"
+#include "sets/SetFiles.h"
+
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kMarkers = 100000;
+constexpr int kLines = 3;
+constexpr int kAppended = 10000;
+
+bench::GeneratedSet &theSet()
+{
+    static bench::GeneratedSet set(kMarkers, kLines);
+    return set;
+}
+
+std::FILE *openOrDie(const QString &path, const char *mode)
+{
+    std::FILE *f = std::fopen(QFile::encodeName(path).constData(), mode);
+    if (!f) {
+        std::perror(qPrintable(path));
+        std::abort();
+    }
+    return f;
+}
+
+QByteArray lineRecords(int marker)
+{
+    QByteArray out;
+    for (const QString &line : bench::markerText(marker, kLines))
+        out += common::MarkerLineRecord{line.leftJustified(common::kLineWidth)}.encode();
+    return out;
+}
+
+// Copies in to out through stdio's buffers, leaving out `skip` records of 38 bytes after the
+// first `keep` and putting `insert` in their place.
+void copyIndex(std::FILE *in, std::FILE *out, long keep, long skip, const QByteArray &insert)
+{
+    std::vector<char> buf(1 << 16);
+    long left = keep * common::kMarkerIndexLength;
+    while (left > 0) {
+        const size_t n = std::fread(buf.data(), 1, std::min<long>(left, long(buf.size())), in);
+        std::fwrite(buf.data(), 1, n, out);
+        left -= long(n);
+    }
+    std::fwrite(insert.constData(), 1, insert.size(), out);
+    std::fseek(in, skip * common::kMarkerIndexLength, SEEK_CUR);
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), in)) > 0)
+        std::fwrite(buf.data(), 1, n, out);
+}
+
+void OpenAndShowFirst_pelk(benchmark::State &state)
+{
+    bench::BenchUi ui;
+    common::AppState st(ui);
+    theSet().openInto(st);
+    sets::closeSetFiles(st);
+    for (auto _ : state) {
+        sets::openSetFiles(st);
+        st.MrkCount = sets::markersInOpenIndex(st);
+        sets::MarkerStore store(st, 1, 1);
+        int mode = 0;
+        qint32 first = 1;
+        store.ShowMarker(first, mode, st.LabLines);
+        benchmark::DoNotOptimize(store.display().txtLab);
+        sets::closeSetFiles(st);
+    }
+}
+
+void OpenAndShowFirst_plain(benchmark::State &state)
+{
+    for (auto _ : state) {
+        std::FILE *idx = openOrDie(theSet().idxPath(), "r+b");
+        std::FILE *mrk = openOrDie(theSet().mrkPath(), "r+b");
+        char header[common::kSetHeaderLength], rec[common::kMarkerIndexLength],
+            lines[kLines * common::kMarkerLineLength];
+        std::fseek(idx, 0, SEEK_END);
+        benchmark::DoNotOptimize(std::ftell(idx));
+        std::fseek(idx, 0, SEEK_SET);
+        benchmark::DoNotOptimize(std::fread(header, sizeof header, 1, idx));
+        benchmark::DoNotOptimize(std::fread(rec, sizeof rec, 1, idx));
+        benchmark::DoNotOptimize(std::fread(lines, sizeof lines, 1, mrk));
+        std::fclose(idx);
+        std::fclose(mrk);
+    }
+}
+
+void Append10000_pelk(benchmark::State &state)
+{
+    bench::BenchUi ui;
+    common::AppState st(ui);
+    theSet().openInto(st);
+    std::vector<QByteArray> records;
+    for (int k = 1; k <= kAppended; ++k)
+        records.push_back(lineRecords(kMarkers + k));
+    const qint64 idxRecords = st.SetIdxFile.recordCount(), mrkRecords = st.SetMrkFile.recordCount();
+    for (auto _ : state) {
+        sets::MarkerAppender appender(st.SetIdxFile, st.SetMrkFile);
+        for (const QByteArray &r : records) {
+            common::MarkerIndexRecord rec;
+            rec.MrkCopies = 1;
+            rec.MrkFlags = QStringLiteral("      ");
+            appender.append(r, rec);
+        }
+        appender.commit();
+        state.PauseTiming();
+        st.SetIdxFile.truncate(idxRecords);
+        st.SetMrkFile.truncate(mrkRecords);
+        state.ResumeTiming();
+    }
+    sets::closeSetFiles(st);
+}
+
+void Append10000_plain(benchmark::State &state)
+{
+    QByteArray lines, index;
+    for (int k = 1; k <= kAppended; ++k) {
+        lines += lineRecords(kMarkers + k);
+        common::MarkerIndexRecord rec;
+        rec.MrkFirst = (kMarkers + k - 1) * kLines + 1;
+        rec.MrkCopies = 1;
+        rec.MrkFlags = QStringLiteral("      ");
+        index += rec.encode();
+    }
+    const qint64 idxSize = QFile(theSet().idxPath()).size(), mrkSize = QFile(theSet().mrkPath()).size();
+    for (auto _ : state) {
+        std::FILE *mrk = openOrDie(theSet().mrkPath(), "ab");
+        std::FILE *idx = openOrDie(theSet().idxPath(), "ab");
+        // Record by record, as a program without a bulk path would hand them to stdio.
+        for (int k = 0; k < kAppended; ++k) {
+            std::fwrite(lines.constData() + qint64(k) * kLines * common::kMarkerLineLength, 1,
+                        kLines * common::kMarkerLineLength, mrk);
+            std::fwrite(index.constData() + qint64(k) * common::kMarkerIndexLength, 1, common::kMarkerIndexLength,
+                        idx);
+        }
+        std::fclose(mrk);
+        std::fclose(idx);
+        state.PauseTiming();
+        if (::truncate(QFile::encodeName(theSet().idxPath()).constData(), idxSize) != 0 ||
+            ::truncate(QFile::encodeName(theSet().mrkPath()).constData(), mrkSize) != 0)
+            std::abort();
+        state.ResumeTiming();
+    }
+}
+
+void InsertAtMarker1_pelk(benchmark::State &state)
+{
+    bench::BenchUi ui;
+    common::AppState st(ui);
+    theSet().openInto(st);
+    const qint64 mrkRecords = st.SetMrkFile.recordCount();
+    for (auto _ : state) {
+        sets::MarkerStore store(st, 1, 1);
+        store.display().txtLab = bench::markerText(0, kLines);
+        store.display().lblNxtLab = QStringLiteral("1");
+        store.display().lblNcopies = QStringLiteral("1");
+        int mode = sets::InsertMarker;
+        if (!store.StoreMarker(mode).stored)
+            state.SkipWithError("insert failed");
+        state.PauseTiming();
+        sets::closeSetFiles(st);
+        theSet().restore();
+        sets::openSetFiles(st);
+        st.MrkCount = kMarkers;
+        if (st.SetMrkFile.recordCount() != mrkRecords)
+            std::abort();
+        state.ResumeTiming();
+    }
+    sets::closeSetFiles(st);
+}
+
+// Puts a folder's entries on the disk.
+void syncPath(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0 || ::fsync(fd) != 0)
+        std::abort();
+    ::close(fd);
+}
+
+void InsertAtMarker1_plain(benchmark::State &state, bool sync)
+{
+    const QByteArray lines = lineRecords(0);
+    const QString tmp = theSet().idxPath() + QStringLiteral(".plain");
+    common::MarkerIndexRecord rec;
+    rec.MrkFirst = kMarkers * kLines + 1;
+    rec.MrkCopies = 1;
+    rec.MrkFlags = QStringLiteral("      ");
+    const QByteArray inserted = rec.encode();
+    for (auto _ : state) {
+        std::FILE *mrk = openOrDie(theSet().mrkPath(), "ab");
+        std::fwrite(lines.constData(), 1, lines.size(), mrk);
+        std::fclose(mrk);
+        std::FILE *in = openOrDie(theSet().idxPath(), "rb");
+        std::FILE *out = openOrDie(tmp, "wb");
+        copyIndex(in, out, common::kHeaderIndexRecords, 0, inserted);
+        std::fclose(in);
+        std::fflush(out);
+        if (sync)
+            ::fsync(::fileno(out));
+        std::fclose(out);
+        std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(theSet().idxPath()).constData());
+        if (sync)
+            syncPath(theSet().folder());
+        state.PauseTiming();
+        theSet().restore();
+        state.ResumeTiming();
+    }
+}
+
+void DeleteMarker1_pelk(benchmark::State &state)
+{
+    bench::BenchUi ui;
+    common::AppState st(ui);
+    theSet().openInto(st);
+    for (auto _ : state) {
+        sets::MarkerStore store(st, 1, 1);
+        int mode = 0;
+        qint32 first = 1;
+        store.ShowMarker(first, mode, st.LabLines);
+        if (!store.Delete(mode))
+            state.SkipWithError("delete failed");
+        state.PauseTiming();
+        sets::closeSetFiles(st);
+        theSet().restore();
+        sets::openSetFiles(st);
+        st.MrkCount = kMarkers;
+        state.ResumeTiming();
+    }
+    sets::closeSetFiles(st);
+}
+
+void DeleteMarker1_plain(benchmark::State &state, bool sync)
+{
+    const QString tmp = theSet().idxPath() + QStringLiteral(".plain");
+    const QByteArray blank(kLines * common::kMarkerLineLength, '\0');
+    for (auto _ : state) {
+        std::FILE *in = openOrDie(theSet().idxPath(), "rb");
+        std::FILE *out = openOrDie(tmp, "wb");
+        copyIndex(in, out, common::kHeaderIndexRecords, 1, {});
+        std::fclose(in);
+        std::fflush(out);
+        if (sync)
+            ::fsync(::fileno(out));
+        std::fclose(out);
+        std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(theSet().idxPath()).constData());
+        if (sync)
+            syncPath(theSet().folder());
+        std::FILE *mrk = openOrDie(theSet().mrkPath(), "r+b");
+        std::fwrite(blank.constData(), 1, blank.size(), mrk);
+        std::fclose(mrk);
+        state.PauseTiming();
+        theSet().restore();
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(OpenAndShowFirst_pelk)->Name("open and show marker 1/pelk")->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenAndShowFirst_plain)->Name("open and show marker 1/plain")->Unit(benchmark::kMillisecond);
+BENCHMARK(Append10000_pelk)->Name("append 10,000 markers/pelk")->Unit(benchmark::kMillisecond);
+BENCHMARK(Append10000_plain)->Name("append 10,000 markers/plain")->Unit(benchmark::kMillisecond);
+BENCHMARK(InsertAtMarker1_pelk)->Name("insert at marker 1/pelk")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(InsertAtMarker1_plain, plain, false)->Name("insert at marker 1/plain")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(InsertAtMarker1_plain, synced, true)
+    ->Name("insert at marker 1/plain+sync")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(DeleteMarker1_pelk)->Name("delete marker 1/pelk")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DeleteMarker1_plain, plain, false)->Name("delete marker 1/plain")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DeleteMarker1_plain, synced, true)->Name("delete marker 1/plain+sync")->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv) { return bench::runAndReport(argc, argv); }
