@@ -192,10 +192,27 @@ void syncPath(const QString &path)
     ::close(fd);
 }
 
+// The index rewritten beside itself and renamed in, marker 1's record dropped (skip 1) or a
+// record put before it, synced as the program syncs when asked.
+void rewriteIndex(long skip, const QByteArray &insert, bool sync)
+{
+    const QString tmp = theSet().idxPath() + QStringLiteral(".plain");
+    std::FILE *in = openOrDie(theSet().idxPath(), "rb");
+    std::FILE *out = openOrDie(tmp, "wb");
+    copyIndex(in, out, common::kHeaderIndexRecords, skip, insert);
+    std::fclose(in);
+    std::fflush(out);
+    if (sync)
+        ::fsync(::fileno(out));
+    std::fclose(out);
+    std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(theSet().idxPath()).constData());
+    if (sync)
+        syncPath(theSet().folder());
+}
+
 void InsertAtMarker1_plain(benchmark::State &state, bool sync)
 {
     const QByteArray lines = lineRecords(0);
-    const QString tmp = theSet().idxPath() + QStringLiteral(".plain");
     common::MarkerIndexRecord rec;
     rec.MrkFirst = kMarkers * kLines + 1;
     rec.MrkCopies = 1;
@@ -205,17 +222,7 @@ void InsertAtMarker1_plain(benchmark::State &state, bool sync)
         std::FILE *mrk = openOrDie(theSet().mrkPath(), "ab");
         std::fwrite(lines.constData(), 1, lines.size(), mrk);
         std::fclose(mrk);
-        std::FILE *in = openOrDie(theSet().idxPath(), "rb");
-        std::FILE *out = openOrDie(tmp, "wb");
-        copyIndex(in, out, common::kHeaderIndexRecords, 0, inserted);
-        std::fclose(in);
-        std::fflush(out);
-        if (sync)
-            ::fsync(::fileno(out));
-        std::fclose(out);
-        std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(theSet().idxPath()).constData());
-        if (sync)
-            syncPath(theSet().folder());
+        rewriteIndex(0, inserted, sync);
         state.PauseTiming();
         theSet().restore();
         state.ResumeTiming();
@@ -246,20 +253,9 @@ void DeleteMarker1_pelk(benchmark::State &state)
 
 void DeleteMarker1_plain(benchmark::State &state, bool sync)
 {
-    const QString tmp = theSet().idxPath() + QStringLiteral(".plain");
     const QByteArray blank(kLines * common::kMarkerLineLength, '\0');
     for (auto _ : state) {
-        std::FILE *in = openOrDie(theSet().idxPath(), "rb");
-        std::FILE *out = openOrDie(tmp, "wb");
-        copyIndex(in, out, common::kHeaderIndexRecords, 1, {});
-        std::fclose(in);
-        std::fflush(out);
-        if (sync)
-            ::fsync(::fileno(out));
-        std::fclose(out);
-        std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(theSet().idxPath()).constData());
-        if (sync)
-            syncPath(theSet().folder());
+        rewriteIndex(1, {}, sync);
         std::FILE *mrk = openOrDie(theSet().mrkPath(), "r+b");
         std::fwrite(blank.constData(), 1, blank.size(), mrk);
         std::fclose(mrk);
