@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/FileLock.h"
 #include "common/MessageTable.h"
 #include "common/RecordFile.h"
 #include "common/SetRecords.h"
@@ -89,6 +90,7 @@ public:
     qint16 CurHorzRep = 0; // twips from one label across to the next
     RecordFile SetIdxFile; // file 1: the set index file, 38-byte records
     RecordFile SetMrkFile; // file 2: the set marker file, LineWdth + 2-byte records
+    FileLock SetLock;      // held with the open set, so that no other program changes it
     // Label entry takes the open set over; set by the program at start.
     std::function<void(const LabelEntryHandOver &)> OpenLabelEntry;
     // The whole-set sort, run by the Open Set chooser in Sort mode on the set its label

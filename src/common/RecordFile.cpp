@@ -37,13 +37,20 @@ void RecordFile::open(const QString &path, int recordLength, Mode mode)
 
     beforeFileStep(FileStep::Open, path);
     const QByteArray name = QFile::encodeName(path);
+    // Without blocking, so that a pipe or device under a set's name cannot hang the program;
+    // only a regular file is a record file.
+    const int flags = (mode == Mode::Read ? O_RDONLY : O_RDWR | O_CREAT) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     int fd;
     do
-        fd = mode == Mode::Read ? ::open(name.constData(), O_RDONLY | O_CLOEXEC)
-                                : ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        fd = ::open(name.constData(), flags, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         raiseErrno(ErrPathFileAccess);
+    struct stat sb;
+    if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
+        ::close(fd);
+        throw PelkError(ErrPathFileAccess);
+    }
     m_fd = fd;
     m_path = path;
     m_mode = mode;
@@ -132,6 +139,10 @@ void RecordFile::writeAt(qint64 offset, const char *data, qint64 size)
 {
     checkWritable();
     const qint64 before = byteSize();
+    // A write never makes a file longer than the records it writes: a record number from a
+    // damaged file must not grow it by gigabytes.
+    if (offset > before)
+        throw PelkError(ErrBadRecordNumber);
     beforeFileStep(FileStep::Write, m_path);
     qint64 done = 0;
     while (done < size) {

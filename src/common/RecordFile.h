@@ -22,6 +22,7 @@ public:
     RecordFile &operator=(const RecordFile &) = delete;
     ~RecordFile() { close(); }
 
+    // Opens a regular file only (75 for anything else), never waiting on it.
     void open(const QString &path, int recordLength, Mode mode);
     void close();
     bool isOpen() const { return m_fd >= 0; }
@@ -40,8 +41,8 @@ public:
     // whole records read; returns their number (fewer at the end of the file).
     qint64 readMany(qint64 k, qint64 n, QByteArray &out);
 
-    // Writes record k, padding a short record with 0 bytes; refuses a longer one (59). A
-    // record past the end leaves 0-byte records between.
+    // Writes record k, padding a short record with 0 bytes; refuses a longer one (59) and one
+    // past the end of the file (63).
     void write(qint64 k, const QByteArray &record);
 
     // Writes whole records from record k on in one call; bytes holds a multiple of the record

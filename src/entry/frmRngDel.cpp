@@ -36,14 +36,12 @@ std::optional<RangeRefusal> checkDeleteRange(const QString &from, const QString 
 bool deleteMarkerRange(common::AppState &st, qint32 from, qint32 to)
 {
     sets::MarkerStore store(st, 1, 0);
-    QList<qint32> firstLines;
     // The index goes first: should it fail, every marker keeps its index record and its lines.
     sets::IndexEdit edit;
     edit.at = from + common::kHeaderIndexRecords;
     edit.remove = static_cast<qint64>(to) - from + 1;
-    edit.removed = [&](const QByteArray &record) {
-        firstLines.append(common::MarkerIndexRecord::decode(record).MrkFirst);
-    };
+    QList<common::MarkerIndexRecord> removed;
+    edit.removed = [&](const QByteArray &record) { removed.append(common::MarkerIndexRecord::decode(record)); };
     if (store.rebuildIndex(edit) == sets::MarkerStore::RebuildOutcome::Unchanged)
         return false;
     // The deleted markers' lines stay as blank records; nothing points at them any more.
@@ -52,15 +50,15 @@ bool deleteMarkerRange(common::AppState &st, qint32 from, qint32 to)
     for (int i = 0; i < st.LabLines; ++i)
         blanks += blank;
     try {
-        for (const qint32 firstLine : firstLines) {
-            if (firstLine < 1)
-                continue; // a dead entry points at no lines
-            st.SetMrkFile.writeMany(firstLine, blanks);
+        for (const common::MarkerIndexRecord &rec : removed) {
+            // A dead or damaged entry has no lines of its own to blank.
+            if (sets::linesInSet(st, rec))
+                st.SetMrkFile.writeMany(rec.MrkFirst, blanks);
         }
     } catch (const common::PelkError &e) {
         common::ShowErrorBox(st, e);
     }
-    st.MrkCount = sets::markersInOpenIndexOr(st, st.MrkCount - static_cast<qint32>(firstLines.size()));
+    st.MrkCount = sets::markersInOpenIndexOr(st, st.MrkCount - static_cast<qint32>(removed.size()));
     st.CurMrk = st.MrkCount - 1;
     return true;
 }

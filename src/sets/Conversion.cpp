@@ -2,6 +2,7 @@
 
 #include "common/AppState.h"
 #include "common/Database.h"
+#include "common/FileLock.h"
 #include "common/Paths.h"
 #include "common/RecordFile.h"
 #include "common/SharedRoutines.h"
@@ -41,6 +42,9 @@ bool ConvertRecords(common::AppState &st, const QString &indexPath, common::db::
 {
     const QString markerPath = existingMarkerPath(indexPath);
     try {
+        common::FileLock lock;
+        lockSet(lock, indexPath);
+        recoverSet(indexPath);
         common::SetHeader hdr;
         {
             RecordFile oldIdx(indexPath, kOldHeaderLength, RecordFile::Mode::Read);
@@ -48,6 +52,7 @@ bool ConvertRecords(common::AppState &st, const QString &indexPath, common::db::
             oldIdx.read(1, rec);
             hdr = common::SetHeader::decode(rec.left(common::kSetHeaderLength));
         }
+        checkSetHeader(hdr, indexPath);
         hdr.SetStamp = st.SetFileStamp;
 
         rsProd.setIndex(QStringLiteral("ProdIdx"));
@@ -80,11 +85,15 @@ bool ConvertRecords(common::AppState &st, const QString &indexPath, common::db::
             oldIdx.read(i + kOldHeaderIndexRecords, bytes);
             // The old record is the new one without its flags.
             MarkerIndexRecord rec = MarkerIndexRecord::decode(bytes);
-            if (rec.MrkFirst <= 0)
+            if (rec.MrkFirst == 0)
                 continue; // an entry that points at no lines has nothing to convert
+            if (rec.MrkFirst < 0)
+                checkMarkerLines(rec, i, lines, oldMrk.recordCount());
             const qint64 first = newMrk.nextRecord();
             for (int j = 0; j < lines; ++j) {
-                oldMrk.read(rec.MrkFirst + j, bytes);
+                // A marker whose lines are not there stops the conversion: the set stays as it was.
+                if (!oldMrk.read(static_cast<qint64>(rec.MrkFirst) + j, bytes))
+                    checkMarkerLines(rec, i, lines, oldMrk.recordCount());
                 const QString text = MarkerLineRecord::decode(bytes).Text.trimmed().left(common::kLineWidth);
                 newMrk.append(MarkerLineRecord{text.leftJustified(common::kLineWidth, QLatin1Char(' '))}.encode());
             }

@@ -47,7 +47,7 @@ bool isListedSetFile(const QString &fileName)
 QStringList listSetFiles(const QString &folder)
 {
     QStringList found;
-    for (const QString &e : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+    for (const QString &e : QDir(folder).entryList(QDir::Files | QDir::Hidden))
         if (isListedSetFile(e))
             found.append(e);
     std::sort(found.begin(), found.end(), [](const QString &a, const QString &b) {

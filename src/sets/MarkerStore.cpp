@@ -5,6 +5,7 @@
 #include "common/MessageTable.h"
 #include "common/SharedRoutines.h"
 #include "sets/PointRules.h"
+#include "sets/SetFiles.h"
 #include "sets/SetRewrite.h"
 
 #include <QFile>
@@ -174,6 +175,7 @@ StoreOutcome MarkerStore::StoreMarker(int &entryMode)
         const qint32 n = numberIn(m_display.lblNxtLab);
         QByteArray oldLines;
         try {
+            checkMarkerLines(st.MrkIdx, n, st.LabLines, st.SetMrkFile.recordCount());
             st.SetMrkFile.readMany(st.MrkIdx.MrkFirst, st.LabLines, oldLines);
         } catch (const PelkError &e) {
             common::ShowErrorBox(st, e);
@@ -275,6 +277,7 @@ void MarkerStore::clearSlot(int slot, int lines)
 QStringList MarkerStore::markerLines(qint32 k, MarkerIndexRecord &rec)
 {
     rec = readMarkerRecord(st.SetIdxFile, k);
+    checkMarkerLines(rec, k, st.LabLines, st.SetMrkFile.recordCount());
     QByteArray bytes;
     QStringList lines;
     for (int i = 0; i < st.LabLines; ++i) {
@@ -353,6 +356,16 @@ void MarkerStore::ShowMarker(qint32 &N, int &entryMode, int lines)
         common::ShowErrorBox(st, *failure);
 }
 
+bool linesInSet(common::AppState &st, const MarkerIndexRecord &rec)
+{
+    try {
+        checkMarkerLines(rec, 0, st.LabLines, st.SetMrkFile.recordCount());
+        return true;
+    } catch (const PelkError &) {
+        return false;
+    }
+}
+
 bool MarkerStore::levelGate()
 {
     return NotQuickSet != -1 || common::CheckAccess(st, common::TopOrMiddle);
@@ -378,8 +391,9 @@ bool MarkerStore::Delete(int &entryMode)
     }
     if (rebuildIndex({n + common::kHeaderIndexRecords, 1, std::nullopt, {}}) == RebuildOutcome::Unchanged)
         return false;
-    // The marker is gone from the index; its lines are dead records from here on.
-    if (st.MrkIdx.MrkFirst >= 1) {
+    // The marker is gone from the index; its lines are dead records from here on. The lines of
+    // a damaged record are not written through.
+    if (linesInSet(st, st.MrkIdx)) {
         QByteArray blank;
         for (int i = 0; i < st.LabLines; ++i)
             blank += MarkerLineRecord{}.encode(st.LineWdth + 2).leftJustified(st.LineWdth + 2, '\0');

@@ -149,6 +149,9 @@ qint32 markersInOpenIndex(common::AppState &st);
 // The same, or otherwise when the file cannot tell.
 qint32 markersInOpenIndexOr(common::AppState &st, qint32 otherwise);
 
+// Whether a marker's lines all lie in the open set's marker file.
+bool linesInSet(common::AppState &st, const common::MarkerIndexRecord &rec);
+
 // Marker k's index record (record k + 5 of an index file open at 38 bytes).
 common::MarkerIndexRecord readMarkerRecord(common::RecordFile &index, qint64 marker);
 

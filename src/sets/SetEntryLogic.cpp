@@ -177,7 +177,7 @@ bool storedLinesTooWide(const QString &idxPath, const QString &mrkPath, int line
         if (entry.MrkFirst <= 0)
             continue; // a dead entry has no lines
         for (int j = 0; j < lines; ++j) {
-            if (!mrk.read(entry.MrkFirst + j, record))
+            if (!mrk.read(static_cast<qint64>(entry.MrkFirst) + j, record))
                 break;
             if (widthOf(common::MarkerLineRecord::decode(record).Text.trimmed()) > labelWidth) {
                 tooWide = true;

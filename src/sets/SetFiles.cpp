@@ -2,11 +2,13 @@
 
 #include "common/AppState.h"
 #include "common/Errors.h"
+#include "common/FileLock.h"
 #include "common/Paths.h"
 #include "common/RecordFile.h"
 #include "sets/SetRewrite.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -52,7 +54,7 @@ QStringList findSetIndexFiles(const QString &folder, const QString &name)
     QStringList found;
     if (!isValidSetName(name))
         return found;
-    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     for (const QString &e : entries) {
         if (e.size() != name.size() + 4 || e.left(name.size()).compare(name, Qt::CaseInsensitive) != 0)
             continue;
@@ -95,11 +97,75 @@ qint64 markerCountForLength(qint64 indexFileBytes)
     return indexFileBytes / common::kMarkerIndexLength - common::kHeaderIndexRecords;
 }
 
+void checkSetHeader(const common::SetHeader &header, const QString &indexPath)
+{
+    if (header.SetLines < 1 || header.SetLines > kMaxSetLines || (header.SetDbl != 0 && header.SetDbl != -1))
+        throw common::PelkError(common::ErrBadRecordLength,
+                                QStringLiteral("The set %1 is damaged (%2 lines, sides %3).")
+                                    .arg(QFileInfo(indexPath).fileName())
+                                    .arg(header.SetLines)
+                                    .arg(header.SetDbl));
+}
+
+void checkMarkerLines(const common::MarkerIndexRecord &rec, qint64 marker, int lines, qint64 lineRecords)
+{
+    if (rec.MrkFirst < 1 || static_cast<qint64>(rec.MrkFirst) + lines - 1 > lineRecords)
+        throw common::PelkError(common::ErrBadRecordLength,
+                                QStringLiteral("Marker %1 is damaged: its lines are not in the set.").arg(marker));
+}
+
+QString setLockPath(const QString &indexPath)
+{
+    const QFileInfo info(indexPath);
+    return common::paths::join(info.path(), info.fileName().toLower() + QStringLiteral(".pelk-lock"));
+}
+
+namespace {
+
+// A lock file takes the permissions of the set's index, so that whoever may change the set may
+// also lock it.
+unsigned lockFileMode(const QString &indexPath)
+{
+    const QFileInfo info(indexPath);
+    if (!info.exists())
+        return 0666;
+    unsigned mode = 0;
+    const QFile::Permissions p = info.permissions();
+    mode |= (p & QFile::ReadOwner ? 0400 : 0) | (p & QFile::WriteOwner ? 0200 : 0);
+    mode |= (p & QFile::ReadGroup ? 0040 : 0) | (p & QFile::WriteGroup ? 0020 : 0);
+    mode |= (p & QFile::ReadOther ? 0004 : 0) | (p & QFile::WriteOther ? 0002 : 0);
+    return mode | 0600;
+}
+
+} // namespace
+
+bool tryLockSet(common::FileLock &lock, const QString &indexPath)
+{
+    return lock.tryLock(setLockPath(indexPath), common::FileLock::Kind::Exclusive, lockFileMode(indexPath));
+}
+
+void lockSet(common::FileLock &lock, const QString &indexPath)
+{
+    if (!tryLockSet(lock, indexPath))
+        throw common::PelkError(common::ErrPermissionDenied,
+                                QStringLiteral("The set %1 is in use by another program.")
+                                    .arg(QFileInfo(indexPath).fileName()));
+}
+
+void recoverSetIfFree(const QString &indexPath)
+{
+    common::FileLock lock;
+    if (tryLockSet(lock, indexPath))
+        recoverSet(indexPath);
+}
+
 void openSetFiles(common::AppState &st)
 {
     closeSetFiles(st);
-    recoverSet(st.IdxPath);
+    lockSet(st.SetLock, st.IdxPath);
     try {
+        recoverSet(st.IdxPath);
+        checkSetHeader(readSetHeader(st.IdxPath), st.IdxPath);
         st.SetIdxFile.open(st.IdxPath, common::kMarkerIndexLength, RecordFile::Mode::ReadWrite);
         st.SetMrkFile.open(st.MrkPath, st.LineWdth + 2, RecordFile::Mode::ReadWrite);
     } catch (const common::PelkError &) {
@@ -112,6 +178,7 @@ void closeSetFiles(common::AppState &st)
 {
     st.SetIdxFile.close();
     st.SetMrkFile.close();
+    st.SetLock.release();
 }
 
 qint16 labLinesFor(const common::SetHeader &header)

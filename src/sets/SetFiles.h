@@ -8,7 +8,8 @@
 
 namespace common {
 struct AppState;
-}
+class FileLock;
+} // namespace common
 
 namespace sets {
 
@@ -44,12 +45,33 @@ int nextVersion(const QString &folder, const QString &name);
 common::SetHeader readSetHeader(const QString &indexPath);
 void writeSetHeader(const QString &indexPath, const common::SetHeader &header);
 
+// Lines per marker a set may have.
+constexpr int kMaxSetLines = 17;
+
+// Refuses a header whose line count or sides are out of range: PelkError 59 naming the set.
+void checkSetHeader(const common::SetHeader &header, const QString &indexPath);
+
+// Refuses a marker whose lines lie outside the marker file (holding `lineRecords` records):
+// PelkError 59 naming the marker. Such a marker is never written through.
+void checkMarkerLines(const common::MarkerIndexRecord &rec, qint64 marker, int lines, qint64 lineRecords);
+
+// The lock file of a set: beside its index file, one name for every spelling of it.
+QString setLockPath(const QString &indexPath);
+// Takes the set's lock for changing it. Raises PelkError 70 naming the set when another
+// program (or window) holds it.
+void lockSet(common::FileLock &lock, const QString &indexPath);
+// Takes the set's lock only when it is free.
+bool tryLockSet(common::FileLock &lock, const QString &indexPath);
+// Finishes a swap of the set cut short, unless another program holds the set.
+void recoverSetIfFree(const QString &indexPath);
+
 // Markers in an index file of the given byte length.
 qint64 markerCountForLength(qint64 indexFileBytes);
 
 // Opens the open-set slots: file 1 on IdxPath at 38 bytes, file 2 on MrkPath at LineWdth + 2,
-// after finishing any swap of the set cut short. On failure neither stays open and the error
-// reaches the caller.
+// with the set's lock held until closeSetFiles, after finishing any swap of the set cut short.
+// A set another program holds, or one with a damaged header, is refused. On failure nothing
+// stays open or held and the error reaches the caller.
 void openSetFiles(common::AppState &st);
 void closeSetFiles(common::AppState &st);
 

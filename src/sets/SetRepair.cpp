@@ -3,6 +3,7 @@
 #include "common/AppState.h"
 #include "common/BusyPointer.h"
 #include "common/Database.h"
+#include "common/FileLock.h"
 #include "common/Paths.h"
 #include "common/RecordFile.h"
 #include "common/SharedRoutines.h"
@@ -12,6 +13,7 @@
 #include "sets/SetRewrite.h"
 
 #include <QFileInfo>
+#include <limits>
 
 namespace sets {
 
@@ -64,29 +66,38 @@ bool convertFirst(common::AppState &st, const QString &indexPath)
 
 qint32 CountRepairRecords(RecordFile &index, RecordFile &markers, int linesPerMarker)
 {
-    const qint32 count = static_cast<qint32>(index.recordCount()) - common::kHeaderIndexRecords;
-    for (qint32 k = 1; k <= count; ++k) {
+    const qint64 count = qMin<qint64>(index.recordCount() - common::kHeaderIndexRecords,
+                                      std::numeric_limits<qint32>::max());
+    for (qint64 k = 1; k <= count; ++k) {
         try {
             const MarkerIndexRecord rec = readMarkerRecord(index, k);
             if (rec.MrkFirst == 0)
                 continue;
+            if (rec.MrkFirst < 0)
+                return static_cast<qint32>(k - 1);
             QByteArray bytes;
             for (int j = 0; j < linesPerMarker; ++j) {
-                markers.read(static_cast<qint64>(rec.MrkFirst) + j, bytes);
+                // Lines past the end of the file are not readable lines.
+                if (!markers.read(static_cast<qint64>(rec.MrkFirst) + j, bytes))
+                    return static_cast<qint32>(k - 1);
                 MarkerLineRecord::decode(bytes);
             }
         } catch (const PelkError &) {
-            return k - 1;
+            return static_cast<qint32>(k - 1);
         }
     }
-    return qMax(count, 0);
+    return static_cast<qint32>(qMax<qint64>(count, 0));
 }
 
 bool RepairSetFiles(common::AppState &st, const QString &indexPath, const QString &markerPath)
 {
     try {
-        SetRewrite rw(indexPath, markerPath);
+        common::FileLock lock;
+        lockSet(lock, indexPath);
+        recoverSet(indexPath);
         const common::SetHeader hdr = readSetHeader(indexPath);
+        checkSetHeader(hdr, indexPath);
+        SetRewrite rw(indexPath, markerPath);
         rw.newIndex(common::kSetHeaderLength).write(1, hdr.encode());
         const int lines = labLinesFor(hdr);
         RecordFile oldIdx(indexPath, common::kMarkerIndexLength, RecordFile::Mode::Read);
@@ -144,7 +155,7 @@ void RepairFileDialog(common::AppState &st)
         const QString markerPath = existingMarkerPath(indexPath);
         bool repaired = false;
         try {
-            recoverSet(indexPath);
+            recoverSetIfFree(indexPath);
             if (isOlderLayoutSet(indexPath) && !convertFirst(st, indexPath))
                 continue;
             common::BusyPointer busy;

@@ -10,7 +10,6 @@
 #include "sets/Conversion.h"
 #include "sets/SetEntry.h"
 #include "sets/SetFiles.h"
-#include "sets/SetRewrite.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -350,7 +349,7 @@ bool frmGetSet::readPreview()
         common::SetHeader header;
         try {
             if (!converted)
-                recoverSet(PreviewPath);
+                recoverSetIfFree(PreviewPath);
             header = readSetHeader(PreviewPath);
         } catch (const PelkError &e) {
             if (e.number() == common::ErrBadRecordLength && !converted) {
@@ -370,6 +369,12 @@ bool frmGetSet::readPreview()
                 common::ShowErrorBox(st, e);
                 return false;
             }
+        }
+        try {
+            checkSetHeader(header, PreviewPath);
+        } catch (const PelkError &e) {
+            common::ShowErrorBox(st, e);
+            return false;
         }
         PreviewHdr = header;
         return true;

@@ -14,7 +14,6 @@
 #include "sets/PointRules.h"
 #include "sets/SetEntryLogic.h"
 #include "sets/SetFiles.h"
-#include "sets/SetRewrite.h"
 #include "sets/frmAskSet.h"
 
 #include <QApplication>
@@ -689,7 +688,7 @@ void frmsethd::ShowExistingHeader()
     ExistingSetFiles files = locateExistingSet(st.CurDataDir, lblfilName->text(), txtsetNme->text());
     if (files.outcome != ExistingSetFiles::Outcome::IndexMissing) {
         try {
-            recoverSet(files.idxPath);
+            recoverSetIfFree(files.idxPath);
         } catch (const PelkError &e) {
             common::ShowErrorBox(st, e);
             closeSoon();
@@ -713,6 +712,7 @@ void frmsethd::ShowExistingHeader()
     st.MrkPath = files.mrkPath;
     try {
         st.SetHdr = readSetHeader(st.IdxPath);
+        checkSetHeader(st.SetHdr, st.IdxPath);
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
         closeSoon();

@@ -77,15 +77,17 @@ TEST_F(RecordFileTest, WritesAndReadsRecordsByNumber)
 {
     RecordFile f(path("set.i00"), 38, RecordFile::Mode::ReadWrite);
     f.write(1, QByteArray(38, 'a'));
-    f.write(3, QByteArray("short")); // leaves record 2 as a zero-filled gap
-    EXPECT_EQ(f.recordCount(), 3);
+    // A record number from a damaged file must not make the file grow by a gap.
+    EXPECT_EQ(errorOf([&] { f.write(3, QByteArray("gap")); }), ErrBadRecordNumber);
+    f.write(2, QByteArray("short"));
+    EXPECT_EQ(f.recordCount(), 2);
 
     QByteArray rec;
-    ASSERT_TRUE(f.read(3, rec));
-    EXPECT_EQ(rec, QByteArray("short") + QByteArray(33, '\0'));
     ASSERT_TRUE(f.read(2, rec));
-    EXPECT_EQ(rec, QByteArray(38, '\0'));
-    EXPECT_FALSE(f.read(4, rec)) << "past the end";
+    EXPECT_EQ(rec, QByteArray("short") + QByteArray(33, '\0'));
+    ASSERT_TRUE(f.read(1, rec));
+    EXPECT_EQ(rec, QByteArray(38, 'a'));
+    EXPECT_FALSE(f.read(3, rec)) << "past the end";
     EXPECT_EQ(rec, QByteArray(38, '\0'));
 }
 

@@ -197,7 +197,8 @@ TEST_F(DialogsTest, RangeDeleteOfMarkersTwoToFourOfSix)
     EXPECT_TRUE(labEnt->txtLab0->hasFocus());
     EXPECT_TRUE(!w || !w->isVisible());
     EXPECT_TRUE(st.SetIdxFile.isOpen());
-    EXPECT_EQ(QDir(f.path("data")).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(QDir(f.path("data")).entryList(QDir::Files),
+              QStringList({"PANEL.i00", "panel.i00.pelk-lock", "PANEL.m00"})) << "the open set's files and lock only";
 }
 
 TEST_F(DialogsTest, RangeDeleteRefusesKeepsTheFocusAndDeletesNothingUnconfirmed)
@@ -252,7 +253,8 @@ TEST_F(DialogsTest, FailedRebuildLeavesTheSetIntact)
     EXPECT_TRUE(ui.boxes[1].text.startsWith("Error 61"));
     EXPECT_EQ(fileBytes(idx), idxBefore);
     EXPECT_EQ(fileBytes(mrk), mrkBefore);
-    EXPECT_EQ(QDir(f.path("data")).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(QDir(f.path("data")).entryList(QDir::Files),
+              QStringList({"PANEL.i00", "panel.i00.pelk-lock", "PANEL.m00"})) << "the open set's files and lock only";
     EXPECT_EQ(st.MrkCount, 6);
     EXPECT_TRUE(st.SetIdxFile.isOpen());
     EXPECT_TRUE(w->isVisible());

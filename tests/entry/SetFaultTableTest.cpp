@@ -305,7 +305,7 @@ protected:
                                const Markers &before, const Markers &after, const std::string &where)
     {
         SCOPED_TRACE(where);
-        ASSERT_NO_THROW(sets::recoverSet(idx));
+        ASSERT_NO_THROW(sets::recoverSetIfFree(idx));
         EXPECT_EQ(QDir(f.path("data")).entryList(QDir::Files), QStringList({"PANEL.i00", "PANEL.m00"}))
             << "no temporary left";
         const bool unchanged = fileBytes(idx) == idxBefore && fileBytes(mrk) == mrkBefore;
@@ -482,7 +482,7 @@ TEST_F(SetFaultTable, KilledSwapsLeaveTheOldSetOrTheNewOne)
             if (killAt <= steps)
                 EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << where;
 
-            ASSERT_NO_THROW(sets::recoverSet(idx)) << where;
+            ASSERT_NO_THROW(sets::recoverSetIfFree(idx)) << where;
             const QByteArray idxNow = fileBytes(idx), mrkNow = fileBytes(mrk);
             const bool isOld = idxNow == idxOld && mrkNow == mrkOld, isNew = idxNow == idxNew && mrkNow == mrkNew;
             EXPECT_TRUE(isOld || isNew) << where;

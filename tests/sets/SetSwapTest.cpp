@@ -31,7 +31,8 @@ protected:
 TEST_F(SetSwapTest, AnOpenFinishesASwapCutShortAfterItsJournal)
 {
     // Killed after the index went in: the new marker file still waits under its own name.
-    write("PANEL.i00", "new index");
+    const QByteArray newIndex = fixtureHeader(2).encode();
+    write("PANEL.i00", newIndex);
     write("PANEL.m00", "old lines");
     write("PANEL.m00.Xy12Zw.pelk-tmp", "new lines");
     write("PANEL.i00.pelk-swap", "PELKSWAP 1\nPANEL.i00.Ab34Cd.pelk-tmp\tPANEL.i00\nPANEL.m00.Xy12Zw.pelk-tmp\tPANEL.m00\n");
@@ -47,7 +48,7 @@ TEST_F(SetSwapTest, AnOpenFinishesASwapCutShortAfterItsJournal)
     openSetFiles(st);
     closeSetFiles(st);
     EXPECT_EQ(fileBytes(path("PANEL.m00")), "new lines");
-    EXPECT_EQ(fileBytes(path("PANEL.i00")), "new index");
+    EXPECT_EQ(fileBytes(path("PANEL.i00")), newIndex);
     EXPECT_EQ(entries(), QStringList({"OTHER.i00.Qq11Rr.pelk-tmp", "PANEL.IMP", "PANEL.MMP", "PANEL.i00", "PANEL.m00"}));
 }
 
