@@ -6,17 +6,20 @@
 #include "common/MessageTable.h"
 #include "entry/frmRngDel.h"
 #include "sets/Conversion.h"
+#include "sets/GetSetRules.h"
 #include "sets/MarkerSetFixture.h"
 #include "sets/MarkerStore.h"
 #include "sets/SetFiles.h"
 #include "sets/SetRepair.h"
 #include "sets/SetRewrite.h"
+#include "support/ErrorOf.h"
 #include "support/FileFaultScope.h"
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
 
 #include <QDir>
 #include <QHash>
+#include <QtEndian>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
@@ -126,7 +129,10 @@ protected:
 
     void writeSet(const SetShape &shape)
     {
-        writeFixtureSet(idx, fixtureHeader(shape.setLines, shape.doubleSided), fixtureMarkers(shape));
+        common::SetHeader h = fixtureHeader(shape.setLines, shape.doubleSided);
+        const QList<FixtureMarker> ms = fixtureMarkers(shape);
+        writeFixtureSet(idx, h, ms);
+        damage(h, common::kMarkerIndexLength);
     }
 
     // The same markers in the older layout: a 192-byte header, 32-byte index records and
@@ -155,6 +161,33 @@ protected:
         }
         ia.flush();
         ma.flush();
+        i.close();
+        damage(h, 32);
+    }
+
+    // What a damaged-set test does to the set just written: the header as it is stored, and
+    // marker 2's first line.
+    std::function<void(common::SetHeader &)> damageHeader;
+    std::optional<qint32> damagedMrkFirst;
+
+    void damage(common::SetHeader h, int indexRecordLength)
+    {
+        QFile f(idx);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        if (damageHeader) {
+            damageHeader(h);
+            const QByteArray encoded = h.encode();
+            // SetLines and SetDbl lie in the part both layouts share.
+            f.seek(0);
+            f.write(encoded.left(188));
+        }
+        if (damagedMrkFirst) {
+            const int headerRecords = indexRecordLength == 32 ? 6 : common::kHeaderIndexRecords;
+            f.seek(qint64(headerRecords + 1) * indexRecordLength);
+            char le[4];
+            qToLittleEndian(*damagedMrkFirst, le);
+            f.write(le, 4);
+        }
     }
 
     // Opens the set as label entry holds it, with a store over it; false when it cannot be
@@ -527,6 +560,158 @@ TEST_F(SetFaultTable, RebuiltFilesKeepTheModeAndGroupOfTheSet)
         EXPECT_EQ(sb.st_mode & 0777, 0644u);
     }
     ::umask(oldMask);
+}
+
+// Sets from other machines and damaged disks: every number taken from the file is checked
+// before it is used.
+TEST_F(SetFaultTable, DamagedHeadersAreRefusedByName)
+{
+    const SetShape shape = kShapes[0];
+    const std::pair<qint16, qint16> headers[] = {{0, 0}, {-1, 0}, {18, 0}, {255, 0}, {4000, 0}, {2, 5}};
+    const std::vector<Operation> ops = operations();
+    for (const auto &[lines, dbl] : headers) {
+        damageHeader = [lines = lines, dbl = dbl](common::SetHeader &h) {
+            h.SetLines = lines;
+            h.SetDbl = dbl;
+        };
+        const std::string where = "SetLines " + std::to_string(lines) + ", SetDbl " + std::to_string(dbl);
+        for (const Operation &op : {ops[0], ops[6], ops[7]}) { // open for entry, conversion, repair
+            writeFreshSetFor(op, shape);
+            const QByteArray idxBefore = fileBytes(idx), mrkBefore = fileBytes(mrk);
+            const size_t boxes = ui.boxes.size();
+            if (QByteArray(op.name) == "append")
+                EXPECT_FALSE(tryOpenForEntry()) << where;
+            else
+                runAnswering(op);
+            if (QByteArray(op.name) != "append") {
+                ASSERT_GT(ui.boxes.size(), boxes) << where << " " << op.name;
+                EXPECT_TRUE(ui.boxes.back().text.contains("PANEL.i00 is damaged")) << ui.boxes.back().text.toStdString();
+            }
+            EXPECT_EQ(fileBytes(idx), idxBefore) << where << " " << op.name;
+            EXPECT_EQ(fileBytes(mrk), mrkBefore) << where << " " << op.name;
+        }
+        try {
+            openForEntry();
+            ADD_FAILURE() << where << " opened";
+        } catch (const common::PelkError &e) {
+            EXPECT_EQ(e.number(), common::ErrBadRecordLength);
+            EXPECT_TRUE(e.description().contains("PANEL.i00")) << e.description().toStdString();
+        }
+        closeEntry();
+    }
+}
+
+TEST_F(SetFaultTable, DamagedMarkerRecordsAreNeverWrittenThrough)
+{
+    const SetShape shape = kShapes[0]; // 4 line records a marker, 12 in the file
+    const qint32 firsts[] = {0, -1, 13, std::numeric_limits<qint32>::max()};
+    for (const qint32 first : firsts) {
+        damagedMrkFirst = first;
+        const std::string where = "MrkFirst " + std::to_string(first);
+        writeFreshSetFor(operations()[0], shape);
+        const QByteArray idxBefore = fileBytes(idx), mrkBefore = fileBytes(mrk);
+
+        // Shown: the damage is reported, and an alter of what is shown writes nothing.
+        openForEntry();
+        const size_t boxes = ui.boxes.size();
+        ui.answer();
+        show(2);
+        ASSERT_EQ(ui.boxes.size(), boxes + 1) << where;
+        EXPECT_TRUE(ui.boxes.back().text.startsWith("Error 59")) << ui.boxes.back().text.toStdString();
+        type("ALT");
+        ui.answer();
+        EXPECT_FALSE(store->StoreMarker(mode).stored) << where;
+        EXPECT_EQ(fileBytes(idx), idxBefore) << where;
+        EXPECT_EQ(fileBytes(mrk), mrkBefore) << where;
+
+        // Deleted: the record goes, and no line is written for it.
+        ui.answer();
+        show(2);
+        ui.answer(common::vbYes);
+        EXPECT_TRUE(store->Delete(mode)) << where;
+        EXPECT_EQ(fileBytes(mrk), mrkBefore) << where;
+        EXPECT_EQ(fileBytes(idx).size(), idxBefore.size() - common::kMarkerIndexLength) << where;
+        closeEntry();
+
+        // Repaired: the markers before it stay, it and those after go (a dead entry only goes).
+        writeFreshSetFor(operations()[7], shape);
+        runAnswering(operations()[7]);
+        const Markers expected = first == 0 ? Markers{fixtureContent(shape)[0], fixtureContent(shape)[2]}
+                                            : Markers{fixtureContent(shape)[0]};
+        EXPECT_EQ(readMarkers(idx), expected) << where;
+        EXPECT_EQ(QFile(mrk).size(), expected.size() * 4 * common::kMarkerLineLength) << where << ": compact";
+
+        // Converted: refused whole, unless the entry is dead.
+        writeFreshSetFor(operations()[6], shape);
+        const QByteArray oldIdx = fileBytes(idx), oldMrk = fileBytes(mrk);
+        const size_t before = ui.boxes.size();
+        runAnswering(operations()[6]);
+        if (first == 0) {
+            EXPECT_EQ(readMarkers(idx), (Markers{fixtureContent(shape)[0], fixtureContent(shape)[2]})) << where;
+        } else {
+            ASSERT_GT(ui.boxes.size(), before) << where;
+            EXPECT_TRUE(ui.boxes.back().text.contains("damaged")) << ui.boxes.back().text.toStdString();
+            EXPECT_EQ(fileBytes(idx), oldIdx) << where;
+            EXPECT_EQ(fileBytes(mrk), oldMrk) << where;
+        }
+    }
+}
+
+TEST_F(SetFaultTable, ASetOpenInOneProgramIsRefusedToAnother)
+{
+    writeSet(kShapes[0]);
+    openForEntry();
+    // Another program (a child process of its own) tries to append, repair and convert.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int refused = 0;
+        ScriptedUi childUi;
+        common::AppState other(childUi);
+        other.IdxPath = idx;
+        other.MrkPath = mrk;
+        other.LineWdth = common::kLineWidth;
+        try {
+            sets::openSetFiles(other);
+        } catch (const common::PelkError &e) {
+            refused += e.number() == common::ErrPermissionDenied && e.description().contains("PANEL.i00 is in use");
+        }
+        childUi.answer().answer();
+        refused += !sets::RepairSetFiles(other, idx, mrk);
+        refused += !sets::ConvertRecords(other, idx, *rsProd, *rsStyle);
+        for (const auto &b : childUi.boxes)
+            refused += b.text.contains("in use by another program") ? 10 : 0;
+        childUi.boxAnswers.clear();
+        ::_exit(refused);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 23) << "open, repair and conversion each refused, the last two with the message";
+
+    // Meanwhile this program's markers all went in.
+    for (int k = 0; k < 20; ++k) {
+        type(QStringLiteral("MINE%1").arg(k));
+        ASSERT_TRUE(store->StoreMarker(mode).stored);
+    }
+    closeEntry();
+    EXPECT_EQ(readMarkers(idx).size(), 3 + 20);
+    EXPECT_EQ(QDir(f.path("data")).entryList(QDir::Files), QStringList({"PANEL.i00", "PANEL.m00"}))
+        << "the lock goes with the set";
+}
+
+TEST_F(SetFaultTable, PipesNamedLikeSetsAreNeitherListedNorOpened)
+{
+    const QString trap = f.path("data/trap.i00");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(trap).constData(), 0644), 0);
+    writeSet(kShapes[0]);
+    EXPECT_EQ(sets::listSetFiles(f.path("data")), QStringList({"PANEL.i00"}));
+    EXPECT_TRUE(sets::findSetIndexFiles(f.path("data"), "trap").isEmpty());
+    common::RecordFile r;
+    EXPECT_EQ(testing_support::errorOf([&] { r.open(trap, 38, common::RecordFile::Mode::Read); }),
+              common::ErrPathFileAccess);
+    EXPECT_EQ(testing_support::errorOf([&] { r.open(trap, 38, common::RecordFile::Mode::ReadWrite); }),
+              common::ErrPathFileAccess);
 }
 
 } // namespace
