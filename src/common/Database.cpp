@@ -16,7 +16,8 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
 
-QString quoted(const QString &identifier) { return QLatin1Char('"') + identifier + QLatin1Char('"'); }
+// Backticks: a double-quoted name that matches no column would be read as a text literal.
+QString quoted(const QString &identifier) { return QLatin1Char('`') + identifier + QLatin1Char('`'); }
 
 QString columnSql(const ColumnDef &c)
 {

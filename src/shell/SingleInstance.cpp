@@ -60,6 +60,10 @@ SingleInstance::Result SingleInstance::acquire()
     return Result::HandedOver;
 }
 
+namespace {
+constexpr qint64 kMaxRequestLine = 32;
+} // namespace
+
 void SingleInstance::serve()
 {
     QLocalServer::removeServer(socketPath(m_folder));
@@ -73,12 +77,15 @@ void SingleInstance::serve()
             connect(client, &QLocalSocket::readyRead, client, [this, client] {
                 while (client->canReadLine()) {
                     bool ok = false;
-                    const int key = client->readLine().trimmed().toInt(&ok);
+                    const int key = client->readLine(kMaxRequestLine + 1).trimmed().toInt(&ok);
                     if (ok && onKeyUp)
                         onKeyUp(key);
                     client->write("ok\n");
                     client->flush();
                 }
+                // A request is a key number: a longer line is not one of ours.
+                if (client->bytesAvailable() > kMaxRequestLine)
+                    client->abort();
             });
         }
     });

@@ -5,6 +5,9 @@
 
 #include "support/ErrorOf.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using namespace common;
@@ -257,6 +260,29 @@ TEST_F(DatabaseTest, ClosedDatabaseAndMissingFile)
     Database missing;
     EXPECT_EQ(errorOf([&] { missing.Open(folder.path("Nothing.db")); }), ErrCannotFindFile);
     EXPECT_EQ(errorOf([&] { Database::Create(folder.databasePath()); }), ErrFileAlreadyExists);
+}
+
+TEST_F(DatabaseTest, AMissingColumnIsAnErrorNotItsName)
+{
+    db.Close();
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "raw");
+        raw.setDatabaseName(folder.databasePath());
+        ASSERT_TRUE(raw.open());
+        QSqlQuery q(raw);
+        ASSERT_TRUE(q.exec("ALTER TABLE tblStyle DROP COLUMN LinPinch")) << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec("INSERT INTO tblStyle (PointSiz, \"Desc\") VALUES (10, 'Ten')"));
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase("raw");
+    Database damaged;
+    damaged.Open(folder.databasePath());
+    const int error = errorOf([&] {
+        auto rs = damaged.OpenRecordset("tblStyle");
+        rs->MoveFirst();
+        ADD_FAILURE() << "read LinPinch as " << rs->value("LinPinch").toString().toStdString();
+    });
+    EXPECT_NE(error, 0);
 }
 
 TEST_F(SeededDatabaseTest, ShippedCatalogue)

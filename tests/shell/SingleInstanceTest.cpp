@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QLocalSocket>
 #include <gtest/gtest.h>
 
 using namespace shell;
@@ -94,6 +95,23 @@ TEST(SingleInstanceTest, RunningCopyIsAskedToRestoreItsWindow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return second->state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(keys, QList<int>({SingleInstance::kRestoreKey}));
+}
+
+TEST(SingleInstanceTest, ALineLongerThanAKeyIsCutOff)
+{
+    QTemporaryDir user;
+    SingleInstance running(user.path());
+    ASSERT_EQ(running.acquire(), SingleInstance::Result::First);
+    QList<int> keys;
+    running.onKeyUp = [&](int key) { keys << key; };
+
+    QLocalSocket flood;
+    flood.connectToServer(QDir(user.path()).filePath("Pelk.socket"));
+    ASSERT_TRUE(flood.waitForConnected(5000));
+    flood.write(QByteArray(1 << 20, '7'));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return flood.state() == QLocalSocket::UnconnectedState; }, 20000))
+        << "the running copy hangs up instead of keeping the line";
+    EXPECT_TRUE(keys.isEmpty());
 }
 
 TEST(SingleInstanceTest, ProfileKeepsOtherEntries)
