@@ -83,6 +83,7 @@ frmsethd::frmsethd(AppState &state, QWidget *parent) : QWidget(parent, Qt::Windo
 {
     setObjectName(QStringLiteral("frmsethd"));
     setAttribute(Qt::WA_DeleteOnClose);
+    common::enableContextHelp(st, this, [this] { return HelpContextID; });
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     m_checks = new common::FieldChecks(this);
     layOut();
@@ -686,6 +687,14 @@ void frmsethd::lookUpShownHeader(bool openMode)
 void frmsethd::ShowExistingHeader()
 {
     st.CurDataDir = common::paths::withTrailingSep(st.CurDataDir);
+    // The chosen file names the set: a name longer than the box allows (a set made
+    // elsewhere) is shown whole rather than cut.
+    if (const QString file = lblfilName->text(); file.size() > 4) {
+        const QString name = file.chopped(4);
+        if (name.size() > txtsetNme->maxLength())
+            txtsetNme->setMaxLength(static_cast<int>(name.size()));
+        txtsetNme->setText(name);
+    }
     ExistingSetFiles files = locateExistingSet(st.CurDataDir, lblfilName->text(), txtsetNme->text());
     if (files.outcome != ExistingSetFiles::Outcome::IndexMissing) {
         try {
@@ -713,6 +722,10 @@ void frmsethd::ShowExistingHeader()
     st.MrkPath = files.mrkPath;
     try {
         st.SetHdr = readSetHeader(st.IdxPath);
+        // Only the chooser converts; a set still in the older layout would be misread and
+        // then stamped current by Accept.
+        if (common::isOlderLayout(st.SetHdr.SetStamp))
+            throw PelkError(common::ErrBadRecordLength);
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
         closeSoon();
@@ -754,6 +767,7 @@ void frmsethd::cmdAccept_Click()
     fields.landscape = chkLand->isChecked();
     fields.win95Flag = Win95Flag;
     fields.reservedPoint = ReservedPoint == -1;
+    fields.existingFiles = st.ExistingSet == -1;
     const auto findProduct = [this](qint16 code) -> std::optional<ProductDims> {
         rsProd->setIndex(QStringLiteral("ProdIdx"));
         rsProd->Seek(QStringLiteral("="), code);

@@ -135,3 +135,22 @@ TEST(DeactivationWatchTest, OwnBoxesDoNotCountOtherWindowsDo)
     QTest::qWait(50);
     EXPECT_EQ(deactivations, 1);
 }
+
+TEST(DesignedPlaceTest, FromTheMainWindowsInsideAndKeptOnTheScreen)
+{
+    const QRect screen(0, 0, 1600, 1000);
+    struct Case {
+        const char *what;
+        QPoint origin;
+        QSize size;
+        QPoint expected;
+    } cases[] = {
+        {"fits: 120, 750 twips from the inside", {10, 60}, {1196, 700}, {18, 110}},
+        {"would run off the bottom: moved up", {10, 400}, {1196, 700}, {18, 300}},
+        {"would run off the right: moved left", {500, 60}, {1196, 700}, {404, 110}},
+        {"larger than the screen: top left on it", {10, 60}, {1700, 1100}, {0, 0}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(common::designedPlace(c.origin, c.size, screen, 120, 750), c.expected) << c.what;
+    EXPECT_EQ(common::designedPlace({10, 60}, {1700, 1100}, QRect(), 120, 750), QPoint(18, 110)) << "no screen known";
+}

@@ -278,9 +278,9 @@ TEST_F(GetSetWindowTest, HeaderUnreadableAfterOneConversionEndsThePreviewWithThe
     }
     st.CurDataDir = sets();
     openChooser("Open", 245);
-    ui.answer().answer().answer();
+    ui.answer().answer();
     mouseClickFile("BAD.i00");
-    ASSERT_EQ(ui.boxes.size(), 3u) << "the notice, the conversion's failure, the preview's failure; no second round";
+    ASSERT_EQ(ui.boxes.size(), 2u) << "the notice and the conversion's failure; nothing more is read";
     EXPECT_EQ(ui.boxes.front().text, "Old file format - Will Convert");
     EXPECT_TRUE(ui.boxes.back().text.startsWith("Error 59 = ")) << ui.boxes.back().text.toStdString();
     QFile idx(sets("BAD.i00"));
@@ -288,6 +288,49 @@ TEST_F(GetSetWindowTest, HeaderUnreadableAfterOneConversionEndsThePreviewWithThe
     EXPECT_EQ(idx.readAll(), bytes);
     EXPECT_TRUE(w->lblSetdsc->text().isEmpty());
     EXPECT_FALSE(w->lblWait->isVisibleTo(w));
+}
+
+TEST_F(GetSetWindowTest, RefusedConversionOpensNothingAndLeavesTheSetAsItWas)
+{
+    // An old set whose product the database no longer holds.
+    common::SetHeader h;
+    h.SetDsc = "Old panel";
+    h.SetProd = 999;
+    h.SetPoint = 10;
+    h.SetLines = 2;
+    h.SetFont = "Arial";
+    {
+        QFile idx(sets("OLD.i00"));
+        ASSERT_TRUE(idx.open(QIODevice::WriteOnly));
+        idx.write(h.encode().left(188) + QByteArray(4, '\0'));
+        QFile mrk(sets("OLD.m00"));
+        ASSERT_TRUE(mrk.open(QIODevice::WriteOnly));
+        mrk.write(QByteArray(52, 'x'));
+    }
+    const auto bytes = [&](const char *name) {
+        QFile file(sets(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray idxBefore = bytes("OLD.i00"), mrkBefore = bytes("OLD.m00");
+    st.CurDataDir = sets();
+    openChooser("Open", 245);
+
+    ui.answer().answer();
+    mouseClickFile("OLD.i00");
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[1].text, "Error - Could not find the product for this data file.");
+    EXPECT_TRUE(w->lblSetdsc->text().isEmpty());
+
+    // Accept tries the conversion again and stops with the same refusal.
+    ui.answer().answer();
+    QTest::keyClick(w->filGetSet, Qt::Key_Return);
+    ASSERT_EQ(ui.boxes.size(), 4u);
+    EXPECT_EQ(ui.boxes[3].text, "Error - Could not find the product for this data file.");
+    EXPECT_TRUE(w) << "the chooser stays";
+    EXPECT_FALSE(st.windows.loaded("frmsethd"));
+    EXPECT_EQ(st.ExistingSet, 0);
+    EXPECT_EQ(bytes("OLD.i00"), idxBefore);
+    EXPECT_EQ(bytes("OLD.m00"), mrkBefore);
 }
 
 TEST_F(GetSetWindowTest, OtherModesHandTheSetToTheirWindows)

@@ -348,6 +348,40 @@ TEST_F(SetEntryWindowTest, OpenModeWithoutTheMarkerFileSaysWhichFileIsMissing)
     EXPECT_EQ(st.ExistingSet, 0);
 }
 
+TEST_F(SetEntryWindowTest, OpenModeTakesTheSetsWholeNameFromItsFile)
+{
+    // Made elsewhere: longer than a name typed here may be.
+    const QString name = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234";
+    makeSet(name + ".i00", name + ".m00", 1);
+    open(ShowSetEntryOpen(st, f.path("data"), name + ".i00"));
+    EXPECT_EQ(w->txtsetNme->text(), name);
+    EXPECT_EQ(w->txtSetDsc->text(), "Stored panel");
+    w->cmdAccept->click();
+    ASSERT_EQ(received.size(), 1u) << (ui.boxes.empty() ? "" : ui.boxes[0].text.toStdString());
+    EXPECT_EQ(st.CurSetName, name);
+    EXPECT_EQ(st.IdxPath, data(name + ".i00"));
+    EXPECT_EQ(st.MrkPath, data(name + ".m00"));
+    EXPECT_EQ(QFileInfo(data(name + ".i00")).size(), 190 + 38) << "the marker stays";
+}
+
+TEST_F(SetEntryWindowTest, OpenModeNeverShowsASetStillInTheOlderLayout)
+{
+    makeSet("OLD.i00", "OLD.m00", 1);
+    common::SetHeader h = readSetHeader(data("OLD.i00"));
+    h.SetStamp = 0;
+    writeSetHeader(data("OLD.i00"), h);
+    const QByteArray before = [&] { QFile f(data("OLD.i00")); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }();
+    ui.answer();
+    w = ShowSetEntryOpen(st, f.path("data"), "OLD.i00");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w; })) << "the window closes";
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.startsWith("Error 59")) << ui.boxes[0].text.toStdString();
+    EXPECT_TRUE(received.empty());
+    QFile after(data("OLD.i00"));
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+}
+
 TEST_F(SetEntryWindowTest, FailedAcceptNeverDeletesAnExistingSetsIndexFile)
 {
     makeSet("PANEL.i00", "PANEL.m00", 1);
