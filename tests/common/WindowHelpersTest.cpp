@@ -68,16 +68,16 @@ TEST(FieldChecksTest, RefusalKeepsTheFocusAndItsOwnBoxStartsNoSecondCheck)
 
     w.a->setText("bad");
     w.b->setFocus(Qt::TabFocusReason);
-    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); })) << "the box is gone";
+    // The focus changes that follow the box are delivered once the window is active again.
+    activate(w.window);
     EXPECT_EQ(aChecks, 1);
     EXPECT_EQ(bChecks, 0) << "the focus going back to the refused field is no leaving of the other";
-    activate(w.window);
     EXPECT_EQ(QApplication::focusWidget(), w.a);
 
     w.a->setText("ok");
     w.b->setFocus(Qt::TabFocusReason);
-    QTest::qWait(100);
-    EXPECT_EQ(aChecks, 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return aChecks == 2 && !QApplication::activeModalWidget(); }));
     activate(w.window);
     EXPECT_EQ(QApplication::focusWidget(), w.b);
 }
@@ -125,14 +125,14 @@ TEST(DeactivationWatchTest, OwnBoxesDoNotCountOtherWindowsDo)
 
     closeNextBox();
     ui.messageBox("Our own box");
-    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); })) << "the box is gone";
+    activate(w.window);
     EXPECT_EQ(deactivations, 0);
 
-    activate(w.window);
     QWidget other;
     other.show();
     activate(other);
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return deactivations > 0; }));
     EXPECT_EQ(deactivations, 1);
 }
 

@@ -238,7 +238,7 @@ TEST_F(MdiPelkTest, LayoutFollowsTheWindowSize)
     ASSERT_TRUE(w.Form_Load());
     w.showNormal();
     w.resize(900, 700);
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.centralWidget()->width() == 900; }));
     const int centre = w.centralWidget()->width() / 2;
     EXPECT_NEAR(w.cmdmenu[0]->geometry().center().x(), centre, 2);
     EXPECT_NEAR(w.shpMenu->geometry().center().x(), centre, 2);
@@ -269,8 +269,7 @@ TEST_F(MdiPelkTest, AboutBoxShowsItsTextsAndClosesOnEscape)
     about->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(about));
     QTest::keyClick(about->Cmd_OK, Qt::Key_Escape);
-    QTest::qWait(20);
-    EXPECT_TRUE(guard.isNull() || !guard->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull() || !guard->isVisible(); }));
     w.close();
 }
 
