@@ -45,6 +45,16 @@ using common::screenFont;
 
 namespace {
 
+// Only the Open Set chooser converts: a header still in the older layout would be misread
+// here and then stamped current by Accept, so it reads as the bad record length it is.
+common::SetHeader readCurrentHeader(const QString &indexPath)
+{
+    const common::SetHeader h = readSetHeader(indexPath);
+    if (common::isOlderLayout(h.SetStamp))
+        throw PelkError(common::ErrBadRecordLength);
+    return h;
+}
+
 const QString kSansSerif = QStringLiteral("MS Sans Serif");
 
 // Refuses typed text that the set files cannot hold, and any character the field rejects.
@@ -721,11 +731,7 @@ void frmsethd::ShowExistingHeader()
     }
     st.MrkPath = files.mrkPath;
     try {
-        st.SetHdr = readSetHeader(st.IdxPath);
-        // Only the chooser converts; a set still in the older layout would be misread and
-        // then stamped current by Accept.
-        if (common::isOlderLayout(st.SetHdr.SetStamp))
-            throw PelkError(common::ErrBadRecordLength);
+        st.SetHdr = readCurrentHeader(st.IdxPath);
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
         closeSoon();
@@ -741,7 +747,7 @@ void frmsethd::DisplayExistingHeader()
 {
     lblfilName->setText(txtsetNme->text() + QLatin1Char('.') + IdxExt);
     try {
-        st.SetHdr = readSetHeader(st.IdxPath);
+        st.SetHdr = readCurrentHeader(st.IdxPath);
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
         return;

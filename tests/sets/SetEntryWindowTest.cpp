@@ -381,6 +381,20 @@ TEST_F(SetEntryWindowTest, OpenModeNeverShowsASetStillInTheOlderLayout)
     QFile after(data("OLD.i00"));
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), before);
+    after.close();
+
+    // Nor does the "show the existing header" answer for a new set of that name.
+    open(ShowSetEntryNew(st));
+    w->txtsetNme->setText("OLD");
+    leaveName();
+    ui.answer();
+    answer(1);
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_TRUE(ui.boxes[1].text.startsWith("Error 59")) << ui.boxes[1].text.toStdString();
+    EXPECT_NE(st.ExistingSet, -1);
+    EXPECT_TRUE(w->txtSetDsc->text().isEmpty()) << "nothing misread is shown";
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
 }
 
 TEST_F(SetEntryWindowTest, FailedAcceptNeverDeletesAnExistingSetsIndexFile)
