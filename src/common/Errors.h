@@ -7,6 +7,7 @@ namespace common {
 
 // Numbered errors in the platform's style, as the error box shows them.
 enum ErrNo : int {
+    ErrOutOfMemory = 7,
     ErrBadFileNameOrNumber = 52,
     ErrFileNotFound = 53,
     ErrBadFileMode = 54,

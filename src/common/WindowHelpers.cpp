@@ -1,11 +1,17 @@
 #include "common/WindowHelpers.h"
 
+#include "common/AppState.h"
+#include "common/Twips.h"
 #include "common/UiServices.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 
 namespace common {
@@ -98,6 +104,48 @@ bool DeactivationWatch::eventFilter(QObject *watched, QEvent *event)
         });
     }
     return QObject::eventFilter(watched, event);
+}
+
+void enableContextHelp(AppState &st, QWidget *window, std::function<int()> context)
+{
+    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), window);
+    f1->setContext(Qt::WindowShortcut);
+    QObject::connect(f1, &QShortcut::activated, window, [&st, context = std::move(context)] {
+        if (const int topic = context(); topic > 0)
+            st.ui.showHelp(st.AppDir + QStringLiteral("help"), topic);
+    });
+}
+
+void enableContextHelp(AppState &st, QWidget *window)
+{
+    enableContextHelp(st, window, [window] { return window->property("helpContext").toInt(); });
+}
+
+void placeInMainWindow(QWidget *window, int leftTwips, int topTwips)
+{
+    QScreen *screen = window->screen();
+    QPoint origin = screen ? screen->availableGeometry().topLeft() : QPoint();
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top == window || top->objectName() != QLatin1String("MdiPelk") || !top->isVisible())
+            continue;
+        auto *main = qobject_cast<QMainWindow *>(top);
+        const QWidget *inside = main && main->centralWidget() ? main->centralWidget() : top;
+        origin = inside->mapToGlobal(QPoint(0, 0));
+        screen = top->screen();
+        break;
+    }
+    const QSize size = window->frameGeometry().size().expandedTo(window->size());
+    window->move(designedPlace(origin, size, screen ? screen->availableGeometry() : QRect(), leftTwips, topTwips));
+}
+
+QPoint designedPlace(QPoint origin, QSize size, const QRect &area, int leftTwips, int topTwips)
+{
+    QPoint place = origin + QPoint(twipsToPx(leftTwips), twipsToPx(topTwips));
+    if (area.isValid()) {
+        place.setX(std::max(area.left(), std::min(place.x(), area.right() + 1 - size.width())));
+        place.setY(std::max(area.top(), std::min(place.y(), area.bottom() + 1 - size.height())));
+    }
+    return place;
 }
 
 } // namespace common

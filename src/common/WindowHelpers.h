@@ -11,6 +11,7 @@ class QLineEdit;
 
 namespace common {
 
+struct AppState;
 class UiServices;
 
 // The character code a key types, as a key-press filter sees it (Backspace 8); -1 for keys
@@ -71,5 +72,21 @@ private:
     std::function<void()> m_onDeactivate;
     bool m_enabled = true;
 };
+
+// Places a work window at a designed distance in twips from the top left of the main
+// window's inside (the screen's work area when there is no main window), moved back as
+// far as needed to stay whole on the screen.
+void placeInMainWindow(QWidget *window, int leftTwips, int topTwips);
+
+// Where such a window of the given size goes: origin plus the distance, kept inside area;
+// a window larger than the area keeps its top left corner on it.
+QPoint designedPlace(QPoint origin, QSize size, const QRect &area, int leftTwips, int topTwips);
+
+// F1 anywhere in the window opens the help topic that context() gives at that moment; a
+// window without a topic yet (0) opens nothing.
+void enableContextHelp(AppState &st, QWidget *window, std::function<int()> context);
+
+// The same for windows that keep their topic in the "helpContext" property.
+void enableContextHelp(AppState &st, QWidget *window);
 
 } // namespace common

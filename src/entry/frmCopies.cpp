@@ -30,6 +30,7 @@ frmCopies::frmCopies(common::AppState &st)
 {
     setObjectName(QStringLiteral("frmCopies"));
     setAttribute(Qt::WA_DeleteOnClose);
+    common::enableContextHelp(st, this, [this] { return HelpContextID; });
     setFixedSize(common::twipsToPx(3840), common::twipsToPx(1560));
     const QFont bold = common::screenFont(QStringLiteral("MS Sans Serif"), 8.25, true);
     setFont(bold);

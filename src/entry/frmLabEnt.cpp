@@ -1,5 +1,6 @@
 #include "entry/frmLabEnt.h"
 
+#include "common/WindowHelpers.h"
 #include "common/Access.h"
 #include "common/AppState.h"
 #include "common/Cp1252.h"
@@ -40,6 +41,8 @@ namespace {
 // The designed inner area of the window, below its menu bar.
 constexpr int kInnerWidth = 17820;
 constexpr int kInnerHeight = 8955;
+constexpr int kDesignedLeft = 120;
+constexpr int kDesignedTop = 750;
 constexpr int kScrollMaximum = 32767;
 
 const QString kWindowName = QStringLiteral("frmLabEnt");
@@ -75,6 +78,7 @@ frmLabEnt::frmLabEnt(common::AppState &state, const common::LabelEntryHandOver &
 {
     setObjectName(kWindowName);
     setAttribute(Qt::WA_DeleteOnClose);
+    common::enableContextHelp(st, this, [this] { return HelpContextID; });
     buildMenus();
     buildControls();
     connectTools();
@@ -154,6 +158,10 @@ frmLabEnt::frmLabEnt(common::AppState &state, const common::LabelEntryHandOver &
     ScrollShows = -1;
     ScrollFocused = 0;
     showMarker(st.CurMrk + 1);
+
+    // The designed place is measured from the main window's inside, not from the screen.
+    adjustSize();
+    common::placeInMainWindow(this, kDesignedLeft, kDesignedTop);
 
     // 23.
     txtLab[0]->setFocus();
@@ -615,7 +623,7 @@ void frmLabEnt::cmdOk_Click()
         st.MsgAnswer = static_cast<qint16>(
             st.ui.messageBox(common::LangMsg(st, 153), common::MsgButtons::YesNo, common::MsgIcon::None, 2));
         if (st.MsgAnswer != common::vbYes) {
-            txtLab[0]->setFocus();
+            focusLine(0);
             return;
         }
     }
@@ -673,19 +681,15 @@ void frmLabEnt::runTool(ToolNext next)
     case ToolNext::Nothing:
         break;
     case ToolNext::FocusCurrent:
-        txtLab[static_cast<size_t>(st.CurLine)]->setFocus();
-        break;
-    case ToolNext::FocusCurrentAtEnd: {
-        QLineEdit *line = txtLab[static_cast<size_t>(st.CurLine)];
-        line->setFocus();
-        line->end(false);
-        break;
-    }
     case ToolNext::FocusNext:
-        txtLab[static_cast<size_t>(st.CurLine)]->setFocus();
+        focusLine(st.CurLine);
+        break;
+    case ToolNext::FocusCurrentAtEnd:
+        focusLine(st.CurLine);
+        txtLab[static_cast<size_t>(st.CurLine)]->end(false);
         break;
     case ToolNext::FocusFirst:
-        txtLab[0]->setFocus();
+        focusLine(0);
         break;
     case ToolNext::Accept:
         cmdOk->click();
@@ -767,7 +771,7 @@ void frmLabEnt::storeNow()
         VscrLab->setValue(outcome.scroll->second);
     }
     if (outcome.focusFirstLine)
-        txtLab[0]->setFocus();
+        focusLine(0);
 }
 
 // ---- Edit menu ----
@@ -795,7 +799,7 @@ void frmLabEnt::MnuSetIns_Click()
     const sets::InsertOutcome outcome = m_store->Insert(EntryMode);
     render();
     if (outcome == sets::InsertOutcome::Ready || outcome == sets::InsertOutcome::Illegal)
-        txtLab[0]->setFocus();
+        focusLine(0);
 }
 
 void frmLabEnt::MnuSetDel_Click()
@@ -860,10 +864,17 @@ void frmLabEnt::handBack(const QString &returnWord, qint32 curMrk)
     st.CurMrk = curMrk;
     activateWindow();
     // The first grid line's GotFocus acts on the word once, whether or not the focus moves.
+    focusLine(0);
+}
+
+void frmLabEnt::focusLine(int index)
+{
+    // No FocusIn arrives while another window is still active or when the line already has the
+    // focus; the grid's current line must follow the caret all the same.
     const int before = m_gotFocusRuns;
-    txtLab[0]->setFocus(Qt::OtherFocusReason);
+    txtLab[static_cast<size_t>(index)]->setFocus(Qt::OtherFocusReason);
     if (m_gotFocusRuns == before)
-        txtLab_GotFocus(0);
+        txtLab_GotFocus(index);
 }
 
 void frmLabEnt::clearReturnWord() { lblReturn->clear(); }

@@ -148,6 +148,8 @@ private:
     void layOutGrid(const QString &fontName, double fontPoints, int align);
     bool accessGuard();
     void storeNow();
+    // Puts the caret in a grid line and makes it the current line even when no FocusIn comes.
+    void focusLine(int index);
     void hideDetail();
     void RefreshScrollMax();
     void setScrollRange(int maximum);

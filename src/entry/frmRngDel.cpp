@@ -68,6 +68,7 @@ frmRngDel::frmRngDel(common::AppState &st)
 {
     setObjectName(QStringLiteral("frmRngDel"));
     setAttribute(Qt::WA_DeleteOnClose);
+    common::enableContextHelp(st, this, [this] { return HelpContextID; });
     setFixedSize(common::twipsToPx(3660), common::twipsToPx(1800));
     setFont(common::screenFont(QStringLiteral("MS Sans Serif"), 8.25, true));
 

@@ -623,7 +623,7 @@ void ProdMnt::writeProduct(WriteKind kind, const QString &mode, const QString &w
                 throw common::PelkError(3167);
             rsProd->Edit();
         }
-        fillRow(*rsProd, entry(), f, kind);
+        fillRow(*rsProd, entry(), f, kind, decimalPoint());
         rsProd->Update();
     } catch (const common::PelkError &) {
         // Nothing is stored; the fields and the mode word stay for the operator to correct.
@@ -786,7 +786,7 @@ bool ProdMnt::txtHorz_LostFocus()
     if (numericValue(txtcols->text()) == 1)
         return true;
     const bool ok = decimalCheck(txtHorz);
-    if (numericValue(txtWidth->text()) > numericValue(txtHorz->text()))
+    if (lengthValue(txtWidth->text()) > lengthValue(txtHorz->text()))
         txtHorz->setText(txtWidth->text());
     return ok;
 }

@@ -79,41 +79,56 @@ QVariant productKey(const QString &codeText)
     return QVariant(v);
 }
 
-void fillRow(common::db::Recordset &rs, const ProductEntry &e, int f, WriteKind kind)
+void fillRow(common::db::Recordset &rs, const ProductEntry &e, int f, WriteKind kind, QChar point)
 {
     const bool insert = kind == WriteKind::Insert;
     const bool wide = numericValue(e.txttype) == 1;
-    auto length = [f](const QString &text) { return QVariant(storedTwips(text, f, false)); };
-    auto size = [f](const QString &text) { return QVariant(storedTwips(text, f, true)); };
+    // What the stored row shows now; only an edited row has one.
+    const ProductEntry shown = insert ? ProductEntry{} : displayRow(rs, f, e, point).entry;
+    // A field the operator left as the row showed it keeps the stored value.
+    auto keptOr = [&](const char *column, const QString ProductEntry::*field, const QVariant &written) {
+        if (!insert && e.*field == shown.*field && !rs.value(QLatin1String(column)).isNull())
+            return rs.value(QLatin1String(column));
+        return written;
+    };
+    auto length = [&](const char *column, const QString ProductEntry::*field) {
+        return keptOr(column, field, storedTwips(e.*field, f, false));
+    };
+    auto size = [&](const char *column, const QString ProductEntry::*field) {
+        return keptOr(column, field, storedTwips(e.*field, f, true));
+    };
     auto number = [](const QString &text) { return QVariant(numericValue(text)); };
-    auto padded = [](const QString &text, int width) { return QVariant(text.leftJustified(width, QLatin1Char(' '))); };
+    auto padded = [&](const char *column, const QString ProductEntry::*field, int width) {
+        return keptOr(column, field, (e.*field).leftJustified(width, QLatin1Char(' ')));
+    };
 
     rs.setValue(QStringLiteral("ProdCode"), productKey(e.txtProd));
     // The part number is unique regardless of case; stored without trailing blanks, so that
     // it meets the part numbers already stored however they were padded.
     rs.setValue(QStringLiteral("Desc_1"), rtrimmed(e.txtDesc1));
-    rs.setValue(QStringLiteral("Desc_2"), padded(e.txtDesc2, kDescWidth));
+    rs.setValue(QStringLiteral("Desc_2"), padded("Desc_2", &ProductEntry::txtDesc2, kDescWidth));
     rs.setValue(QStringLiteral("LabAcross"), number(e.txtcols));
     rs.setValue(QStringLiteral("LabsPage"), insert && !wide ? QVariant(0) : number(e.txtRows));
-    rs.setValue(QStringLiteral("LabHt"), size(e.txtLen));
-    rs.setValue(QStringLiteral("VertRep"), length(e.txtVert));
-    rs.setValue(QStringLiteral("LabWdth"), size(e.txtWidth));
-    rs.setValue(QStringLiteral("HorzRep"), numericValue(e.txtcols) <= 1 ? QVariant(0) : length(e.txtHorz));
+    rs.setValue(QStringLiteral("LabHt"), size("LabHt", &ProductEntry::txtLen));
+    rs.setValue(QStringLiteral("VertRep"), length("VertRep", &ProductEntry::txtVert));
+    rs.setValue(QStringLiteral("LabWdth"), size("LabWdth", &ProductEntry::txtWidth));
+    rs.setValue(QStringLiteral("HorzRep"),
+                numericValue(e.txtcols) <= 1 ? QVariant(0) : length("HorzRep", &ProductEntry::txtHorz));
     if (wide)
-        rs.setValue(QStringLiteral("Pageoffset"), length(e.txtOffset));
+        rs.setValue(QStringLiteral("Pageoffset"), length("Pageoffset", &ProductEntry::txtOffset));
     rs.setValue(QStringLiteral("labtype"), number(e.txttype));
-    rs.setValue(QStringLiteral("TopMarg"), insert && !wide ? QVariant(0) : length(e.txtTop));
-    rs.setValue(QStringLiteral("LeftMarg"), length(e.txtLft));
+    rs.setValue(QStringLiteral("TopMarg"), insert && !wide ? QVariant(0) : length("TopMarg", &ProductEntry::txtTop));
+    rs.setValue(QStringLiteral("LeftMarg"), length("LeftMarg", &ProductEntry::txtLft));
     if (insert)
         rs.setValue(QStringLiteral("Active"), true);
-    rs.setValue(QStringLiteral("Desc_2m"), padded(e.txtDesc2m, kDescWidth));
-    rs.setValue(QStringLiteral("Desc_2uk"), padded(e.txtDesc2uk, kDescWidth));
-    rs.setValue(QStringLiteral("FormName"), padded(e.txtForm, kFormNameWidth));
+    rs.setValue(QStringLiteral("Desc_2m"), padded("Desc_2m", &ProductEntry::txtDesc2m, kDescWidth));
+    rs.setValue(QStringLiteral("Desc_2uk"), padded("Desc_2uk", &ProductEntry::txtDesc2uk, kDescWidth));
+    rs.setValue(QStringLiteral("FormName"), padded("FormName", &ProductEntry::txtForm, kFormNameWidth));
     rs.setValue(QStringLiteral("LabsForm"), number(e.txtpgform));
-    rs.setValue(QStringLiteral("LeftMarg_1"), length(e.txtLft1));
-    rs.setValue(QStringLiteral("VertRepTherm"), length(e.txtVert_Therm));
-    rs.setValue(QStringLiteral("PelkLMarg"), length(e.txtLft2));
-    rs.setValue(QStringLiteral("PelkTMarg"), length(e.TxtTop1));
+    rs.setValue(QStringLiteral("LeftMarg_1"), length("LeftMarg_1", &ProductEntry::txtLft1));
+    rs.setValue(QStringLiteral("VertRepTherm"), length("VertRepTherm", &ProductEntry::txtVert_Therm));
+    rs.setValue(QStringLiteral("PelkLMarg"), length("PelkLMarg", &ProductEntry::txtLft2));
+    rs.setValue(QStringLiteral("PelkTMarg"), length("PelkTMarg", &ProductEntry::TxtTop1));
 }
 
 QString languageFilePath(const QString &appDir, bool settingsRowFound, const QString &DLang)

@@ -25,9 +25,12 @@ QString storedTypeText(const common::db::Recordset &rs);
 
 // Fills the row being added or edited from the fields. Insert keeps the page offset, the
 // top margin and the rows only for the wide type and marks the row active; Update writes
-// the top margin and the rows for every type and leaves Active alone.
+// the top margin and the rows for every type and leaves Active alone. On Update a measure
+// or padded text still showing what the stored row shows keeps its stored value: the shown
+// measure is rounded, and reading it back would move it at every save.
 enum class WriteKind { Insert, Update };
-void fillRow(common::db::Recordset &rs, const ProductEntry &e, int factor, WriteKind kind);
+void fillRow(common::db::Recordset &rs, const ProductEntry &e, int factor, WriteKind kind,
+             QChar decimalPoint = QLatin1Char('.'));
 
 // The key a product code text is looked up and stored under.
 QVariant productKey(const QString &codeText);

@@ -15,6 +15,7 @@ const QString kAtLeastOneAcross = QStringLiteral("You must have at least 1 label
 bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
 
 double num(const QString &s) { return numericValue(s); }
+double len(const QString &s) { return lengthValue(s); }
 
 } // namespace
 
@@ -58,6 +59,8 @@ QString chngmetric(const QString &text)
     return out;
 }
 
+double lengthValue(const QString &text) { return numericValue(chngmetric(text)); }
+
 QString formatLength(double value, QChar decimalPoint)
 {
     const float single = static_cast<float>(value);
@@ -67,7 +70,7 @@ QString formatLength(double value, QChar decimalPoint)
     return s;
 }
 
-QString DsplDecs1(const QString &text, QChar decimalPoint) { return formatLength(numericValue(text), decimalPoint); }
+QString DsplDecs1(const QString &text, QChar decimalPoint) { return formatLength(lengthValue(text), decimalPoint); }
 
 QString displayLength(double stored, int factor, bool isSize, QChar decimalPoint)
 {
@@ -77,7 +80,7 @@ QString displayLength(double stored, int factor, bool isSize, QChar decimalPoint
 
 double storedTwips(const QString &text, int factor, bool isSize)
 {
-    return std::floor(numericValue(chngmetric(text)) * factor) - (isSize ? kSizeAllowance : 0);
+    return std::floor(lengthValue(text) * factor) - (isSize ? kSizeAllowance : 0);
 }
 
 DecimalEntry dspldecs(const QString &entry, QChar decimalPoint)
@@ -203,11 +206,11 @@ LabelCheck testLabel(const ProductEntry &e)
         return {QStringLiteral("You must have a Part Number")};
     if (num(e.txtcols) < 1)
         return {kAtLeastOneAcross};
-    if (num(e.txtcols) > 1 && num(e.txtHorz) <= 0)
+    if (num(e.txtcols) > 1 && len(e.txtHorz) <= 0)
         return {QStringLiteral("You must have a horizontal repeat => Label Width"), Copy::WidthToHorz};
-    if (num(e.txtLen) <= 0)
+    if (len(e.txtLen) <= 0)
         return {QStringLiteral("The label length must be geater than zero")};
-    if (num(e.txtLen) > num(e.txtVert))
+    if (len(e.txtLen) > len(e.txtVert))
         return {QStringLiteral("The vertical repeat must be => Label length"), Copy::LenToVert};
     if (wide && num(e.txtRows) < 1)
         return {QStringLiteral("You must identify the number of rows for a wide format product")};
@@ -221,9 +224,9 @@ QStringList insertLeaveMessages(const ProductEntry &e)
     QStringList out;
     if (num(e.txtcols) < 1)
         out << kAtLeastOneAcross;
-    if (num(e.txtHorz) != 0 && num(e.txtWidth) > num(e.txtHorz))
+    if (len(e.txtHorz) != 0 && len(e.txtWidth) > len(e.txtHorz))
         out << QStringLiteral("Horizontal repeat must be greater than Label width");
-    if (num(e.txtLen) > num(e.txtVert))
+    if (len(e.txtLen) > len(e.txtVert))
         out << QStringLiteral("Vertical repeat must be greater than Label length");
     if (num(e.txttype) == 1 && num(e.txtRows) < 1)
         out << QStringLiteral("You must have at least 1 row in a Wide format");

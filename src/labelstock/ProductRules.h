@@ -22,6 +22,10 @@ double numericValue(const QString &text);
 // The first comma becomes a point, so that either separator may be typed.
 QString chngmetric(const QString &text);
 
+// The value of a length field's text, read as it is stored: either separator is the decimal
+// point, so a measure shown under a comma locale checks as the number it shows.
+double lengthValue(const QString &text);
+
 // A number in single precision as "##0.0000", with the given decimal separator.
 QString formatLength(double value, QChar decimalPoint = QLatin1Char('.'));
 

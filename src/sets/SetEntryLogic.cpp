@@ -85,7 +85,10 @@ AcceptChecksResult runAcceptChecks(const AcceptFields &f,
     if (f.name.isEmpty())
         return refuse(2, 94, AcceptFocus::Name);
     // The name becomes a file name: it is checked as a whole, not only as it was typed.
-    if (!isValidSetName(f.name))
+    const bool nameFits = f.existingFiles ? isValidSetName(f.name.left(kMaxSetNameLength)) &&
+                                                std::all_of(f.name.begin(), f.name.end(), isSetNameCharacter)
+                                          : isValidSetName(f.name);
+    if (!nameFits)
         return refuse(2, 84, AcceptFocus::Name);
     if (f.prodText.trimmed().isEmpty() || f.pointText.trimmed().isEmpty())
         return refuse(3, 86, AcceptFocus::Product);

@@ -56,6 +56,9 @@ struct AcceptFields {
     bool landscape = false;
     quint8 win95Flag = 0;
     bool reservedPoint = false;
+    // The name is that of set files found on disk, not one typed for new files: only its
+    // characters are checked, since sets made elsewhere may have longer names.
+    bool existingFiles = false;
 };
 
 struct ProductDims {

@@ -62,6 +62,7 @@ frmGetSet::frmGetSet(common::AppState &state, QWidget *parent) : QWidget(parent,
 {
     setObjectName(QStringLiteral("frmGetSet"));
     setAttribute(Qt::WA_DeleteOnClose);
+    common::enableContextHelp(st, this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Open Set"));
     layOut();
@@ -338,9 +339,11 @@ void frmGetSet::filGetSet_Click()
 }
 
 // Reads the clicked set's header into PreviewHdr, converting a set of the older layout
-// first; the conversion runs at most once per click. False when there is nothing to show.
+// first; the conversion runs at most once per click. False when there is nothing to show,
+// and when a conversion was refused: an unconverted old set is never previewed or handed on.
 bool frmGetSet::readPreview()
 {
+    m_previewedPath.clear();
     bool converted = false;
     for (;;) {
         if (!isOpenableVersionWord(versionWord(fileName())))
@@ -354,7 +357,8 @@ bool frmGetSet::readPreview()
         } catch (const PelkError &e) {
             if (e.number() == common::ErrBadRecordLength && !converted) {
                 converted = true;
-                convertShownSet(kOldFormatNotice);
+                if (!convertShownSet(kOldFormatNotice))
+                    return false;
                 continue;
             }
             common::ShowErrorBox(st, e);
@@ -362,7 +366,8 @@ bool frmGetSet::readPreview()
         }
         if (!converted && common::isOlderLayout(header.SetStamp)) {
             converted = true;
-            convertShownSet(kOlderVersionNotice);
+            if (!convertShownSet(kOlderVersionNotice))
+                return false;
             try {
                 header = readSetHeader(PreviewPath);
             } catch (const PelkError &e) {
@@ -377,22 +382,22 @@ bool frmGetSet::readPreview()
             return false;
         }
         PreviewHdr = header;
+        m_previewedPath = PreviewPath;
         return true;
     }
 }
 
-// Announces and runs the conversion of the set lblCurSet shows.
-void frmGetSet::convertShownSet(const QString &notice)
+// Announces and runs the conversion of the set lblCurSet shows; the conversion has shown
+// its own message when it refuses.
+bool frmGetSet::convertShownSet(const QString &notice)
 {
     st.ui.messageBox(notice);
-    {
-        common::BusyPointer busy;
-        lblWait->setVisible(true);
-        lblWait->repaint();
-        // A set that could not be converted is left as it was; the preview goes on with it.
-        ConvertRecords(st, lblCurSet->text(), *rsProd, *rsStyle);
-        lblWait->setVisible(false);
-    }
+    common::BusyPointer busy;
+    lblWait->setVisible(true);
+    lblWait->repaint();
+    const bool converted = ConvertRecords(st, lblCurSet->text(), *rsProd, *rsStyle);
+    lblWait->setVisible(false);
+    return converted;
 }
 
 void frmGetSet::refuse(int message)
@@ -414,7 +419,21 @@ void frmGetSet::cmdAccept_Click()
     if (m_closing)
         return;
     const QString modeWord = lblOpen->text();
-    if (const auto refusal = acceptRefusal(modeWord, fileName(), PreviewHdr.SetLines)) {
+    // Only a set whose header was read in the current layout goes on: a set chosen by keys
+    // alone is read (and converted) now, and one whose conversion was refused stops here.
+    const QString file = fileName();
+    if (!file.isEmpty() && isOpenableVersionWord(versionWord(file))) {
+        const QString chosen = chosenFilePath(m_filePath, file);
+        if (m_previewedPath != chosen) {
+            lblCurSet->setText(chosen);
+            if (!readPreview()) {
+                refreshMainCaption();
+                filGetSet->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+    }
+    if (const auto refusal = acceptRefusal(modeWord, file, PreviewHdr.SetLines)) {
         if (*refusal == 254)
             lblWait->setVisible(false);
         refuse(*refusal);

@@ -86,7 +86,7 @@ private:
     void fillFolderList();
     void fillFileList();
     bool readPreview();
-    void convertShownSet(const QString &notice);
+    bool convertShownSet(const QString &notice);
     void refuse(int message);
     void refreshMainCaption();
     void handOver(ChooserMode mode);
@@ -96,6 +96,8 @@ private:
     QList<DriveEntry> m_drives;
     QString m_dirPath;
     QString m_filePath;
+    // The set whose current-layout header the preview holds ("" when none).
+    QString m_previewedPath;
     bool m_closing = false;
     bool m_mouseInFiles = false;
     bool m_afterDoubleClick = false;

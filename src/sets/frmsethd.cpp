@@ -44,6 +44,16 @@ using common::screenFont;
 
 namespace {
 
+// Only the Open Set chooser converts: a header still in the older layout would be misread
+// here and then stamped current by Accept, so it reads as the bad record length it is.
+common::SetHeader readCurrentHeader(const QString &indexPath)
+{
+    const common::SetHeader h = readSetHeader(indexPath);
+    if (common::isOlderLayout(h.SetStamp))
+        throw PelkError(common::ErrBadRecordLength);
+    return h;
+}
+
 const QString kSansSerif = QStringLiteral("MS Sans Serif");
 
 // Refuses typed text that the set files cannot hold, and any character the field rejects.
@@ -82,6 +92,7 @@ frmsethd::frmsethd(AppState &state, QWidget *parent) : QWidget(parent, Qt::Windo
 {
     setObjectName(QStringLiteral("frmsethd"));
     setAttribute(Qt::WA_DeleteOnClose);
+    common::enableContextHelp(st, this, [this] { return HelpContextID; });
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     m_checks = new common::FieldChecks(this);
     layOut();
@@ -685,6 +696,14 @@ void frmsethd::lookUpShownHeader(bool openMode)
 void frmsethd::ShowExistingHeader()
 {
     st.CurDataDir = common::paths::withTrailingSep(st.CurDataDir);
+    // The chosen file names the set: a name longer than the box allows (a set made
+    // elsewhere) is shown whole rather than cut.
+    if (const QString file = lblfilName->text(); file.size() > 4) {
+        const QString name = file.chopped(4);
+        if (name.size() > txtsetNme->maxLength())
+            txtsetNme->setMaxLength(static_cast<int>(name.size()));
+        txtsetNme->setText(name);
+    }
     ExistingSetFiles files = locateExistingSet(st.CurDataDir, lblfilName->text(), txtsetNme->text());
     if (files.outcome != ExistingSetFiles::Outcome::IndexMissing) {
         try {
@@ -711,7 +730,7 @@ void frmsethd::ShowExistingHeader()
     }
     st.MrkPath = files.mrkPath;
     try {
-        st.SetHdr = readSetHeader(st.IdxPath);
+        st.SetHdr = readCurrentHeader(st.IdxPath);
         checkSetHeader(st.SetHdr, st.IdxPath);
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
@@ -728,7 +747,7 @@ void frmsethd::DisplayExistingHeader()
 {
     lblfilName->setText(txtsetNme->text() + QLatin1Char('.') + IdxExt);
     try {
-        st.SetHdr = readSetHeader(st.IdxPath);
+        st.SetHdr = readCurrentHeader(st.IdxPath);
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
         return;
@@ -754,6 +773,7 @@ void frmsethd::cmdAccept_Click()
     fields.landscape = chkLand->isChecked();
     fields.win95Flag = Win95Flag;
     fields.reservedPoint = ReservedPoint == -1;
+    fields.existingFiles = st.ExistingSet == -1;
     const auto findProduct = [this](qint16 code) -> std::optional<ProductDims> {
         rsProd->setIndex(QStringLiteral("ProdIdx"));
         rsProd->Seek(QStringLiteral("="), code);

@@ -50,7 +50,9 @@ void RunStartAction(AppState &, MdiPelk &w)
     w.setProperty("startActionDone", true);
     if (w.StartAction == 0)
         return;
-    w.cmdmenu[w.StartAction == 1 ? 1 : 2]->click();
+    // The panel button's command itself, behind its gate: the button may be hidden and
+    // disabled with the panel, and a disabled button ignores a click.
+    emit w.commandRequested(QStringLiteral("cmdmenu(%1)").arg(w.StartAction == 1 ? 1 : 2));
 }
 
 void MdiPelk::testPassword()

@@ -49,6 +49,7 @@ QAction *item(QMenu *menu, const char *name, QKeySequence key = {})
 MdiPelk::MdiPelk(AppState &state, QWidget *parent) : QMainWindow(parent), st(state)
 {
     setObjectName(QStringLiteral("MdiPelk"));
+    enableContextHelp(st, this);
     buildMenus();
     buildSurface();
     resize(1024, 740);

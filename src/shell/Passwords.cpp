@@ -9,12 +9,13 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
+#include <sodium.h>
 
 namespace shell {
 
 namespace {
 
-constexpr int kIterations = 120000;
+// The earlier stored form: "$pbkdf2-sha256$<iterations>$<salt>$<key>", base64.
 constexpr int kKeyLength = 32;
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
 
@@ -39,16 +40,25 @@ QString installationFile(const QString &appDir) { return QDir(appDir).filePath(Q
 
 QString hashPassword(const QString &plain)
 {
-    QByteArray salt(16, '\0');
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), salt.size() / 4);
-    return QStringLiteral("$%1$%2$%3$%4")
-        .arg(kScheme)
-        .arg(kIterations)
-        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(derive(plain, salt, kIterations).toBase64()));
+    if (sodium_init() < 0)
+        throw common::PelkError(common::ErrOutOfMemory);
+    const QByteArray bytes = plain.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, bytes.constData(), static_cast<unsigned long long>(bytes.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        throw common::PelkError(common::ErrOutOfMemory);
+    return QString::fromLatin1(out);
 }
 
 bool verifyPassword(const QString &plain, const QString &stored)
 {
+    if (stored.startsWith(QLatin1String("$argon2"))) {
+        const QByteArray hash = stored.toLatin1();
+        const QByteArray bytes = plain.toUtf8();
+        return hash.size() < crypto_pwhash_STRBYTES && sodium_init() >= 0 &&
+               crypto_pwhash_str_verify(hash.constData(), bytes.constData(),
+                                        static_cast<unsigned long long>(bytes.size())) == 0;
+    }
     const QStringList parts = stored.split(QLatin1Char('$'));
     if (parts.size() != 5 || !parts[0].isEmpty() || parts[1] != kScheme)
         return false;

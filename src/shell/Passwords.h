@@ -9,8 +9,9 @@ class Recordset;
 
 namespace shell {
 
-// Passwords are kept only as salted, slow hashes; the stored text names its method, so the
-// work factor can grow later.
+// Passwords are kept only as salted, slow hashes: Argon2id at the library's interactive
+// limits. The stored text names its method and carries its own cost, so the cost can grow
+// later; hashes stored in the earlier PBKDF2 form still verify.
 QString hashPassword(const QString &plain);
 bool verifyPassword(const QString &plain, const QString &stored);
 

@@ -78,6 +78,7 @@ frmAbout::frmAbout(AppState &st, QWidget *parent) : QDialog(parent)
     // Escape reaches the dialog's reject whatever has the focus; it closes like OK.
     connect(this, &QDialog::rejected, this, &QDialog::close);
     new DeactivationWatch(this, st.ui, [this] { close(); });
+    enableContextHelp(st, this);
 }
 
 void frmAbout::changeEvent(QEvent *event)

@@ -32,6 +32,7 @@ frmSer::frmSer(common::AppState &st)
 {
     setObjectName(kWindowName);
     setAttribute(Qt::WA_DeleteOnClose);
+    common::enableContextHelp(st, this, [this] { return HelpContextID; });
     setFixedSize(common::twipsToPx(6465), common::twipsToPx(2820));
     move(common::twipsToPx(4830), common::twipsToPx(1965));
     QPalette pal = palette();

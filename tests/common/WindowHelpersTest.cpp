@@ -68,16 +68,16 @@ TEST(FieldChecksTest, RefusalKeepsTheFocusAndItsOwnBoxStartsNoSecondCheck)
 
     w.a->setText("bad");
     w.b->setFocus(Qt::TabFocusReason);
-    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); })) << "the box is gone";
+    // The focus changes that follow the box are delivered once the window is active again.
+    activate(w.window);
     EXPECT_EQ(aChecks, 1);
     EXPECT_EQ(bChecks, 0) << "the focus going back to the refused field is no leaving of the other";
-    activate(w.window);
     EXPECT_EQ(QApplication::focusWidget(), w.a);
 
     w.a->setText("ok");
     w.b->setFocus(Qt::TabFocusReason);
-    QTest::qWait(100);
-    EXPECT_EQ(aChecks, 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return aChecks == 2 && !QApplication::activeModalWidget(); }));
     activate(w.window);
     EXPECT_EQ(QApplication::focusWidget(), w.b);
 }
@@ -125,13 +125,32 @@ TEST(DeactivationWatchTest, OwnBoxesDoNotCountOtherWindowsDo)
 
     closeNextBox();
     ui.messageBox("Our own box");
-    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); })) << "the box is gone";
+    activate(w.window);
     EXPECT_EQ(deactivations, 0);
 
-    activate(w.window);
     QWidget other;
     other.show();
     activate(other);
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return deactivations > 0; }));
     EXPECT_EQ(deactivations, 1);
+}
+
+TEST(DesignedPlaceTest, FromTheMainWindowsInsideAndKeptOnTheScreen)
+{
+    const QRect screen(0, 0, 1600, 1000);
+    struct Case {
+        const char *what;
+        QPoint origin;
+        QSize size;
+        QPoint expected;
+    } cases[] = {
+        {"fits: 120, 750 twips from the inside", {10, 60}, {1196, 700}, {18, 110}},
+        {"would run off the bottom: moved up", {10, 400}, {1196, 700}, {18, 300}},
+        {"would run off the right: moved left", {500, 60}, {1196, 700}, {404, 110}},
+        {"larger than the screen: top left on it", {10, 60}, {1700, 1100}, {0, 0}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(common::designedPlace(c.origin, c.size, screen, 120, 750), c.expected) << c.what;
+    EXPECT_EQ(common::designedPlace({10, 60}, {1700, 1100}, QRect(), 120, 750), QPoint(18, 110)) << "no screen known";
 }

@@ -35,7 +35,7 @@ protected:
         for (const char *name : {"frmCopies", "frmRngDel", "frmLabEnt"})
             if (QWidget *w = st.windows.loaded(name))
                 w->close();
-        QTest::qWait(10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         sets::closeSetFiles(st);
     }
 
@@ -99,8 +99,7 @@ TEST_F(DialogsTest, CopiesDialogWritesTheCountIntoLabelEntry)
     QTest::keyClicks(w->txtCopies, "0a0b056");
     EXPECT_EQ(w->txtCopies->text(), "0005"); // four characters at most
     QTest::keyClick(w->txtCopies, Qt::Key_Return);
-    QTest::qWait(10);
-    EXPECT_TRUE(!w || !w->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }));
     EXPECT_EQ(labEnt->lblNxtCop->text(), "0005 Copies");
     EXPECT_EQ(labEnt->lblNcopies->text(), "0005");
 
@@ -121,15 +120,13 @@ TEST_F(DialogsTest, CopiesDialogClosesWithoutAChangeOnEscapeOrLeaving)
     EXPECT_EQ(w->txtCopies->text(), "1");
     QTest::keyClicks(w->txtCopies, "42");
     QTest::keyClick(w->txtCopies, Qt::Key_Escape);
-    QTest::qWait(10);
-    EXPECT_TRUE(!w || !w->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }));
 
     w = openDialog<frmCopies>("frmCopies");
     QTest::keyClicks(w->txtCopies, "42");
     labEnt->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(labEnt));
-    QTest::qWait(20);
-    EXPECT_TRUE(!w || !w->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }));
     EXPECT_EQ(labEnt->lblNxtCop->text(), "Copies");
     EXPECT_EQ(labEnt->lblNcopies->text(), "");
 }
@@ -171,7 +168,7 @@ TEST_F(DialogsTest, RangeDeleteOfMarkersTwoToFourOfSix)
 
     ui.answer(vbYes);
     w->cmdDel->click();
-    QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.boxes.empty(); }));
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, "Delete Labels");
     EXPECT_EQ(ui.boxes[0].buttons, common::MsgButtons::YesNo);
@@ -194,7 +191,7 @@ TEST_F(DialogsTest, RangeDeleteOfMarkersTwoToFourOfSix)
     EXPECT_EQ(st.MrkCount, 3);
     EXPECT_EQ(st.CurMrk, 2);
     EXPECT_EQ(labEnt->lblReturn->text(), "Global");
-    EXPECT_TRUE(labEnt->txtLab0->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return labEnt->txtLab0->hasFocus(); })) << "label entry has the focus back";
     EXPECT_TRUE(!w || !w->isVisible());
     EXPECT_TRUE(st.SetIdxFile.isOpen());
     EXPECT_EQ(QDir(f.path("data")).entryList(QDir::Files),

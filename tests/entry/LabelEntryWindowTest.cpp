@@ -1,6 +1,7 @@
 #include "common/AppState.h"
 #include "common/Database.h"
 #include "common/MessageTable.h"
+#include "common/WindowHelpers.h"
 #include "entry/frmLabEnt.h"
 #include "platform/PrinterFonts.h"
 #include "sets/MarkerStore.h"
@@ -18,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -683,4 +685,74 @@ TEST_F(LabelEntryWindowTest, SerialFieldsGoToTheSerialisationDialogAndPrintNeeds
     EXPECT_EQ(askedTypes[0], 1);
     EXPECT_EQ(askedTypes[1], 0);
     EXPECT_EQ(st.MrkCount, 1);
+}
+
+TEST_F(LabelEntryWindowTest, TheCaretLineStaysCurrentAfterStoresAndMenuKeys)
+{
+    ASSERT_TRUE(open("caret", 68, 2));
+    accept({"A1", "B1"});
+
+    // Dup Lab by its key while the first line already has the focus: no FocusIn follows the store.
+    w->txtLab[0]->setFocus();
+    QTRY_VERIFY(w->txtLab[0]->hasFocus());
+    QTest::keyClick(w->txtLab[0], Qt::Key_F4);
+    ASSERT_EQ(st.MrkCount, 2);
+    EXPECT_TRUE(w->txtLab[0]->hasFocus());
+    EXPECT_EQ(st.CurLine, 0);
+    // Dup Line by its key copies into the line that has the caret and moves on.
+    QTest::keyClick(w->txtLab[0], Qt::Key_F3);
+    EXPECT_EQ(grid(), QStringList({"A1", ""}));
+    EXPECT_EQ(st.CurLine, 1);
+    EXPECT_EQ(st.MrkCount, 2);
+    w->txtLab[1]->setText("C1");
+    QTest::keyClick(w->txtLab[1], Qt::Key_Return);
+    ASSERT_EQ(st.MrkCount, 3);
+
+    // A store pressed by a dialog that is still the active window.
+    QWidget dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    type({"D1", "E1"});
+    w->cmdSerDne->setEnabled(true);
+    w->cmdSerDne->click();
+    ASSERT_EQ(st.MrkCount, 4);
+    EXPECT_EQ(st.CurLine, 0);
+    dialog.close();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTRY_VERIFY(w->txtLab[0]->hasFocus());
+    // Enter on the first line moves down instead of accepting a half-typed marker.
+    w->txtLab[0]->setText("F1");
+    QTest::keyClick(w->txtLab[0], Qt::Key_Return);
+    EXPECT_TRUE(w->txtLab[1]->hasFocus());
+    EXPECT_EQ(st.CurLine, 1);
+    EXPECT_EQ(st.MrkCount, 4);
+    EXPECT_EQ(texts(readSet(), 1), QStringList({"B1", "B1", "C1", "E1"}));
+}
+
+TEST_F(LabelEntryWindowTest, F1OpensLabelEntrysHelpTopic)
+{
+    ASSERT_TRUE(open("help", 68, 2));
+    QTest::keyClick(w->txtLab[1], Qt::Key_F1);
+    EXPECT_EQ(ui.helpContexts, std::vector<int>({8}));
+}
+
+TEST_F(LabelEntryWindowTest, OpensAtItsDesignedPlaceInTheMainWindow)
+{
+    QMainWindow main;
+    main.setObjectName("MdiPelk");
+    main.setCentralWidget(new QWidget);
+    main.setGeometry(40, 30, 1300, 900);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const QPoint inside = main.centralWidget()->mapToGlobal(QPoint(0, 0));
+
+    ASSERT_TRUE(open("placed", 68, 2));
+    // Measured from the main window's inside, as far as the screen lets the window stay whole.
+    EXPECT_EQ(w->pos(), common::designedPlace(inside, w->frameGeometry().size(), w->screen()->availableGeometry(),
+                                              120, 750));
+
+    EXPECT_EQ(w->client->size(), QSize(17820 / 15, 8955 / 15)) << "the designed size stays";
+    main.close();
 }

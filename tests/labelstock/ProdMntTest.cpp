@@ -2,6 +2,7 @@
 
 #include "common/AppState.h"
 #include "common/Database.h"
+#include "common/Schema.h"
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
 
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -514,4 +516,98 @@ TEST(ProdMntTest, AccessKeyLeavesTheFieldBeforeItsCommandRuns)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !t.row(db, 204)->NoMatch(); }, 2000))
         << "leaving the part number made the mode word AddNew, so Insert wrote the row";
     EXPECT_TRUE(t.ui.boxes.empty()) << t.boxTexts().join(" | ").toStdString();
+}
+
+namespace {
+
+// Every column of every product as another connection reads them, one "column=value" each.
+QList<QStringList> allProducts(const QString &databasePath)
+{
+    common::db::Database db;
+    db.Open(databasePath);
+    auto rs = db.OpenRecordset("tblProd");
+    rs->setIndex("ProdIdx");
+    const auto &columns = common::db::findTable("tblProd")->columns;
+    QList<QStringList> rows;
+    for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) {
+        QStringList row;
+        for (int i = 0; i < columns.size(); ++i) {
+            const QVariant v = rs->value(i);
+            row << columns[i].name + "=" + (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(ProdMntTest, UpdateWithoutChangesStoresEveryProductAsItWas)
+{
+    for (const bool metric : {false, true}) {
+        SCOPED_TRACE(metric ? "centimetres" : "inches");
+        Tivara t;
+        t.start();
+        ProdMnt &w = *t.w;
+        const QList<QStringList> before = allProducts(t.f.databasePath());
+        ASSERT_GT(before.size(), 10);
+        w.chkMet->setChecked(metric);
+        for (const QStringList &row : before) {
+            t.retrieve(row[0].section('=', 1));
+            ASSERT_EQ(w.modeWord(), "Edit") << row[0].toStdString();
+            t.click(w.cmdUpdte);
+            ASSERT_TRUE(t.ui.boxes.empty()) << row[0].toStdString() << ": "
+                                            << t.boxTexts().join(" | ").toStdString();
+        }
+        const QList<QStringList> after = allProducts(t.f.databasePath());
+        ASSERT_EQ(after.size(), before.size());
+        for (int i = 0; i < before.size(); ++i)
+            EXPECT_EQ(after[i].join(' ').toStdString(), before[i].join(' ').toStdString());
+
+        // A measure the operator types still follows the entry rule.
+        t.retrieve("68");
+        t.type(w.txtTop, metric ? "1.0005" : "0.5001");
+        t.click(w.cmdUpdte);
+        EXPECT_TRUE(t.ui.boxes.empty()) << t.boxTexts().join(" | ").toStdString();
+        common::db::Database db;
+        db.Open(t.f.databasePath());
+        EXPECT_EQ(t.row(db, 68)->value("TopMarg").toInt(), metric ? 567 : 720);
+    }
+}
+
+TEST(ProdMntTest, CommaLocaleShowsAndTakesTheSameNumbers)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Restore {
+        QLocale l;
+        ~Restore() { QLocale::setDefault(l); }
+    } restore{saved};
+
+    Tivara t;
+    t.start();
+    ProdMnt &w = *t.w;
+    // A label shorter than one inch.
+    {
+        common::db::Database db;
+        db.Open(t.f.databasePath());
+        auto rs = t.row(db, 68);
+        rs->Edit();
+        rs->setValue("LabHt", 720 - kSizeAllowance);
+        rs->Update();
+    }
+    t.retrieve("68");
+    ASSERT_EQ(w.txtLen->text(), "0,5000");
+    t.click(w.cmdUpdte);
+    EXPECT_TRUE(t.ui.boxes.empty()) << t.boxTexts().join(" | ").toStdString();
+
+    t.retrieve("68");
+    t.type(w.txtLen, "0,75");
+    t.leaveTo(w.txtVert);
+    EXPECT_EQ(w.txtLen->text(), "0,7500");
+    t.click(w.cmdUpdte);
+    EXPECT_TRUE(t.ui.boxes.empty()) << t.boxTexts().join(" | ").toStdString();
+    common::db::Database db;
+    db.Open(t.f.databasePath());
+    EXPECT_EQ(t.row(db, 68)->value("LabHt").toInt(), 1080 - kSizeAllowance);
 }

@@ -75,7 +75,7 @@ protected:
         for (const char *name : {"frmGetSet", "frmsethd", "frmSetChg", "frmGlobal"})
             if (QWidget *w = st.windows.loaded(name))
                 w->close();
-        QTest::qWait(10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         closeSetFiles(st);
     }
 
@@ -102,7 +102,6 @@ protected:
         w = qobject_cast<frmGetSet *>(
             st.windows.show(st, "frmGetSet", {{"lblOpen", QString(mode)}, {"caption", common::LangMsg(st, caption)}}));
         EXPECT_TRUE(w && QTest::qWaitForWindowActive(w));
-        QTest::qWait(10);
         return w;
     }
 
@@ -117,17 +116,18 @@ protected:
         w->dirGetSet->setFocus(Qt::OtherFocusReason);
         w->dirGetSet->setCurrentItem(item);
         QTest::keyClick(w->dirGetSet, Qt::Key_Tab);
-        QTest::qWait(10);
-        ASSERT_EQ(w->dirPath(), sets());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->dirPath() == sets(); })) << w->dirPath().toStdString();
     }
 
     void mouseClickFile(const QString &name)
     {
         const auto found = w->filGetSet->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << name.toStdString();
+        // The click is handled once the mouse is released: its first step names the file.
+        w->lblCurSet->clear();
         QTest::mouseClick(w->filGetSet->viewport(), Qt::LeftButton, {},
                           w->filGetSet->visualItemRect(found.first()).center());
-        QTest::qWait(10);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w || w->lblCurSet->text().endsWith("/" + name); }));
     }
 
     QStringList listed() const
@@ -165,8 +165,7 @@ TEST_F(GetSetWindowTest, OpenHandsTheChosenSetToSetEntryAndMakesItsFolderTheData
     EXPECT_TRUE(ui.boxes.empty());
 
     QTest::keyClick(w->filGetSet, Qt::Key_Return);
-    QTest::qWait(20);
-    EXPECT_FALSE(w) << "the chooser closes on a hand-over";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w; })) << "the chooser closes on a hand-over";
     auto *entry = qobject_cast<frmsethd *>(st.windows.loaded("frmsethd"));
     ASSERT_TRUE(entry && entry->isVisible());
     EXPECT_EQ(entry->lblfilName->text(), "ABC.i01");
@@ -199,7 +198,7 @@ TEST_F(GetSetWindowTest, RefusalsKeepTheChooserOpenWithTheFocusInTheFileList)
     w->lblWait->show();
     ui.answer();
     w->cmdAccept->click();
-    QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.boxes.size() >= 2; }));
     ASSERT_EQ(ui.boxes.size(), 2u);
     EXPECT_EQ(ui.boxes[1].text, "illegal File selected");
     EXPECT_FALSE(w->lblWait->isVisibleTo(w));
@@ -278,9 +277,9 @@ TEST_F(GetSetWindowTest, HeaderUnreadableAfterOneConversionEndsThePreviewWithThe
     }
     st.CurDataDir = sets();
     openChooser("Open", 245);
-    ui.answer().answer().answer();
+    ui.answer().answer();
     mouseClickFile("BAD.i00");
-    ASSERT_EQ(ui.boxes.size(), 3u) << "the notice, the conversion's failure, the preview's failure; no second round";
+    ASSERT_EQ(ui.boxes.size(), 2u) << "the notice and the conversion's failure; nothing more is read";
     EXPECT_EQ(ui.boxes.front().text, "Old file format - Will Convert");
     EXPECT_TRUE(ui.boxes.back().text.startsWith("Error 59 = ")) << ui.boxes.back().text.toStdString();
     QFile idx(sets("BAD.i00"));
@@ -288,6 +287,49 @@ TEST_F(GetSetWindowTest, HeaderUnreadableAfterOneConversionEndsThePreviewWithThe
     EXPECT_EQ(idx.readAll(), bytes);
     EXPECT_TRUE(w->lblSetdsc->text().isEmpty());
     EXPECT_FALSE(w->lblWait->isVisibleTo(w));
+}
+
+TEST_F(GetSetWindowTest, RefusedConversionOpensNothingAndLeavesTheSetAsItWas)
+{
+    // An old set whose product the database no longer holds.
+    common::SetHeader h;
+    h.SetDsc = "Old panel";
+    h.SetProd = 999;
+    h.SetPoint = 10;
+    h.SetLines = 2;
+    h.SetFont = "Arial";
+    {
+        QFile idx(sets("OLD.i00"));
+        ASSERT_TRUE(idx.open(QIODevice::WriteOnly));
+        idx.write(h.encode().left(188) + QByteArray(4, '\0'));
+        QFile mrk(sets("OLD.m00"));
+        ASSERT_TRUE(mrk.open(QIODevice::WriteOnly));
+        mrk.write(QByteArray(52, 'x'));
+    }
+    const auto bytes = [&](const char *name) {
+        QFile file(sets(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray idxBefore = bytes("OLD.i00"), mrkBefore = bytes("OLD.m00");
+    st.CurDataDir = sets();
+    openChooser("Open", 245);
+
+    ui.answer().answer();
+    mouseClickFile("OLD.i00");
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[1].text, "Error - Could not find the product for this data file.");
+    EXPECT_TRUE(w->lblSetdsc->text().isEmpty());
+
+    // Accept tries the conversion again and stops with the same refusal.
+    ui.answer().answer();
+    QTest::keyClick(w->filGetSet, Qt::Key_Return);
+    ASSERT_EQ(ui.boxes.size(), 4u);
+    EXPECT_EQ(ui.boxes[3].text, "Error - Could not find the product for this data file.");
+    EXPECT_TRUE(w) << "the chooser stays";
+    EXPECT_FALSE(st.windows.loaded("frmsethd"));
+    EXPECT_EQ(st.ExistingSet, 0);
+    EXPECT_EQ(bytes("OLD.i00"), idxBefore);
+    EXPECT_EQ(bytes("OLD.m00"), mrkBefore);
 }
 
 TEST_F(GetSetWindowTest, OtherModesHandTheSetToTheirWindows)
@@ -316,16 +358,16 @@ TEST_F(GetSetWindowTest, OtherModesHandTheSetToTheirWindows)
         enterSetsFolder();
         mouseClickFile(c.file);
         w->cmdAccept->click();
-        QTest::qWait(20);
-        EXPECT_FALSE(w);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w; }));
         QWidget *target = st.windows.loaded(c.window);
         ASSERT_TRUE(target && target->isVisible());
         for (const auto &[control, value] : c.members)
             EXPECT_EQ(textOf(target, control), value) << control;
         EXPECT_EQ(st.CfgDataDir, sets());
         EXPECT_EQ(st.ExistingSet, -1);
+        QPointer<QWidget> closing(target);
         target->close();
-        QTest::qWait(10);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !closing; }));
     }
     EXPECT_TRUE(ui.boxes.empty());
 }
@@ -376,7 +418,7 @@ TEST_F(GetSetWindowTest, SortAsksRunsTheSortInPlaceAndStaysOpen)
 
     ui.answer(common::vbYes).answer();
     w->cmdAccept->click();
-    QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.boxes.size() >= 3; }));
     ASSERT_EQ(ui.boxes.size(), 3u);
     EXPECT_EQ(ui.boxes[2].text, "Sort Completed...");
     EXPECT_EQ(sortedPaths, QStringList({sets("S.i05")}));
@@ -400,14 +442,13 @@ TEST_F(GetSetWindowTest, EscapeAndAnotherWindowCloseTheChooserWithoutChange)
     openChooser("Open", 245);
     enterSetsFolder();
     QTest::keyClick(w->filGetSet, Qt::Key_Escape);
-    QTest::qWait(10);
-    EXPECT_FALSE(w);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w; }));
+
 
     openChooser("Open", 245);
     main.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    QTest::qWait(20);
-    EXPECT_FALSE(w);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w; }));
     EXPECT_EQ(st.CurDataDir, f.path("data"));
     EXPECT_EQ(st.CfgDataDir, f.path("data"));
     EXPECT_EQ(main.windowTitle(), "main");

@@ -78,7 +78,7 @@ protected:
     {
         if (w)
             w->close();
-        QTest::qWait(10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         sets::closeSetFiles(st);
     }
 
@@ -115,7 +115,6 @@ protected:
         w = window;
         ASSERT_TRUE(w);
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-        QTest::qWait(10);
     }
 
     // Leaves the name box as the Tab key does.
@@ -123,7 +122,11 @@ protected:
     {
         w->txtsetNme->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(w->txtsetNme, Qt::Key_Tab);
-        QTest::qWait(10);
+        // Settled once the set-exists question, when asked, has the activation.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            frmAskSet *ask = askDialog();
+            return !w || !ask || !ask->isVisible() || ask->isActiveWindow();
+        }));
     }
 
     frmAskSet *askDialog() const { return w ? w->findChild<frmAskSet *>() : nullptr; }
@@ -132,10 +135,10 @@ protected:
     {
         frmAskSet *ask = askDialog();
         ASSERT_TRUE(ask && ask->isVisible());
+        QPointer<frmAskSet> asked(ask);
         ask->Optset[option]->setChecked(true);
         ask->cmdOk->click();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-        QTest::qWait(10);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !asked && w && w->isActiveWindow(); }));
     }
 
     testing_support::TestProgramFolder f;
@@ -170,7 +173,7 @@ TEST_F(SetEntryWindowTest, NewSetAcceptWritesTheHeaderOpensBothFilesAndHandsTheS
     EXPECT_FALSE(QFile::exists(st.IdxPath)) << "leaving the name creates nothing";
 
     w->cmdAccept->click();
-    QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !received.empty(); }));
     ASSERT_EQ(received.size(), 1u);
     const Received &r = received[0];
     EXPECT_EQ(r.handOver.Kind, "S");
@@ -197,8 +200,7 @@ TEST_F(SetEntryWindowTest, NewSetAcceptWritesTheHeaderOpensBothFilesAndHandsTheS
     EXPECT_EQ(st.LineWdth, 122);
     EXPECT_EQ(st.MaxLines, 4);
     EXPECT_EQ(st.printers().currentPrinter(), "Label");
-    QTest::qWait(10);
-    EXPECT_FALSE(w) << "Accept closes the window";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w; })) << "Accept closes the window";
     EXPECT_EQ(st.ExistingSet, 0);
 }
 
@@ -299,7 +301,7 @@ TEST_F(SetEntryWindowTest, NextVersionStopsWhereTheOpenSetChooserStops)
     EXPECT_TRUE(ui.boxes[0].text.contains("29"));
     EXPECT_EQ(st.IdxPath, data("LAST.i29")) << "the paths still name the existing set";
     w->cmdAccept->click();
-    QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return askDialog() && askDialog()->isVisible(); }));
     EXPECT_TRUE(received.empty()) << "Accept asks again instead of writing into LAST.i29";
     EXPECT_TRUE(askDialog());
 }
@@ -311,10 +313,9 @@ TEST_F(SetEntryWindowTest, IndexWithoutMarkerFileClosesTheWindow)
     w->txtsetNme->setText("ORPHAN");
     ui.answer();
     leaveName();
-    QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w; }));
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, "Error in index file open - Please check files");
-    EXPECT_FALSE(w);
 }
 
 TEST_F(SetEntryWindowTest, OpenModeShowsTheHeaderAndAcceptKeepsTheMarkers)
@@ -348,6 +349,54 @@ TEST_F(SetEntryWindowTest, OpenModeWithoutTheMarkerFileSaysWhichFileIsMissing)
     EXPECT_EQ(st.ExistingSet, 0);
 }
 
+TEST_F(SetEntryWindowTest, OpenModeTakesTheSetsWholeNameFromItsFile)
+{
+    // Made elsewhere: longer than a name typed here may be.
+    const QString name = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234";
+    makeSet(name + ".i00", name + ".m00", 1);
+    open(ShowSetEntryOpen(st, f.path("data"), name + ".i00"));
+    EXPECT_EQ(w->txtsetNme->text(), name);
+    EXPECT_EQ(w->txtSetDsc->text(), "Stored panel");
+    w->cmdAccept->click();
+    ASSERT_EQ(received.size(), 1u) << (ui.boxes.empty() ? "" : ui.boxes[0].text.toStdString());
+    EXPECT_EQ(st.CurSetName, name);
+    EXPECT_EQ(st.IdxPath, data(name + ".i00"));
+    EXPECT_EQ(st.MrkPath, data(name + ".m00"));
+    EXPECT_EQ(QFileInfo(data(name + ".i00")).size(), 190 + 38) << "the marker stays";
+}
+
+TEST_F(SetEntryWindowTest, OpenModeNeverShowsASetStillInTheOlderLayout)
+{
+    makeSet("OLD.i00", "OLD.m00", 1);
+    common::SetHeader h = readSetHeader(data("OLD.i00"));
+    h.SetStamp = 0;
+    writeSetHeader(data("OLD.i00"), h);
+    const QByteArray before = [&] { QFile f(data("OLD.i00")); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }();
+    ui.answer();
+    w = ShowSetEntryOpen(st, f.path("data"), "OLD.i00");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w; })) << "the window closes";
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.startsWith("Error 59")) << ui.boxes[0].text.toStdString();
+    EXPECT_TRUE(received.empty());
+    QFile after(data("OLD.i00"));
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+    after.close();
+
+    // Nor does the "show the existing header" answer for a new set of that name.
+    open(ShowSetEntryNew(st));
+    w->txtsetNme->setText("OLD");
+    leaveName();
+    ui.answer();
+    answer(1);
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_TRUE(ui.boxes[1].text.startsWith("Error 59")) << ui.boxes[1].text.toStdString();
+    EXPECT_NE(st.ExistingSet, -1);
+    EXPECT_TRUE(w->txtSetDsc->text().isEmpty()) << "nothing misread is shown";
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+}
+
 TEST_F(SetEntryWindowTest, FailedAcceptNeverDeletesAnExistingSetsIndexFile)
 {
     makeSet("PANEL.i00", "PANEL.m00", 1);
@@ -356,13 +405,13 @@ TEST_F(SetEntryWindowTest, FailedAcceptNeverDeletesAnExistingSetsIndexFile)
     ASSERT_TRUE(QDir().mkdir(data("PANEL.m00"))); // cannot be opened as a file
     ui.answer();
     w->cmdAccept->click();
-    QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.boxes.empty(); }));
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_TRUE(ui.boxes[0].text.startsWith("Error "));
     EXPECT_TRUE(received.empty());
     EXPECT_FALSE(st.SetIdxFile.isOpen());
     EXPECT_EQ(QFileInfo(data("PANEL.i00")).size(), 190 + 38);
-    EXPECT_FALSE(w);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w; })) << "the window closes";
 }
 
 TEST_F(SetEntryWindowTest, FailedOpeningRemovesOnlyTheNewIndexFile)
@@ -374,7 +423,7 @@ TEST_F(SetEntryWindowTest, FailedOpeningRemovesOnlyTheNewIndexFile)
     ASSERT_TRUE(QDir().mkdir(data("NEW.m00")));
     ui.answer();
     w->cmdAccept->click();
-    QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.boxes.empty(); })) << "the failure is reported";
     EXPECT_TRUE(received.empty());
     EXPECT_FALSE(QFile::exists(data("NEW.i00")));
     EXPECT_TRUE(QFileInfo(data("NEW.m00")).isDir()) << "nothing else is touched";
@@ -394,8 +443,8 @@ TEST_F(SetEntryWindowTest, QuickSetStartsInTheProductBoxAndItsFilesGoAtExit)
     // Files that exist under the quick paths at Exit are removed.
     makeSet("quick---.i00", "quick---.m00");
     w->CmdCancel->click();
-    QTest::qWait(10);
-    EXPECT_FALSE(w);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w; }));
+
     EXPECT_FALSE(QFile::exists(data("quick---.i00")));
     EXPECT_FALSE(QFile::exists(data("quick---.m00")));
 }
@@ -416,8 +465,8 @@ TEST_F(SetEntryWindowTest, QuickSetAcceptHidesSaveAndExitOfAStandardSetDeletesNo
     leaveName();
     answer(1);
     QTest::keyClick(w, Qt::Key_Escape);
-    QTest::qWait(10);
-    EXPECT_FALSE(w);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w; }));
+
     EXPECT_TRUE(QFile::exists(data("KEEP.i00")));
     EXPECT_TRUE(QFile::exists(data("KEEP.m00")));
 }
@@ -498,8 +547,7 @@ protected:
     {
         if (w)
             w->close();
-        QTest::qWait(10);
-        ASSERT_FALSE(w);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w; }));
     }
     // The operator leaves one field for another.
     void move(QWidget *from, QWidget *to)

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QToolButton>
 #include "common/Errors.h"
+#include <QPasswordDigestor>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -164,4 +165,21 @@ TEST(PasswordHash, StoredFormIsSaltedAndNotThePassword)
     EXPECT_FALSE(verifyPassword("alpha2", a));
     EXPECT_FALSE(verifyPassword("alpha1", ""));
     EXPECT_FALSE(verifyPassword("alpha1", "alpha1")) << "a plain text is no stored form";
+    EXPECT_TRUE(a.startsWith("$argon2id$")) << a.toStdString();
+    EXPECT_TRUE(a.contains("m=65536,t=2,")) << "the library's interactive limits, not the test fixtures' least cost";
+
+    // A least-cost hash verifies by the cost it carries.
+    EXPECT_TRUE(verifyPassword("beta22", shell_testing::cheapHash("beta22")));
+    EXPECT_FALSE(verifyPassword("beta2", shell_testing::cheapHash("beta22")));
+    EXPECT_FALSE(verifyPassword("alpha1", a.left(a.size() - 2))) << "a cut hash";
+
+    // Hashes stored in the earlier form still log in.
+    const QByteArray salt("0123456789abcdef");
+    const auto earlier = [&](const char *plain) {
+        return "$pbkdf2-sha256$1000$" + QString::fromLatin1(salt.toBase64()) + "$" +
+               QString::fromLatin1(
+                   QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, plain, salt, 1000, 32).toBase64());
+    };
+    EXPECT_TRUE(verifyPassword("gamma3", earlier("gamma3")));
+    EXPECT_FALSE(verifyPassword("gamma4", earlier("gamma3")));
 }

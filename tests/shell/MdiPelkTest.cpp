@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace common;
 using namespace shell;
@@ -182,14 +183,43 @@ TEST_F(MdiPelkTest, CaptionsReloadOnceAfterALanguageChange)
 
 TEST_F(MdiPelkTest, StartActionRunsAtTheEndOfStartUpWithoutPasswords)
 {
+    // With the panel hidden its buttons are disabled; the start action runs all the same.
     QDir(folder.dir()).mkdir("sets");
-    writeSettings(folder.dir() + "sets", 2, 2);
-    MdiPelk w(st);
-    QSignalSpy commands(&w, &MdiPelk::commandRequested);
-    ASSERT_TRUE(w.Form_Load());
-    ASSERT_EQ(commands.size(), 1);
-    EXPECT_EQ(commands[0][0].toString(), QStringLiteral("cmdmenu(2)")) << "quick entry";
-    w.close();
+    for (const int display : {2, 1}) {
+        for (const auto &[dauto, entry, window] : {std::tuple{1, "cmdmenu(1)", "frmGetSet"},
+                                                   std::tuple{2, "cmdmenu(2)", "frmsethd"}}) {
+            SCOPED_TRACE(std::string("Display ") + std::to_string(display) + ", DAuto " + std::to_string(dauto));
+            {
+                db::Database d;
+                d.Open(folder.databasePath());
+                auto rs = d.OpenRecordset("tblDeflt");
+                for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveFirst())
+                    rs->Delete();
+            }
+            writeSettings(folder.dir() + "sets", display, dauto);
+            AppState state{ui};
+            state.setPrinterSystem(std::make_unique<testing_support::FakePrinters>(
+                QList<platform::PrinterInfo>{{"Office", "CUPS:"}}, "Office"));
+            QStringList opened;
+            for (const char *name : {"frmGetSet", "frmsethd"})
+                state.windows.registerWindow(name, [&opened, name](AppState &) {
+                    opened << name;
+                    auto *target = new QWidget;
+                    target->setAttribute(Qt::WA_DeleteOnClose);
+                    return target;
+                });
+            MdiPelk w(state);
+            QSignalSpy commands(&w, &MdiPelk::commandRequested);
+            ASSERT_TRUE(w.Form_Load());
+            EXPECT_EQ(w.panelShown(), display == 2);
+            ASSERT_EQ(commands.size(), 1);
+            EXPECT_EQ(commands[0][0].toString(), QString(entry));
+            EXPECT_EQ(opened, QStringList({window}));
+            if (QWidget *target = state.windows.loaded(window))
+                target->close();
+            w.close();
+        }
+    }
 }
 
 TEST_F(MdiPelkTest, MissingDatabaseIsReportedAndEndsStartUp)
@@ -208,7 +238,7 @@ TEST_F(MdiPelkTest, LayoutFollowsTheWindowSize)
     ASSERT_TRUE(w.Form_Load());
     w.showNormal();
     w.resize(900, 700);
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.centralWidget()->width() == 900; }));
     const int centre = w.centralWidget()->width() / 2;
     EXPECT_NEAR(w.cmdmenu[0]->geometry().center().x(), centre, 2);
     EXPECT_NEAR(w.shpMenu->geometry().center().x(), centre, 2);
@@ -239,7 +269,35 @@ TEST_F(MdiPelkTest, AboutBoxShowsItsTextsAndClosesOnEscape)
     about->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(about));
     QTest::keyClick(about->Cmd_OK, Qt::Key_Escape);
-    QTest::qWait(20);
-    EXPECT_TRUE(guard.isNull() || !guard->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull() || !guard->isVisible(); }));
+    w.close();
+}
+
+TEST_F(MdiPelkTest, F1OpensTheTopicOfTheActiveWindow)
+{
+    registerShellWindows(st.windows);
+    MdiPelk w(st);
+    ASSERT_TRUE(w.Form_Load());
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F1);
+    EXPECT_EQ(ui.helpContexts, std::vector<int>({1}));
+    // The help command leaves the main window on its own topic until it is activated again.
+    w.MnuIndx->trigger();
+    QTest::keyClick(&w, Qt::Key_F1);
+    EXPECT_EQ(ui.helpContexts, std::vector<int>({1, 1, 43}));
+
+    w.MnuAbout->trigger();
+    frmAbout *about = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if ((about = qobject_cast<frmAbout *>(top)) && about->isVisible())
+            break;
+    ASSERT_NE(about, nullptr);
+    about->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(about));
+    QTest::keyClick(about->Cmd_OK, Qt::Key_F1);
+    EXPECT_EQ(ui.helpContexts.back(), 41);
+    about->close();
     w.close();
 }

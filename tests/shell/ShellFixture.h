@@ -10,8 +10,21 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 namespace shell_testing {
+
+// A stored password at the hash library's least cost. The stored form carries its cost, so
+// the program verifies it like its own; only tests make such hashes.
+inline QString cheapHash(const QString &plain)
+{
+    const QByteArray bytes = plain.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (sodium_init() < 0 || crypto_pwhash_str(out, bytes.constData(), static_cast<unsigned long long>(bytes.size()),
+                                               crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN) != 0)
+        ADD_FAILURE() << "no hash";
+    return QString::fromLatin1(out);
+}
 
 // A program folder as the build lays it out, made the current folder while the test runs,
 // with every work window of the main window recorded instead of shown.
@@ -30,7 +43,8 @@ protected:
     }
     ~ShellFixture() override { QDir::setCurrent(previous); }
 
-    // Stores the three level passwords ("" for none) as password maintenance would.
+    // Stores the three level passwords ("" for none) as password maintenance would, at the
+    // least cost.
     void storePasswords(const QString &p1, const QString &p2, const QString &p3)
     {
         common::db::Database d;
@@ -40,7 +54,7 @@ protected:
         rs->setValue(0, 1);
         int i = 1;
         for (const QString &p : {p1, p2, p3})
-            rs->setValue(i++, p.isEmpty() ? QString(shell::kEmptyPasswordWidth, ' ') : shell::hashPassword(p));
+            rs->setValue(i++, p.isEmpty() ? QString(shell::kEmptyPasswordWidth, ' ') : cheapHash(p));
         rs->Update();
     }
 

@@ -31,7 +31,8 @@ public:
         ModalScope modal(*this);
         takeActivation->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(takeActivation));
-        QTest::qWait(20);
+        // The box has taken the activation before it is answered.
+        (void)QTest::qWaitForWindowActive(takeActivation);
         const int answer = ScriptedUi::messageBox(request);
         back->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(back));
@@ -55,7 +56,7 @@ protected:
         for (const char *name : {"frmSer", "frmLabEnt"})
             if (QWidget *w = st.windows.loaded(name))
                 w->close();
-        QTest::qWait(10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         sets::closeSetFiles(st);
     }
 
@@ -117,8 +118,8 @@ TEST_F(SerialisationDialogTest, AcceptWritesTheGroupsAndTheSummaryThenStores)
     EXPECT_TRUE(labEnt->serDone.isEmpty());
 
     w->cmdAccept->click();
-    QTest::qWait(10);
-    EXPECT_TRUE(!w || !w->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }));
+
     EXPECT_EQ(labEnt->lblNxtCop->text(), "1 Copies - #1(Frm: 007 To: 010 Inc: 1 Lev: 1)");
     EXPECT_EQ(groups(st.MrkIdx), QList<qint16>({7, 10, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(labEnt->serDone, QStringList{"Ser"});
@@ -154,7 +155,7 @@ TEST_F(SerialisationDialogTest, RefusedAcceptThenLeavingStoresTheRowsAsTyped)
     ui.takeActivation = labEnt;
     ui.answer();
     w->cmdAccept->click();
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w && w->isActiveWindow(); })) << "the dialog is active again";
     ui.takeActivation = nullptr;
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, "Can't have level 2 or 3 without level 1");
@@ -163,8 +164,7 @@ TEST_F(SerialisationDialogTest, RefusedAcceptThenLeavingStoresTheRowsAsTyped)
 
     labEnt->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(labEnt));
-    QTest::qWait(20);
-    EXPECT_TRUE(!w || !w->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }));
     EXPECT_EQ(groups(st.MrkIdx).mid(0, 4), QList<qint16>({1, 10, 1, 2}));
     EXPECT_EQ(labEnt->lblNxtCop->text(), "1 Copies - #1(Frm: 1 To: 10 Inc: 1 Lev: 2)");
     EXPECT_EQ(labEnt->serDone, QStringList{"Ser"});
@@ -197,8 +197,8 @@ TEST_F(SerialisationDialogTest, AlterModeOpensOnTheStoredGroupsAndEnterAccepts)
     w->txtInc[2]->setFocus();
     w->txtInc[2]->setText("0");
     QTest::keyClick(w->txtInc[2], Qt::Key_Return);
-    QTest::qWait(10);
-    EXPECT_TRUE(!w || !w->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }));
+
     EXPECT_EQ(groups(st.MrkIdx), QList<qint16>({1, 10, 1, 1, 'A', 'C', 1, 2, 1, 10, 1, 1}));
     EXPECT_EQ(labEnt->lblNxtCop->text(), "4 Copies - #1(Frm: 1 To: 10 Inc: 1 Lev: 1) - #2(Frm: A To: C Inc: 1 Lev: 2)"
                                          " - #3(Frm: 1 To: 10 Inc: 1 Lev: 1)");
@@ -211,8 +211,7 @@ TEST_F(SerialisationDialogTest, ClosingWithLabelEntryHandsBackOnce)
     EXPECT_TRUE(w->txtFrom[1]->isVisible());
     EXPECT_FALSE(w->txtFrom[2]->isVisible());
     w->close();
-    QTest::qWait(20);
-    EXPECT_EQ(labEnt->serDone, QStringList{"Ser"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return labEnt->serDone == QStringList{"Ser"}; })) << labEnt->serDone.join(",").toStdString();
 }
 
 // A marker with two serial fields typed in the grid, serialised and stored by label
@@ -247,9 +246,8 @@ TEST_F(SerialisationDialogTest, MarkerWithTwoFieldsIsStoredWithItsGroups)
     typeRow(w, 0, {"1", "100", "1", "1"});
     typeRow(w, 1, {"A", "C", "1", "2"});
     w->cmdAccept->click();
-    QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }));
     labEnt->onSerDone = nullptr;
-    ASSERT_TRUE(!w || !w->isVisible());
     ASSERT_EQ(st.MrkCount, 1);
 
     const common::MarkerIndexRecord rec = indexRecordAt(idx, 1);
