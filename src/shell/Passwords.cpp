@@ -17,6 +17,17 @@ namespace {
 
 // The earlier stored form: "$pbkdf2-sha256$<iterations>$<salt>$<key>", base64.
 constexpr int kKeyLength = 32;
+// The most work a stored hash may ask of a login: what the program itself ever stored. A
+// stored hash asking more is damaged, not a reason to spend an hour on one try.
+constexpr int kMaxPbkdf2Iterations = 120000;
+
+bool argon2CostAllowed(const QString &stored)
+{
+    static const QRegularExpression cost(QStringLiteral("^\\$argon2id\\$v=\\d+\\$m=(\\d{1,9}),t=(\\d{1,9}),p=(\\d{1,3})\\$"));
+    const QRegularExpressionMatch m = cost.match(stored);
+    return m.hasMatch() && m.captured(1).toULongLong() <= crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024 &&
+           m.captured(2).toULongLong() <= crypto_pwhash_OPSLIMIT_INTERACTIVE && m.captured(3).toInt() == 1;
+}
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
 
 QByteArray derive(const QString &plain, const QByteArray &salt, int iterations)
@@ -53,6 +64,8 @@ QString hashPassword(const QString &plain)
 bool verifyPassword(const QString &plain, const QString &stored)
 {
     if (stored.startsWith(QLatin1String("$argon2"))) {
+        if (!argon2CostAllowed(stored))
+            return false;
         const QByteArray hash = stored.toLatin1();
         const QByteArray bytes = plain.toUtf8();
         return hash.size() < crypto_pwhash_STRBYTES && sodium_init() >= 0 &&
@@ -64,7 +77,7 @@ bool verifyPassword(const QString &plain, const QString &stored)
         return false;
     bool ok = false;
     const int iterations = parts[2].toInt(&ok);
-    if (!ok || iterations < 1)
+    if (!ok || iterations < 1 || iterations > kMaxPbkdf2Iterations)
         return false;
     const QByteArray salt = QByteArray::fromBase64(parts[3].toLatin1());
     const QByteArray expected = QByteArray::fromBase64(parts[4].toLatin1());

@@ -182,4 +182,13 @@ TEST(PasswordHash, StoredFormIsSaltedAndNotThePassword)
     };
     EXPECT_TRUE(verifyPassword("gamma3", earlier("gamma3")));
     EXPECT_FALSE(verifyPassword("gamma4", earlier("gamma3")));
+
+    // A stored cost above what the program ever stores is damage, refused at once.
+    EXPECT_FALSE(verifyPassword("gamma3", "$pbkdf2-sha256$2147483647$" + QString::fromLatin1(salt.toBase64()) + "$AAAA"));
+    QString dearer = a;
+    dearer.replace("m=65536,t=2,", "m=65536,t=2000000,");
+    EXPECT_FALSE(verifyPassword("alpha1", dearer));
+    dearer = a;
+    dearer.replace("m=65536,", "m=4194304,");
+    EXPECT_FALSE(verifyPassword("alpha1", dearer));
 }
