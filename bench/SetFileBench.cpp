@@ -4,14 +4,17 @@
 #include "BenchReport.h"
 #include "BenchSets.h"
 
+#include "common/MessageTable.h"
 #include "common/SetRecords.h"
 #include "sets/MarkerStore.h"
 #include "sets/SetFiles.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -265,8 +268,59 @@ void DeleteMarker1_plain(benchmark::State &state, bool sync)
     }
 }
 
+// Memory, not time: a delete on a 200 MB index (every record pointing at the same lines, so
+// that the marker file stays small). Run it alone (--benchmark_filter=200) for a peak that is
+// its own.
+void DeleteOn200MBIndex(benchmark::State &state)
+{
+    constexpr qint64 kRecords = 200LL * 1000 * 1000 / common::kMarkerIndexLength;
+    QTemporaryDir dir;
+    const QString idx = dir.filePath(QStringLiteral("LARGE.i00")), mrk = sets::markerPathFor(idx);
+    {
+        bench::GeneratedSet small(1, kLines);
+        QFile::copy(small.idxPath(), idx);
+        QFile::copy(small.mrkPath(), mrk);
+    }
+    {
+        common::RecordFile f(idx, common::kMarkerIndexLength, common::RecordFile::Mode::ReadWrite);
+        QByteArray first;
+        f.read(common::kHeaderIndexRecords + 1, first);
+        common::RecordAppender a(f);
+        for (qint64 k = 1; k < kRecords; ++k)
+            a.append(first);
+        a.flush();
+    }
+    bench::BenchUi ui;
+    common::AppState st(ui);
+    st.AppDir = QStringLiteral(PELK_PROGRAM_DIR "/");
+    common::OpenLanguageFile(st, QStringLiteral("eng"));
+    st.AccessLevel = 1;
+    st.IdxPath = idx;
+    st.MrkPath = mrk;
+    st.LabLines = kLines;
+    st.LineWdth = common::kLineWidth;
+    sets::openSetFiles(st);
+    st.MrkCount = sets::markersInOpenIndex(st);
+    rusage before;
+    ::getrusage(RUSAGE_SELF, &before);
+    for (auto _ : state) {
+        sets::MarkerStore store(st, 1, 1);
+        int mode = 0;
+        qint32 first = 1;
+        store.ShowMarker(first, mode, st.LabLines);
+        if (!store.Delete(mode))
+            state.SkipWithError("delete failed");
+    }
+    rusage after;
+    ::getrusage(RUSAGE_SELF, &after);
+    state.counters["peak_rss_MB"] = double(after.ru_maxrss) / 1024;
+    state.counters["peak_growth_MB"] = double(after.ru_maxrss - before.ru_maxrss) / 1024;
+    sets::closeSetFiles(st);
+}
+
 } // namespace
 
+BENCHMARK(DeleteOn200MBIndex)->Name("delete on a 200 MB index")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAndShowFirst_pelk)->Name("open and show marker 1/pelk")->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAndShowFirst_plain)->Name("open and show marker 1/plain")->Unit(benchmark::kMillisecond);
 BENCHMARK(Append10000_pelk)->Name("append 10,000 markers/pelk")->Unit(benchmark::kMillisecond);
