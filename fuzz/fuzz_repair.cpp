@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const common::SetHeader h = sets::readSetHeader(idxPath);
         sets::checkSetHeader(h, idxPath);
         const int lines = sets::labLinesFor(h);
-        expectIdx = h.encode();
+        // A header with an empty justification is a byte short; its record is padded.
+        expectIdx = h.encode().leftJustified(common::kSetHeaderLength, '\0');
         const qint64 records = idx.size() / common::kMarkerIndexLength - common::kHeaderIndexRecords;
         const qint64 lineRecords = mrk.size() / common::kMarkerLineLength;
         qint64 kept = 0;
