@@ -10,6 +10,7 @@
 #include "sets/SetRewrite.h"
 
 #include <QFileInfo>
+#include <new>
 #include <cmath>
 
 namespace sets {
@@ -106,6 +107,9 @@ bool ConvertRecords(common::AppState &st, const QString &indexPath, common::db::
         rw.commit();
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
+        return false;
+    } catch (const std::bad_alloc &) {
+        common::ShowErrorBox(st, PelkError(common::ErrOutOfMemory));
         return false;
     }
     return true;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <limits>
+#include <new>
 
 namespace sets {
 
@@ -251,6 +252,9 @@ MarkerStore::RebuildOutcome MarkerStore::rebuildIndex(const IndexEdit &edit)
         failure = e;
     } catch (const PelkError &e) {
         failure = e;
+        outcome = RebuildOutcome::Unchanged;
+    } catch (const std::bad_alloc &) {
+        failure = PelkError(common::ErrOutOfMemory);
         outcome = RebuildOutcome::Unchanged;
     }
     if (failure)

@@ -13,6 +13,7 @@
 #include "sets/SetRewrite.h"
 
 #include <QFileInfo>
+#include <new>
 #include <limits>
 
 namespace sets {
@@ -130,6 +131,9 @@ bool RepairSetFiles(common::AppState &st, const QString &indexPath, const QStrin
         }
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
+        return false;
+    } catch (const std::bad_alloc &) {
+        common::ShowErrorBox(st, PelkError(common::ErrOutOfMemory));
         return false;
     }
     return true;
