@@ -4,10 +4,10 @@
 
 namespace common {
 
-// An advisory lock held on a lock file of its own. It is an open-file-description record
-// lock: two holders conflict even inside one program, and network file systems pass it on
-// to other machines. Released when the holder goes, however it goes; an exclusive holder
-// deletes the lock file as it lets go.
+// An advisory lock on one byte of a lock file that many locks share and nobody deletes. It is
+// an open-file-description record lock: two holders conflict even inside one program, and
+// network file systems pass it on to other machines. Released when the holder goes, however
+// it goes.
 class FileLock {
 public:
     enum class Kind { Shared, Exclusive };
@@ -17,17 +17,15 @@ public:
     FileLock(const FileLock &) = delete;
     FileLock &operator=(const FileLock &) = delete;
 
-    // Takes the lock without waiting; false when another holder has it. The lock file is made
-    // with newFileMode (less the umask) when missing. Raises PelkError when it cannot be opened.
-    bool tryLock(const QString &lockPath, Kind kind, unsigned newFileMode = 0666);
+    // Takes the lock on byte `at` of the lock file without waiting; false when another holder
+    // has it. The lock file is made with newFileMode (less the umask) when missing. Raises
+    // PelkError when it cannot be opened.
+    bool tryLock(const QString &lockPath, qint64 at, Kind kind, unsigned newFileMode = 0666);
     void release();
     bool isLocked() const { return m_fd >= 0; }
-    const QString &path() const { return m_path; }
 
 private:
     int m_fd = -1;
-    QString m_path;
-    Kind m_kind = Kind::Exclusive;
 };
 
 } // namespace common

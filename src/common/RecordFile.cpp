@@ -27,13 +27,8 @@ void RecordFile::open(const QString &path, int recordLength, Mode mode)
     close();
     if (recordLength < 1)
         throw PelkError(ErrBadRecordLength);
-    const QFileInfo info(path);
-    if (path.isEmpty() || info.isDir())
+    if (path.isEmpty())
         throw PelkError(ErrPathFileAccess);
-    if (!QFileInfo(info.absolutePath()).isDir())
-        throw PelkError(ErrPathNotFound);
-    if (mode == Mode::Read && !info.exists())
-        throw PelkError(ErrFileNotFound);
 
     beforeFileStep(FileStep::Open, path);
     const QByteArray name = QFile::encodeName(path);
@@ -44,8 +39,13 @@ void RecordFile::open(const QString &path, int recordLength, Mode mode)
     do
         fd = ::open(name.constData(), flags, 0666);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        raiseErrno(ErrPathFileAccess);
+    if (fd < 0) {
+        // Told apart only when it failed, so that an open costs one call.
+        const int e = errno;
+        if (e == ENOENT || e == ENOTDIR)
+            throw PelkError(!QFileInfo(QFileInfo(path).absolutePath()).isDir() ? ErrPathNotFound : ErrFileNotFound);
+        throw PelkError(e == EISDIR ? ErrPathFileAccess : errorForErrno(e, ErrPathFileAccess));
+    }
     struct stat sb;
     if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
         ::close(fd);

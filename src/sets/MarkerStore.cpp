@@ -281,13 +281,15 @@ void MarkerStore::clearSlot(int slot, int lines)
 QStringList MarkerStore::markerLines(qint32 k, MarkerIndexRecord &rec)
 {
     rec = readMarkerRecord(st.SetIdxFile, k);
-    checkMarkerLines(rec, k, st.LabLines, st.SetMrkFile.recordCount());
     QByteArray bytes;
+    // All of a marker's lines in one read; fewer than it has means it points past the file.
+    const qint64 got = rec.MrkFirst >= 1 ? st.SetMrkFile.readMany(rec.MrkFirst, st.LabLines, bytes) : 0;
+    if (got < st.LabLines)
+        checkMarkerLines(rec, k, st.LabLines, 0);
+    const int length = st.SetMrkFile.recordLength();
     QStringList lines;
-    for (int i = 0; i < st.LabLines; ++i) {
-        st.SetMrkFile.read(static_cast<qint64>(rec.MrkFirst) + i, bytes);
-        lines.append(MarkerLineRecord::decode(bytes).Text.trimmed());
-    }
+    for (int i = 0; i < st.LabLines; ++i)
+        lines.append(MarkerLineRecord::decode(bytes.mid(qsizetype(i) * length, length)).Text.trimmed());
     return lines;
 }
 

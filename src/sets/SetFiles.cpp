@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace sets {
 
@@ -116,32 +117,39 @@ void checkMarkerLines(const common::MarkerIndexRecord &rec, qint64 marker, int l
 
 QString setLockPath(const QString &indexPath)
 {
-    const QFileInfo info(indexPath);
-    return common::paths::join(info.path(), info.fileName().toLower() + QStringLiteral(".pelk-lock"));
+    return common::paths::join(QFileInfo(indexPath).path(), QStringLiteral(".pelk-locks"));
 }
 
 namespace {
 
-// A lock file takes the permissions of the set's index, so that whoever may change the set may
-// also lock it.
+// A set's byte in its folder's lock file: from its name regardless of letter case, the same
+// in every program (FNV-1a), far enough apart that two sets sharing one is not to be met.
+qint64 setLockByte(const QString &indexPath)
+{
+    quint64 h = 14695981039346656037ull;
+    for (const char c : QFileInfo(indexPath).fileName().toLower().toUtf8()) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return static_cast<qint64>(h >> 16);
+}
+
+// The lock file takes the permissions of its folder, so that whoever may change sets there
+// may also lock them.
 unsigned lockFileMode(const QString &indexPath)
 {
-    const QFileInfo info(indexPath);
-    if (!info.exists())
+    struct stat sb;
+    if (::stat(QFile::encodeName(QFileInfo(indexPath).path()).constData(), &sb) != 0)
         return 0666;
-    unsigned mode = 0;
-    const QFile::Permissions p = info.permissions();
-    mode |= (p & QFile::ReadOwner ? 0400 : 0) | (p & QFile::WriteOwner ? 0200 : 0);
-    mode |= (p & QFile::ReadGroup ? 0040 : 0) | (p & QFile::WriteGroup ? 0020 : 0);
-    mode |= (p & QFile::ReadOther ? 0004 : 0) | (p & QFile::WriteOther ? 0002 : 0);
-    return mode | 0600;
+    return (sb.st_mode & 0666) | 0600;
 }
 
 } // namespace
 
 bool tryLockSet(common::FileLock &lock, const QString &indexPath)
 {
-    return lock.tryLock(setLockPath(indexPath), common::FileLock::Kind::Exclusive, lockFileMode(indexPath));
+    return lock.tryLock(setLockPath(indexPath), setLockByte(indexPath), common::FileLock::Kind::Exclusive,
+                        lockFileMode(indexPath));
 }
 
 void lockSet(common::FileLock &lock, const QString &indexPath)
@@ -165,8 +173,10 @@ void openSetFiles(common::AppState &st)
     lockSet(st.SetLock, st.IdxPath);
     try {
         recoverSet(st.IdxPath);
-        checkSetHeader(readSetHeader(st.IdxPath), st.IdxPath);
         st.SetIdxFile.open(st.IdxPath, common::kMarkerIndexLength, RecordFile::Mode::ReadWrite);
+        QByteArray header;
+        st.SetIdxFile.readMany(1, common::kHeaderIndexRecords, header);
+        checkSetHeader(common::SetHeader::decode(header), st.IdxPath);
         st.SetMrkFile.open(st.MrkPath, st.LineWdth + 2, RecordFile::Mode::ReadWrite);
     } catch (const common::PelkError &) {
         closeSetFiles(st);

@@ -55,7 +55,8 @@ void checkSetHeader(const common::SetHeader &header, const QString &indexPath);
 // PelkError 59 naming the marker. Such a marker is never written through.
 void checkMarkerLines(const common::MarkerIndexRecord &rec, qint64 marker, int lines, qint64 lineRecords);
 
-// The lock file of a set: beside its index file, one name for every spelling of it.
+// The lock file of the sets of a folder, hidden beside them; each set locks a byte of it of its
+// own, one for every spelling of its name.
 QString setLockPath(const QString &indexPath);
 // Takes the set's lock for changing it. Raises PelkError 70 naming the set when another
 // program (or window) holds it.

@@ -195,7 +195,7 @@ TEST_F(DialogsTest, RangeDeleteOfMarkersTwoToFourOfSix)
     EXPECT_TRUE(!w || !w->isVisible());
     EXPECT_TRUE(st.SetIdxFile.isOpen());
     EXPECT_EQ(QDir(f.path("data")).entryList(QDir::Files),
-              QStringList({"PANEL.i00", "panel.i00.pelk-lock", "PANEL.m00"})) << "the open set's files and lock only";
+              QStringList({"PANEL.i00", "PANEL.m00"})) << "the open set's files only";
 }
 
 TEST_F(DialogsTest, RangeDeleteRefusesKeepsTheFocusAndDeletesNothingUnconfirmed)
@@ -251,7 +251,7 @@ TEST_F(DialogsTest, FailedRebuildLeavesTheSetIntact)
     EXPECT_EQ(fileBytes(idx), idxBefore);
     EXPECT_EQ(fileBytes(mrk), mrkBefore);
     EXPECT_EQ(QDir(f.path("data")).entryList(QDir::Files),
-              QStringList({"PANEL.i00", "panel.i00.pelk-lock", "PANEL.m00"})) << "the open set's files and lock only";
+              QStringList({"PANEL.i00", "PANEL.m00"})) << "the open set's files only";
     EXPECT_EQ(st.MrkCount, 6);
     EXPECT_TRUE(st.SetIdxFile.isOpen());
     EXPECT_TRUE(w->isVisible());

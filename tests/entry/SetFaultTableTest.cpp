@@ -697,7 +697,7 @@ TEST_F(SetFaultTable, ASetOpenInOneProgramIsRefusedToAnother)
     closeEntry();
     EXPECT_EQ(readMarkers(idx).size(), 3 + 20);
     EXPECT_EQ(QDir(f.path("data")).entryList(QDir::Files), QStringList({"PANEL.i00", "PANEL.m00"}))
-        << "the lock goes with the set";
+        << "nothing but the set's files";
 }
 
 TEST_F(SetFaultTable, PipesNamedLikeSetsAreNeitherListedNorOpened)

@@ -171,7 +171,7 @@ TEST_F(MarkerStoreTest, InsertBeforeMarkerOneMakesItMarkerOne)
     // The grid moves to the marker after the insert point.
     EXPECT_EQ(store->display().lblNxtLab, "2");
     EXPECT_EQ(store->display().txtLab.first(), "M1");
-    EXPECT_TRUE(folderEntries() == QStringList({"PANEL.i00", "panel.i00.pelk-lock", "PANEL.m00"}));
+    EXPECT_TRUE(folderEntries() == QStringList({"PANEL.i00", "PANEL.m00"}));
 }
 
 TEST_F(MarkerStoreTest, InsertIsRefusedOnANewMarkerAndSilentOnOneMarker)
@@ -216,7 +216,7 @@ TEST_F(MarkerStoreTest, FailedInsertLeavesTheSetAsItWas)
     EXPECT_EQ(st.MrkCount, 3);
     EXPECT_EQ(store->display().txtLab, QStringList({"typed", "kept"}));
     EXPECT_EQ(mode, InsertMarker);
-    EXPECT_TRUE(folderEntries() == QStringList({"PANEL.i00", "panel.i00.pelk-lock", "PANEL.m00"}));
+    EXPECT_TRUE(folderEntries() == QStringList({"PANEL.i00", "PANEL.m00"}));
 
     // The set stays usable: the same insert goes through once the disk is back.
     faults.clear();

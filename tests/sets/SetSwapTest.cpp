@@ -1,4 +1,5 @@
 #include "common/AppState.h"
+#include "common/FileLock.h"
 #include "sets/SetFiles.h"
 #include "sets/SetRewrite.h"
 #include "support/ScriptedUi.h"
@@ -92,4 +93,16 @@ TEST_F(SetSwapTest, ARewriteReplacesBothFilesAndLeavesNothingElse)
     }
     EXPECT_EQ(fileBytes(path("PANEL.i00")), "new index");
     EXPECT_EQ(entries(), QStringList({"PANEL.i00", "PANEL.m00"}));
+}
+
+TEST_F(SetSwapTest, ASetIsLockedUnderEverySpellingOfItsNameAndNoOtherSetWithIt)
+{
+    common::FileLock held, other;
+    ASSERT_TRUE(tryLockSet(held, path("PANEL.i00")));
+    EXPECT_FALSE(tryLockSet(other, path("panel.I00"))) << "one set whatever the letter case";
+    EXPECT_TRUE(tryLockSet(other, path("PANEL.i01"))) << "another version is another set";
+    other.release();
+    held.release();
+    EXPECT_TRUE(tryLockSet(other, path("panel.I00"))) << "free again once let go";
+    EXPECT_TRUE(entries().isEmpty()) << "the folder's lock file is hidden";
 }
