@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -99,7 +100,8 @@ void frmLabprt::buildControls()
     placeTwips(chkBold, 2280, 300, 1000, 315);
 
     lblVar = label(this, "lblVar", 120, 2520, 1800);
-    txtVar = box(this, "txtVar", 2040, 2520, 4);
+    // Four characters as typed; leaving the box may still write "10000" into it.
+    txtVar = box(this, "txtVar", 2040, 2520);
     for (QWidget *w : {static_cast<QWidget *>(lblVar), static_cast<QWidget *>(txtVar)}) {
         w->setVisible(false);
         w->setEnabled(false);
@@ -421,6 +423,11 @@ void frmLabprt::txtFrm_GotFocus()
 
 bool frmLabprt::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && watched == txtVar) {
+        const int code = common::keyAscii(static_cast<QKeyEvent *>(event));
+        if (code >= 32 && txtVar->text().size() - txtVar->selectedText().size() >= 4)
+            return true;
+    }
     if (event->type() == QEvent::FocusIn && !m_closing) {
         auto *field = static_cast<QLineEdit *>(watched);
         static_cast<QObject *>(field)->event(event);

@@ -145,9 +145,15 @@ TEST_F(PrintToCupsTest, OnePageOnEachQueueArrivesAsOneJob)
 TEST_F(PrintToCupsTest, KilledDocumentsAndUnknownQueuesSendNothing)
 {
     QTemporaryDir temp;
+    const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
     const QByteArray oldTemp = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(temp.path()));
-    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", oldTemp); });
+    const auto restore = qScopeGuard([&] {
+        if (hadTemp)
+            qputenv("TMPDIR", oldTemp);
+        else
+            qunsetenv("TMPDIR");
+    });
 
     auto unknown = platform::makeQtPrinter(testing_support::shippedProgramDir(), {"No_Such_Queue", {}});
     EXPECT_FALSE(platform::queueExists("No_Such_Queue"));
