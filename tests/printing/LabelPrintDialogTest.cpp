@@ -50,23 +50,6 @@ protected:
         sets::closeSetFiles(st);
     }
 
-    void settings(const std::function<void(common::db::Recordset &)> &edit)
-    {
-        common::db::Database db;
-        db.Open(f.databasePath());
-        auto rs = db.OpenRecordset("tblDeflt");
-        rs->setIndex("IdxRec");
-        rs->Seek("=", 1);
-        if (rs->NoMatch()) {
-            rs->AddNew();
-            rs->setValue("DRecNo", 1);
-        } else {
-            rs->Edit();
-        }
-        edit(*rs);
-        rs->Update();
-    }
-
     // Opens the dialog on a set of product 68 with that many markers, as label entry does.
     frmLabprt *open(int markers, bool waitActive = true)
     {
@@ -96,13 +79,7 @@ protected:
 
 TEST_F(LabelPrintDialogTest, OpensOnTheProductPrinterWithTheSettingsOptions)
 {
-    settings([](common::db::Recordset &rs) {
-        rs.setValue("DVarCop", 1);
-        rs.setValue("DOddEvn", 1);
-        rs.setValue("UseGraphics", 1);
-        rs.setValue("DLeft", -20);
-        rs.setValue("DTop", 15);
-    });
+    f.writeSettings({{"DVarCop", 1}, {"DOddEvn", 1}, {"UseGraphics", 1}, {"DLeft", -20}, {"DTop", 15}});
     QFile btw(f.path("68.btw"));
     ASSERT_TRUE(btw.open(QIODevice::WriteOnly));
     btw.close();
