@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
-#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -48,7 +47,15 @@ public:
         start();
         if (!text.isEmpty()) {
             m_painter->setFont(drawingFont());
-            m_painter->drawText(QPointF(CurrentX, CurrentY + measure().ascentTwips()), text);
+            const double baseline = CurrentY + measure().ascentTwips();
+            if (const double pitch = measure().pitch(); pitch > 0) {
+                // A resident fixed-pitch font keeps its printer's pitch whatever family draws
+                // it: one cell per character.
+                for (qsizetype i = 0; i < text.size(); ++i)
+                    m_painter->drawText(QPointF(CurrentX + i * 1440.0 / pitch, baseline), QString(text.at(i)));
+            } else {
+                m_painter->drawText(QPointF(CurrentX, baseline), text);
+            }
         }
         if (continueLine) {
             CurrentX += textWidth(text);
@@ -122,11 +129,6 @@ private:
         f.setUnderline(m_underline);
         f.setHintingPreference(QFont::PreferNoHinting);
         f.setKerning(false);
-        if (const double pitch = measure().pitch(); pitch > 0) {
-            // A resident fixed-pitch font keeps its printer's pitch whatever family draws it.
-            const double natural = QFontMetricsF(f).horizontalAdvance(QLatin1Char('0'));
-            f.setLetterSpacing(QFont::AbsoluteSpacing, 1440.0 / pitch - natural);
-        }
         return f;
     }
 

@@ -71,4 +71,11 @@ QString operatingSysFor(const QString &platformName, int labType, quint8 prtKind
     return platformName;
 }
 
+PrintPath printPathFor(bool useBtw, const QString &osName)
+{
+    if (useBtw)
+        return PrintPath::LabelDesign;
+    return osName == kWinNT ? PrintPath::PrintJob : PrintPath::PrinterObject;
+}
+
 } // namespace printing

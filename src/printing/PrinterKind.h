@@ -33,4 +33,9 @@ inline const QString kWinNT = QStringLiteral("Win NT/2000 ");
 // draw on the printer object, so they take the 9x word whatever the platform is.
 QString operatingSysFor(const QString &platformName, int labType, quint8 prtKind);
 
+// The run OK starts: the label-design program whenever its template is in use, the print
+// job of the printing component on the NT platform word, else drawing on the printer object.
+enum class PrintPath { LabelDesign, PrintJob, PrinterObject };
+PrintPath printPathFor(bool useBtw, const QString &osName);
+
 } // namespace printing

@@ -63,6 +63,18 @@ TEST(PrinterKindTest, OnlyPagePrintersWithLabelStockTakeTheNtPath)
     EXPECT_EQ(operatingSysFor(kWin9x, 0, 0), kWin9x);
 }
 
+TEST(PrinterKindTest, PathOfTheRun)
+{
+    EXPECT_EQ(printPathFor(true, kWinNT), PrintPath::LabelDesign);
+    EXPECT_EQ(printPathFor(true, kWin9x), PrintPath::LabelDesign);
+    EXPECT_EQ(printPathFor(false, kWinNT), PrintPath::PrintJob);
+    EXPECT_EQ(printPathFor(false, kWin9x), PrintPath::PrinterObject);
+    // Only the exact word with its trailing blank means the NT family.
+    EXPECT_EQ(printPathFor(false, "Win NT/2000"), PrintPath::PrinterObject);
+    // A label printer on the NT family draws on the printer object.
+    EXPECT_EQ(printPathFor(false, operatingSysFor(kWinNT, 0, 1)), PrintPath::PrinterObject);
+}
+
 TEST(LabprtRulesTest, PitchOfThePointCode)
 {
     EXPECT_FLOAT_EQ(cpiPitchOf(650), 2.4f);

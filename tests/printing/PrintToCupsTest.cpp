@@ -28,21 +28,21 @@ using testing_support::PrivateCups;
 
 struct Word {
     QString text;
-    double x = 0, y = 0;
+    double x = 0, y = 0, right = 0;
 };
 
-// The words of a PDF with the top left corner of each, in points.
+// The words of a PDF with the top left corner and the right edge of each, in points.
 std::vector<Word> wordsOf(const QString &pdf)
 {
     QProcess p;
     p.start("pdftotext", {"-bbox", pdf, "-"});
     p.waitForFinished(20000);
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>)re");
+    static const QRegularExpression word(R"re(<word xMin="(-?[\d.]+)" yMin="(-?[\d.]+)" xMax="(-?[\d.]+)"[^>]*>([^<]*)</word>)re");
     std::vector<Word> out;
     for (auto it = word.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
-        out.push_back({m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
+        out.push_back({m.captured(4), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()});
     }
     return out;
 }
@@ -100,6 +100,22 @@ TEST(QtPrinterTest, LinesLandAtTheirTwipsOnAPageOfTheAskedSize)
     EXPECT_EQ(p->height(), 2880);
     p->endDoc();
     expectTwoLines(pdf, lineHeight);
+
+    // A resident fixed-pitch font draws at its printer's pitch: ten characters an inch.
+    const QString fixed = dir.filePath("fixed.pdf");
+    auto c = platform::makeQtPrinter(testing_support::shippedProgramDir(), {{}, fixed});
+    c->setFontName("Courier 10cpi");
+    c->setFontSize(10); // Liberation Mono itself is 12 characters an inch at this size
+    EXPECT_EQ(c->textWidth("ABCD"), 576);
+    c->print("ABCDEFGHIJ ", true);
+    c->print("K");
+    c->endDoc();
+    const auto fixedWords = wordsOf(fixed);
+    ASSERT_EQ(fixedWords.size(), 2u);
+    EXPECT_EQ(fixedWords[0].text, "ABCDEFGHIJ");
+    // The last character's cell begins 9 tenths of an inch in; the glyph is narrower.
+    EXPECT_NEAR(fixedWords[0].right, 64.8 + 6, 0.5);
+    EXPECT_NEAR(fixedWords[1].x, 79.2, 0.5);
 
     // A killed document leaves nothing behind.
     const QString killed = dir.filePath("killed.pdf");
