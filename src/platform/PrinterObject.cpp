@@ -33,11 +33,23 @@ public:
 
     QString deviceName() const override { return m_target.queue; }
 
-    void setFontName(const QString &name) override { m_fontName = name.trimmed(), m_measure.reset(); }
+    void setFontName(const QString &name) override
+    {
+        m_fontName = name.trimmed();
+        m_measure.reset();
+    }
     QString fontName() const override { return m_fontName; }
-    void setFontSize(double points) override { m_size = points, m_measure.reset(); }
+    void setFontSize(double points) override
+    {
+        m_size = points;
+        m_measure.reset();
+    }
     double fontSize() const override { return m_size; }
-    void setFontBold(bool on) override { m_bold = on, m_measure.reset(); }
+    void setFontBold(bool on) override
+    {
+        m_bold = on;
+        m_measure.reset();
+    }
     bool fontBold() const override { return m_bold; }
     void setFontUnderline(bool on) override { m_underline = on; }
     bool fontUnderline() const override { return m_underline; }

@@ -127,7 +127,7 @@ std::optional<common::PelkError> printerset98(LabelPrintState &s, const PageSetu
             s.PrtTop = M ? static_cast<qint32>((kind2 ? p.PelkLMarg : p.LeftMarg) + T + brivon) : p.LeftMarg_1;
             s.PrtLeft = M ? static_cast<qint32>((kind2 ? p.PelkTMarg : p.TopMarg) + L) : 0;
         }
-        if (GetPrinterKind(info.deviceName).PrtKind == 2 && info.deviceName.toLower().contains(QLatin1String("pelk-t2m")))
+        if (info.deviceName.toLower().contains(QLatin1String("pelk-t2m")))
             s.PrtLeft += 216;
 
         const qint64 across = qint64(p.LabAcross) * p.HorzRep;

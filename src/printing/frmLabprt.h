@@ -48,7 +48,7 @@ public:
     QListWidget *ListTherm1, *ListTherm2;
     int HelpContextID = 0;
 
-    // The program's current printer and the stock of the set's product.
+    // The stock of the set's product and the size of its point code, read at opening.
     StockRow prod;
     float PointSiz = 0;
 
