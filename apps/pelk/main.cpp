@@ -2,6 +2,7 @@
 #include "common/QtUiServices.h"
 #include "entry/EntryDialogs.h"
 #include "entry/frmLabEnt.h"
+#include "printing/frmLabprt.h"
 #include "sets/SetEntry.h"
 #include "shell/MdiPelk.h"
 #include "shell/ShellWindows.h"
@@ -37,6 +38,7 @@ int main(int argc, char **argv)
     entry::registerEntryWindows(st);
     entry::registerEntryDialogs(st.windows);
     tools::registerToolWindows(st.windows);
+    printing::registerWindows(st);
     st.SetSer = [&st](qint16 NoSer, const std::array<qint16, 3> &SerType, int RecProc) -> QWidget * {
         return tools::SetSer(st, NoSer, SerType, RecProc);
     };

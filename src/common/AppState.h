@@ -13,6 +13,10 @@
 #include <array>
 #include <memory>
 
+namespace printing {
+struct LabelPrintState;
+}
+
 namespace common {
 
 // The program-wide state that every window reads and writes, under the names the windows
@@ -100,6 +104,8 @@ public:
     // given types; RecProc is label entry's entry mode); null when none opened, and label entry
     // then stores the marker itself. Set by the program at start.
     std::function<QWidget *(qint16 NoSer, const std::array<qint16, 3> &SerType, int RecProc)> SetSer;
+    // The label printing dialog's state between its showings; made by the dialog.
+    std::shared_ptr<printing::LabelPrintState> LabelPrint;
 };
 
 } // namespace common

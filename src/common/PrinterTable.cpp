@@ -49,6 +49,14 @@ void LoadPrinterTable(AppState &st, db::Recordset &rsPrt)
         st.PrinterNames[0] = st.WinPrinterName;
 }
 
+void SelectPrinterAt(AppState &st, int index)
+{
+    if (index < 0)
+        return;
+    if (const auto installed = st.printers().printers(); installed && index < installed->size())
+        st.printers().setCurrentPrinter((*installed)[index].deviceName);
+}
+
 void FindPrinterIndex(AppState &st, qint16 productCode, qint16 &index)
 {
     QString wanted;

@@ -17,6 +17,10 @@ void LoadPrinterTable(AppState &st, db::Recordset &rsPrt);
 // it when no installed printer has the wanted name.
 void FindPrinterIndex(AppState &st, qint16 productCode, qint16 &index);
 
+// Makes the installed printer at that position the program's current printer; nothing for
+// a position no printer holds.
+void SelectPrinterAt(AppState &st, int index);
+
 // The table as it stands with no printer row: slot 0 the remembered printer, the rest empty.
 void ClearPrinterSlots(AppState &st);
 

@@ -3,6 +3,7 @@
 #include "common/WindowHelpers.h"
 #include "common/Access.h"
 #include "common/AppState.h"
+#include "common/PrinterTable.h"
 #include "common/Cp1252.h"
 #include "common/Database.h"
 #include "common/Errors.h"
@@ -650,6 +651,7 @@ void frmLabEnt::connectTools()
     onClick(cmdRev, &frmLabEnt::cmdRev_Click);
     onClick(cmdCopy, &frmLabEnt::cmdCopy_Click);
     onClick(CmdPrint, &frmLabEnt::CmdPrint_Click);
+    connect(MnusetPrt, &QAction::triggered, this, [this] { CmdPrint_Click(); });
     for (int i = 0; i < 4; ++i)
         connect(CmdCon[static_cast<size_t>(i)], &QPushButton::clicked, this, [this, i] { CmdCon_Click(i); });
     connect(MnuDupLne, &QAction::triggered, this, [this] { cmdDupLn_Click(); });
@@ -1095,11 +1097,7 @@ void frmLabEnt::closeEvent(QCloseEvent *event)
     }
 
     // 2 to 8: nothing here stops the closing.
-    if (st.WinPrinterIndex >= 0) {
-        const auto installed = st.printers().printers();
-        if (installed && st.WinPrinterIndex < installed->size())
-            st.printers().setCurrentPrinter((*installed)[st.WinPrinterIndex].deviceName);
-    }
+    common::SelectPrinterAt(st, st.WinPrinterIndex);
     if (superseded) {
         // A newer label entry owns the set buffers and files now.
         QWidget::closeEvent(event);

@@ -60,6 +60,10 @@ QString drawingFamily(const QString &programDir, const QString &fontName)
         for (const auto &[windowsName, twin] : kTwins)
             if (name == QLatin1String(windowsName) && installed.contains(QLatin1String(twin)))
                 return QLatin1String(twin);
+    // The print runs switch single characters to the Windows fixed font "Terminal", which
+    // nobody offers as a set's font; its zero is drawn in the fixed twin family.
+    if (name == QLatin1String("Terminal") && !installed.contains(name))
+        return QStringLiteral("Liberation Mono");
     return name;
 }
 

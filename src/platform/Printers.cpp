@@ -29,7 +29,7 @@ std::optional<QList<PrinterInfo>> CupsPrinterSystem::printers()
     for (const QPrinterInfo &p : QPrinterInfo::availablePrinters()) {
         // Queues have no port as such; the location is the nearest thing an operator knows.
         const QString port = p.location().isEmpty() ? QStringLiteral("CUPS:") : p.location();
-        out.append({p.printerName(), port});
+        out.append({p.printerName(), port, p.description(), p.makeAndModel()});
     }
     std::sort(out.begin(), out.end(), [](const PrinterInfo &a, const PrinterInfo &b) {
         return a.deviceName < b.deviceName;

@@ -9,6 +9,8 @@ namespace platform {
 struct PrinterInfo {
     QString deviceName;
     QString portName;
+    QString description{};  // the queue's own description, as the administrator wrote it
+    QString makeAndModel{}; // the driver's name of the device
 };
 
 // The installed printers (the print queues) and the program's own current printer. The

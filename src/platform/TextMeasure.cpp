@@ -17,7 +17,7 @@ PrinterTextMeasure::PrinterTextMeasure(const QString &programDir, const MeasureF
         for (const ResidentFont &r : loadResidentFonts(QDir(programDir).filePath(kResidentFontsFile)))
             if (r.name == name)
                 m_pitch = r.cpi;
-    if (m_pitch > 0 || font.points <= 0)
+    if (font.points <= 0)
         return;
     // One pixel stands for one twip (20 to the point), so the screen's resolution plays no part.
     QFont f(drawingFamily(programDir, name));
@@ -35,6 +35,11 @@ int PrinterTextMeasure::widthTwips(const QString &text) const
     if (!m_metrics)
         return 0;
     return static_cast<int>(std::lround(m_metrics->horizontalAdvance(text)));
+}
+
+int PrinterTextMeasure::heightTwips() const
+{
+    return m_metrics ? static_cast<int>(std::lround(m_metrics->ascent() + m_metrics->descent())) : 0;
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "sets/PointRules.h"
 
 #include "common/Database.h"
+#include "common/Numbers.h"
 #include "common/RecordFile.h"
 
 #include <algorithm>
@@ -10,54 +11,9 @@
 
 namespace sets {
 
-double numberOfText(const QString &text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text.at(i) == QLatin1Char(' '))
-        ++i;
-    const qsizetype start = i;
-    auto digitAt = [&](qsizetype k) { return k < n && text.at(k) >= QLatin1Char('0') && text.at(k) <= QLatin1Char('9'); };
-    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
-        ++i;
-    bool digits = false;
-    while (digitAt(i)) {
-        ++i;
-        digits = true;
-    }
-    if (i < n && text.at(i) == QLatin1Char('.')) {
-        ++i;
-        while (digitAt(i)) {
-            ++i;
-            digits = true;
-        }
-    }
-    if (!digits)
-        return 0;
-    qsizetype end = i;
-    if (i < n && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
-        qsizetype k = i + 1;
-        if (k < n && (text.at(k) == QLatin1Char('+') || text.at(k) == QLatin1Char('-')))
-            ++k;
-        if (digitAt(k)) {
-            while (digitAt(k))
-                ++k;
-            end = k;
-        }
-    }
-    bool ok = false;
-    const double v = text.mid(start, end - start).toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0;
-}
+double numberOfText(const QString &text) { return common::leadingNumber(text); }
 
-qint16 toWholeNumber(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    const double r = std::nearbyint(value); // the default rounding sends halves to even
-    return static_cast<qint16>(std::clamp(r, double(std::numeric_limits<qint16>::min()),
-                                          double(std::numeric_limits<qint16>::max())));
-}
+qint16 toWholeNumber(double value) { return common::toWhole<qint16>(value); }
 
 QString singleText(float value)
 {

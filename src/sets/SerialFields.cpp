@@ -44,17 +44,17 @@ std::array<SerialGroup, kMaxSerialFields> serialGroups(const common::MarkerIndex
 
 int serialPrintCount(const SerialGroup &g, int type)
 {
-    if (g.Inc == 0)
-        return 0;
+    // A step of 0 cannot come from the serialisation dialog; such a record counts as by 1.
+    const int inc = g.Inc == 0 ? 1 : g.Inc;
     constexpr int firstSmall = 97; // "a"; the six codes below it down to "Z" are never values
     int span = g.To - g.From;
     if (type != kSerialNumeric) {
-        if (g.Inc > 0 && g.From < firstSmall && g.To >= firstSmall)
+        if (inc > 0 && g.From < firstSmall && g.To >= firstSmall)
             span -= 6;
-        else if (g.Inc < 0 && g.To < firstSmall && g.From >= firstSmall)
+        else if (inc < 0 && g.To < firstSmall && g.From >= firstSmall)
             span += 6;
     }
-    const double steps = std::floor(static_cast<double>(span + g.Inc) / g.Inc);
+    const double steps = std::floor(static_cast<double>(span + inc) / inc);
     return steps < 0 ? 0 : static_cast<int>(steps);
 }
 

@@ -45,8 +45,8 @@ struct SerialGroup {
 std::array<SerialGroup, kMaxSerialFields> serialGroups(const common::MarkerIndexRecord &rec);
 
 // The print count of a field: Int((To - From + Inc) / Inc), the six codes between "Z" and
-// "a" left out of an alphabetic span that crosses them. A step of 0, or a range the step
-// never reaches, counts 0.
+// "a" left out of an alphabetic span that crosses them. A step of 0 counts as 1; a range
+// the step never reaches counts 0.
 int serialPrintCount(const SerialGroup &g, int type);
 
 // The caption words of the summaries (messages 142 and 144 to 147).

@@ -80,8 +80,8 @@ TEST(SerialFieldsTest, PrintCountFollowsTheStepAndSkipsTheSixCodes)
         {10, 1, -3, kSerialNumeric, 4},  {'A', 'Z', 1, kSerialAlpha, 26}, {'X', 'c', 1, kSerialAlpha, 6},
         {'Y', 'd', 2, kSerialAlpha, 3},  {'c', 'X', -1, kSerialAlpha, 6}, {'Z', 'a', 1, kSerialAlpha, 2},
         {'a', 'Z', -1, kSerialAlpha, 2}, {'A', 'd', 1, kSerialAlpha, 30},
-        // A numeric span crosses nothing; a step of 0 or pointing away counts nothing.
-        {90, 97, 1, kSerialNumeric, 8},  {1, 10, 0, kSerialNumeric, 0},   {1, 10, -1, kSerialNumeric, 0},
+        // A numeric span crosses nothing; a step of 0 counts as 1, one pointing away nothing.
+        {90, 97, 1, kSerialNumeric, 8},  {1, 10, 0, kSerialNumeric, 10},   {1, 10, -1, kSerialNumeric, 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(serialPrintCount({c.from, c.to, c.inc, 1}, c.type), c.count)

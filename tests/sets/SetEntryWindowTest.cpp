@@ -492,23 +492,7 @@ namespace {
 class SetEntryFieldsTest : public SetEntryWindowTest {
 protected:
     // The settings row (key 1) with these columns; other columns stay empty.
-    void writeSettings(const QList<QPair<QString, QVariant>> &columns)
-    {
-        common::db::Database db;
-        db.Open(f.databasePath());
-        auto rs = db.OpenRecordset("tblDeflt");
-        rs->setIndex("IdxRec");
-        rs->Seek("=", 1);
-        if (rs->NoMatch()) {
-            rs->AddNew();
-            rs->setValue("DRecNo", 1);
-        } else {
-            rs->Edit();
-        }
-        for (const auto &[column, value] : columns)
-            rs->setValue(column, value);
-        rs->Update();
-    }
+    void writeSettings(const QList<QPair<QString, QVariant>> &columns) { f.writeSettings(columns); }
     void setProduct(int code, const QString &column, const QVariant &value)
     {
         common::db::Database db;

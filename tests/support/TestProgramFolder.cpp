@@ -39,6 +39,24 @@ void TestProgramFolder::makeDatabase(bool withSeedRows)
 
 QString TestProgramFolder::databasePath() const { return path(QString::fromLatin1(common::db::Database::FileName)); }
 
+void TestProgramFolder::writeSettings(const QList<QPair<QString, QVariant>> &columns)
+{
+    common::db::Database db;
+    db.Open(databasePath());
+    auto rs = db.OpenRecordset("tblDeflt");
+    rs->setIndex("IdxRec");
+    rs->Seek("=", 1);
+    if (rs->NoMatch()) {
+        rs->AddNew();
+        rs->setValue("DRecNo", 1);
+    } else {
+        rs->Edit();
+    }
+    for (const auto &[column, value] : columns)
+        rs->setValue(column, value);
+    rs->Update();
+}
+
 void TestProgramFolder::installInto(common::AppState &st)
 {
     if (!QFile::exists(path("Language.eng")))

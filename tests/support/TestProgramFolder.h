@@ -2,7 +2,10 @@
 
 #include "common/MessageTable.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 #include <QTemporaryDir>
 
 namespace common {
@@ -26,6 +29,8 @@ public:
     // Puts Pelk.db here: the shipped one with its catalogue, or a new one with no rows.
     void makeDatabase(bool withSeedRows);
     QString databasePath() const;
+    // Writes these columns into the settings row (key 1), adding the row when there is none.
+    void writeSettings(const QList<QPair<QString, QVariant>> &columns);
 
     // Makes this the program folder of st as start-up leaves it: the shipped English message
     // table open, the caption words loaded, and an empty "data" folder as the data folder.

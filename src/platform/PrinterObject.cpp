@@ -1,0 +1,257 @@
+#include "platform/PrinterObject.h"
+
+#include "platform/PrinterFonts.h"
+#include "platform/TextMeasure.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QScopeGuard>
+#include <QTemporaryFile>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <cups/cups.h>
+
+namespace platform {
+
+namespace {
+
+// The PDF page keeps whole points, so that is what a width or height can be.
+int wholePoints(int twips) { return std::max(1, static_cast<int>(std::lround(twips / 20.0))); }
+
+class QtPrinter final : public PrinterObject {
+public:
+    QtPrinter(QString programDir, PrintTarget target, QString title)
+        : m_programDir(std::move(programDir)), m_target(std::move(target)), m_title(std::move(title))
+    {
+    }
+    ~QtPrinter() override { discard(); }
+
+    QString deviceName() const override { return m_target.queue; }
+
+    void setFontName(const QString &name) override
+    {
+        m_fontName = name.trimmed();
+        m_measure.reset();
+    }
+    QString fontName() const override { return m_fontName; }
+    void setFontSize(double points) override
+    {
+        m_size = points;
+        m_measure.reset();
+    }
+    double fontSize() const override { return m_size; }
+    void setFontBold(bool on) override
+    {
+        m_bold = on;
+        m_measure.reset();
+    }
+    bool fontBold() const override { return m_bold; }
+    void setFontUnderline(bool on) override { m_underline = on; }
+    bool fontUnderline() const override { return m_underline; }
+
+    void print(const QString &text, bool continueLine) override
+    {
+        start();
+        if (!text.isEmpty()) {
+            m_painter->setFont(drawingFont());
+            const double baseline = CurrentY + measure().ascentTwips();
+            if (const double pitch = measure().pitch(); pitch > 0) {
+                // A resident fixed-pitch font keeps its printer's pitch whatever family draws
+                // it: one cell per character.
+                for (qsizetype i = 0; i < text.size(); ++i)
+                    m_painter->drawText(QPointF(CurrentX + i * 1440.0 / pitch, baseline), QString(text.at(i)));
+            } else {
+                m_painter->drawText(QPointF(CurrentX, baseline), text);
+            }
+        }
+        if (continueLine) {
+            CurrentX += textWidth(text);
+        } else {
+            CurrentX = 0;
+            CurrentY += textHeight(text);
+        }
+    }
+
+    void newPage() override
+    {
+        start();
+        m_printer->setPageLayout(layout());
+        if (!m_printer->newPage())
+            throw PrinterError("The printer refused a new page.");
+        CurrentX = CurrentY = 0;
+    }
+
+    void endDoc() override
+    {
+        if (!m_painter)
+            return;
+        m_painter->end();
+        m_painter.reset();
+        m_printer.reset();
+        CurrentX = CurrentY = 0;
+        const QString file = std::exchange(m_file, QString());
+        if (m_target.queue.isEmpty())
+            return;
+        const auto removeFile = qScopeGuard([&] { QFile::remove(file); });
+        send(file);
+    }
+
+    void killDoc() override
+    {
+        discard();
+        CurrentX = CurrentY = 0;
+    }
+
+    void setWidth(int twips) override { m_width = wholePoints(twips); }
+    int width() const override { return m_width * 20; }
+    void setHeight(int twips) override { m_height = wholePoints(twips); }
+    int height() const override { return m_height * 20; }
+    void setOrientation(int orientation) override { m_orientation = orientation == 2 ? 2 : 1; }
+    int orientation() const override { return m_orientation; }
+    bool setCopies(int copies) override
+    {
+        if (copies < 1 || copies > 9999)
+            return false;
+        m_copies = copies;
+        return true;
+    }
+
+    int textWidth(const QString &text) const override { return measure().widthTwips(text); }
+    int textHeight(const QString &) const override { return measure().heightTwips(); }
+
+private:
+    const PrinterTextMeasure &measure() const
+    {
+        if (!m_measure)
+            m_measure = std::make_unique<PrinterTextMeasure>(m_programDir, MeasureFont{m_fontName, m_size, m_bold, 0});
+        return *m_measure;
+    }
+
+    QFont drawingFont() const
+    {
+        // One unit of the painter is one twip, so a font of n points is 20 n units high.
+        QFont f(drawingFamily(m_programDir, m_fontName));
+        f.setPixelSize(std::max(1, static_cast<int>(std::lround(m_size * 20.0))));
+        f.setBold(m_bold);
+        f.setUnderline(m_underline);
+        f.setHintingPreference(QFont::PreferNoHinting);
+        f.setKerning(false);
+        return f;
+    }
+
+    QPageLayout layout() const
+    {
+        const QPageSize size(QSizeF(m_width, m_height), QPageSize::Point, QString(), QPageSize::ExactMatch);
+        return QPageLayout(size, m_orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
+                           QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    }
+
+    void start()
+    {
+        if (m_painter)
+            return;
+        if (m_target.pdfFile.isEmpty()) {
+            QTemporaryFile temp(QDir(QDir::tempPath()).filePath(QStringLiteral("pelk-print-XXXXXX.pdf")));
+            temp.setAutoRemove(false);
+            if (!temp.open())
+                throw PrinterError("No room for the print file.");
+            m_file = temp.fileName();
+        } else {
+            m_file = m_target.pdfFile;
+        }
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setOutputFormat(QPrinter::PdfFormat);
+        m_printer->setOutputFileName(m_file);
+        m_printer->setFullPage(true);
+        m_printer->setPageLayout(layout());
+        m_printer->setDocName(m_title);
+        m_painter = std::make_unique<QPainter>();
+        if (!m_painter->begin(m_printer.get())) {
+            discard();
+            throw PrinterError("The print file could not be written.");
+        }
+        const double scale = m_printer->resolution() / 1440.0;
+        m_painter->scale(scale, scale);
+        m_pageWidth = m_width;
+        m_pageHeight = m_height;
+        m_pageOrientation = m_orientation;
+    }
+
+    void send(const QString &file)
+    {
+        const QByteArray queue = m_target.queue.toUtf8();
+        cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
+        if (!dest)
+            throw PrinterError(QStringLiteral("The printer %1 is not installed.").arg(m_target.queue).toStdString());
+        cupsFreeDests(1, dest);
+        // The size of the document's first page, as the page lies.
+        const bool landscape = m_pageOrientation == 2;
+        const QByteArray size = QStringLiteral("Custom.%1x%2")
+                                    .arg(landscape ? m_pageHeight : m_pageWidth)
+                                    .arg(landscape ? m_pageWidth : m_pageHeight)
+                                    .toLatin1();
+        cups_option_t *options = nullptr;
+        int count = cupsAddOption("PageSize", size.constData(), 0, &options);
+        if (m_copies > 1)
+            count = cupsAddOption("copies", QByteArray::number(m_copies).constData(), count, &options);
+        const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.constData(), QFile::encodeName(file).constData(),
+                                       m_title.toUtf8().constData(), count, options);
+        cupsFreeOptions(count, options);
+        if (job == 0)
+            throw PrinterError(QStringLiteral("The printer %1 refused the document: %2")
+                                   .arg(m_target.queue, QString::fromUtf8(cupsLastErrorString()))
+                                   .toStdString());
+    }
+
+    void discard()
+    {
+        if (m_painter) {
+            m_painter->end();
+            m_painter.reset();
+        }
+        m_printer.reset();
+        if (!m_file.isEmpty())
+            QFile::remove(std::exchange(m_file, QString()));
+    }
+
+    QString m_programDir;
+    PrintTarget m_target;
+    QString m_title;
+    QString m_fontName = QStringLiteral("Arial");
+    double m_size = 10;
+    bool m_bold = false;
+    bool m_underline = false;
+    int m_width = 612, m_height = 792; // points; letter until set
+    int m_orientation = 1;
+    int m_copies = 1;
+    int m_pageWidth = 0, m_pageHeight = 0, m_pageOrientation = 1;
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QPainter> m_painter;
+    QString m_file;
+    mutable std::unique_ptr<PrinterTextMeasure> m_measure;
+};
+
+} // namespace
+
+std::unique_ptr<PrinterObject> makeQtPrinter(const QString &programDir, const PrintTarget &target, const QString &jobTitle)
+{
+    return std::make_unique<QtPrinter>(programDir, target, jobTitle);
+}
+
+bool queueExists(const QString &queue)
+{
+    if (queue.isEmpty())
+        return false;
+    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), nullptr);
+    if (!dest)
+        return false;
+    cupsFreeDests(1, dest);
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,202 @@
+#include "printing/PageSetup.h"
+
+#include "common/Database.h"
+#include "common/Errors.h"
+#include "common/Numbers.h"
+#include "platform/PrinterObject.h"
+#include "platform/Printers.h"
+#include "printing/PrintFonts.h"
+#include "printing/PrinterKind.h"
+
+#include <cmath>
+#include <limits>
+
+namespace printing {
+
+namespace {
+
+qint16 int16Of(const common::db::Recordset &rs, const char *column)
+{
+    return static_cast<qint16>(rs.value(QLatin1String(column)).toInt());
+}
+
+// A 16-bit result that does not fit is an overflow, as the set-up's arithmetic reports it.
+qint16 fit16(qint64 v)
+{
+    if (v < std::numeric_limits<qint16>::min() || v > std::numeric_limits<qint16>::max())
+        throw common::PelkError(6, QStringLiteral("Overflow"));
+    return static_cast<qint16>(v);
+}
+
+qint16 startRow(const StockRow &prod, const QString &txtRows)
+{
+    return prod.LabsPage > 1 ? common::toWhole<qint16>(common::leadingNumber(txtRows)) : 0;
+}
+
+void decideKind(LabelPrintState &s, const platform::PrinterInfo &info)
+{
+    const PrinterKind k = GetPrinterKind(info);
+    s.PrtKind = k.PrtKind;
+    s.BrivonIP = k.BrivonIP ? -1 : 0;
+}
+
+} // namespace
+
+StockRow readStockRow(const common::db::Recordset &rs)
+{
+    StockRow r;
+    r.LabType = int16Of(rs, "labtype");
+    r.LabAcross = int16Of(rs, "LabAcross");
+    r.LabsPage = int16Of(rs, "LabsPage");
+    r.LabHt = int16Of(rs, "LabHt");
+    r.LabWdth = int16Of(rs, "LabWdth");
+    r.HorzRep = int16Of(rs, "HorzRep");
+    r.VertRep = int16Of(rs, "VertRep");
+    r.VertRepTherm = int16Of(rs, "VertRepTherm");
+    r.TopMarg = int16Of(rs, "TopMarg");
+    r.LeftMarg = int16Of(rs, "LeftMarg");
+    r.LeftMarg_1 = int16Of(rs, "LeftMarg_1");
+    r.PelkTMarg = int16Of(rs, "PelkTMarg");
+    r.PelkLMarg = int16Of(rs, "PelkLMarg");
+    r.LabsForm = int16Of(rs, "LabsForm");
+    r.PageOffset = int16Of(rs, "Pageoffset");
+    r.FormName = rs.value(QStringLiteral("FormName")).toString();
+    return r;
+}
+
+qint32 adjustmentTwips(const QString &text)
+{
+    const double v = std::floor(common::leadingNumber(text) / 1000.0 * 1440.0);
+    return static_cast<qint32>(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+
+void NoRowsperpage(LabelPrintState &s, const StockRow &prod, const QString &deviceName, platform::PrinterObject &printer)
+{
+    if (prod.LabType == 10) {
+        s.VertStep = prod.VertRep;
+        printer.setHeight(prod.VertRep);
+        s.LabsPerForm = 1;
+        return;
+    }
+    const auto byte = [](int v) { return static_cast<quint8>(std::clamp(v, 0, 255)); };
+    s.LabsPerForm = byte(prod.LabsForm);
+    if (s.PrtKind != 0)
+        return;
+    const bool nt = s.OsName == kWinNT;
+    // The count is a byte: a driver that never keeps a height below 11 inches ends the
+    // search at 255 with the count it started with.
+    for (int n = std::max<int>(prod.LabsForm, 0); n <= 255; ++n) {
+        const qint64 wanted = qint64(n) * prod.VertRep;
+        if (nt) {
+            printer.setHeight(static_cast<int>(std::min<qint64>(wanted, std::numeric_limits<int>::max())));
+            if (prod.FormName.trimmed() == QLatin1String("PELK-0.50") && !deviceName.contains(QLatin1String("535")) &&
+                !deviceName.contains(QLatin1String("6310"))) {
+                s.NtFormName = QStringLiteral("PELK-1.00");
+                s.LabsPerForm = byte(2 * prod.LabsForm);
+            }
+        } else {
+            printer.setHeight(static_cast<int>(std::min<qint64>(wanted + 2, std::numeric_limits<int>::max())));
+        }
+        const int h = printer.height();
+        if (h >= 15840)
+            return;
+        if (h == wanted) {
+            s.LabsPerForm = byte(n);
+            return;
+        }
+    }
+}
+
+std::optional<common::PelkError> printerset98(LabelPrintState &s, const PageSetupInput &in,
+                                              const platform::PrinterInfo &info, platform::PrinterObject &printer)
+{
+    const StockRow &p = in.prod;
+    try {
+        decideKind(s, info);
+        s.SetupFailed = 0;
+        s.CpiFont = in.SetFont.toLower().contains(QLatin1String("cpi")) ? -1 : 0;
+        const qint64 T = adjustmentTwips(in.txtTop);
+        const qint64 L = adjustmentTwips(in.txtLeft);
+        const bool M = p.LabType == 10 || s.PrtKind != 0;
+        const bool kind2 = s.PrtKind == 2;
+        const qint64 brivon = s.BrivonIP ? 160 : 0;
+        if (!s.Sideways) {
+            s.PrtTop = M ? static_cast<qint32>((kind2 ? p.PelkTMarg : p.TopMarg) + T) : 0;
+            s.PrtLeft = M ? static_cast<qint32>((kind2 ? p.PelkLMarg : p.LeftMarg) + L + brivon) : p.LeftMarg_1;
+        } else {
+            s.PrtTop = M ? static_cast<qint32>((kind2 ? p.PelkLMarg : p.LeftMarg) + T + brivon) : p.LeftMarg_1;
+            s.PrtLeft = M ? static_cast<qint32>((kind2 ? p.PelkTMarg : p.TopMarg) + L) : 0;
+        }
+        if (info.deviceName.toLower().contains(QLatin1String("pelk-t2m")))
+            s.PrtLeft += 216;
+
+        const qint64 across = qint64(p.LabAcross) * p.HorzRep;
+        if (s.PrtKind != 0)
+            s.PageWd = p.LabType == 6 || p.HorzRep == 0 ? 5040 : fit16(std::max<qint64>(s.PrtLeft + across, 5040));
+        else
+            s.PageWd = fit16(s.PrtLeft + (p.HorzRep == 0 ? p.LabWdth : across) + 720);
+
+        if (p.LabType == 10) {
+            s.VertStep = p.VertRep;
+            if (p.FormName.trimmed().toLower() == QLatin1String("letter")) {
+                printer.setHeight(15840);
+                printer.setWidth(12240);
+            } else {
+                printer.setHeight(s.VertStep);
+            }
+        } else {
+            printer.setWidth(s.PageWd);
+            s.PageWd = fit16(printer.width());
+            if (s.PrtKind == 0 || kind2) {
+                NoRowsperpage(s, p, info.deviceName, printer);
+                s.VertStep = p.VertRep;
+                s.PageHt = fit16(qint64(s.LabsPerForm) * s.VertStep);
+            } else {
+                s.VertStep = fit16(qint64(p.VertRepTherm) + (s.BrivonIP ? 122 : 0));
+                printer.setHeight(s.VertStep);
+            }
+        }
+        if (s.PrtKind == 0)
+            s.PageHt = fit16(printer.height());
+        printer.setOrientation(in.SetLand ? 2 : 1);
+
+        s.RowsPage = p.LabsPage;
+        s.RowNo = startRow(p, in.txtRows);
+        if (p.LabType == 1) {
+            if (printer.height() == 0)
+                throw common::PelkError(11, QStringLiteral("Division by zero"));
+            const double q = (double(p.PageOffset) + 15840.0) / printer.height();
+            s.OffsetPages = common::toWhole<qint16>(q);
+            s.PageOffset = s.OffsetPages != q ? p.PageOffset : 0;
+        } else {
+            s.OffsetPages = 0;
+        }
+        s.PrtCopies = s.VarCopies;
+        Changefont98(printer, in.SetFont, s.CpiFont != 0, in.PointSiz, in.bold);
+        return std::nullopt;
+    } catch (const common::PelkError &e) {
+        s.SetupFailed = -1;
+        return e;
+    } catch (const platform::PrinterError &e) {
+        s.SetupFailed = -1;
+        return common::PelkError(482, QString::fromStdString(e.what()));
+    }
+}
+
+void printerset_Btw(LabelPrintState &s, const StockRow &prod, const QString &txtRows, qint16 curAcross,
+                    const platform::PrinterInfo &info, platform::PrinterObject &printer)
+{
+    decideKind(s, info);
+    s.RowsPage = prod.LabsPage;
+    s.RowNo = startRow(prod, txtRows);
+    s.OffsetPages = 0;
+    if (curAcross == 1) {
+        s.PrtCopies = 1;
+        if (!printer.setCopies(s.VarCopies))
+            s.PrtCopies = s.VarCopies;
+    } else {
+        s.PrtCopies = s.VarCopies;
+    }
+}
+
+} // namespace printing

@@ -1,0 +1,487 @@
+#include "printing/frmLabprt.h"
+
+#include "common/AppState.h"
+#include "common/BusyPointer.h"
+#include "common/Database.h"
+#include "common/Errors.h"
+#include "common/MessageTable.h"
+#include "common/Numbers.h"
+#include "common/PrinterTable.h"
+#include "common/SharedRoutines.h"
+#include "common/Twips.h"
+#include "common/WindowHelpers.h"
+#include "platform/Version.h"
+#include "printing/PrinterKind.h"
+#include "sets/MarkerStore.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+
+namespace printing {
+
+using common::placeTwips;
+
+LabelPrintState &labelPrintState(common::AppState &st)
+{
+    if (!st.LabelPrint)
+        st.LabelPrint = std::make_shared<LabelPrintState>();
+    return *st.LabelPrint;
+}
+
+namespace {
+
+template <typename T, typename... Args>
+T *named(QWidget *parent, const char *name, Args &&...args)
+{
+    auto *w = new T(std::forward<Args>(args)..., parent);
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QLineEdit *box(QWidget *parent, const char *name, int left, int top, int maxLength = 0)
+{
+    auto *b = named<QLineEdit>(parent, name);
+    if (maxLength > 0)
+        b->setMaxLength(maxLength);
+    placeTwips(b, left, top, 855, 315);
+    return b;
+}
+
+QLabel *label(QWidget *parent, const char *name, int left, int top, int width = 1200)
+{
+    auto *l = named<QLabel>(parent, name);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    placeTwips(l, left, top, width, 315);
+    return l;
+}
+
+} // namespace
+
+frmLabprt::frmLabprt(common::AppState &st)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), st(st), s(labelPrintState(st))
+{
+    setObjectName(QStringLiteral("frmLabprt"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(common::twipsToPx(7200), common::twipsToPx(5160));
+    setFont(common::screenFont(QStringLiteral("MS Sans Serif"), 8.25, true));
+    buildControls();
+    Form_Load();
+}
+
+frmLabprt::~frmLabprt() = default;
+
+void frmLabprt::buildControls()
+{
+    framLab = named<QGroupBox>(this, "framLab");
+    placeTwips(framLab, 120, 60, 3360, 2400);
+    lblFrm = label(framLab, "lblFrm", 60, 300);
+    txtFrm = box(framLab, "txtFrm", 1320, 300);
+    lblTo = label(framLab, "lblTo", 60, 660);
+    txtTo = box(framLab, "txtTo", 1320, 660);
+    lblCopy = label(framLab, "lblCopy", 60, 1020);
+    txtCopy = box(framLab, "txtCopy", 1320, 1020, 4);
+    lblCols = label(framLab, "lblCols", 60, 1380);
+    txtCols = box(framLab, "txtCols", 1320, 1380);
+    lblRows = label(framLab, "lblRows", 60, 1740);
+    txtRows = box(framLab, "txtRows", 1320, 1740);
+    for (QWidget *w : {static_cast<QWidget *>(lblCols), static_cast<QWidget *>(txtCols),
+                       static_cast<QWidget *>(lblRows), static_cast<QWidget *>(txtRows)})
+        w->setEnabled(false);
+    chkBold = named<QCheckBox>(framLab, "chkBold");
+    placeTwips(chkBold, 2280, 300, 1000, 315);
+
+    lblVar = label(this, "lblVar", 120, 2520, 1800);
+    // Four characters as typed; leaving the box may still write "10000" into it.
+    txtVar = box(this, "txtVar", 2040, 2520);
+    for (QWidget *w : {static_cast<QWidget *>(lblVar), static_cast<QWidget *>(txtVar)}) {
+        w->setVisible(false);
+        w->setEnabled(false);
+    }
+
+    FramSide = named<QGroupBox>(this, "FramSide");
+    placeTwips(FramSide, 120, 2940, 1600, 900);
+    for (int i = 0; i < 2; ++i) {
+        OptSide[i] = named<QRadioButton>(FramSide, i == 0 ? "OptSide(0)" : "OptSide(1)");
+        placeTwips(OptSide[i], 120, 240 + i * 300, 1400, 285);
+        OptSide[i]->setEnabled(false);
+    }
+    FramSide->setVisible(false);
+    FramSide->setEnabled(false);
+
+    chkFill = named<QCheckBox>(this, "chkFill", QStringLiteral("Fill While Printing"));
+    placeTwips(chkFill, 1800, 2940, 1680, 315);
+    chkFill->setVisible(false);
+    chkFill->setEnabled(false);
+    chkBckwrd = named<QCheckBox>(this, "chkBckwrd");
+    placeTwips(chkBckwrd, 1800, 3300, 1680, 315);
+
+    framAdjust = named<QGroupBox>(this, "framAdjust");
+    placeTwips(framAdjust, 3600, 60, 3480, 1140);
+    lbltop = label(framAdjust, "lbltop", 60, 300, 1800);
+    txtTop = box(framAdjust, "txtTop", 2040, 300, 4);
+    lblleft = label(framAdjust, "lblleft", 60, 660, 1800);
+    txtLeft = box(framAdjust, "txtLeft", 2040, 660, 4);
+
+    framVert = named<QGroupBox>(this, "framVert");
+    placeTwips(framVert, 3600, 1260, 3480, 600);
+    static const char *vertNames[] = {"OptVert(0)", "OptVert(1)", "OptVert(2)"};
+    for (int i = 0; i < 3; ++i) {
+        OptVert[i] = named<QRadioButton>(framVert, vertNames[i]);
+        placeTwips(OptVert[i], 120 + i * 1100, 240, 1050, 285);
+    }
+
+    framOdd = named<QGroupBox>(this, "framOdd");
+    placeTwips(framOdd, 3600, 1920, 3480, 600);
+    static const char *oddNames[] = {"optodd(0)", "optodd(1)", "optodd(2)"};
+    for (int i = 0; i < 3; ++i) {
+        optodd[i] = named<QRadioButton>(framOdd, oddNames[i]);
+        placeTwips(optodd[i], 120 + i * 1100, 240, 1050, 285);
+        optodd[i]->setEnabled(false);
+    }
+    framOdd->setVisible(false);
+    framOdd->setEnabled(false);
+
+    cmdOk = named<QPushButton>(this, "cmdOk");
+    cmdOk->setDefault(true);
+    placeTwips(cmdOk, 3600, 2640, 1100, 405);
+    cmdCan = named<QPushButton>(this, "cmdCan");
+    placeTwips(cmdCan, 4800, 2640, 1100, 405);
+    cmdAlgn = named<QPushButton>(this, "cmdAlgn");
+    placeTwips(cmdAlgn, 3600, 3120, 2300, 405);
+
+    PicProgress = named<QWidget>(this, "PicProgress");
+    placeTwips(PicProgress, 120, 3960, 5800, 300);
+    txtCount = named<QLabel>(this, "txtCount", QStringLiteral("0 %"));
+    placeTwips(txtCount, 6000, 3960, 1080, 300);
+    lblFont = named<QLabel>(this, "lblFont");
+    placeTwips(lblFont, 120, 4380, 6960, 315);
+    lblWait = named<QLabel>(this, "lblWait");
+    placeTwips(lblWait, 120, 4740, 6960, 315);
+    lblWait->setVisible(false);
+
+    // Hidden helpers of the window.
+    lblFromSetup = named<QLabel>(this, "lblFromSetup");
+    lblFromSetup->setVisible(false);
+    ListTherm1 = named<QListWidget>(this, "ListTherm1");
+    ListTherm2 = named<QListWidget>(this, "ListTherm2");
+    ListTherm1->setVisible(false);
+    ListTherm2->setVisible(false);
+
+    connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
+    connect(cmdCan, &QPushButton::clicked, this, [this] { cmdCan_Click(); });
+    connect(chkFill, &QCheckBox::clicked, this, [this] { chkFill_Click(); });
+    connect(txtVar, &QLineEdit::textChanged, this, [this] { txtVar_Change(); });
+    // The window sees Escape before any of its controls.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, cmdCan, &QPushButton::click);
+
+    m_checks = new common::FieldChecks(this);
+    addCheck(txtCols, LabprtField::Cols);
+    addCheck(txtRows, LabprtField::Rows);
+    addCheck(txtCopy, LabprtField::Copy);
+    addCheck(txtFrm, LabprtField::Frm);
+    addCheck(txtTo, LabprtField::To);
+    addCheck(txtLeft, LabprtField::Left);
+    addCheck(txtTop, LabprtField::Top);
+    m_checks->add(txtVar, [this] {
+        const VarCopiesLeave leave = varCopiesOnLeave(txtVar->text());
+        if (!leave.newText.isEmpty())
+            txtVar->setText(leave.newText);
+        s.VarCopies = leave.VarCopies;
+        return true;
+    });
+    for (QLineEdit *b : {txtFrm, txtTo, txtCopy, txtCols, txtRows, txtLeft, txtTop, txtVar})
+        b->installEventFilter(this);
+}
+
+void frmLabprt::addCheck(QLineEdit *field, LabprtField which)
+{
+    m_checks->add(field, [this, field, which] {
+        const QString refused =
+            refusal(st, which, field->text(), FieldLimits{prod.LabAcross, prod.LabsPage, st.MrkTotal});
+        if (refused.isEmpty())
+            return true;
+        st.ui.messageBox(refused);
+        return false;
+    });
+}
+
+void frmLabprt::Form_Load()
+{
+    s.LoadDone = 0;
+    common::BusyPointer busy;
+    for (const QString &row : printing::ListTherm1())
+        ListTherm1->addItem(row);
+    for (const QString &row : printing::ListTherm2())
+        ListTherm2->addItem(row);
+    selectProductPrinter();
+
+    PrintSettings settings;
+    try {
+        MainDb = std::make_unique<common::db::Database>();
+        MainDb->Open(st.AppDir + QString::fromLatin1(common::db::Database::FileName));
+        rsProd = MainDb->OpenRecordset(QStringLiteral("tblProd"));
+        rsStyle = MainDb->OpenRecordset(QStringLiteral("tblStyle"));
+        rsDeflt = MainDb->OpenRecordset(QStringLiteral("tblDeflt"));
+        rsProd->setIndex(QStringLiteral("ProdIdx"));
+        rsProd->Seek(QStringLiteral("="), st.SetHdr.SetProd);
+        if (!rsProd->NoMatch())
+            prod = readStockRow(*rsProd);
+        rsStyle->setIndex(QStringLiteral("StyleIdx"));
+        rsStyle->Seek(QStringLiteral("="), st.SetHdr.SetPoint);
+        if (!rsStyle->NoMatch())
+            PointSiz = rsStyle->value(QStringLiteral("PointSiz")).toFloat();
+        settings = readPrintSettings(*MainDb);
+    } catch (const common::PelkError &e) {
+        common::ShowErrorBox(st, e);
+    }
+    lblFromSetup->setText(QStringLiteral("yes"));
+    getOperatingSys();
+    s.SecondPass = s.LabInfoReady = s.AlgnSkip = s.AlgnRun = 0;
+
+    s.BoldDflt = settings.BoldDflt;
+    s.VarCopOn = settings.VarCopOn;
+    s.OddEvnOn = settings.OddEvnOn;
+    s.UnderOn = settings.UnderOn;
+    s.TopDflt = settings.TopDflt;
+    s.LeftDflt = settings.LeftDflt;
+    s.ZeroSlash = settings.ZeroSlash;
+    s.DblSdDflt = settings.DblSdDflt;
+    s.SerNumChr = settings.SerNumChr;
+    s.SerAlphaChr = settings.SerAlphaChr;
+    s.BackDflt = settings.BackDflt;
+
+    s.PrtFont = st.SetHdr.SetFont.leftJustified(20, QLatin1Char(' '), true);
+    s.TwoSided = st.SetHdr.SetDbl;
+    s.Sideways = st.SetHdr.SetLand;
+
+    const QString btwPath = st.AppDir + QString::number(st.SetHdr.SetProd) + QStringLiteral(".btw");
+    const OptionPlan plan = planOptions(settings, prod, s.PrtKind, QFileInfo(btwPath).isFile());
+    if (plan.sideFrame) {
+        FramSide->setVisible(true);
+        FramSide->setEnabled(true);
+        for (QRadioButton *o : OptSide) {
+            o->setEnabled(true);
+            o->setVisible(true);
+        }
+        OptSide[0]->setChecked(true);
+        txtCols->setEnabled(false);
+    }
+    if (!plan.txtCols.isEmpty())
+        txtCols->setText(plan.txtCols);
+    chkBckwrd->setChecked(plan.backwards);
+    if (plan.oddEvenFrame) {
+        framOdd->setVisible(true);
+        framOdd->setEnabled(true);
+        for (QRadioButton *o : optodd)
+            o->setEnabled(true);
+        optodd[0]->setChecked(true);
+    }
+    if (plan.fill) {
+        chkFill->setVisible(true);
+        chkFill->setEnabled(true);
+    }
+    s.FillOn = 0;
+    SetCaptions();
+
+    st.MrkTotal = sets::markersInOpenIndexOr(st, 0);
+    txtFrm->setText(QStringLiteral("1"));
+    txtTo->setText(QString::number(st.MrkTotal));
+    txtCopy->setText(QStringLiteral("1"));
+    chkBold->setChecked(plan.bold);
+    if (plan.varCopies) {
+        lblVar->setVisible(true);
+        txtVar->setVisible(true);
+        txtVar->setEnabled(true);
+        txtVar->setText(QStringLiteral("1"));
+    }
+    s.CancelReq = 0;
+    s.VarCopies = 1;
+    s.RunEnded = 0;
+    s.RunActive = 0;
+
+    s.CpiPitch = cpiPitchOf(PointSiz);
+    st.CurAcross = plan.CurAcross;
+    lblCols->setEnabled(plan.colsEnabled);
+    txtCols->setEnabled(plan.colsEnabled);
+    lblRows->setEnabled(plan.rowsEnabled);
+    txtRows->setEnabled(plan.rowsEnabled);
+    if (!plan.txtRows.isEmpty())
+        txtRows->setText(plan.txtRows);
+    s.ColSkip = 0;
+    txtLeft->setText(plan.txtLeft);
+    txtTop->setText(plan.txtTop);
+    txtTop->setEnabled(plan.topEnabled);
+    for (QRadioButton *o : OptVert)
+        o->setEnabled(plan.vertEnabled);
+    if (plan.vertChoice >= 0) {
+        OptVert[static_cast<size_t>(plan.vertChoice)]->setChecked(true);
+        s.VertJust = plan.vertChoice;
+    }
+    cmdAlgn->setEnabled(plan.alignEnabled);
+    lblFont->setText(st.printers().currentPrinter() + QStringLiteral(" - ") + s.PrtFont);
+    s.UseBtw = plan.UseBtw ? -1 : 0;
+    if (plan.UseBtw)
+        lblFont->setText(lblFont->text() + QStringLiteral(" (Spc)"));
+    s.SideLines = st.LabLines;
+    s.LoadDone = -1;
+}
+
+void frmLabprt::SetCaptions()
+{
+    const auto msg = [this](int n) { return common::LangMsg(st, n); };
+    setWindowTitle(msg(220));
+    framLab->setTitle(msg(221));
+    lblFrm->setText(msg(222));
+    lblTo->setText(msg(223));
+    lblCopy->setText(msg(224));
+    chkBold->setText(msg(225));
+    lblVar->setText(msg(389));
+    cmdOk->setText(msg(226));
+    cmdCan->setText(msg(227));
+    cmdAlgn->setText(msg(230));
+    lblWait->setText(msg(229));
+    framAdjust->setTitle(msg(231));
+    lbltop->setText(msg(232));
+    lblleft->setText(msg(233));
+    lblCols->setText(msg(252));
+    lblRows->setText(msg(218));
+    chkBckwrd->setText(msg(441));
+    FramSide->setTitle(msg(466));
+    OptSide[0]->setText(msg(467));
+    OptSide[1]->setText(msg(468));
+    framVert->setTitle(msg(165));
+    OptVert[2]->setText(msg(166));
+    OptVert[0]->setText(msg(167));
+    OptVert[1]->setText(msg(168));
+    framOdd->setTitle(msg(472));
+    optodd[0]->setText(msg(473));
+    optodd[1]->setText(msg(474));
+    optodd[2]->setText(msg(475));
+}
+
+void frmLabprt::selectProductPrinter()
+{
+    // A product printer that is not installed leaves the current printer as it is, rather
+    // than printing on whichever printer happens to come first.
+    qint16 index = -1;
+    common::FindPrinterIndex(st, st.SetHdr.SetProd, index);
+    common::SelectPrinterAt(st, index);
+}
+
+void frmLabprt::getOperatingSys()
+{
+    const QString current = st.printers().currentPrinter();
+    platform::PrinterInfo info{current, {}, {}, {}};
+    if (const auto installed = st.printers().printers())
+        for (const platform::PrinterInfo &p : *installed)
+            if (p.deviceName == current)
+                info = p;
+    quint8 kind = s.PrtKind; // laser sheets keep the kind of the last decision
+    if (prod.LabType != 10) {
+        const PrinterKind k = GetPrinterKind(info);
+        kind = k.PrtKind;
+        s.BrivonIP = k.BrivonIP ? -1 : 0;
+    }
+    s.PrtKind = kind;
+    s.OsName = operatingSysFor(platform::platformName(), prod.LabType, kind);
+}
+
+void frmLabprt::Form_Activate()
+{
+    HelpContextID = 58;
+    if (lblFromSetup->text() == QLatin1String("yes")) {
+        selectProductPrinter();
+        getOperatingSys();
+    }
+}
+
+void frmLabprt::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && s.LoadDone)
+        Form_Activate();
+    QWidget::changeEvent(event);
+}
+
+void frmLabprt::txtFrm_GotFocus()
+{
+    if (st.MrkTotal == 0) {
+        st.ui.messageBox(common::LangMsg(st, 236));
+        cmdCan->click();
+    }
+}
+
+bool frmLabprt::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched == txtVar) {
+        const int code = common::keyAscii(static_cast<QKeyEvent *>(event));
+        if (code >= 32 && txtVar->text().size() - txtVar->selectedText().size() >= 4)
+            return true;
+    }
+    if (event->type() == QEvent::FocusIn && !m_closing) {
+        auto *field = static_cast<QLineEdit *>(watched);
+        static_cast<QObject *>(field)->event(event);
+        common::selectTrimmedText(field);
+        if (field == txtFrm && !m_checks->checking())
+            txtFrm_GotFocus();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmLabprt::chkFill_Click() { s.FillOn = chkFill->isChecked() ? -1 : 0; }
+
+void frmLabprt::txtVar_Change() { s.VarCopies = varCopiesOf(txtVar->text()); }
+
+void frmLabprt::cmdOk_Click()
+{
+    if (common::leadingNumber(txtTo->text()) < common::leadingNumber(txtFrm->text()))
+        st.ui.messageBox(common::LangMsg(st, 238));
+}
+
+void frmLabprt::cmdCan_Click()
+{
+    if (!s.LoadDone || m_closing)
+        return;
+    common::BusyPointer busy;
+    if (s.RunActive && !s.RunEnded)
+        s.CancelReq = -1;
+    else
+        close();
+}
+
+void frmLabprt::closeEvent(QCloseEvent *event)
+{
+    m_closing = true;
+    rsProd.reset();
+    rsStyle.reset();
+    rsDeflt.reset();
+    if (MainDb) {
+        try {
+            MainDb->Close();
+        } catch (const common::PelkError &) {
+        }
+        MainDb.reset();
+    }
+    // The program's own current printer goes back to the one of the slot table's load; the
+    // system default printer is never touched.
+    common::SelectPrinterAt(st, st.WinPrinterIndex);
+    QWidget::closeEvent(event);
+}
+
+void registerWindows(common::AppState &st)
+{
+    st.windows.registerWindow(QStringLiteral("frmLabprt"), [](common::AppState &s) { return new frmLabprt(s); });
+}
+
+} // namespace printing
