@@ -118,6 +118,7 @@ protected:
     {
         idx.open(dir.filePath("s.i01"), common::kMarkerIndexLength, common::RecordFile::Mode::ReadWrite);
         mrk.open(dir.filePath("s.m01"), common::kMarkerLineLength, common::RecordFile::Mode::ReadWrite);
+        idx.writeMany(1, QByteArray(common::kSetHeaderLength, '\0')); // the header's place
         for (int k = 0; k < markers.size(); ++k) {
             const Marker &m = markers[k];
             common::MarkerIndexRecord r;
