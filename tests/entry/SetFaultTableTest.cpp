@@ -43,12 +43,12 @@ struct Marker {
 
 using Markers = QList<Marker>;
 
-std::ostream &operator<<(std::ostream &os, const Markers &ms)
+// Failures show the first markers, not the bytes of a list.
+void PrintTo(const Markers &ms, std::ostream *os)
 {
-    os << ms.size() << " markers";
+    *os << ms.size() << " markers";
     for (qsizetype k = 0; k < qMin<qsizetype>(ms.size(), 4); ++k)
-        os << " [" << ms[k].lines.join('|').toStdString() << " x" << ms[k].copies << "]";
-    return os;
+        *os << " [" << ms[k].lines.join('|').toStdString() << " x" << ms[k].copies << "]";
 }
 
 // The markers of a set in the current layout, read as label entry reads them.
@@ -512,8 +512,9 @@ TEST_F(SetFaultTable, KilledSwapsLeaveTheOldSetOrTheNewOne)
             int status = 0;
             ASSERT_EQ(::waitpid(child, &status, 0), child);
             const std::string where = std::string(swap.name) + ", killed at step " + std::to_string(killAt);
-            if (killAt <= steps)
+            if (killAt <= steps) {
                 EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << where;
+            }
 
             ASSERT_NO_THROW(sets::recoverSetIfFree(idx)) << where;
             const QByteArray idxNow = fileBytes(idx), mrkNow = fileBytes(mrk);
@@ -545,8 +546,9 @@ TEST_F(SetFaultTable, RebuiltFilesKeepTheModeAndGroupOfTheSet)
         for (const QString &p : {idx, mrk}) {
             struct stat sb;
             ASSERT_EQ(::stat(QFile::encodeName(p).constData(), &sb), 0);
-            if (p == idx)
+            if (p == idx) {
                 EXPECT_NE(sb.st_ino, idxBefore.st_ino) << op.name << " did not rebuild the index";
+            }
             EXPECT_EQ(sb.st_mode & 07777, 0664u) << op.name << " " << p.toStdString();
             EXPECT_EQ(sb.st_gid, group) << op.name << " " << p.toStdString();
         }
