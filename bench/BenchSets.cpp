@@ -89,18 +89,20 @@ void GeneratedSet::restore()
     }
 }
 
-void GeneratedSet::openInto(common::AppState &st) const
+void openSetInto(common::AppState &st, const QString &idxPath, int lines)
 {
     st.AppDir = QStringLiteral(PELK_PROGRAM_DIR "/");
     if (!st.Lang.isOpen())
         common::OpenLanguageFile(st, QStringLiteral("eng"));
     st.AccessLevel = 1;
-    st.IdxPath = m_idx;
-    st.MrkPath = m_mrk;
-    st.LabLines = static_cast<qint16>(m_lines);
+    st.IdxPath = idxPath;
+    st.MrkPath = sets::markerPathFor(idxPath);
+    st.LabLines = static_cast<qint16>(lines);
     st.LineWdth = common::kLineWidth;
     sets::openSetFiles(st);
     st.MrkCount = sets::markersInOpenIndex(st);
 }
+
+void GeneratedSet::openInto(common::AppState &st) const { openSetInto(st, m_idx, m_lines); }
 
 } // namespace bench

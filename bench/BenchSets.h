@@ -45,6 +45,9 @@ private:
     QByteArray m_idxBytes, m_mrkBytes;
 };
 
+// The program state of label entry holding the set of idxPath open.
+void openSetInto(common::AppState &st, const QString &idxPath, int lines);
+
 // A marker's lines as label entry types them.
 QStringList markerText(int marker, int lines);
 

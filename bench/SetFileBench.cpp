@@ -4,7 +4,6 @@
 #include "BenchReport.h"
 #include "BenchSets.h"
 
-#include "common/MessageTable.h"
 #include "common/SetRecords.h"
 #include "sets/MarkerStore.h"
 #include "sets/SetFiles.h"
@@ -64,6 +63,17 @@ void copyIndex(std::FILE *in, std::FILE *out, long keep, long skip, const QByteA
     size_t n;
     while ((n = std::fread(buf.data(), 1, buf.size(), in)) > 0)
         std::fwrite(buf.data(), 1, n, out);
+}
+
+// Outside the timed part: the set back as generated and open again in label entry.
+void restoreOpen(benchmark::State &state, common::AppState &st)
+{
+    state.PauseTiming();
+    sets::closeSetFiles(st);
+    theSet().restore();
+    sets::openSetFiles(st);
+    st.MrkCount = kMarkers;
+    state.ResumeTiming();
 }
 
 void OpenAndShowFirst_pelk(benchmark::State &state)
@@ -174,14 +184,9 @@ void InsertAtMarker1_pelk(benchmark::State &state)
         int mode = sets::InsertMarker;
         if (!store.StoreMarker(mode).stored)
             state.SkipWithError("insert failed");
-        state.PauseTiming();
-        sets::closeSetFiles(st);
-        theSet().restore();
-        sets::openSetFiles(st);
-        st.MrkCount = kMarkers;
+        restoreOpen(state, st);
         if (st.SetMrkFile.recordCount() != mrkRecords)
             std::abort();
-        state.ResumeTiming();
     }
     sets::closeSetFiles(st);
 }
@@ -244,12 +249,7 @@ void DeleteMarker1_pelk(benchmark::State &state)
         store.ShowMarker(first, mode, st.LabLines);
         if (!store.Delete(mode))
             state.SkipWithError("delete failed");
-        state.PauseTiming();
-        sets::closeSetFiles(st);
-        theSet().restore();
-        sets::openSetFiles(st);
-        st.MrkCount = kMarkers;
-        state.ResumeTiming();
+        restoreOpen(state, st);
     }
     sets::closeSetFiles(st);
 }
@@ -292,15 +292,7 @@ void DeleteOn200MBIndex(benchmark::State &state)
     }
     bench::BenchUi ui;
     common::AppState st(ui);
-    st.AppDir = QStringLiteral(PELK_PROGRAM_DIR "/");
-    common::OpenLanguageFile(st, QStringLiteral("eng"));
-    st.AccessLevel = 1;
-    st.IdxPath = idx;
-    st.MrkPath = mrk;
-    st.LabLines = kLines;
-    st.LineWdth = common::kLineWidth;
-    sets::openSetFiles(st);
-    st.MrkCount = sets::markersInOpenIndex(st);
+    bench::openSetInto(st, idx, kLines);
     rusage before;
     ::getrusage(RUSAGE_SELF, &before);
     for (auto _ : state) {

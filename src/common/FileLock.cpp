@@ -10,13 +10,13 @@
 
 namespace common {
 
-bool FileLock::tryLock(const QString &lockPath, qint64 at, Kind kind, unsigned newFileMode)
+bool FileLock::tryLock(const QString &lockPath, qint64 at, unsigned newFileMode)
 {
     release();
     int fd;
     do
         fd = ::open(QFile::encodeName(lockPath).constData(),
-                    (kind == Kind::Exclusive ? O_RDWR : O_RDONLY) | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
+                    O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
                     newFileMode & 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
@@ -27,7 +27,7 @@ bool FileLock::tryLock(const QString &lockPath, qint64 at, Kind kind, unsigned n
         throw PelkError(ErrPathFileAccess);
     }
     struct flock fl = {};
-    fl.l_type = kind == Kind::Exclusive ? F_WRLCK : F_RDLCK;
+    fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = at;
     fl.l_len = 1;

@@ -10,17 +10,15 @@ namespace common {
 // it goes.
 class FileLock {
 public:
-    enum class Kind { Shared, Exclusive };
-
     FileLock() = default;
     ~FileLock() { release(); }
     FileLock(const FileLock &) = delete;
     FileLock &operator=(const FileLock &) = delete;
 
-    // Takes the lock on byte `at` of the lock file without waiting; false when another holder
-    // has it. The lock file is made with newFileMode (less the umask) when missing. Raises
+    // Takes the lock (for writing) on byte `at` of the lock file without waiting; false when
+    // another holder has it. The lock file is made with newFileMode (less the umask) when missing. Raises
     // PelkError when it cannot be opened.
-    bool tryLock(const QString &lockPath, qint64 at, Kind kind, unsigned newFileMode = 0666);
+    bool tryLock(const QString &lockPath, qint64 at, unsigned newFileMode = 0666);
     void release();
     bool isLocked() const { return m_fd >= 0; }
 

@@ -10,7 +10,6 @@
 #include "sets/SetRewrite.h"
 
 #include <QFileInfo>
-#include <new>
 #include <cmath>
 
 namespace sets {
@@ -42,7 +41,7 @@ bool ConvertRecords(common::AppState &st, const QString &indexPath, common::db::
                     common::db::Recordset &rsStyle)
 {
     const QString markerPath = existingMarkerPath(indexPath);
-    try {
+    return reportingFailures(st, [&] {
         common::FileLock lock;
         lockSet(lock, indexPath);
         recoverSet(indexPath);
@@ -89,12 +88,12 @@ bool ConvertRecords(common::AppState &st, const QString &indexPath, common::db::
             if (rec.MrkFirst == 0)
                 continue; // an entry that points at no lines has nothing to convert
             if (rec.MrkFirst < 0)
-                checkMarkerLines(rec, i, lines, oldMrk.recordCount());
+                throw damagedMarker(i);
             const qint64 first = newMrk.nextRecord();
             for (int j = 0; j < lines; ++j) {
                 // A marker whose lines are not there stops the conversion: the set stays as it was.
                 if (!oldMrk.read(static_cast<qint64>(rec.MrkFirst) + j, bytes))
-                    checkMarkerLines(rec, i, lines, oldMrk.recordCount());
+                    throw damagedMarker(i);
                 const QString text = MarkerLineRecord::decode(bytes).Text.trimmed().left(common::kLineWidth);
                 newMrk.append(MarkerLineRecord{text.leftJustified(common::kLineWidth, QLatin1Char(' '))}.encode());
             }
@@ -105,14 +104,8 @@ bool ConvertRecords(common::AppState &st, const QString &indexPath, common::db::
         newMrk.flush();
         newIdx.flush();
         rw.commit();
-    } catch (const PelkError &e) {
-        common::ShowErrorBox(st, e);
-        return false;
-    } catch (const std::bad_alloc &) {
-        common::ShowErrorBox(st, PelkError(common::ErrOutOfMemory));
-        return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 } // namespace sets

@@ -285,7 +285,7 @@ QStringList MarkerStore::markerLines(qint32 k, MarkerIndexRecord &rec)
     // All of a marker's lines in one read; fewer than it has means it points past the file.
     const qint64 got = rec.MrkFirst >= 1 ? st.SetMrkFile.readMany(rec.MrkFirst, st.LabLines, bytes) : 0;
     if (got < st.LabLines)
-        checkMarkerLines(rec, k, st.LabLines, 0);
+        throw damagedMarker(k);
     const int length = st.SetMrkFile.recordLength();
     QStringList lines;
     for (int i = 0; i < st.LabLines; ++i)

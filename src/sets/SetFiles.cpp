@@ -108,11 +108,16 @@ void checkSetHeader(const common::SetHeader &header, const QString &indexPath)
                                     .arg(header.SetDbl));
 }
 
+common::PelkError damagedMarker(qint64 marker)
+{
+    return common::PelkError(common::ErrBadRecordLength,
+                             QStringLiteral("Marker %1 is damaged: its lines are not in the set.").arg(marker));
+}
+
 void checkMarkerLines(const common::MarkerIndexRecord &rec, qint64 marker, int lines, qint64 lineRecords)
 {
     if (rec.MrkFirst < 1 || static_cast<qint64>(rec.MrkFirst) + lines - 1 > lineRecords)
-        throw common::PelkError(common::ErrBadRecordLength,
-                                QStringLiteral("Marker %1 is damaged: its lines are not in the set.").arg(marker));
+        throw damagedMarker(marker);
 }
 
 QString setLockPath(const QString &indexPath)
@@ -148,8 +153,7 @@ unsigned lockFileMode(const QString &indexPath)
 
 bool tryLockSet(common::FileLock &lock, const QString &indexPath)
 {
-    return lock.tryLock(setLockPath(indexPath), setLockByte(indexPath), common::FileLock::Kind::Exclusive,
-                        lockFileMode(indexPath));
+    return lock.tryLock(setLockPath(indexPath), setLockByte(indexPath), lockFileMode(indexPath));
 }
 
 void lockSet(common::FileLock &lock, const QString &indexPath)

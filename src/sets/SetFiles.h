@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Errors.h"
 #include "common/SetRecords.h"
 
 #include <QString>
@@ -51,6 +52,8 @@ constexpr int kMaxSetLines = 17;
 // Refuses a header whose line count or sides are out of range: PelkError 59 naming the set.
 void checkSetHeader(const common::SetHeader &header, const QString &indexPath);
 
+// The error of a marker whose lines are not in the set: 59, naming it.
+common::PelkError damagedMarker(qint64 marker);
 // Refuses a marker whose lines lie outside the marker file (holding `lineRecords` records):
 // PelkError 59 naming the marker. Such a marker is never written through.
 void checkMarkerLines(const common::MarkerIndexRecord &rec, qint64 marker, int lines, qint64 lineRecords);

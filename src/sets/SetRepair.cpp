@@ -13,7 +13,6 @@
 #include "sets/SetRewrite.h"
 
 #include <QFileInfo>
-#include <new>
 #include <limits>
 
 namespace sets {
@@ -92,7 +91,7 @@ qint32 CountRepairRecords(RecordFile &index, RecordFile &markers, int linesPerMa
 
 bool RepairSetFiles(common::AppState &st, const QString &indexPath, const QString &markerPath)
 {
-    try {
+    return reportingFailures(st, [&] {
         common::FileLock lock;
         lockSet(lock, indexPath);
         recoverSet(indexPath);
@@ -129,14 +128,8 @@ bool RepairSetFiles(common::AppState &st, const QString &indexPath, const QStrin
             st.ui.messageBox(kRenameFailed);
             return false;
         }
-    } catch (const PelkError &e) {
-        common::ShowErrorBox(st, e);
-        return false;
-    } catch (const std::bad_alloc &) {
-        common::ShowErrorBox(st, PelkError(common::ErrOutOfMemory));
-        return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 void RepairFileDialog(common::AppState &st)

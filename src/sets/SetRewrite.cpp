@@ -1,6 +1,7 @@
 #include "sets/SetRewrite.h"
 
 #include "common/FileFaults.h"
+#include "common/SharedRoutines.h"
 #include "common/Paths.h"
 #include "sets/SetFiles.h"
 
@@ -11,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <new>
 #include <unistd.h>
 
 namespace sets {
@@ -288,6 +290,18 @@ SetRewrite::SetRewrite(const QString &idxPath, const QString &mrkPath) : m_idxPa
 }
 
 void SetRewrite::commit() { swapIn(m_idxPath, {&m_idx, &m_mrk}); }
+
+bool reportingFailures(common::AppState &st, const std::function<bool()> &work)
+{
+    try {
+        return work();
+    } catch (const PelkError &e) {
+        common::ShowErrorBox(st, e);
+    } catch (const std::bad_alloc &) {
+        common::ShowErrorBox(st, PelkError(common::ErrOutOfMemory));
+    }
+    return false;
+}
 
 void rebuildIndexFile(RecordFile &index, const IndexEdit &edit)
 {

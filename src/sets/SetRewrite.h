@@ -9,6 +9,10 @@
 #include <functional>
 #include <optional>
 
+namespace common {
+struct AppState;
+}
+
 namespace sets {
 
 // A new file that is to take the place of target: made beside it under a name of our own
@@ -78,6 +82,10 @@ private:
     QString m_idxPath;
     NewFile m_idx, m_mrk;
 };
+
+// Runs a whole-set operation: a PelkError, or running out of memory, shows the error box and
+// gives false.
+bool reportingFailures(common::AppState &st, const std::function<bool()> &work);
 
 // A change to an index file made by rebuilding it: from record `at` on, `remove` records go
 // (each handed to `removed`) and `insert`, when given, takes their place.
