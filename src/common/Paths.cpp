@@ -1,7 +1,10 @@
 #include "common/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace common::paths {
 
@@ -69,6 +72,16 @@ bool isPlainName(const QString &name)
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QChar(0))
             return false;
     return true;
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    struct stat sa {}, sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 } // namespace common::paths

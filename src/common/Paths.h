@@ -31,4 +31,8 @@ bool fileExists(const QString &dir, const QString &name);
 // platform, no NUL, not "." or "..".
 bool isPlainName(const QString &name);
 
+// Both paths exist and name one file or folder: the same device and inode, so symlinks,
+// bind mounts, "." parts and a trailing separator do not hide it.
+bool sameFile(const QString &a, const QString &b);
+
 } // namespace common::paths

@@ -40,12 +40,6 @@ bool isOlderLayoutSet(const QString &indexPath)
     }
 }
 
-bool sameFile(const QString &a, const QString &b)
-{
-    const QFileInfo fa(a), fb(b);
-    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
-}
-
 bool convertFirst(common::AppState &st, const QString &indexPath)
 {
     st.ui.messageBox(QStringLiteral(
@@ -145,7 +139,7 @@ void RepairFileDialog(common::AppState &st)
         if (st.MsgAnswer != common::vbYes)
             continue;
         // Label entry writes through its own open files; a rebuild under it would lose them.
-        if (st.SetIdxFile.isOpen() && sameFile(st.SetIdxFile.path(), indexPath)) {
+        if (st.SetIdxFile.isOpen() && common::paths::sameFile(st.SetIdxFile.path(), indexPath)) {
             st.ui.messageBox(QStringLiteral("This set is open in label entry. Close it there, then repair it."));
             continue;
         }

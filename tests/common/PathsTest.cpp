@@ -72,3 +72,29 @@ TEST(Paths, PlainNames)
     for (const char *bad : {"", ".", "..", "a/b", "a\\b", "/abs"})
         EXPECT_FALSE(paths::isPlainName(bad)) << bad;
 }
+
+TEST(Paths, SameFileSeesThroughLinksAndSpellings)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    QDir(d).mkdir("sub");
+    QFile(d + "/sub/a.i00").open(QIODevice::WriteOnly);
+    QFile(d + "/b.i00").open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(d + "/sub", d + "/alias"));
+
+    struct Case {
+        QString a, b;
+        bool same;
+    } cases[] = {
+        {d + "/sub", d + "/sub/", true},
+        {d + "/sub", d + "/alias", true},
+        {d + "/sub", d + "/./sub/../sub", true},
+        {d + "/sub/a.i00", d + "/alias/a.i00", true},
+        {d + "/sub/a.i00", d + "/b.i00", false},
+        {d + "/sub", d, false},
+        {d + "/none", d + "/none", false},
+        {QString(), QString(), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(paths::sameFile(c.a, c.b), c.same) << qPrintable(c.a) << " vs " << qPrintable(c.b);
+}
