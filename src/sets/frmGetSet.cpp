@@ -43,22 +43,13 @@ const QString kOlderVersionNotice =
 
 constexpr int kHelpTopic = 5;
 
-// The nearest folder at or above path that can be listed; the home folder when none can.
-QString existingFolderAtOrAbove(const QString &path)
-{
-    for (QString p = QDir::cleanPath(QFileInfo(path).absoluteFilePath()); p.startsWith(common::paths::kSep);) {
-        if (common::paths::folderExists(p))
-            return p;
-        if (p == QStringLiteral("/"))
-            break;
-        p = QFileInfo(p).path();
-    }
-    return QDir::homePath();
-}
-
 } // namespace
 
-frmGetSet::frmGetSet(common::AppState &state, QWidget *parent) : QWidget(parent, Qt::Window), st(state)
+frmGetSet::frmGetSet(common::AppState &state, QWidget *parent)
+    : QWidget(parent, Qt::Window),
+      picker(new FolderPicker(this, {QStringLiteral("drivSet"), QStringLiteral("dirGetSet"), QStringLiteral("filGetSet")})),
+      drivSet(picker->drives), dirGetSet(picker->folders), filGetSet(picker->files), PrevDrive(picker->PrevDrive),
+      st(state)
 {
     setObjectName(QStringLiteral("frmGetSet"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -89,26 +80,12 @@ void frmGetSet::layOut()
     };
 
     lblFile = label("lblFile", 120, 120, 2895, 255);
-    filGetSet = new QListWidget(this);
-    filGetSet->setObjectName(QStringLiteral("filGetSet"));
     filGetSet->setFont(bold);
-    filGetSet->setSelectionMode(QAbstractItemView::SingleSelection);
     placeTwips(filGetSet, 120, 405, 2895, 2475);
 
     lblDir = label("lblDir", 3240, 120, 3300, 255);
-    dirGetSet = new QTreeWidget(this);
-    dirGetSet->setObjectName(QStringLiteral("dirGetSet"));
     dirGetSet->setFont(bold);
-    dirGetSet->setHeaderHidden(true);
-    dirGetSet->setRootIsDecorated(false);
-    dirGetSet->setIndentation(12);
-    dirGetSet->setItemsExpandable(false);
-    dirGetSet->setExpandsOnDoubleClick(false);
-    // The chain is always open: no expand markers.
-    dirGetSet->setStyleSheet(QStringLiteral("QTreeView::branch { image: none; border-image: none; }"));
     placeTwips(dirGetSet, 3240, 405, 3300, 2040);
-    drivSet = new QComboBox(this);
-    drivSet->setObjectName(QStringLiteral("drivSet"));
     drivSet->setFont(bold);
     placeTwips(drivSet, 3240, 2550, 3300, 330);
 
@@ -150,20 +127,10 @@ void frmGetSet::layOut()
     setTabOrder(drivSet, cmdAccept);
     setTabOrder(cmdAccept, cmdCan);
 
-    drivSet->installEventFilter(this);
-    dirGetSet->installEventFilter(this);
-    filGetSet->installEventFilter(this);
-    filGetSet->viewport()->installEventFilter(this);
-
-    connect(drivSet, &QComboBox::currentIndexChanged, this, &frmGetSet::drivSet_Change);
-    connect(dirGetSet, &QTreeWidget::itemActivated, this,
-            [this](QTreeWidgetItem *item) { setDirPath(item->data(0, Qt::UserRole).toString()); });
-    connect(filGetSet, &QListWidget::itemSelectionChanged, this, [this] {
-        // The mouse runs the click when it is released; the keys at once.
-        if (!m_mouseInFiles)
-            filGetSet_Click();
-    });
-    connect(filGetSet, &QListWidget::itemDoubleClicked, this, [this] { cmdAccept_Click(); });
+    connect(picker, &FolderPicker::folderChanged, this, &frmGetSet::filGetSet_PathChange);
+    connect(picker, &FolderPicker::fileClicked, this, &frmGetSet::filGetSet_Click);
+    connect(picker, &FolderPicker::fileDoubleClicked, this, &frmGetSet::cmdAccept_Click);
+    connect(picker, &FolderPicker::fileReturnPressed, this, &frmGetSet::cmdAccept_Click);
     connect(cmdAccept, &QPushButton::clicked, this, &frmGetSet::cmdAccept_Click);
     connect(cmdCan, &QPushButton::clicked, this, &frmGetSet::cmdCan_Click);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -188,12 +155,8 @@ void frmGetSet::LoadCaptions()
 
 void frmGetSet::Form_Load()
 {
-    m_drives = availableDrives();
-    fillDriveList();
     st.CurDataDir = common::paths::withoutTrailingSep(st.CurDataDir);
-    const QString start = existingFolderAtOrAbove(st.CurDataDir);
-    PrevDrive = m_drives.value(driveIndexOf(start, m_drives)).root;
-    setDirPath(start); // shows the folder in lblCurSet
+    setDirPath(FolderPicker::startFolder(st.CurDataDir)); // shows the folder in lblCurSet
     lblCurSet->repaint();
     LoadCaptions();
     try {
@@ -209,115 +172,14 @@ void frmGetSet::Form_Load()
 
 void frmGetSet::Form_Activate() { setProperty("helpContext", kHelpTopic); }
 
-void frmGetSet::fillDriveList()
-{
-    const QSignalBlocker block(drivSet);
-    drivSet->clear();
-    for (const DriveEntry &d : m_drives)
-        drivSet->addItem(d.label, d.root);
-}
-
-void frmGetSet::drivSet_GotFocus() { PrevDrive = drivSet->currentData().toString(); }
-
-void frmGetSet::drivSet_Change(int index)
-{
-    const QString root = drivSet->itemData(index).toString();
-    if (!setDirPath(root)) {
-        // A drive that cannot be read: back to the one before, without a word.
-        const QSignalBlocker block(drivSet);
-        drivSet->setCurrentIndex(drivSet->findData(PrevDrive));
-        return;
-    }
-    PrevDrive = root;
-}
-
-bool frmGetSet::setDirPath(const QString &folder)
-{
-    if (folder.isEmpty() || !common::paths::folderExists(folder))
-        return false;
-    m_dirPath = common::paths::withoutTrailingSep(QDir::cleanPath(folder));
-    const int drive = driveIndexOf(m_dirPath, m_drives);
-    if (drive >= 0 && drive != drivSet->currentIndex()) {
-        const QSignalBlocker block(drivSet);
-        drivSet->setCurrentIndex(drive);
-    }
-    fillFolderList();
-    // The file list follows the folder list.
-    m_filePath = m_dirPath;
-    fillFileList();
-    filGetSet_PathChange();
-    return true;
-}
-
-void frmGetSet::fillFolderList()
-{
-    dirGetSet->clear();
-    const QString root = drivSet->currentData().toString();
-    const QStyle *style = dirGetSet->style();
-    QTreeWidgetItem *parent = nullptr;
-    for (const QString &path : folderChain(root.isEmpty() ? m_dirPath : root, m_dirPath)) {
-        const QString text = parent ? QDir(path).dirName() : path;
-        auto *item = parent ? new QTreeWidgetItem(parent, {text}) : new QTreeWidgetItem(dirGetSet, {text});
-        item->setIcon(0, style->standardIcon(QStyle::SP_DirOpenIcon));
-        item->setData(0, Qt::UserRole, path);
-        parent = item;
-    }
-    QStringList subfolders = QDir(m_dirPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    std::sort(subfolders.begin(), subfolders.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    for (const QString &sub : subfolders) {
-        auto *item = new QTreeWidgetItem(parent, {sub});
-        item->setIcon(0, style->standardIcon(QStyle::SP_DirClosedIcon));
-        item->setData(0, Qt::UserRole, common::paths::join(m_dirPath, sub));
-    }
-    dirGetSet->expandAll();
-    dirGetSet->setCurrentItem(parent);
-}
-
-void frmGetSet::fillFileList()
-{
-    const QSignalBlocker block(filGetSet);
-    filGetSet->clear();
-    filGetSet->addItems(listSetFiles(m_filePath));
-}
-
-void frmGetSet::dirGetSet_LostFocus()
-{
-    // The highlighted folder is taken even without a double click.
-    if (QTreeWidgetItem *item = dirGetSet->currentItem()) {
-        const QString path = item->data(0, Qt::UserRole).toString();
-        if (path != m_dirPath)
-            setDirPath(path);
-    }
-}
-
-void frmGetSet::filGetSet_PathChange() { lblCurSet->setText(m_dirPath); }
-
-QString frmGetSet::fileName() const
-{
-    const QList<QListWidgetItem *> chosen = filGetSet->selectedItems();
-    return chosen.isEmpty() ? QString() : chosen.first()->text();
-}
-
-bool frmGetSet::clickFile(const QString &name)
-{
-    const QList<QListWidgetItem *> found = filGetSet->findItems(name, Qt::MatchExactly);
-    if (found.isEmpty())
-        return false;
-    {
-        const QSignalBlocker block(filGetSet);
-        filGetSet->setCurrentItem(found.first());
-    }
-    filGetSet_Click();
-    return true;
-}
+void frmGetSet::filGetSet_PathChange() { lblCurSet->setText(dirPath()); }
 
 void frmGetSet::filGetSet_Click()
 {
     if (m_closing)
         return;
     const QString name = fileName();
-    lblCurSet->setText(chosenFilePath(m_filePath, name));
+    lblCurSet->setText(chosenFilePath(filePath(), name));
     if (name.isEmpty())
         return;
     if (!readPreview())
@@ -423,7 +285,7 @@ void frmGetSet::cmdAccept_Click()
     // alone is read (and converted) now, and one whose conversion was refused stops here.
     const QString file = fileName();
     if (!file.isEmpty() && isOpenableVersionWord(versionWord(file))) {
-        const QString chosen = chosenFilePath(m_filePath, file);
+        const QString chosen = chosenFilePath(filePath(), file);
         if (m_previewedPath != chosen) {
             lblCurSet->setText(chosen);
             if (!readPreview()) {
@@ -471,7 +333,7 @@ void frmGetSet::handOver(ChooserMode mode)
 {
     const QString file = fileName();
     const QString name = nameLessExtension(file);
-    const QString folder = m_filePath;
+    const QString folder = filePath();
     const QString modeWord = lblOpen->text();
     {
         common::BusyPointer busy;
@@ -509,40 +371,8 @@ void frmGetSet::handOver(ChooserMode mode)
 void frmGetSet::cmdCan_Click()
 {
     m_closing = true;
+    picker->setClosing(true);
     close();
-}
-
-bool frmGetSet::eventFilter(QObject *watched, QEvent *event)
-{
-    const QEvent::Type type = event->type();
-    if (watched == drivSet && type == QEvent::FocusIn) {
-        drivSet_GotFocus();
-    } else if (watched == dirGetSet && type == QEvent::FocusOut && !m_closing) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            dirGetSet_LostFocus();
-    } else if (watched == filGetSet && type == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            cmdAccept_Click();
-            return true;
-        }
-    } else if (watched == filGetSet->viewport()) {
-        if (type == QEvent::MouseButtonPress) {
-            m_mouseInFiles = true;
-        } else if (type == QEvent::MouseButtonDblClick) {
-            m_afterDoubleClick = true;
-        } else if (type == QEvent::MouseButtonRelease) {
-            m_mouseInFiles = false;
-            const bool onItem = filGetSet->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint());
-            // The release that ends a double click belongs to Accept, not to another click.
-            if (std::exchange(m_afterDoubleClick, false))
-                return QWidget::eventFilter(watched, event);
-            if (onItem)
-                QTimer::singleShot(0, this, [this] { filGetSet_Click(); });
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void frmGetSet::changeEvent(QEvent *event)
@@ -555,6 +385,7 @@ void frmGetSet::changeEvent(QEvent *event)
 void frmGetSet::closeEvent(QCloseEvent *event)
 {
     m_closing = true;
+    picker->setClosing(true);
     rsProd.reset();
     rsStyle.reset();
     MainDb.Close();

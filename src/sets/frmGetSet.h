@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/SetRecords.h"
+#include "sets/FolderPicker.h"
 #include "sets/GetSetRules.h"
 
 #include <QString>
@@ -32,6 +33,7 @@ public:
     explicit frmGetSet(common::AppState &st, QWidget *parent = nullptr);
     ~frmGetSet() override;
 
+    FolderPicker *picker;
     QComboBox *drivSet;
     QTreeWidget *dirGetSet;
     QListWidget *filGetSet;
@@ -41,7 +43,7 @@ public:
     QCheckBox *chkSpcSort;
 
     // Window values.
-    QString PrevDrive;
+    QString &PrevDrive;
     QString PreviewPath;
     QString PreviewCodeWord, PreviewPointWord, PreviewLinesWord;
     // The header the preview read last. Kept here, not in the shared SetHdr, which may
@@ -49,22 +51,19 @@ public:
     common::SetHeader PreviewHdr;
 
     // The folder list's folder, the file list's folder and its chosen file ("" for none).
-    QString dirPath() const { return m_dirPath; }
-    QString filePath() const { return m_filePath; }
-    QString fileName() const;
+    QString dirPath() const { return picker->dirPath(); }
+    QString filePath() const { return picker->dirPath(); }
+    QString fileName() const { return picker->fileName(); }
 
     // Makes a folder the folder list's folder, as choosing it there does; false (and no
     // change) when it cannot be listed.
-    bool setDirPath(const QString &folder);
+    bool setDirPath(const QString &folder) { return picker->setDirPath(folder); }
     // Chooses a file of the list by name and runs its click; false when it is not listed.
-    bool clickFile(const QString &name);
+    bool clickFile(const QString &name) { return picker->clickFile(name); }
 
     // Handlers.
     void Form_Load();
     void Form_Activate();
-    void drivSet_GotFocus();
-    void drivSet_Change(int index);
-    void dirGetSet_LostFocus();
     void filGetSet_PathChange();
     void filGetSet_Click();
     void cmdAccept_Click();
@@ -75,16 +74,12 @@ public:
     std::unique_ptr<common::db::Recordset> rsProd, rsStyle;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void layOut();
     void LoadCaptions();
-    void fillDriveList();
-    void fillFolderList();
-    void fillFileList();
     bool readPreview();
     bool convertShownSet(const QString &notice);
     void refuse(int message);
@@ -93,14 +88,9 @@ private:
     void sortChosenSet();
 
     common::AppState &st;
-    QList<DriveEntry> m_drives;
-    QString m_dirPath;
-    QString m_filePath;
     // The set whose current-layout header the preview holds ("" when none).
     QString m_previewedPath;
     bool m_closing = false;
-    bool m_mouseInFiles = false;
-    bool m_afterDoubleClick = false;
 };
 
 } // namespace sets
