@@ -1,5 +1,6 @@
 #include "common/AppState.h"
 #include "common/QtUiServices.h"
+#include "defaults/DefaultsWindows.h"
 #include "entry/EntryDialogs.h"
 #include "entry/frmLabEnt.h"
 #include "printing/frmLabprt.h"
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
     entry::registerEntryDialogs(st.windows);
     tools::registerToolWindows(st.windows);
     printing::registerWindows(st);
+    defaults::registerDefaultsWindows(st.windows);
     st.SetSer = [&st](qint16 NoSer, const std::array<qint16, 3> &SerType, int RecProc) -> QWidget * {
         return tools::SetSer(st, NoSer, SerType, RecProc);
     };

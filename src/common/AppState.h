@@ -57,6 +57,7 @@ struct AppState {
     qint16 UserPaperSize = 0;
     qint16 ExistingSet = 0;    // -1 true, 0 false
     qint16 ReloadCaptions = 0; // -1 true, 0 false
+    quint8 SideEntryActive = 0; // 0: the standard label entry window
 
     // Caption words of the copies and serial summaries.
     QString CapCopies;
