@@ -453,3 +453,42 @@ TEST_F(DefaultsWindowTest, ClickingTheMainWindowClosesWithoutWriting)
     EXPECT_TRUE(settingsRow().isEmpty());
     EXPECT_EQ(st.printers().currentPrinter(), "Office") << "the printer current before is current again";
 }
+
+TEST_F(DefaultsWindowTest, PathPickersEditTheChosenPath)
+{
+    for (const char *sub : {"csv", "xl/sub", "other"})
+        ASSERT_TRUE(QDir().mkpath(folder.path(sub)));
+    folder.writeSettings({{"DimpPth", folder.path("csv")}, {"DexpPth", folder.path("xl")}});
+    QPointer<frmDeflt> w = openEditor();
+    EXPECT_EQ(w->picker->dirPath(), QDir::currentPath()) << "the lists start in the current folder";
+
+    // Without choosing a path, the lists edit the CSV path.
+    ASSERT_TRUE(w->picker->setDirPath(folder.path("other")));
+    EXPECT_EQ(w->lblDspl[0]->text(), folder.path("other"));
+
+    QTest::mouseClick(w->lblPath[1], Qt::LeftButton);
+    EXPECT_EQ(w->PathIdx, 1);
+    EXPECT_TRUE(w->lblPath[1]->font().bold());
+    EXPECT_TRUE(w->lblDspl[1]->font().bold());
+    EXPECT_FALSE(w->lblPath[0]->font().bold());
+    EXPECT_EQ(w->picker->dirPath(), folder.path("xl"));
+    EXPECT_EQ(w->lblDspl[1]->text(), folder.path("xl"));
+    EXPECT_EQ(w->lblDspl[0]->text(), folder.path("other"));
+    ASSERT_TRUE(w->picker->setDirPath(folder.path("xl/sub")));
+    EXPECT_EQ(w->lblDspl[1]->text(), folder.path("xl/sub"));
+
+    QTest::mouseDClick(w->lblDspl[1], Qt::LeftButton);
+    EXPECT_EQ(w->lblDspl[1]->text(), "");
+    EXPECT_EQ(w->picker->dirPath(), folder.path("xl/sub")) << "emptying a path leaves the lists";
+
+    // A path whose folder is gone leaves the lists where they are.
+    w->lblDspl[0]->setText(folder.path("gone"));
+    QTest::mouseClick(w->lblDspl[0], Qt::LeftButton);
+    EXPECT_EQ(w->picker->dirPath(), folder.path("xl/sub"));
+    EXPECT_EQ(w->lblDspl[0]->text(), folder.path("gone"));
+
+    w->cmdAccept->click();
+    QTRY_VERIFY(!w);
+    EXPECT_EQ(column(settingsRow(), "DexpPth").toString(), QString(250, ' '));
+    EXPECT_EQ(column(settingsRow(), "DimpPth").toString().trimmed(), folder.path("gone"));
+}
