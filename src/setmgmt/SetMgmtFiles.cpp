@@ -132,13 +132,20 @@ void placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing how)
     const QString dstIdx = targetFor(dstIndex);
     const QString dstMrk = existingMarkerFor(dstIdx);
 
+    // A set placed on itself would be deleted by its own move.
+    if (paths::sameFile(srcIndex, dstIdx))
+        throw PelkError(common::ErrFileAlreadyExists,
+                        QStringLiteral("%1 is the set itself.").arg(nameOf(dstIdx)));
+
     common::FileLock srcLock, dstLock;
-    if (how == Placing::Move)
+    if (how == Placing::Move) {
         sets::lockSet(srcLock, srcIndex);
+        sets::recoverSet(srcIndex);
+    } else {
+        sets::recoverSetIfFree(srcIndex);
+    }
     sets::lockSet(dstLock, dstIdx);
     sets::recoverSet(dstIdx);
-    if (how == Placing::Move)
-        sets::recoverSet(srcIndex);
 
     for (const QString &f : {srcIndex, srcMarker})
         if (!QFileInfo(f).isFile())

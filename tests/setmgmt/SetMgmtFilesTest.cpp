@@ -130,6 +130,17 @@ TEST(SetMgmtPlacing, AFailureAtAnyStepBeforeTheSwapLeavesBothPairsAsTheyWere)
     }
 }
 
+TEST(SetMgmtPlacing, ASetIsNeverPlacedOnItself)
+{
+    QTemporaryDir d;
+    makePair(at(d, "ABC.i05"), "only copy");
+    ASSERT_TRUE(QFile::link(d.path(), at(d, "same")));
+    for (const char *target : {"abc.I05", "same/ABC.i05"}) {
+        EXPECT_THROW(placeSetPair(at(d, "ABC.i05"), at(d, target), Placing::Move), common::PelkError) << target;
+        EXPECT_EQ(lineAt(at(d, "ABC.m05"), 1), "only copy");
+    }
+}
+
 TEST(SetMgmtPlacing, AMissingSourceMarkerIsRefusedByName)
 {
     QTemporaryDir d;
