@@ -5,6 +5,7 @@
 #include "entry/frmLabEnt.h"
 #include "printing/frmLabprt.h"
 #include "sets/SetEntry.h"
+#include "setmgmt/SetMgmtWindows.h"
 #include "shell/MdiPelk.h"
 #include "shell/ShellWindows.h"
 #include "shell/SingleInstance.h"
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
     entry::registerEntryWindows(st);
     entry::registerEntryDialogs(st.windows);
     tools::registerToolWindows(st.windows);
+    setmgmt::registerSetMgmtWindows(st.windows);
     printing::registerWindows(st);
     defaults::registerDefaultsWindows(st.windows);
     st.SetSer = [&st](qint16 NoSer, const std::array<qint16, 3> &SerType, int RecProc) -> QWidget * {
