@@ -10,9 +10,13 @@
 #include "tools/frmSer.h"
 
 #include <QApplication>
+#include <malloc.h>
 
 int main(int argc, char **argv)
 {
+    // Drawing a page to PDF grows and trims the heap for its buffers each time; a large top
+    // pad keeps long print runs from spending their time in the allocator.
+    mallopt(M_TOP_PAD, 64 << 20);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelk"));
     QApplication::setQuitOnLastWindowClosed(false);
