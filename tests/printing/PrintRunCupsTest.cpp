@@ -3,6 +3,7 @@
 #include "printing/frmLabprt.h"
 #include "sets/MarkerSetFixture.h"
 #include "sets/SetFiles.h"
+#include "support/PdfText.h"
 #include "support/PrivateCups.h"
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
@@ -17,32 +18,7 @@
 
 namespace {
 
-struct Word {
-    QString text;
-    double x = 0, y = 0;
-};
-
-std::vector<Word> wordsOf(const QString &pdf)
-{
-    QProcess p;
-    p.start("pdftotext", {"-bbox", pdf, "-"});
-    p.waitForFinished(20000);
-    static const QRegularExpression word(R"re(<word xMin="(-?[\d.]+)" yMin="(-?[\d.]+)"[^>]*>([^<]*)</word>)re");
-    std::vector<Word> out;
-    for (auto it = word.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); it.hasNext();) {
-        const auto m = it.next();
-        out.push_back({m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
-    }
-    return out;
-}
-
-QString pdfInfo(const QString &pdf, const QString &pattern)
-{
-    QProcess p;
-    p.start("pdfinfo", {pdf});
-    p.waitForFinished(20000);
-    return QRegularExpression(pattern).match(QString::fromUtf8(p.readAllStandardOutput())).captured(1);
-}
+using testing_support::pdfInfo;
 
 // The private scheduler starts before anything prints, so no document can reach another.
 TEST(PrintRunCupsTest, OkPrintsTheRangeAsOneJobOnTheLabelPrinter)
@@ -91,9 +67,9 @@ TEST(PrintRunCupsTest, OkPrintsTheRangeAsOneJobOnTheLabelPrinter)
     // The label printer's page: 5040 by 1260 twips.
     EXPECT_EQ(pdfInfo(pdf, R"(Page size:\s+([\d.]+ x [\d.]+) pts)"), "252 x 63");
 
-    const auto words = wordsOf(pdf);
+    const auto words = testing_support::pdfWords(pdf);
     QStringList texts;
-    for (const Word &w : words)
+    for (const auto &w : words)
         texts << w.text;
     EXPECT_EQ(texts.join(' '), "W-1 First W-1 Second W-2 Second W-3 Second W-3 Third");
     // Left margin 90 twips; the first line at the top margin of 30, the next 240 below.

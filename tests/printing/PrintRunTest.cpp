@@ -1,3 +1,4 @@
+#include "LabelPrintFixture.h"
 #include "common/AppState.h"
 #include "common/Database.h"
 #include "printing/PrintRun.h"
@@ -39,33 +40,15 @@ public:
     std::function<void(const QString &)> onPrint;
 };
 
-class PrintRunTest : public ::testing::Test {
+class PrintRunTest : public testing_support::LabelPrintFixture {
 protected:
     void SetUp() override
     {
-        f.makeDatabase(true);
-        f.installInto(st);
-        st.setPrinterSystem(std::make_unique<testing_support::FakePrinters>(
-            QList<platform::PrinterInfo>{{"Office", "CUPS:", "Office laser", "Generic PDF"},
-                                         {"Thermal", "usb", "Labels", "PELK-T1 Thermal Label Printer"}},
-            "Office"));
-        st.PrinterNames[0] = "Office";
-        st.PrinterCodes[1] = 68;
-        st.PrinterNames[1] = "Thermal";
-        st.WinPrinterName = "Office";
-        st.WinPrinterIndex = 0;
+        LabelPrintFixture::SetUp();
         st.PrinterObjectFor = [this](const QString &queue) {
             rec = std::make_shared<WatchedPrinter>(queue);
             return rec;
         };
-        printing::registerWindows(st);
-    }
-    void TearDown() override
-    {
-        if (dlg)
-            dlg->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        sets::closeSetFiles(st);
     }
 
     // Product 68 (1.5 x 0.75 in, one across, continuous) with these columns changed.
@@ -84,28 +67,9 @@ protected:
 
     frmLabprt *open(const QList<FixtureMarker> &markers, int setLines = 1, bool doubleSided = false)
     {
-        if (dlg) {
-            dlg->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            sets::closeSetFiles(st);
-        }
-        st.IdxPath = f.path("data/wiring.i01");
-        st.MrkPath = sets::markerPathFor(st.IdxPath);
-        testing_support::writeFixtureSet(st.IdxPath, testing_support::fixtureHeader(setLines, doubleSided), markers);
-        st.SetHdr = sets::readSetHeader(st.IdxPath);
-        st.LabLines = sets::labLinesFor(st.SetHdr);
-        sets::openSetFiles(st);
-        dlg = qobject_cast<frmLabprt *>(st.windows.show(st, "frmLabprt"));
-        return dlg;
+        return openSet(markers, setLines, doubleSided);
     }
-
-    static QList<FixtureMarker> plain(int n)
-    {
-        QList<FixtureMarker> list;
-        for (int k = 1; k <= n; ++k)
-            list.append({{QString("W-%1").arg(k)}});
-        return list;
-    }
+    static QList<FixtureMarker> plain(int n) { return plainMarkers(n); }
 
     // OK with the count confirmed; the box's text comes back.
     QString ok()
@@ -150,11 +114,7 @@ protected:
         return none;
     }
 
-    testing_support::TestProgramFolder f;
-    testing_support::ScriptedUi ui;
-    common::AppState st{ui};
     std::shared_ptr<WatchedPrinter> rec;
-    QPointer<frmLabprt> dlg;
 };
 
 TEST_F(PrintRunTest, CopiesMarkersOrderAndOddEven)
