@@ -145,7 +145,7 @@ void writeTemplate(const QString &path, const QString &csv)
 )";
     for (int i = 1; i <= kLines; ++i)
         out << QStringLiteral("    <Object-text x=\"0.0625in\" y=\"%1in\" w=\"1.4in\" h=\"0.17in\" justify=\"Left\" "
-                              "valign=\"Top\" auto_shrink=\"False\"><Span font_family=\"Arial\" font_size=\"10\" "
+                              "valign=\"Top\" auto_shrink=\"False\" a0=\"1\" a1=\"0\" a2=\"0\" a3=\"1\" a4=\"0\" a5=\"0\"><Span font_family=\"Arial\" font_size=\"10\" "
                               "font_weight=\"Regular\" font_italic=\"False\" color=\"0x000000ff\" "
                               "line_spacing=\"1\"><Field name=\"line%2\"/></Span></Object-text>\n")
                    .arg(0.02 + (i - 1) * 1.0 / 6, 0, 'f', 4)
