@@ -13,6 +13,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define PELK_WIDE_SCAN 1
+#endif
 
 namespace tools {
 
@@ -146,18 +150,65 @@ bool LineMatcher::matchesAt(const unsigned char *s, qsizetype at) const
     return true;
 }
 
-qsizetype LineMatcher::firstCandidate(const unsigned char *s, qsizetype length) const
+#if defined(PELK_WIDE_SCAN)
+__attribute__((target("avx2"))) qsizetype LineMatcher::firstCandidateWide(const unsigned char *s, qsizetype length,
+                                                                        qsizetype &p, bool watch,
+                                                                        unsigned char sharp) const
+{
+    const qsizetype n = m_needle.size();
+    const __m256i sharps = _mm256_set1_epi8(static_cast<char>(sharp));
+    const __m256i firstOr = _mm256_set1_epi8(static_cast<char>(m_firstOr));
+    const __m256i firstValue = _mm256_set1_epi8(static_cast<char>(m_firstValue));
+    const __m256i lastOr = _mm256_set1_epi8(static_cast<char>(m_lastOr));
+    const __m256i lastValue = _mm256_set1_epi8(static_cast<char>(m_lastValue));
+    for (; p + 31 + n <= length; p += 32) {
+        const __m256i raw = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + p));
+        if (watch && _mm256_movemask_epi8(_mm256_cmpeq_epi8(raw, sharps)) != 0)
+            return -2;
+        const __m256i head = _mm256_or_si256(raw, firstOr);
+        const __m256i tail =
+            _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + p + n - 1)), lastOr);
+        auto mask = static_cast<unsigned>(_mm256_movemask_epi8(
+            _mm256_and_si256(_mm256_cmpeq_epi8(head, firstValue), _mm256_cmpeq_epi8(tail, lastValue))));
+        while (mask != 0) {
+            const qsizetype at = p + std::countr_zero(mask);
+            if (matchesAt(s, at))
+                return at;
+            mask &= mask - 1;
+        }
+    }
+    return -1;
+}
+#else
+qsizetype LineMatcher::firstCandidateWide(const unsigned char *, qsizetype, qsizetype &, bool, unsigned char) const
+{
+    return -1;
+}
+#endif
+
+qsizetype LineMatcher::firstCandidate(const unsigned char *s, qsizetype length, bool watch, unsigned char sharp) const
 {
     const qsizetype n = m_needle.size();
     qsizetype p = 0;
+#if defined(PELK_WIDE_SCAN)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+        if (const qsizetype at = firstCandidateWide(s, length, p, watch, sharp); at != -1)
+            return at;
+    }
+#endif
 #if defined(__SSE2__)
     // Sixteen places at a time: the first and the last byte of the text must both pass.
+    const __m128i sharps = _mm_set1_epi8(static_cast<char>(sharp));
     const __m128i firstOr = _mm_set1_epi8(static_cast<char>(m_firstOr));
     const __m128i firstValue = _mm_set1_epi8(static_cast<char>(m_firstValue));
     const __m128i lastOr = _mm_set1_epi8(static_cast<char>(m_lastOr));
     const __m128i lastValue = _mm_set1_epi8(static_cast<char>(m_lastValue));
     for (; p + 15 + n <= length; p += 16) {
-        const __m128i head = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s + p)), firstOr);
+        const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + p));
+        if (watch && _mm_movemask_epi8(_mm_cmpeq_epi8(raw, sharps)) != 0)
+            return -2;
+        const __m128i head = _mm_or_si128(raw, firstOr);
         const __m128i tail = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s + p + n - 1)), lastOr);
         auto mask = static_cast<unsigned>(
             _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(head, firstValue), _mm_cmpeq_epi8(tail, lastValue))));
@@ -169,6 +220,9 @@ qsizetype LineMatcher::firstCandidate(const unsigned char *s, qsizetype length) 
         }
     }
 #endif
+    // Every byte before p has been looked at for `sharp`.
+    if (watch && p < length && std::memchr(s + p, sharp, static_cast<size_t>(length - p)))
+        return -2;
     for (; p + n <= length; ++p)
         if ((s[p] | m_firstOr) == m_firstValue && (s[p + n - 1] | m_lastOr) == m_lastValue && matchesAt(s, p))
             return p;
@@ -182,12 +236,20 @@ qsizetype LineMatcher::firstHolding(const char *records, qsizetype count) const
     const qsizetype length = count * m_recordLength;
     if (m_oneByOne)
         return firstHoldingOneByOne(records, count);
-    if (!m_exact) {
-        for (const char c : caseKeys().expanding)
+    // Lines with a character whose upper case is longer (the code page has one, "ß") are
+    // compared as text; the scan looks out for it as it goes.
+    const QByteArray &expanding = caseKeys().expanding;
+    const bool watch = !m_exact && !expanding.isEmpty();
+    if (watch && expanding.size() > 1) {
+        for (const char c : expanding)
             if (std::memchr(records, c, static_cast<size_t>(length)))
                 return firstHoldingOneByOne(records, count);
     }
-    const qsizetype at = firstCandidate(reinterpret_cast<const unsigned char *>(records), length);
+    const qsizetype at = firstCandidate(reinterpret_cast<const unsigned char *>(records), length,
+                                        watch && expanding.size() == 1,
+                                        watch ? static_cast<unsigned char>(expanding.front()) : 0);
+    if (at == -2)
+        return firstHoldingOneByOne(records, count);
     return at < 0 ? -1 : at / m_recordLength;
 }
 

@@ -31,7 +31,12 @@ public:
 
 private:
     qsizetype firstHoldingOneByOne(const char *records, qsizetype count) const;
-    qsizetype firstCandidate(const unsigned char *s, qsizetype length) const;
+    // The first place where the text is, -1 for none, or -2 as soon as a byte `sharp` is met
+    // (when watch is set): a character whose upper case is longer than itself.
+    qsizetype firstCandidate(const unsigned char *s, qsizetype length, bool watch, unsigned char sharp) const;
+    // The same 32 places at a time where the processor can, from p on; p ends where it stopped.
+    qsizetype firstCandidateWide(const unsigned char *s, qsizetype length, qsizetype &p, bool watch,
+                                 unsigned char sharp) const;
     bool matchesAt(const unsigned char *s, qsizetype at) const;
 
     QString m_text;      // as given, upper-cased when letter case does not count

@@ -68,6 +68,15 @@ TEST(SearchRules, AMatchNeverReachesIntoTheNextRecord)
     EXPECT_EQ(LineMatcher("TB END", false).firstHolding(bytes.constData(), 100), 57);
     EXPECT_EQ(LineMatcher("TB END", true).firstHolding(bytes.constData(), 100), 80);
     EXPECT_EQ(LineMatcher("nowhere", false).firstHolding(bytes.constData(), 100), -1);
+
+    // A "ß" anywhere sends the lines to the comparison as text, which finds the earlier line.
+    many[40] = "Straße 4";
+    many[70] = "STRASSE 7";
+    const QByteArray sharp = records(many);
+    EXPECT_EQ(LineMatcher("strasse", false).firstHolding(sharp.constData(), 100), 40);
+    EXPECT_EQ(LineMatcher("TB END", false).firstHolding(sharp.constData(), 100), 57);
+    EXPECT_EQ(LineMatcher("strasse 7", false).firstHolding(sharp.constData(), 100), 70);
+    EXPECT_EQ(LineMatcher("strasse", true).firstHolding(sharp.constData(), 100), -1);
 }
 
 TEST(SearchRules, ShortRecordsArePaddedAndBadOnesRefused)
