@@ -9,6 +9,7 @@
 #include "shell/MdiPelk.h"
 #include "shell/ShellWindows.h"
 #include "shell/SingleInstance.h"
+#include "tools/ToolWindows.h"
 #include "tools/frmSer.h"
 
 #include <QApplication>
