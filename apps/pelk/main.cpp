@@ -3,6 +3,8 @@
 #include "entry/EntryDialogs.h"
 #include "entry/frmLabEnt.h"
 #include "printing/frmLabprt.h"
+#include "setops/frmSetChg.h"
+#include "setops/SortSet.h"
 #include "sets/SetEntry.h"
 #include "shell/MdiPelk.h"
 #include "shell/ShellWindows.h"
@@ -39,6 +41,8 @@ int main(int argc, char **argv)
     entry::registerEntryDialogs(st.windows);
     tools::registerToolWindows(st.windows);
     printing::registerWindows(st);
+    setops::registerSetOpsWindows(st.windows);
+    st.SortSet = [&st](QWidget &chooser) { return setops::SortSet(st, chooser); };
     st.SetSer = [&st](qint16 NoSer, const std::array<qint16, 3> &SerType, int RecProc) -> QWidget * {
         return tools::SetSer(st, NoSer, SerType, RecProc);
     };
