@@ -343,4 +343,17 @@ TEST_F(SetChangeWindowTest, AcceptHoldsTheLinesToTheCodesShown)
     EXPECT_EQ(texts(), QStringList({"Too many lines for the Product and Point Size selected", "Product code not found",
                                     "Style not found"}));
     EXPECT_EQ(fileBytes(data("PANEL.i00")), before);
+
+    // A rewrite that stops leaves the window open for another try.
+    ui.boxes.clear();
+    QFile(data("PANEL.i00")).copy(data("PANEL.IMP"));
+    w->txtStyle->setText("10");
+    w->txtSetDsc->setText("Changed");
+    ui.answer();
+    w->cmdAccept_Click();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.contains(data("PANEL.IMP")));
+    EXPECT_FALSE(w.isNull());
+    EXPECT_FALSE(w->lblWait->isVisible());
+    EXPECT_EQ(fileBytes(data("PANEL.i00")), before);
 }
