@@ -19,11 +19,13 @@ using common::RecordFile;
 
 namespace {
 
-// Records read at once while reads run on from the last one.
+// The most records read at once while reads run on from the last one.
 constexpr qint64 kWindowRecords = 16384;
 
-// Serves reads of consecutive records of `file` from `window`, refilling it with a large read
-// when a read continues where the window ends and with just the records asked for otherwise.
+// Serves reads of consecutive records of `file` from `window`. A read that continues where the
+// window ends refills it with twice as many records as it held, up to the bound, so a long run
+// soon reads in large pieces while short runs between jumps read little; any other read reads
+// just the records asked for.
 QByteArray windowedRead(RecordFile &file, QByteArray &window, qint64 &windowFirst, QByteArray &chunk, qint64 r,
                         qint64 n)
 {
@@ -32,7 +34,7 @@ QByteArray windowedRead(RecordFile &file, QByteArray &window, qint64 &windowFirs
     if (r >= windowFirst && r + n <= windowFirst + held)
         return window.mid((r - windowFirst) * len, n * len);
     const bool runningOn = held > 0 && r == windowFirst + held;
-    const qint64 got = file.readMany(r, runningOn ? qMax(n, kWindowRecords) : n, chunk);
+    const qint64 got = file.readMany(r, runningOn ? qMax(n, qMin(2 * held, kWindowRecords)) : n, chunk);
     window = chunk;
     windowFirst = r;
     return window.left(qMin(got, n) * len);
@@ -106,9 +108,6 @@ void RewriteFiles::writeIndex(MarkerIndexRecord rec)
     m_newIdx.append(rec.encode());
     m_markerFirst = m_newMrk.nextRecord();
 }
-
-qint64 RewriteFiles::newCount() const { return m_newIdx.nextRecord() - m_newIdx.startRecords() - 1; }
-qint64 RewriteFiles::newLineCount() const { return m_newMrk.nextRecord() - 1; }
 
 QByteArray RewriteFiles::lineRecord(const QString &text)
 {

@@ -42,10 +42,6 @@ public:
     // appended since the previous index record received.
     void writeIndex(common::MarkerIndexRecord rec);
 
-    // New markers and lines written so far.
-    qint64 newCount() const;
-    qint64 newLineCount() const;
-
     // A line record holding text trimmed at both ends, cut and blank-padded to the line width.
     static QByteArray lineRecord(const QString &text);
     // The text of a line record, as stored.

@@ -112,8 +112,7 @@ std::vector<qint32> SortOrder::take()
         std::vector<QCollatorSortKey> keys;
         keys.reserve(m_entries.size());
         for (const Entry &e : m_entries)
-            keys.push_back(m_collator.sortKey(e.text.leftJustified(m_keyTextLength) +
-                                              QString::fromLatin1(e.number).leftJustified(6)));
+            keys.push_back(m_collator.sortKey(key(e.text, e.marker)));
         std::sort(order.begin(), order.end(), [&](qint32 a, qint32 b) { return keys[a].compare(keys[b]) < 0; });
     }
     std::vector<qint32> markers;
