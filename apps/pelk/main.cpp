@@ -4,6 +4,8 @@
 #include "entry/EntryDialogs.h"
 #include "entry/frmLabEnt.h"
 #include "printing/frmLabprt.h"
+#include "setops/frmSetChg.h"
+#include "setops/SortSet.h"
 #include "sets/SetEntry.h"
 #include "setmgmt/SetMgmtWindows.h"
 #include "shell/MdiPelk.h"
@@ -51,6 +53,8 @@ int main(int argc, char **argv)
     setmgmt::registerSetMgmtWindows(st.windows);
     printing::registerWindows(st);
     defaults::registerDefaultsWindows(st.windows);
+    setops::registerSetOpsWindows(st.windows);
+    st.SortSet = [&st](QWidget &chooser) { return setops::SortSet(st, chooser); };
     st.SetSer = [&st](qint16 NoSer, const std::array<qint16, 3> &SerType, int RecProc) -> QWidget * {
         return tools::SetSer(st, NoSer, SerType, RecProc);
     };
