@@ -2,6 +2,7 @@
 #include "common/QtUiServices.h"
 #include "entry/EntryDialogs.h"
 #include "entry/frmLabEnt.h"
+#include "import/frmImp.h"
 #include "printing/frmLabprt.h"
 #include "sets/SetEntry.h"
 #include "shell/MdiPelk.h"
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
     entry::registerEntryDialogs(st.windows);
     tools::registerToolWindows(st.windows);
     printing::registerWindows(st);
+    import::registerImportWindows(st.windows);
     st.SetSer = [&st](qint16 NoSer, const std::array<qint16, 3> &SerType, int RecProc) -> QWidget * {
         return tools::SetSer(st, NoSer, SerType, RecProc);
     };
