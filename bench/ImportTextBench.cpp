@@ -58,7 +58,7 @@ void ImportDelimited100000(benchmark::State &state)
     for (auto _ : state) {
         import::LineReader measureReader(file);
         const qint32 widest = import::measureText(layout, measureReader, width);
-        benchmark::DoNotOptimize(widest);
+        fit.allFit = widest <= kProduct68Width;
         import::SetWriter writer(dir.filePath("bench.I00"), dir.filePath("bench.M00"), h, false);
         import::LineReader reader(file);
         import::readText(layout, reader, writer, fit, {});

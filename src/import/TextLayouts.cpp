@@ -183,7 +183,7 @@ QString LineFit::fit(const QString &line) const
 {
     // A cut may end at a blank inside the line; that blank would shift a justified line.
     QString text = trimBlanks(line);
-    if (!text.isEmpty() && width(text) > labelWidth)
+    if (!allFit && !text.isEmpty() && width(text) > labelWidth)
         text = trimBlanks(cutToWidth(text, *this));
     return text.size() > 122 ? trimBlanks(fitStored(text)) : text;
 }

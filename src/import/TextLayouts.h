@@ -39,6 +39,8 @@ struct LineFit {
     int labelWidth = 0;
     bool cutLeft = false;
     bool keepEnd = false;
+    // The measuring pass found every line within the label: nothing needs measuring again.
+    bool allFit = false;
     QString fit(const QString &line) const;
     QString fitStored(const QString &line) const; // only the 122-character rule
 };

@@ -766,6 +766,7 @@ void frmImport::cmdImp_Click()
         font.pitch = sets::CalcPitch(point);
     const platform::PrinterTextMeasure measure(st.AppDir, font);
     const WidthFn width = [&measure](const QString &t) { return measure.widthTwips(t); };
+    bool allFit = false;
     if (WidthDone == 0 && m_req.type != kOtherComma) {
         qint32 widest = 0;
         try {
@@ -782,6 +783,7 @@ void frmImport::cmdImp_Click()
         }
         m_cutLeft = false;
         TrunChoice = 6;
+        allFit = true;
     } else if (m_req.type == kOtherComma) {
         TrunChoice = 6;
     }
@@ -798,6 +800,7 @@ void frmImport::cmdImp_Click()
     fit.labelWidth = ImpLabWdth;
     fit.cutLeft = m_cutLeft;
     fit.keepEnd = TrunSide == 7;
+    fit.allFit = allFit;
     bool written = false;
     try {
         common::SetHeader h;
