@@ -3,6 +3,7 @@
 #include "defaults/DefaultsWindows.h"
 #include "entry/EntryDialogs.h"
 #include "entry/frmLabEnt.h"
+#include "import/frmImp.h"
 #include "printing/frmLabprt.h"
 #include "setops/frmSetChg.h"
 #include "setops/SortSet.h"
@@ -55,6 +56,7 @@ int main(int argc, char **argv)
     defaults::registerDefaultsWindows(st.windows);
     setops::registerSetOpsWindows(st.windows);
     st.SortSet = [&st](QWidget &chooser) { return setops::SortSet(st, chooser); };
+    import::registerImportWindows(st.windows);
     st.SetSer = [&st](qint16 NoSer, const std::array<qint16, 3> &SerType, int RecProc) -> QWidget * {
         return tools::SetSer(st, NoSer, SerType, RecProc);
     };
