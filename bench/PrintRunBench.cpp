@@ -20,7 +20,6 @@
 #include <QTextStream>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <malloc.h>
 #include <map>
 #include <sys/resource.h>
 
@@ -207,12 +206,7 @@ BENCHMARK(BM_GLabels)->Arg(3000)->Iterations(1)->UseManualTime()->Unit(benchmark
 
 int main(int argc, char **argv)
 {
-    // As the program does at start. Drawing a page to PDF allocates and frees its large buffers each time. Setting any of
-    // these fixes glibc's thresholds, so all three are set: big buffers from the heap rather
-    // than their own mappings, which it grows by a large pad and never trims per page.
-    mallopt(M_MMAP_THRESHOLD, 16 << 20);
-    mallopt(M_TRIM_THRESHOLD, 128 << 20);
-    mallopt(M_TOP_PAD, 64 << 20);
+    platform::tunePdfHeap();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -4,6 +4,7 @@
 #include "entry/EntryDialogs.h"
 #include "entry/frmLabEnt.h"
 #include "import/frmImp.h"
+#include "platform/PrinterObject.h"
 #include "printing/frmLabprt.h"
 #include "setops/frmSetChg.h"
 #include "setops/SortSet.h"
@@ -16,16 +17,10 @@
 #include "tools/frmSer.h"
 
 #include <QApplication>
-#include <malloc.h>
 
 int main(int argc, char **argv)
 {
-    // Drawing a page to PDF allocates and frees its large buffers each time. Setting any of
-    // these fixes glibc's thresholds, so all three are set: big buffers from the heap rather
-    // than their own mappings, which it grows by a large pad and never trims per page.
-    mallopt(M_MMAP_THRESHOLD, 16 << 20);
-    mallopt(M_TRIM_THRESHOLD, 128 << 20);
-    mallopt(M_TOP_PAD, 64 << 20);
+    platform::tunePdfHeap();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelk"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QTemporaryFile>
+#include <malloc.h>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -18,6 +19,15 @@
 #include <cups/cups.h>
 
 namespace platform {
+
+void tunePdfHeap()
+{
+    // Setting any threshold fixes all of them, so all three are set; 32 MiB is the largest
+    // mapping threshold glibc takes, and the read buffer lies just above 16 MiB.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    mallopt(M_TOP_PAD, 64 << 20);
+}
 
 namespace {
 

@@ -6,6 +6,12 @@
 
 namespace platform {
 
+// Drawing a page to PDF allocates and frees a 16 MiB read buffer and the compressor's state
+// for every page. Called once at program start, before anything allocates much: big buffers
+// come from the heap, which grows by a large pad and is not trimmed per page, instead of a
+// mapping of their own each time (the mapping and unmapping cost more than the page).
+void tunePdfHeap();
+
 // A printer that refused a document, or a queue that is not there.
 class PrinterError : public std::runtime_error {
 public:
