@@ -61,6 +61,9 @@ void SortSet_pelk(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         theSet().restore();
+        // The restored bytes reach the disk before the clock runs: the sort's own syncs must
+        // not pay for writing them back.
+        ::sync();
         state.ResumeTiming();
         if (!setops::SortMarkerSet(st, theSet().set.idxPath()))
             state.SkipWithError("the sort failed");
