@@ -15,7 +15,8 @@
 
 namespace printing {
 struct LabelPrintState;
-}
+class LabelDesignProgram;
+} // namespace printing
 
 namespace common {
 
@@ -106,6 +107,13 @@ public:
     std::function<QWidget *(qint16 NoSer, const std::array<qint16, 3> &SerType, int RecProc)> SetSer;
     // The label printing dialog's state between its showings; made by the dialog.
     std::shared_ptr<printing::LabelPrintState> LabelPrint;
+    // The outside label-design program; empty means the one installed now. Tests put a fake in.
+    std::shared_ptr<printing::LabelDesignProgram> LabelDesign;
+    // -1 once template editing or a label-design run has started the label-design program;
+    // the label printing dialog clears it when it opens.
+    qint16 BtwStarted = 0;
+    // The clock of the waits that let window events run; tests put their own in.
+    std::function<qint64()> Clock;
 };
 
 } // namespace common

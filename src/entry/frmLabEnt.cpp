@@ -10,6 +10,7 @@
 #include "common/MessageTable.h"
 #include "common/SharedRoutines.h"
 #include "common/Twips.h"
+#include "entry/AdvancedTemplate.h"
 #include "entry/EntryDialogs.h"
 #include "sets/MarkerStore.h"
 #include "sets/PointRules.h"
@@ -662,6 +663,7 @@ void frmLabEnt::connectTools()
     connect(MnuDrOther, &QAction::triggered, this, [this] { MnuSetMode_Click(MnuDrOther, MnuDrStndr); });
     connect(MnusetRange, &QAction::triggered, this, [this] { openRangeDelete(st, NotQuickSet); });
     connect(MnuSetUp, &QAction::triggered, this, [this] { printerSetup(st); });
+    connect(MnuGraphics, &QAction::triggered, this, [this] { editAdvancedTemplate(st); });
     connect(MnuIndx, &QAction::triggered, this, [this] { helpContents(st); });
     connect(MnuSrch, &QAction::triggered, this, [this] { helpSearch(st); });
 }

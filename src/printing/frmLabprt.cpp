@@ -11,6 +11,7 @@
 #include "common/Twips.h"
 #include "common/WindowHelpers.h"
 #include "platform/Version.h"
+#include "printing/LabelTemplate.h"
 #include "printing/PrinterKind.h"
 #include "sets/MarkerStore.h"
 
@@ -248,6 +249,7 @@ void frmLabprt::Form_Load()
     lblFromSetup->setText(QStringLiteral("yes"));
     getOperatingSys();
     s.SecondPass = s.LabInfoReady = s.AlgnSkip = s.AlgnRun = 0;
+    st.BtwStarted = 0;
 
     s.BoldDflt = settings.BoldDflt;
     s.VarCopOn = settings.VarCopOn;
@@ -265,8 +267,8 @@ void frmLabprt::Form_Load()
     s.TwoSided = st.SetHdr.SetDbl;
     s.Sideways = st.SetHdr.SetLand;
 
-    const QString btwPath = st.AppDir + QString::number(st.SetHdr.SetProd) + QStringLiteral(".btw");
-    const OptionPlan plan = planOptions(settings, prod, s.PrtKind, QFileInfo(btwPath).isFile());
+    const OptionPlan plan =
+        planOptions(settings, prod, s.PrtKind, !findTemplate(st.AppDir, st.SetHdr.SetProd).isEmpty());
     if (plan.sideFrame) {
         FramSide->setVisible(true);
         FramSide->setEnabled(true);
