@@ -1,12 +1,15 @@
 // Print runs of generated two-line sets drawn to PDF through the label printing dialog's own
 // run (offscreen, the count confirmed by script) on a thermal label printer, beside
-// glabels-3-batch printing the same labels. Run one size per process, so that the peak
+// glabels-3-batch printing the same labels and the dialog's run through gLabels. Run one size per process, so that the peak
 // memory is that size's own.
 #include "BenchSets.h"
 
 #include "common/AppState.h"
+#include "common/Database.h"
 #include "common/MessageTable.h"
+#include "platform/PrinterFonts.h"
 #include "platform/PrinterObject.h"
+#include "platform/Programs.h"
 #include "printing/frmLabprt.h"
 #include "sets/SetFiles.h"
 
@@ -31,12 +34,23 @@ const QString kQueue = QStringLiteral("PELK-T1_Thermal");
 
 class OneLabelPrinter : public platform::PrinterSystem {
 public:
+    explicit OneLabelPrinter(QString pdf) : m_pdf(std::move(pdf)) {}
     std::optional<QList<platform::PrinterInfo>> printers() override
     {
         return QList<platform::PrinterInfo>{{kQueue, QStringLiteral("usb"), QStringLiteral("Thermal labels"),
                                              QStringLiteral("PELK-T1 Thermal Label Printer")}};
     }
     QString systemDefaultPrinter() override { return kQueue; }
+    // A finished document (the label-design run's) is kept where the drawn ones go.
+    void printFile(const platform::PdfJob &job) override
+    {
+        QFile::remove(m_pdf);
+        if (!QFile::copy(job.file, m_pdf))
+            throw platform::PrinterError("the document could not be kept");
+    }
+
+private:
+    QString m_pdf;
 };
 
 // The count is confirmed; any other box means the run went wrong.
@@ -77,14 +91,44 @@ struct Figures {
 };
 std::map<std::string, Figures> g_figures;
 
-double printRun(int markers, const QString &pdf)
+void writeTemplate(const QString &path, const QString &csv);
+
+// A program folder of its own in which the settings ask for advanced templates and product
+// 68 has one, so that OK prints through gLabels.
+void useLabelDesign(common::AppState &st, const QString &folder)
+{
+    const QString shipped = st.AppDir;
+    st.AppDir = folder + QLatin1Char('/');
+    const QString db = QString::fromLatin1(common::db::Database::FileName);
+    for (const QString &name : {db, QString(platform::kResidentFontsFile)})
+        if (!QFile::copy(shipped + name, st.AppDir + name))
+            std::abort();
+    common::db::Database database;
+    database.Open(st.AppDir + db);
+    auto rs = database.OpenRecordset(QStringLiteral("tblDeflt"));
+    rs->setIndex(QStringLiteral("IdxRec"));
+    rs->Seek(QStringLiteral("="), 1);
+    if (rs->NoMatch()) {
+        rs->AddNew();
+        rs->setValue(QStringLiteral("DRecNo"), 1);
+    } else {
+        rs->Edit();
+    }
+    rs->setValue(QStringLiteral("UseGraphics"), 1);
+    rs->Update();
+    writeTemplate(st.AppDir + QStringLiteral("68.glabels"), st.AppDir + QStringLiteral("unused.csv"));
+}
+
+double printRun(int markers, const QString &pdf, const QString &labelDesignFolder = {})
 {
     bench::GeneratedSet set(markers, kLines);
     ConfirmingUi ui;
     common::AppState st{ui};
     set.openInto(st);
+    if (!labelDesignFolder.isEmpty())
+        useLabelDesign(st, labelDesignFolder);
     st.SetHdr = sets::readSetHeader(set.idxPath());
-    st.setPrinterSystem(std::make_unique<OneLabelPrinter>());
+    st.setPrinterSystem(std::make_unique<OneLabelPrinter>(pdf));
     st.PrinterNames[0] = st.PrinterNames[1] = kQueue;
     st.PrinterCodes[1] = 68;
     st.WinPrinterName = kQueue;
@@ -199,8 +243,36 @@ void BM_GLabels(benchmark::State &state)
         g_figures["glabels/" + std::to_string(labels)] = {seconds, labels, peakKb(RUSAGE_CHILDREN)};
 }
 
+// The same markers through the dialog's label-design run: the product's gLabels template
+// merged 200 labels a call, joined and handed to the queue.
+void BM_PrintRunGLabels(benchmark::State &state)
+{
+    const int markers = static_cast<int>(state.range(0));
+    if (platform::findOnPath(QStringLiteral("glabels-3-batch")).isEmpty()) {
+        state.SkipWithError("glabels-3-batch is not installed");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("run.pdf"));
+    double seconds = 0;
+    for (auto _ : state) {
+        QTemporaryDir program;
+        seconds = printRun(markers, pdf, program.path());
+        state.SetIterationTime(seconds);
+    }
+    if (pdfPages(pdf) != markers)
+        state.SkipWithError("the label-design run did not print one page per label");
+    state.counters["labels_per_s"] = markers / seconds;
+    state.counters["peak_MB"] = std::max(peakKb(RUSAGE_SELF), peakKb(RUSAGE_CHILDREN)) / 1024.0;
+    g_figures["pelk-glabels/" + std::to_string(markers)] = {seconds, markers,
+                                                            std::max(peakKb(RUSAGE_SELF), peakKb(RUSAGE_CHILDREN))};
+}
+
 BENCHMARK(BM_PrintRun)->Arg(3000)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_GLabels)->Arg(3000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_PrintRunGLabels)->Arg(3000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

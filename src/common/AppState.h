@@ -15,7 +15,8 @@
 
 namespace printing {
 struct LabelPrintState;
-}
+class LabelDesignProgram;
+} // namespace printing
 namespace platform {
 class PrinterObject;
 }
@@ -113,6 +114,13 @@ public:
     std::function<std::shared_ptr<platform::PrinterObject>(const QString &queue)> PrinterObjectFor;
     // The label printing dialog's state between its showings; made by the dialog.
     std::shared_ptr<printing::LabelPrintState> LabelPrint;
+    // The outside label-design program; empty means the one installed now. Tests put a fake in.
+    std::shared_ptr<printing::LabelDesignProgram> LabelDesign;
+    // -1 once template editing or a label-design run has started the label-design program;
+    // the label printing dialog clears it when it opens.
+    qint16 BtwStarted = 0;
+    // The clock of the waits that let window events run; tests put their own in.
+    std::function<qint64()> Clock;
 };
 
 } // namespace common

@@ -11,6 +11,7 @@
 #include "common/MessageTable.h"
 #include "common/SharedRoutines.h"
 #include "common/Twips.h"
+#include "entry/AdvancedTemplate.h"
 #include "entry/EntryDialogs.h"
 #include "sets/MarkerStore.h"
 #include "sets/PointRules.h"
@@ -671,6 +672,7 @@ void frmLabEnt::connectTools()
     connect(MnuSetMov, &QAction::triggered, this, [this] { openMoveCopy(0); });
     connect(MnuSetCop, &QAction::triggered, this, [this] { openMoveCopy(1); });
     connect(MnuSetUp, &QAction::triggered, this, [this] { printerSetup(st); });
+    connect(MnuGraphics, &QAction::triggered, this, [this] { editAdvancedTemplate(st); });
     connect(MnuIndx, &QAction::triggered, this, [this] { helpContents(st); });
     connect(MnuSrch, &QAction::triggered, this, [this] { helpSearch(st); });
 }

@@ -1,6 +1,7 @@
 #include "platform/PrinterObject.h"
 
 #include "platform/PrinterFonts.h"
+#include "platform/Printers.h"
 #include "platform/TextMeasure.h"
 
 #include <QDir>
@@ -206,28 +207,11 @@ private:
 
     void send(const QString &file)
     {
-        const QByteArray queue = m_target.queue.toUtf8();
-        cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
-        if (!dest)
-            throw PrinterError(QStringLiteral("The printer %1 is not installed.").arg(m_target.queue).toStdString());
-        cupsFreeDests(1, dest);
         // The size of the document's first page, as the page lies.
         const bool landscape = m_pageOrientation == 2;
-        const QByteArray size = QStringLiteral("Custom.%1x%2")
-                                    .arg(landscape ? m_pageHeight : m_pageWidth)
-                                    .arg(landscape ? m_pageWidth : m_pageHeight)
-                                    .toLatin1();
-        cups_option_t *options = nullptr;
-        int count = cupsAddOption("PageSize", size.constData(), 0, &options);
-        if (m_copies > 1)
-            count = cupsAddOption("copies", QByteArray::number(m_copies).constData(), count, &options);
-        const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.constData(), QFile::encodeName(file).constData(),
-                                       m_title.toUtf8().constData(), count, options);
-        cupsFreeOptions(count, options);
-        if (job == 0)
-            throw PrinterError(QStringLiteral("The printer %1 refused the document: %2")
-                                   .arg(m_target.queue, QString::fromUtf8(cupsLastErrorString()))
-                                   .toStdString());
+        const int width = landscape ? m_pageHeight : m_pageWidth;
+        const int height = landscape ? m_pageWidth : m_pageHeight;
+        sendPdfToQueue({m_target.queue, file, double(width), double(height), m_title, m_copies});
     }
 
     void discard()

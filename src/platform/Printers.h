@@ -6,6 +6,19 @@
 
 namespace platform {
 
+// A finished PDF document for a print queue, printed on pages of this size in points.
+struct PdfJob {
+    QString queue;
+    QString file;
+    double widthPoints = 0, heightPoints = 0;
+    QString title;
+    int copies = 1;
+};
+
+// Hands the document to the queue through CUPS; the file may go once this returns. Throws
+// PrinterError (PrinterObject.h) when the queue is unknown or refuses the document.
+void sendPdfToQueue(const PdfJob &job);
+
 struct PrinterInfo {
     QString deviceName;
     QString portName;
@@ -30,6 +43,9 @@ public:
     // Position of the first printer with exactly this device name, or -1.
     int indexOf(const QString &deviceName);
 
+    // Prints a finished PDF document on a queue; throws PrinterError when it cannot.
+    virtual void printFile(const PdfJob &job);
+
 private:
     std::optional<QString> m_current;
 };
@@ -39,6 +55,7 @@ class CupsPrinterSystem : public PrinterSystem {
 public:
     std::optional<QList<PrinterInfo>> printers() override;
     QString systemDefaultPrinter() override;
+    void printFile(const PdfJob &job) override { sendPdfToQueue(job); }
 };
 
 } // namespace platform

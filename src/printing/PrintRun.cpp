@@ -87,7 +87,7 @@ bool RunOutline::run()
             break;
         }
         dlg.cmdCan->setFocus();
-        if (s.TwoSided && !fields.side2) {
+        if (s.TwoSided && !fields.side2 && printsSecondSide()) {
             st.ui.messageBox(common::LangMsg(st, 219));
             s.SecondPass = -1;
             dlg.OptSide[1]->setChecked(true);

@@ -79,6 +79,8 @@ protected:
     // ends the run before anything is printed (the path has shown why).
     virtual bool setUp() = 0;
     virtual BlockPrinter &block() = 0;
+    // A double-sided set goes on with its second side after the first.
+    virtual bool printsSecondSide() const { return true; }
 
 private:
     enum class End { Done, Refused, Empty, Cancel, Alignment, Failed };

@@ -12,7 +12,9 @@
 #include "common/WindowHelpers.h"
 #include "platform/PrinterObject.h"
 #include "platform/Version.h"
+#include "printing/LabelTemplate.h"
 #include "printing/PrintRun.h"
+#include "printing/PrintRunBtw.h"
 #include "printing/PrinterKind.h"
 #include "sets/MarkerStore.h"
 #include "sets/SerialFields.h"
@@ -262,6 +264,7 @@ void frmLabprt::Form_Load()
     lblFromSetup->setText(QStringLiteral("yes"));
     getOperatingSys();
     s.SecondPass = s.LabInfoReady = s.AlgnSkip = s.AlgnRun = 0;
+    st.BtwStarted = 0;
 
     s.BoldDflt = settings.BoldDflt;
     s.VarCopOn = settings.VarCopOn;
@@ -279,8 +282,8 @@ void frmLabprt::Form_Load()
     s.TwoSided = st.SetHdr.SetDbl;
     s.Sideways = st.SetHdr.SetLand;
 
-    const QString btwPath = st.AppDir + QString::number(st.SetHdr.SetProd) + QStringLiteral(".btw");
-    const OptionPlan plan = planOptions(settings, prod, s.PrtKind, QFileInfo(btwPath).isFile());
+    const OptionPlan plan =
+        planOptions(settings, prod, s.PrtKind, !findTemplate(st.AppDir, st.SetHdr.SetProd).isEmpty());
     if (plan.sideFrame) {
         FramSide->setVisible(true);
         FramSide->setEnabled(true);
@@ -473,24 +476,31 @@ void frmLabprt::cmdOk_Click()
         return;
     }
     switch (printPathFor(s.UseBtw != 0, s.OsName)) {
-    case PrintPath::LabelDesign:
-        st.ui.messageBox(QStringLiteral("Printing through the label-design program is not available yet."));
+    case PrintPath::LabelDesign: {
+        PrintRunBtw run(*this, st);
+        if (run.ready())
+            runPrint(run);
         return;
+    }
     case PrintPath::PrintJob:
         st.ui.messageBox(QStringLiteral("Printing through a print job of this printer is not available yet."));
         return;
-    case PrintPath::PrinterObject:
-        break;
+    case PrintPath::PrinterObject: {
+        PrintRun98 run(*this, st, printerObject());
+        runPrint(run);
+        return;
     }
+    }
+}
+
+void frmLabprt::runPrint(RunOutline &run)
+{
     m_running = true;
     s.CancelReq = 0;
     lockForRun(true);
-    bool cancelled = false;
-    {
-        PrintRun98 run(*this, st, printerObject());
-        cancelled = run.run();
-        m_lastDrawn = run.LabsDrawn;
-    }
+    // Cancel pressed while the run ended closes the dialog all the same.
+    const bool cancelled = run.run() || s.CancelReq;
+    m_lastDrawn = run.LabsDrawn;
     lockForRun(false);
     m_running = false;
     if (cancelled) {

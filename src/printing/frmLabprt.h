@@ -36,6 +36,8 @@ class Recordset;
 
 namespace printing {
 
+class RunOutline;
+
 // "Label Printing": prints markers of the set open in label entry on the printer of the
 // set's product. Shown without waiting over label entry.
 class frmLabprt : public QWidget {
@@ -102,7 +104,7 @@ private:
     bool m_running = false;
     QWidget *m_bar = nullptr;
     std::shared_ptr<platform::PrinterObject> m_printer;
-    void runPrint();
+    void runPrint(RunOutline &run);
     void lockForRun(bool on);
     QList<QPointer<QWidget>> m_locked;
     QString m_printerQueue;

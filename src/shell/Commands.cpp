@@ -3,6 +3,7 @@
 #include "common/AppState.h"
 #include "common/BusyPointer.h"
 #include "common/MessageTable.h"
+#include "platform/Programs.h"
 #include "shell/MdiPelk.h"
 #include "shell/PrtSetup.h"
 #include "shell/SubMenus.h"
@@ -11,7 +12,6 @@
 #include <QApplication>
 #include <QHash>
 #include <QProcess>
-#include <QStandardPaths>
 
 namespace shell {
 
@@ -60,7 +60,7 @@ std::optional<WindowCommand> import(const char *code, const QString &caption, co
 
 bool startProgramFromPath(const QString &program)
 {
-    const QString path = QStandardPaths::findExecutable(program);
+    const QString path = platform::findOnPath(program);
     return !path.isEmpty() && QProcess::startDetached(path, {});
 }
 

@@ -9,6 +9,7 @@
 #include "sets/SetEntry.h"
 #include "sets/SetFiles.h"
 #include "sets/frmsethd.h"
+#include "support/FakeLabelDesign.h"
 #include "support/FakePrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
@@ -588,6 +589,11 @@ TEST_F(LabelEntryWindowTest, SettingsRowGivesModesPlaceholdersAndKeepsThePlusOne
     EXPECT_TRUE(w->MnuGraphics->isVisible());
     EXPECT_TRUE(w->MnuGraphics->isEnabled());
     EXPECT_TRUE(w->Mnudsh98->isVisible());
+    // Edit Advanced Template opens the product's template in the label-design program.
+    auto designer = std::make_shared<testing_support::FakeLabelDesign>();
+    st.LabelDesign = designer;
+    w->MnuGraphics->trigger();
+    EXPECT_EQ(designer->editorOpened, QStringList{f.dir() + "68.glabels"});
     EXPECT_EQ(w->MirrorChar, "|");
 
     // The set's own placeholder makes the run; "$" is plain text now.

@@ -41,11 +41,14 @@ protected:
 TEST_F(LabelPrintDialogTest, OpensOnTheProductPrinterWithTheSettingsOptions)
 {
     f.writeSettings({{"DVarCop", 1}, {"DOddEvn", 1}, {"UseGraphics", 1}, {"DLeft", -20}, {"DTop", 15}});
-    QFile btw(f.path("68.btw"));
+    // The product's template, found whatever the case of its name.
+    QFile btw(f.path("68.GLABELS"));
     ASSERT_TRUE(btw.open(QIODevice::WriteOnly));
     btw.close();
+    st.BtwStarted = -1;
 
     ASSERT_TRUE(open(3));
+    EXPECT_EQ(st.BtwStarted, 0);
     EXPECT_EQ(dlg->windowTitle(), "Label Printing");
     EXPECT_EQ(dlg->cmdAlgn->text(), "Print &Alignment");
     EXPECT_EQ(st.printers().currentPrinter(), "Thermal");

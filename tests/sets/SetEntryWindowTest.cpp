@@ -495,15 +495,7 @@ protected:
     void writeSettings(const QList<QPair<QString, QVariant>> &columns) { f.writeSettings(columns); }
     void setProduct(int code, const QString &column, const QVariant &value)
     {
-        common::db::Database db;
-        db.Open(f.databasePath());
-        auto rs = db.OpenRecordset("tblProd");
-        rs->setIndex("ProdIdx");
-        rs->Seek("=", code);
-        ASSERT_FALSE(rs->NoMatch());
-        rs->Edit();
-        rs->setValue(column, value);
-        rs->Update();
+        f.writeProduct(static_cast<qint16>(code), {{column, value}});
     }
     // A set of one line per marker side with these lines, one marker each.
     void makeSetOf(const QString &name, qint16 prod, float point, qint16 lines, const QStringList &markerLines)

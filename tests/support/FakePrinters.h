@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/PrinterObject.h"
 #include "platform/Printers.h"
+
+#include <QFile>
+#include <vector>
 
 namespace testing_support {
 
@@ -19,6 +23,21 @@ public:
         return installed;
     }
     QString systemDefaultPrinter() override { return defaultName; }
+
+    // Keeps the document as it was handed over.
+    void printFile(const platform::PdfJob &job) override
+    {
+        if (refuseFiles)
+            throw platform::PrinterError("refused");
+        QFile f(job.file);
+        jobs.push_back({job, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray()});
+    }
+    struct Job {
+        platform::PdfJob job;
+        QByteArray document;
+    };
+    std::vector<Job> jobs;
+    bool refuseFiles = false;
 
     QList<platform::PrinterInfo> installed;
     QString defaultName;

@@ -57,6 +57,23 @@ void TestProgramFolder::writeSettings(const QList<QPair<QString, QVariant>> &col
     rs->Update();
 }
 
+void TestProgramFolder::writeProduct(qint16 code, const QList<QPair<QString, QVariant>> &columns)
+{
+    common::db::Database db;
+    db.Open(databasePath());
+    auto rs = db.OpenRecordset("tblProd");
+    rs->setIndex("ProdIdx");
+    rs->Seek("=", code);
+    if (rs->NoMatch()) {
+        ADD_FAILURE() << "no product " << code;
+        return;
+    }
+    rs->Edit();
+    for (const auto &[column, value] : columns)
+        rs->setValue(column, value);
+    rs->Update();
+}
+
 void TestProgramFolder::installInto(common::AppState &st)
 {
     if (!QFile::exists(path("Language.eng")))

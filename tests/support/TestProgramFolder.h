@@ -31,6 +31,8 @@ public:
     QString databasePath() const;
     // Writes these columns into the settings row (key 1), adding the row when there is none.
     void writeSettings(const QList<QPair<QString, QVariant>> &columns);
+    // Writes these columns into an existing product row.
+    void writeProduct(qint16 code, const QList<QPair<QString, QVariant>> &columns);
 
     // Makes this the program folder of st as start-up leaves it: the shipped English message
     // table open, the caption words loaded, and an empty "data" folder as the data folder.
