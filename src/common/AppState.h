@@ -15,7 +15,8 @@
 
 namespace printing {
 struct LabelPrintState;
-}
+class PrintComponent;
+} // namespace printing
 namespace platform {
 class PrinterObject;
 }
@@ -111,6 +112,9 @@ public:
     // The printer object the print runs draw on for a queue; null draws through CUPS.
     // Tests and measurements put their own in.
     std::function<std::shared_ptr<platform::PrinterObject>(const QString &queue)> PrinterObjectFor;
+    // The printing component the print-job runs take printers from; null takes the one over
+    // CUPS. Tests put their own in.
+    std::function<std::shared_ptr<printing::PrintComponent>()> PrintComponentFor;
     // The label printing dialog's state between its showings; made by the dialog.
     std::shared_ptr<printing::LabelPrintState> LabelPrint;
 };

@@ -1,8 +1,8 @@
 #include "platform/PrinterForms.h"
 
-#include <QFile>
+#include "platform/PrinterFonts.h"
+
 #include <QStringList>
-#include <QTextStream>
 #include <cmath>
 
 namespace platform {
@@ -24,15 +24,7 @@ int inchesToTwips(const QString &text)
 QList<PrinterForm> loadPrinterForms(const QString &path)
 {
     QList<PrinterForm> out;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return out;
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        if (line.trimmed().isEmpty() || line.trimmed().startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList parts = line.split(QLatin1Char('\t'));
+    for (const QStringList &parts : readTabList(path)) {
         PrinterForm form{parts.value(0).trimmed(), inchesToTwips(parts.value(1)), 0};
         if (form.name.isEmpty() || form.length == 0)
             continue;

@@ -255,12 +255,18 @@ std::unique_ptr<ComponentPrinter> printersetnt(LabelPrintState &s, const PageSet
     } else {
         s.OffsetPages = 0;
     }
-    s.NtFontName = in.SetFont;
+    s.PrtCopies = s.VarCopies; // a marker of one copy prints Variable Copies labels
+    Changefontnt(s, in.SetFont, in.PointSiz, in.bold);
+    return PrtObj;
+}
+
+void Changefontnt(LabelPrintState &s, const QString &SetFont, float pointCode, bool bold)
+{
+    s.NtFontName = SetFont;
     while (s.NtFontName.endsWith(QLatin1Char(' ')))
         s.NtFontName.chop(1);
-    s.NtFontSize = ChangefontntSize(s.CpiFont != 0, in.PointSiz, in.SetFont);
-    s.NtBold = in.bold ? -1 : 0;
-    return PrtObj;
+    s.NtFontSize = ChangefontntSize(s.CpiFont != 0, pointCode, SetFont);
+    s.NtBold = bold ? -1 : 0;
 }
 
 void printerset_Btw(LabelPrintState &s, const StockRow &prod, const QString &txtRows, qint16 curAcross,

@@ -69,6 +69,10 @@ std::unique_ptr<ComponentPrinter> printersetnt(LabelPrintState &s, const PageSet
                                                PrintComponent &component, const QString &programDir,
                                                common::UiServices &ui);
 
+// The font that the next print job chooses: the set's font, its size from the point code
+// and the Bold box.
+void Changefontnt(LabelPrintState &s, const QString &SetFont, float pointCode, bool bold);
+
 // The rows and copies of the run through the label-design program.
 void printerset_Btw(LabelPrintState &s, const StockRow &prod, const QString &txtRows, qint16 curAcross,
                     const platform::PrinterInfo &info, platform::PrinterObject &printer);

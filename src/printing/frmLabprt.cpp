@@ -12,7 +12,9 @@
 #include "common/WindowHelpers.h"
 #include "platform/PrinterObject.h"
 #include "platform/Version.h"
+#include "printing/PrintComponent.h"
 #include "printing/PrintRun.h"
+#include "printing/PrintRunNt.h"
 #include "printing/PrinterKind.h"
 #include "sets/MarkerStore.h"
 #include "sets/SerialFields.h"
@@ -477,8 +479,6 @@ void frmLabprt::cmdOk_Click()
         st.ui.messageBox(QStringLiteral("Printing through the label-design program is not available yet."));
         return;
     case PrintPath::PrintJob:
-        st.ui.messageBox(QStringLiteral("Printing through a print job of this printer is not available yet."));
-        return;
     case PrintPath::PrinterObject:
         break;
     }
@@ -487,9 +487,13 @@ void frmLabprt::cmdOk_Click()
     lockForRun(true);
     bool cancelled = false;
     {
-        PrintRun98 run(*this, st, printerObject());
-        cancelled = run.run();
-        m_lastDrawn = run.LabsDrawn;
+        std::unique_ptr<RunOutline> run;
+        if (printPathFor(s.UseBtw != 0, s.OsName) == PrintPath::PrintJob)
+            run = std::make_unique<PrintRunNt>(*this, st, printerObject(), printComponent());
+        else
+            run = std::make_unique<PrintRun98>(*this, st, printerObject());
+        cancelled = run->run();
+        m_lastDrawn = run->LabsDrawn;
     }
     lockForRun(false);
     m_running = false;
@@ -560,6 +564,14 @@ platform::PrinterObject &frmLabprt::printerObject()
         m_printerQueue = queue;
     }
     return *m_printer;
+}
+
+PrintComponent &frmLabprt::printComponent()
+{
+    if (!m_component)
+        m_component = st.PrintComponentFor ? st.PrintComponentFor()
+                                           : std::shared_ptr<PrintComponent>(makePrintComponent(st.AppDir));
+    return *m_component;
 }
 
 void frmLabprt::lockForRun(bool on)

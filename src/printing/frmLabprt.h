@@ -36,6 +36,8 @@ class Recordset;
 
 namespace printing {
 
+class PrintComponent;
+
 // "Label Printing": prints markers of the set open in label entry on the printer of the
 // set's product. Shown without waiting over label entry.
 class frmLabprt : public QWidget {
@@ -77,6 +79,8 @@ public:
     void clearProgress();
     // The printer object of the current printer, made on first use.
     platform::PrinterObject &printerObject();
+    // The printing component of the print-job runs, made on first use.
+    PrintComponent &printComponent();
     bool running() const { return m_running; }
 
 protected:
@@ -102,6 +106,7 @@ private:
     bool m_running = false;
     QWidget *m_bar = nullptr;
     std::shared_ptr<platform::PrinterObject> m_printer;
+    std::shared_ptr<PrintComponent> m_component;
     void runPrint();
     void lockForRun(bool on);
     QList<QPointer<QWidget>> m_locked;
