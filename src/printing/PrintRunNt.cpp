@@ -2,8 +2,6 @@
 
 #include "common/AppState.h"
 #include "common/MessageTable.h"
-#include "common/Numbers.h"
-#include "platform/PrinterObject.h"
 #include "printing/PageSetup.h"
 #include "printing/PrintComponent.h"
 #include "printing/frmLabprt.h"
@@ -11,7 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <cmath>
-#include <limits>
+#include <utility>
 
 namespace printing {
 

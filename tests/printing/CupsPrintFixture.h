@@ -6,12 +6,15 @@
 #include "printing/frmLabprt.h"
 #include "sets/MarkerSetFixture.h"
 #include "sets/SetFiles.h"
+#include "support/PdfText.h"
 #include "support/PrivateCups.h"
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 
 namespace testing_support {
 
@@ -62,8 +65,30 @@ public:
         return dlg;
     }
 
-    // The one job's PDF, waited for.
-    QString firstJob() const { return cups.outDir() + "/" + cups.jobFiles().value(0); }
+    // OK with the count confirmed; the confirmation's text.
+    QString ok()
+    {
+        ui.answer(common::vbOK);
+        dlg->cmdOk->click();
+        return ui.boxes.back().text;
+    }
+
+    // The PDF of the first job the queue wrote; "" when none came in time.
+    QString firstJob() const
+    {
+        if (!QTest::qWaitFor([&] { return !cups.jobFiles().isEmpty(); }, 30000))
+            return {};
+        return cups.outDir() + "/" + cups.jobFiles().value(0);
+    }
+
+    // The words of the PDF, blank between them.
+    static QString texts(const std::vector<PdfWord> &words)
+    {
+        QStringList out;
+        for (const auto &w : words)
+            out << w.text;
+        return out.join(QLatin1Char(' '));
+    }
 
     PrivateCups cups;
     TestProgramFolder f;

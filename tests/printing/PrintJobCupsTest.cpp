@@ -26,22 +26,17 @@ TEST(PrintJobCupsTest, OkPrintsOneJobOfInchFormsOnTheOfficePrinter)
     QPointer<printing::frmLabprt> dlg = c.open(h, {{{"W-1", "First"}}, {{"W-2", "Second"}}, {{"W-3", "Third"}}});
     ASSERT_TRUE(dlg);
     ASSERT_EQ(c.st.printers().currentPrinter(), "Office_Laser");
-    testing_support::ScriptedUi &ui = c.ui;
-    ui.answer(common::vbOK);
-    dlg->cmdOk->click();
-    EXPECT_EQ(ui.boxes.back().text, "3 label(s) will be printed ");
+    EXPECT_EQ(c.ok(), "3 label(s) will be printed ");
 
-    QTRY_COMPARE_WITH_TIMEOUT(c.cups.jobFiles().size(), 1, 30000);
     const QString pdf = c.firstJob();
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_EQ(c.cups.jobFiles().size(), 1);
     EXPECT_EQ(pdfInfo(pdf, R"(Pages:\s+(\d+))"), "3");
     // The left margin of 360, the label of 2870 and 720 over: 3950 twips by the inch form.
     EXPECT_EQ(pdfInfo(pdf, R"(Page size:\s+([\d.]+ x [\d.]+) pts)"), "198 x 72");
 
     const auto words = testing_support::pdfWords(pdf);
-    QStringList texts;
-    for (const auto &w : words)
-        texts << w.text;
-    EXPECT_EQ(texts.join(' '), "W-1 First W-2 Second W-3 Third");
+    EXPECT_EQ(c.texts(words), "W-1 First W-2 Second W-3 Third");
     // Each label at the left margin of 360 twips, its lines 240 twips apart from the top.
     for (size_t i = 0; i < words.size(); ++i) {
         EXPECT_NEAR(words[i].x, 18, 0.5) << words[i].text.toStdString();
