@@ -513,6 +513,10 @@ void frmLabprt::cmdAlgn_Click()
         return;
     }
     NoRowsperpage(s, prod, st.printers().currentPrinter(), printerObject());
+    // A print job on the inch form in place of the half-inch one holds twice the rows.
+    if (printPathFor(s.UseBtw != 0, s.OsName) == PrintPath::PrintJob &&
+        halfInchFormRefused(prod.FormName, st.printers().currentPrinter()))
+        s.LabsPerForm = static_cast<quint8>(std::clamp(2 * int(prod.LabsForm), 0, 255));
     cmdAlgn->setEnabled(false);
     const qint32 C = common::toWhole<qint32>(common::leadingNumber(txtCols->text()));
     const qint32 A = prod.LabAcross, F = s.LabsPerForm;

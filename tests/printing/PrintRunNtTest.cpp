@@ -143,6 +143,15 @@ TEST_F(PrintRunNtTest, ThreeAcrossHalfInchStockOnAnOrdinaryPrinter)
     }
 }
 
+TEST_F(PrintRunNtTest, AlignmentPrintsTheWholeInchForm)
+{
+    ASSERT_TRUE(open(12, plainMarkers(9)));
+    component->events.clear();
+    dlg->cmdAlgn->click();
+    EXPECT_EQ(trace(), "job:PELK-1.00 W-1 W-2 W-3 W-4 W-5 W-6 release");
+    EXPECT_TRUE(dlg->cmdAlgn->isEnabled());
+}
+
 TEST_F(PrintRunNtTest, WidthsFromTheJobOrTheFixedPitch)
 {
     // Right-justified in a fixed-pitch printer font of 10 cpi: 12 characters take 1728 twips.
