@@ -16,6 +16,7 @@
 namespace printing {
 struct LabelPrintState;
 class LabelDesignProgram;
+class PrintComponent;
 } // namespace printing
 namespace platform {
 class PrinterObject;
@@ -112,6 +113,9 @@ public:
     // The printer object the print runs draw on for a queue; null draws through CUPS.
     // Tests and measurements put their own in.
     std::function<std::shared_ptr<platform::PrinterObject>(const QString &queue)> PrinterObjectFor;
+    // The printing component the print-job runs take printers from; null takes the one over
+    // CUPS. Tests put their own in.
+    std::function<std::shared_ptr<printing::PrintComponent>()> PrintComponentFor;
     // The label printing dialog's state between its showings; made by the dialog.
     std::shared_ptr<printing::LabelPrintState> LabelPrint;
     // The outside label-design program; empty means the one installed now. Tests put a fake in.

@@ -9,20 +9,27 @@
 
 namespace platform {
 
-QList<ResidentFont> loadResidentFonts(const QString &path)
+QList<QStringList> readTabList(const QString &path)
 {
-    QList<ResidentFont> out;
+    QList<QStringList> out;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return out;
-    static const QRegularExpression pitch(QStringLiteral("(\\d+(?:\\.\\d+)?)\\s*cpi"),
-                                          QRegularExpression::CaseInsensitiveOption);
     QTextStream in(&f);
     while (!in.atEnd()) {
         const QString line = in.readLine();
-        if (line.trimmed().isEmpty() || line.trimmed().startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList parts = line.split(QLatin1Char('\t'));
+        if (!line.trimmed().isEmpty() && !line.trimmed().startsWith(QLatin1Char('#')))
+            out.append(line.split(QLatin1Char('\t')));
+    }
+    return out;
+}
+
+QList<ResidentFont> loadResidentFonts(const QString &path)
+{
+    QList<ResidentFont> out;
+    static const QRegularExpression pitch(QStringLiteral("(\\d+(?:\\.\\d+)?)\\s*cpi"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    for (const QStringList &parts : readTabList(path)) {
         const QString name = parts.value(0).trimmed();
         const auto m = pitch.match(name);
         if (!m.hasMatch())

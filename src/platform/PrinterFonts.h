@@ -17,6 +17,10 @@ struct ResidentFont {
 // The list kept in the program folder.
 inline const QString kResidentFontsFile = QStringLiteral("PrinterFonts.txt");
 
+// The entries of a list file of the program folder, each cut at its tabs; blank lines and
+// "#" comments left out. A missing file gives none.
+QList<QStringList> readTabList(const QString &path);
+
 // Reads "name<TAB>family" lines ("#" comments); a line whose name gives no pitch before "cpi"
 // is skipped. A missing file gives no fonts.
 QList<ResidentFont> loadResidentFonts(const QString &path);

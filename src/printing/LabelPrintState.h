@@ -61,14 +61,19 @@ struct LabelPrintState {
 
     // Page set-up results.
     qint32 PrtTop = 0, PrtLeft = 0;
-    qint16 PageWd = 0, PageHt = 0;
-    qint16 VertStep = 0;
+    qint32 PageWd = 0, PageHt = 0; // also called PageWdth
+    qint32 VertStep = 0;           // also called CurVertRep
     qint16 RowsPage = 0;
     qint16 RowNo = 0;
     quint8 LabsPerForm = 0;
     qint16 OffsetPages = 0, PageOffset = 0;
     qint16 CpiFont = 0;
     QString NtFormName; // also called CurForm
+
+    // The font of the print jobs (Changefontnt).
+    QString NtFontName;
+    qint16 NtFontSize = 0;
+    qint16 NtBold = 0;
 };
 
 } // namespace printing

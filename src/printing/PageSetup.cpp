@@ -3,11 +3,15 @@
 #include "common/Database.h"
 #include "common/Errors.h"
 #include "common/Numbers.h"
+#include "common/UiServices.h"
+#include "platform/PrinterForms.h"
 #include "platform/PrinterObject.h"
 #include "platform/Printers.h"
+#include "printing/PrintComponent.h"
 #include "printing/PrintFonts.h"
 #include "printing/PrinterKind.h"
 
+#include <QDir>
 #include <cmath>
 #include <limits>
 
@@ -89,8 +93,7 @@ void NoRowsperpage(LabelPrintState &s, const StockRow &prod, const QString &devi
         const qint64 wanted = qint64(n) * prod.VertRep;
         if (nt) {
             printer.setHeight(static_cast<int>(std::min<qint64>(wanted, std::numeric_limits<int>::max())));
-            if (prod.FormName.trimmed() == QLatin1String("PELK-0.50") && !deviceName.contains(QLatin1String("535")) &&
-                !deviceName.contains(QLatin1String("6310"))) {
+            if (halfInchFormRefused(prod.FormName, deviceName)) {
                 s.NtFormName = QStringLiteral("PELK-1.00");
                 s.LabsPerForm = byte(2 * prod.LabsForm);
             }
@@ -181,6 +184,89 @@ std::optional<common::PelkError> printerset98(LabelPrintState &s, const PageSetu
         s.SetupFailed = -1;
         return common::PelkError(482, QString::fromStdString(e.what()));
     }
+}
+
+bool halfInchFormRefused(const QString &formName, const QString &deviceName)
+{
+    return formName.trimmed() == QLatin1String("PELK-0.50") && !deviceName.contains(QLatin1String("535")) &&
+           !deviceName.contains(QLatin1String("6310"));
+}
+
+std::unique_ptr<ComponentPrinter> printersetnt(LabelPrintState &s, const PageSetupInput &in,
+                                               const platform::PrinterInfo &info, platform::PrinterObject &printer,
+                                               PrintComponent &component, const QString &programDir,
+                                               common::UiServices &ui)
+{
+    const StockRow &p = in.prod;
+    decideKind(s, info);
+    std::unique_ptr<ComponentPrinter> PrtObj = component.grabPrinter(info.deviceName);
+    if (!PrtObj) {
+        ui.messageBox(QStringLiteral("error in getting printer"));
+        s.SetupFailed = -1;
+        return nullptr;
+    }
+    s.SetupFailed = 0;
+    s.CpiFont = in.SetFont.contains(QLatin1String("cpi")) ? -1 : 0;
+    s.PrtTop = static_cast<qint32>(std::max<qint64>(adjustmentTwips(in.txtTop), 0));
+    const qint64 L = adjustmentTwips(in.txtLeft);
+    s.PrtLeft = static_cast<qint32>(std::max<qint64>(p.LeftMarg_1 + L, 0));
+    // Every term is 16-bit, so the page stays far inside 32 bits.
+    s.PageWd = static_cast<qint32>(s.PrtLeft + (p.HorzRep == 0 ? qint64(p.LabWdth) : qint64(p.LabAcross) * p.HorzRep) + 720);
+
+    if (p.LabType == 5 || p.LabType == 6) {
+        // No form of their own: the job takes the computed page, one label to it.
+        printer.setWidth(s.PageWd);
+        s.VertStep = p.VertRep;
+        printer.setHeight(s.VertStep);
+        s.NtFormName.clear();
+        s.LabsPerForm = 1;
+    } else {
+        s.NtFormName = p.FormName.trimmed();
+        NoRowsperpage(s, p, info.deviceName, printer);
+        // The search may end on an exact fit of LabsForm rows; a one-inch form in place of a
+        // half-inch one still holds twice the rows, or every other row would be skipped.
+        if (halfInchFormRefused(p.FormName, info.deviceName)) {
+            s.NtFormName = QStringLiteral("PELK-1.00");
+            s.LabsPerForm = static_cast<quint8>(std::clamp(2 * int(p.LabsForm), 0, 255));
+        }
+        s.VertStep = p.VertRep;
+    }
+    s.PageHt = static_cast<qint32>(qint64(s.VertStep) * s.LabsPerForm);
+
+    const platform::FormPage page = platform::formPage(
+        platform::loadPrinterForms(QDir(programDir).filePath(platform::kPrinterFormsFile)), s.NtFormName, s.PageWd, s.PageHt);
+    const qint64 most = PrtObj->maxPageSide();
+    if (page.width > most || page.height > most) {
+        ui.messageBox(QStringLiteral("The page of %1 x %2 inches does not fit the printer %3.")
+                          .arg(page.width / 1440.0, 0, 'f', 2)
+                          .arg(page.height / 1440.0, 0, 'f', 2)
+                          .arg(info.deviceName));
+        s.SetupFailed = -1;
+        return nullptr;
+    }
+    PrtObj->setSetupPage(s.PageWd, s.PageHt);
+
+    printer.setOrientation(in.SetLand ? 2 : 1);
+    s.RowsPage = p.LabsPage;
+    s.RowNo = startRow(p, in.txtRows);
+    if (p.LabType == 1) {
+        s.OffsetPages = p.LabsPage;
+        s.PageOffset = s.OffsetPages != 0 ? p.PageOffset : 0;
+    } else {
+        s.OffsetPages = 0;
+    }
+    s.PrtCopies = s.VarCopies; // a marker of one copy prints Variable Copies labels
+    Changefontnt(s, in.SetFont, in.PointSiz, in.bold);
+    return PrtObj;
+}
+
+void Changefontnt(LabelPrintState &s, const QString &SetFont, float pointCode, bool bold)
+{
+    s.NtFontName = SetFont;
+    while (s.NtFontName.endsWith(QLatin1Char(' ')))
+        s.NtFontName.chop(1);
+    s.NtFontSize = ChangefontntSize(s.CpiFont != 0, pointCode, SetFont);
+    s.NtBold = bold ? -1 : 0;
 }
 
 void printerset_Btw(LabelPrintState &s, const StockRow &prod, const QString &txtRows, qint16 curAcross,

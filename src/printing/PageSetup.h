@@ -3,10 +3,12 @@
 #include "printing/LabelPrintState.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace common {
 class PelkError;
+class UiServices;
 namespace db {
 class Recordset;
 }
@@ -17,6 +19,9 @@ struct PrinterInfo;
 } // namespace platform
 
 namespace printing {
+
+class ComponentPrinter;
+class PrintComponent;
 
 // The label stock columns of a product row that the page set-up reads, in twips.
 struct StockRow {
@@ -50,6 +55,23 @@ void NoRowsperpage(LabelPrintState &s, const StockRow &prod, const QString &devi
 // the error to show.
 std::optional<common::PelkError> printerset98(LabelPrintState &s, const PageSetupInput &in,
                                               const platform::PrinterInfo &info, platform::PrinterObject &printer);
+
+// Form rule of the print jobs: half-inch forms are made only by printers whose name holds
+// "535" or "6310"; others take the one-inch form with twice the rows.
+bool halfInchFormRefused(const QString &formName, const QString &deviceName);
+
+// The page set-up of the print-job run (printersetnt): takes the current printer through
+// the component and sets margins, page, form, rows, page offset and the job's font. A
+// printer the component cannot take, or a page larger than it prints, is told in a box
+// and sets SetupFailed; nothing comes back then.
+std::unique_ptr<ComponentPrinter> printersetnt(LabelPrintState &s, const PageSetupInput &in,
+                                               const platform::PrinterInfo &info, platform::PrinterObject &printer,
+                                               PrintComponent &component, const QString &programDir,
+                                               common::UiServices &ui);
+
+// The font that the next print job chooses: the set's font, its size from the point code
+// and the Bold box.
+void Changefontnt(LabelPrintState &s, const QString &SetFont, float pointCode, bool bold);
 
 // The rows and copies of the run through the label-design program.
 void printerset_Btw(LabelPrintState &s, const StockRow &prod, const QString &txtRows, qint16 curAcross,

@@ -74,6 +74,8 @@ bool RunOutline::run()
             return false;
         case End::Failed:
             s.RunEnded = -1;
+            s.ColSkip = 0;
+            AcrossBlk.reset(st.CurAcross, st.LabLines);
             s.LabsDone = 0;
             dlg.clearProgress();
             block().killDoc();
@@ -115,7 +117,7 @@ RunOutline::End RunOutline::pass()
     prod = dlg.prod;
 
     T = adjustmentTwips(fields.txtTop);
-    if (T > prod.LabHt) {
+    if (topAdjustmentRefused(T)) {
         st.ui.messageBox(common::LangMsg(st, 469));
         dlg.txtTop->setFocus();
         return End::Refused;
@@ -338,137 +340,188 @@ qint32 textTop(const Placement &p)
     return static_cast<qint32>(std::clamp<qint64>(top, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
 }
 
-namespace {
+int LabelBlockPrinter::justification() const
+{
+    return common::toWhole<int>(common::leadingNumber(m_r.st.SetHdr.SetJust.trimmed()));
+}
 
-// PrintLabels98: labels drawn on the printer object.
-class PrintLabels98 final : public BlockPrinter {
-public:
-    explicit PrintLabels98(PrintRun98 &run) : r(run), p(run.Printer) {}
+qint64 LabelBlockPrinter::justifiedX(int code, qint64 left, int labelWidth, qint64 w)
+{
+    if (code == 0)
+        return left;
+    if (code == 1)
+        return left + (labelWidth - w);
+    return left + static_cast<qint64>(std::floor((labelWidth - w) / 2.0));
+}
 
-    void PrintLabels(RunOutline &, const QStringList &PrtLine, bool EndPrt) override
-    {
-        LabelPrintState &s = r.s;
-        const int across = r.st.CurAcross;
-        const bool side2 = r.fields.side2;
-        const qint32 copies = EndPrt ? 1 : s.MrkCopiesRun;
-        for (qint32 j = 1; j <= copies; ++j) {
-            if (!EndPrt && r.skipForAlignment()) {
-                if (side2 && r.fields.backwards)
-                    s.ColSkip = 0;
+int LabelBlockPrinter::repeats() const { return m_r.s.FillOn ? std::max<int>(m_r.s.FillReps, 1) : 1; }
+
+void LabelBlockPrinter::PrintLabels(RunOutline &, const QStringList &PrtLine, bool EndPrt)
+{
+    RunOutline &r = m_r;
+    LabelPrintState &s = r.s;
+    const int across = r.st.CurAcross;
+    const bool side2 = r.fields.side2;
+    const qint32 copies = EndPrt ? 1 : s.MrkCopiesRun;
+    for (qint32 j = 1; j <= copies; ++j) {
+        if (!EndPrt && r.skipForAlignment()) {
+            if (side2 && r.fields.backwards)
+                s.ColSkip = 0;
+            if (r.labelCounted())
+                return;
+            continue;
+        }
+        if (across != 1) {
+            if (!EndPrt) {
+                ++s.ColSkip;
+                PlaceAcross(r.AcrossBlk, PrtLine, s.ColSkip, side2);
+                ++m_placed;
+            }
+            if (s.ColSkip < across && !EndPrt) {
                 if (r.labelCounted())
                     return;
                 continue;
             }
-            if (across != 1) {
-                if (!EndPrt) {
-                    ++s.ColSkip;
-                    PlaceAcross(r.AcrossBlk, PrtLine, s.ColSkip, side2);
-                    ++m_placed;
-                }
-                if (s.ColSkip < across && !EndPrt) {
-                    if (r.labelCounted())
-                        return;
-                    continue;
-                }
-            }
-            const bool last = EndPrt || r.lastLabel();
-            if (r.s.Sideways)
-                drawSideways(PrtLine, across, last);
-            else
-                drawUpright(PrtLine, across, last);
-            s.ColSkip = 0;
-            if (EndPrt || r.labelCounted())
-                return;
         }
+        const bool last = EndPrt || r.lastLabel();
+        if (s.Sideways)
+            drawSideways(PrtLine, across, last);
+        else
+            drawUpright(PrtLine, across, last);
+        s.ColSkip = 0;
+        // A feed that failed has ended the run.
+        if (EndPrt || s.SetupFailed || r.labelCounted())
+            return;
     }
+}
+
+void LabelBlockPrinter::drawUpright(const QStringList &PrtLine, int across, bool last)
+{
+    RunOutline &r = m_r;
+    LabelPrintState &s = r.s;
+    const int width = r.prod.LabWdth;
+    const qint64 lMarg = s.PrtLeft;
+    const int horz = r.prod.HorzRep;
+    for (int rep = 0; rep < repeats(); ++rep)
+        for (int L = r.side.SideFirst; L <= r.side.SideLast; ++L) {
+            if (across == 1) {
+                drawLine(PrtLine.value(L), lMarg, width, LineLayout::Upright);
+            } else {
+                for (int c = 0; c < across; ++c)
+                    drawLine(r.AcrossBlk.columns[static_cast<size_t>(c)].value(L), lMarg + qint64(c) * horz, width,
+                             LineLayout::Upright);
+            }
+            r.iY += r.LinPinch;
+        }
+    if (across == 1) {
+        ++s.LabsUsed;
+        r.labelsDrawn(1);
+    } else {
+        r.AcrossBlk.clearLines(r.side.SideFirst, r.side.SideLast);
+        s.LabsUsed += across;
+        r.labelsDrawn(std::exchange(m_placed, 0));
+    }
+    ++s.RowNo;
+    feedUpright(across, last);
+}
+
+void LabelBlockPrinter::feedUpright(int across, bool last)
+{
+    RunOutline &r = m_r;
+    LabelPrintState &s = r.s;
+    if (s.RowsPage != 0) {
+        if (last)
+            return;
+        if (s.RowNo - 1 == s.RowsPage) {
+            if (r.prod.LabType == 1)
+                offsetFeed(across);
+            else
+                newPage(); // other sheet stock goes on to the next sheet rather than overprint
+            r.iY = s.PrtTop;
+            s.RowNo = 1;
+        } else {
+            r.iY += r.BlnkSpc;
+            if (r.iY >= pageLimit(true, across)) {
+                newPage();
+                r.iY = s.PrtTop;
+            }
+        }
+        return;
+    }
+    r.iY += r.BlnkSpc;
+    if (r.iY >= pageLimit(false, across) || (across == 1 && s.PrtKind != 0)) {
+        if (!last)
+            newPage();
+        r.iY = s.PrtTop;
+    }
+}
+
+void LabelBlockPrinter::drawSideways(const QStringList &PrtLine, int across, bool last)
+{
+    RunOutline &r = m_r;
+    LabelPrintState &s = r.s;
+    const int width = r.prod.LabHt;
+    const qint64 left = sidewaysLeft(across);
+    const LineLayout layout = across == 1 ? LineLayout::SidewaysOne : LineLayout::SidewaysAcross;
+    const auto column = [&](const QStringList &lines) {
+        for (int rep = 0; rep < repeats(); ++rep)
+            for (int L = r.side.SideFirst; L <= r.side.SideLast; ++L) {
+                drawLine(lines.value(L).trimmed(), left, width, layout);
+                r.iY += r.LinPinch;
+            }
+    };
+    r.iY = s.PrtTop;
+    if (across == 1) {
+        column(PrtLine);
+        ++s.LabsUsed;
+        r.labelsDrawn(1);
+    } else {
+        for (int c = 0; c < across; ++c) {
+            column(r.AcrossBlk.columns[static_cast<size_t>(c)]);
+            r.iY = s.PrtTop + (c + 1) * r.prod.HorzRep;
+        }
+        r.AcrossBlk.clearLines(r.side.SideFirst, r.side.SideLast);
+        s.LabsUsed += across;
+        ++s.RowNo;
+        r.labelsDrawn(std::exchange(m_placed, 0));
+    }
+    if (!last)
+        newPage();
+    r.iY = s.PrtTop;
+}
+
+namespace {
+
+// PrintLabels98: labels drawn on the printer object.
+class PrintLabels98 final : public LabelBlockPrinter {
+public:
+    explicit PrintLabels98(PrintRun98 &run) : LabelBlockPrinter(run), r(run), p(run.Printer) {}
 
     void endDoc() override { p.endDoc(); }
     void killDoc() override { p.killDoc(); }
 
-private:
-    // One line at iY, its left edge from the justification code.
-    void drawLine(const QString &text, qint64 left, int labelWidth, bool upright)
+protected:
+    void drawLine(const QString &text, qint64 left, int labelWidth, LineLayout layout) override
     {
-        const QString just = r.st.SetHdr.SetJust.trimmed();
-        const int code = common::toWhole<int>(common::leadingNumber(just));
-        const qint64 w = p.textWidth(text);
-        qint64 x = left;
-        if (code == 1)
-            x = left + (labelWidth - w);
-        else if (code != 0)
-            x = left + static_cast<qint64>(std::floor((labelWidth - w) / 2.0));
+        const qint64 x = justifiedX(justification(), left, labelWidth, p.textWidth(text));
         p.CurrentY = r.iY;
         p.CurrentX = static_cast<double>(std::clamp<qint64>(x, -32768, 32767));
-        if (upright && r.s.ZeroSlash == 1)
+        if (layout == LineLayout::Upright && r.s.ZeroSlash == 1)
             PrtZero(p, text);
         else
             UndrLine(p, text, r.s.UnderOn == 1);
     }
 
-    int repeats() const { return r.s.FillOn ? std::max<int>(r.s.FillReps, 1) : 1; }
+    void newPage() override { p.newPage(); }
 
-    void drawUpright(const QStringList &PrtLine, int across, bool last)
+    qint64 pageLimit(bool rowsPerPage, int across) const override
     {
-        LabelPrintState &s = r.s;
-        const int width = r.prod.LabWdth;
-        const qint64 lMarg = s.PrtLeft;
-        const int horz = r.prod.HorzRep;
-        for (int rep = 0; rep < repeats(); ++rep)
-            for (int L = r.side.SideFirst; L <= r.side.SideLast; ++L) {
-                if (across == 1) {
-                    drawLine(PrtLine.value(L), lMarg, width, true);
-                } else {
-                    for (int c = 0; c < across; ++c)
-                        drawLine(r.AcrossBlk.columns[static_cast<size_t>(c)].value(L), lMarg + qint64(c) * horz, width,
-                                 true);
-                }
-                r.iY += r.LinPinch;
-            }
-        if (across == 1) {
-            ++s.LabsUsed;
-            r.labelsDrawn(1);
-        } else {
-            r.AcrossBlk.clearLines(r.side.SideFirst, r.side.SideLast);
-            s.LabsUsed += across;
-            r.labelsDrawn(std::exchange(m_placed, 0));
-        }
-        ++s.RowNo;
-        feedUpright(across, last);
+        return !rowsPerPage && across != 1 && r.s.PrtKind != 0 ? r.s.PageHt : p.height();
     }
 
-    void feedUpright(int across, bool last)
-    {
-        LabelPrintState &s = r.s;
-        if (s.RowsPage != 0) {
-            if (last)
-                return;
-            if (s.RowNo - 1 == s.RowsPage) {
-                if (r.prod.LabType == 1)
-                    offsetFeed(across);
-                else
-                    p.newPage(); // other sheet stock goes on to the next sheet rather than overprint
-                r.iY = s.PrtTop;
-                s.RowNo = 1;
-            } else {
-                r.iY += r.BlnkSpc;
-                if (r.iY >= p.height()) {
-                    p.newPage();
-                    r.iY = s.PrtTop;
-                }
-            }
-            return;
-        }
-        r.iY += r.BlnkSpc;
-        const qint64 limit = across != 1 && s.PrtKind != 0 ? s.PageHt : p.height();
-        if (r.iY >= limit || (across == 1 && s.PrtKind != 0)) {
-            if (!last)
-                p.newPage();
-            r.iY = s.PrtTop;
-        }
-    }
+    qint64 sidewaysLeft(int) const override { return r.s.PrtLeft; }
 
-    // Continuous stock of type 1 feeds its page offset when a page of rows is used.
-    void offsetFeed(int across)
+    void offsetFeed(int across) override
     {
         LabelPrintState &s = r.s;
         if (s.PageOffset == 0) {
@@ -487,40 +540,9 @@ private:
         Changefont98(p, in.SetFont, s.CpiFont != 0, in.PointSiz, in.bold);
     }
 
-    void drawSideways(const QStringList &PrtLine, int across, bool last)
-    {
-        LabelPrintState &s = r.s;
-        const int width = r.prod.LabHt;
-        const auto column = [&](const QStringList &lines) {
-            for (int rep = 0; rep < repeats(); ++rep)
-                for (int L = r.side.SideFirst; L <= r.side.SideLast; ++L) {
-                    drawLine(lines.value(L).trimmed(), s.PrtLeft, width, false);
-                    r.iY += r.LinPinch;
-                }
-        };
-        r.iY = s.PrtTop;
-        if (across == 1) {
-            column(PrtLine);
-            ++s.LabsUsed;
-            r.labelsDrawn(1);
-        } else {
-            for (int c = 0; c < across; ++c) {
-                column(r.AcrossBlk.columns[static_cast<size_t>(c)]);
-                r.iY = s.PrtTop + (c + 1) * r.prod.HorzRep;
-            }
-            r.AcrossBlk.clearLines(r.side.SideFirst, r.side.SideLast);
-            s.LabsUsed += across;
-            ++s.RowNo;
-            r.labelsDrawn(std::exchange(m_placed, 0));
-        }
-        if (!last)
-            p.newPage();
-        r.iY = s.PrtTop;
-    }
-
+private:
     PrintRun98 &r;
     platform::PrinterObject &p;
-    int m_placed = 0;
 };
 
 } // namespace
@@ -534,7 +556,7 @@ PrintRun98::~PrintRun98() = default;
 
 BlockPrinter &PrintRun98::block() { return *m_block; }
 
-bool PrintRun98::setUp()
+void RunOutline::fillSetupInput()
 {
     setupInput.prod = prod;
     setupInput.SetFont = st.SetHdr.SetFont;
@@ -544,6 +566,11 @@ bool PrintRun98::setUp()
     setupInput.txtTop = fields.txtTop;
     setupInput.txtLeft = fields.txtLeft;
     setupInput.txtRows = fields.txtRows;
+}
+
+bool PrintRun98::setUp()
+{
+    fillSetupInput();
     if (auto failed = printerset98(s, setupInput, dlg.currentPrinterInfo(), Printer)) {
         common::ShowErrorBox(st, *failed);
         dlg.cmdCan->setFocus();

@@ -42,6 +42,42 @@ public:
     virtual void killDoc() = 0;
 };
 
+// How a line lies on the page: upright, sideways one label across, or sideways in a row of
+// several across.
+enum class LineLayout { Upright, SidewaysOne, SidewaysAcross };
+
+// The block printing the paths share: every copy of a label on a position of its own, rows
+// of several across, fill repeats, the four layouts and the feed of rows and pages. A path
+// brings how a line is drawn and how pages are fed.
+class LabelBlockPrinter : public BlockPrinter {
+public:
+    explicit LabelBlockPrinter(RunOutline &run) : m_r(run) {}
+    void PrintLabels(RunOutline &, const QStringList &PrtLine, bool EndPrt) override;
+
+protected:
+    virtual void drawLine(const QString &text, qint64 left, int labelWidth, LineLayout layout) = 0;
+    virtual void newPage() = 0;
+    // The length after which the next label goes on a new page.
+    virtual qint64 pageLimit(bool rowsPerPage, int across) const = 0;
+    // Continuous stock of type 1 feeds its page offset when a page of rows is used.
+    virtual void offsetFeed(int across) = 0;
+    // The left edge of sideways labels.
+    virtual qint64 sidewaysLeft(int across) const = 0;
+
+    // The set's justification code and where it puts a text w twips wide.
+    int justification() const;
+    static qint64 justifiedX(int code, qint64 left, int labelWidth, qint64 w);
+
+private:
+    int repeats() const;
+    void drawUpright(const QStringList &PrtLine, int across, bool last);
+    void feedUpright(int across, bool last);
+    void drawSideways(const QStringList &PrtLine, int across, bool last);
+
+    RunOutline &m_r;
+    int m_placed = 0;
+};
+
 // The outline that every print path shares: checks, count and confirmation, copies, marker
 // order, odd/even, sides, serial levels, alignment skip and stop, Cancel, progress and the
 // ends of a run. A path brings its page set-up and its block printer.
@@ -73,8 +109,15 @@ public:
     SideLinesRange side;
     AcrossBlock AcrossBlk;
     qint64 LabsDrawn = 0; // labels really drawn in this run
+    PageSetupInput setupInput;
+    qint32 iY = 0;      // where the next line goes
+    qint32 BlnkSpc = 0; // free space below a label's lines
 
 protected:
+    // The top adjustment the run refuses before it counts.
+    virtual bool topAdjustmentRefused(qint32 top) const { return top > prod.LabHt; }
+    // What the page set-up reads besides the stock: the set and the dialog's choices.
+    void fillSetupInput();
     // The path's page set-up and start position, after the count was confirmed. False
     // ends the run before anything is printed (the path has shown why).
     virtual bool setUp() = 0;
@@ -97,9 +140,6 @@ public:
     ~PrintRun98() override;
 
     platform::PrinterObject &Printer;
-    PageSetupInput setupInput;
-    qint32 iY = 0;
-    qint32 BlnkSpc = 0;
 
 protected:
     bool setUp() override;

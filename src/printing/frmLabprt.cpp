@@ -13,8 +13,10 @@
 #include "platform/PrinterObject.h"
 #include "platform/Version.h"
 #include "printing/LabelTemplate.h"
+#include "printing/PrintComponent.h"
 #include "printing/PrintRun.h"
 #include "printing/PrintRunBtw.h"
+#include "printing/PrintRunNt.h"
 #include "printing/PrinterKind.h"
 #include "sets/MarkerStore.h"
 #include "sets/SerialFields.h"
@@ -482,9 +484,11 @@ void frmLabprt::cmdOk_Click()
             runPrint(run);
         return;
     }
-    case PrintPath::PrintJob:
-        st.ui.messageBox(QStringLiteral("Printing through a print job of this printer is not available yet."));
+    case PrintPath::PrintJob: {
+        PrintRunNt run(*this, st, printerObject(), printComponent());
+        runPrint(run);
         return;
+    }
     case PrintPath::PrinterObject: {
         PrintRun98 run(*this, st, printerObject());
         runPrint(run);
@@ -519,6 +523,10 @@ void frmLabprt::cmdAlgn_Click()
         return;
     }
     NoRowsperpage(s, prod, st.printers().currentPrinter(), printerObject());
+    // A print job on the inch form in place of the half-inch one holds twice the rows.
+    if (printPathFor(s.UseBtw != 0, s.OsName) == PrintPath::PrintJob &&
+        halfInchFormRefused(prod.FormName, st.printers().currentPrinter()))
+        s.LabsPerForm = static_cast<quint8>(std::clamp(2 * int(prod.LabsForm), 0, 255));
     cmdAlgn->setEnabled(false);
     const qint32 C = common::toWhole<qint32>(common::leadingNumber(txtCols->text()));
     const qint32 A = prod.LabAcross, F = s.LabsPerForm;
@@ -570,6 +578,14 @@ platform::PrinterObject &frmLabprt::printerObject()
         m_printerQueue = queue;
     }
     return *m_printer;
+}
+
+PrintComponent &frmLabprt::printComponent()
+{
+    if (!m_component)
+        m_component = st.PrintComponentFor ? st.PrintComponentFor()
+                                           : std::shared_ptr<PrintComponent>(makePrintComponent(st.AppDir));
+    return *m_component;
 }
 
 void frmLabprt::lockForRun(bool on)

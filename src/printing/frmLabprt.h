@@ -36,6 +36,7 @@ class Recordset;
 
 namespace printing {
 
+class PrintComponent;
 class RunOutline;
 
 // "Label Printing": prints markers of the set open in label entry on the printer of the
@@ -79,6 +80,8 @@ public:
     void clearProgress();
     // The printer object of the current printer, made on first use.
     platform::PrinterObject &printerObject();
+    // The printing component of the print-job runs, made on first use.
+    PrintComponent &printComponent();
     bool running() const { return m_running; }
 
 protected:
@@ -104,6 +107,7 @@ private:
     bool m_running = false;
     QWidget *m_bar = nullptr;
     std::shared_ptr<platform::PrinterObject> m_printer;
+    std::shared_ptr<PrintComponent> m_component;
     void runPrint(RunOutline &run);
     void lockForRun(bool on);
     QList<QPointer<QWidget>> m_locked;

@@ -347,16 +347,6 @@ TEST_F(PrintRunTest, CancelKillsTheDocumentAndClosesTheDialogAfterTheLoop)
     EXPECT_TRUE(entry.isEnabled());
 }
 
-TEST_F(PrintRunTest, PrintJobPathSaysNotAvailable)
-{
-    st.PrinterNames[1] = "Office"; // a page printer with label stock takes the print job
-    ASSERT_TRUE(open(plain(1)));
-    ui.answer();
-    dlg->cmdOk->click();
-    EXPECT_EQ(ui.boxes.back().text, "Printing through a print job of this printer is not available yet.");
-    EXPECT_FALSE(rec);
-}
-
 TEST(RunStepsTest, PlaceAcrossMirrorsSideTwoAndFillMeasuresTheRightSide)
 {
     printing::AcrossBlock blk;
