@@ -160,13 +160,15 @@ int SpreadsheetHandOver::lineColumn(int line) const
     return std::max(columnOfBox(lineSlots[std::size_t(line - 1)]), 0);
 }
 
+QString noWorksheetMessage(const QString &name) { return QStringLiteral("The workbook has no worksheet %1").arg(name); }
+
 std::vector<const Worksheet *> chosenSheets(SpreadsheetReader &reader, const SpreadsheetHandOver &handOver)
 {
     std::vector<const Worksheet *> sheets;
     for (const QString &name : handOver.sheets) {
         const Worksheet *sheet = reader.sheet(name);
         if (!sheet)
-            throw WorkbookError(QStringLiteral("The workbook has no worksheet %1").arg(name));
+            throw WorkbookError(noWorksheetMessage(name));
         sheets.push_back(sheet);
     }
     return sheets;

@@ -90,6 +90,9 @@ struct SpreadsheetHandOver {
     int lineColumn(int line) const;
 };
 
+// The message for a worksheet name the workbook does not have.
+QString noWorksheetMessage(const QString &name);
+
 // Every worksheet named in the hand-over, read once for one operation; a name that is not
 // a worksheet of the workbook throws WorkbookError.
 std::vector<const Worksheet *> chosenSheets(SpreadsheetReader &reader, const SpreadsheetHandOver &handOver);

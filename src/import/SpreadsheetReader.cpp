@@ -67,6 +67,8 @@ public:
             m_cells.push_back({row, std::uint16_t(column), std::move(text)});
     }
     std::size_t count() const { return m_cells.size(); }
+    // Room for the cells a sheet says it spans, within the cap: a hint, never a limit.
+    void expect(std::uint64_t cells, std::size_t cap) { m_cells.reserve(std::size_t(std::min<std::uint64_t>(cells, cap))); }
     // False when one position comes twice.
     bool build(Worksheet &sheet)
     {
@@ -314,42 +316,76 @@ public:
     bool date1904 = false;
 };
 
+// The text of a string item (a shared string or an inline one): its <t> elements, plain or
+// in rich runs, leaving out phonetic runs.
+class StringItem {
+public:
+    void begin()
+    {
+        m_active = true;
+        m_phonetic = 0;
+        m_text.clear();
+    }
+    bool active() const { return m_active; }
+    void start(std::string_view name, XmlHandler &h)
+    {
+        if (!m_active)
+            return;
+        if (name == "rPh") {
+            ++m_phonetic;
+        } else if (name == "t" && !m_phonetic) {
+            h.collecting = true;
+            h.text.clear();
+        }
+    }
+    void end(std::string_view name, XmlHandler &h)
+    {
+        if (!m_active)
+            return;
+        if (name == "t" && h.collecting) {
+            m_text += h.text;
+            h.collecting = false;
+        } else if (name == "rPh") {
+            --m_phonetic;
+        }
+    }
+    QString finish()
+    {
+        m_active = false;
+        return decodeEscapes(m_text);
+    }
+
+private:
+    bool m_active = false;
+    int m_phonetic = 0;
+    std::string m_text;
+};
+
 class SharedStringsHandler : public XmlHandler {
 public:
     explicit SharedStringsHandler(std::vector<QString> &out, std::size_t cap) : m_out(out), m_cap(cap) {}
     void start(std::string_view name, const char **) override
     {
-        if (name == "si") {
-            m_inItem = true;
-            m_item.clear();
-        } else if (name == "rPh") {
-            ++m_phonetic;
-        } else if (name == "t" && m_inItem && !m_phonetic) {
-            collecting = true;
-            text.clear();
-        }
+        if (name == "si")
+            m_item.begin();
+        else
+            m_item.start(name, *this);
     }
     void end(std::string_view name) override
     {
-        if (name == "t" && collecting) {
-            m_item += text;
-            collecting = false;
-        } else if (name == "rPh") {
-            --m_phonetic;
-        } else if (name == "si") {
-            if (m_out.size() >= m_cap)
-                failRead(QStringLiteral("the workbook has more than 5,000,000 strings"));
-            m_out.push_back(decodeEscapes(m_item));
-            m_inItem = false;
+        if (name != "si") {
+            m_item.end(name, *this);
+            return;
         }
+        if (m_out.size() >= m_cap)
+            failRead(QStringLiteral("the workbook has more than %1 strings").arg(m_cap));
+        m_out.push_back(m_item.finish());
     }
 
 private:
     std::vector<QString> &m_out;
     std::size_t m_cap;
-    std::string m_item;
-    bool m_inItem = false;
-    int m_phonetic = 0;
+    StringItem m_item;
 };
 
 class StylesHandler : public XmlHandler {
@@ -666,7 +702,9 @@ void SpreadsheetReader::openZip()
     const QString relsPart = relsPartOf(workbookPart);
     parseZipPart(*m_zip, relsPart, workbookRels, m_limits);
     const QString dir = directoryOf(workbookPart);
-    for (const auto &[name, rid] : workbook.sheets) {
+    for (const auto &sheetEntry : workbook.sheets) {
+        const QString &name = sheetEntry.first;
+        const QString &rid = sheetEntry.second;
         const auto rel = std::find_if(workbookRels.rels.begin(), workbookRels.rels.end(),
                                       [&](const Relationship &r) { return r.id == rid; });
         if (rel == workbookRels.rels.end())
@@ -714,7 +752,16 @@ public:
     }
     void start(std::string_view name, const char **atts) override
     {
-        if (name == "row") {
+        if (name == "dimension") {
+            // "A1:C100000": room for the cells it spans.
+            const char *ref = attribute(atts, "ref");
+            const std::string_view range = ref ? std::string_view(ref) : std::string_view();
+            const auto colon = range.find(':');
+            std::uint32_t r1, c1, r2, c2;
+            if (colon != std::string_view::npos && parseCellReference(range.substr(0, colon), r1, c1)
+                && parseCellReference(range.substr(colon + 1), r2, c2) && r2 >= r1 && c2 >= c1)
+                m_builder.expect(std::uint64_t(r2 - r1 + 1) * (c2 - c1 + 1), std::min<std::size_t>(m_cap, 1000000));
+        } else if (name == "row") {
             std::uint32_t r = m_row + 1;
             if (const char *ref = attribute(atts, "r"); ref && (!parseUnsigned(ref, r) || r > MaxRows))
                 failRead(QStringLiteral("a row number is wrong: %1").arg(QString::fromUtf8(ref)));
@@ -740,35 +787,30 @@ public:
             m_hasValue = false;
             m_value.clear();
             m_inline.clear();
-        } else if (name == "v" && m_column) {
+        } else if (name == "v" && m_column && !m_inlineItem.active()) {
             collecting = true;
             text.clear();
         } else if (name == "is" && m_column) {
-            m_inInline = true;
-        } else if (name == "rPh") {
-            ++m_phonetic;
-        } else if (name == "t" && m_inInline && !m_phonetic) {
-            collecting = true;
-            text.clear();
+            m_inlineItem.begin();
+        } else {
+            m_inlineItem.start(name, *this);
         }
     }
     void end(std::string_view name) override
     {
-        if (name == "v" && collecting) {
+        if (name == "v" && collecting && !m_inlineItem.active()) {
             m_value = text;
             m_hasValue = true;
             collecting = false;
-        } else if (name == "t" && collecting) {
-            m_inline += text;
-            collecting = false;
-        } else if (name == "rPh") {
-            --m_phonetic;
-        } else if (name == "is") {
-            m_inInline = false;
+        } else if (name == "is" && m_inlineItem.active()) {
+            m_inline = m_inlineItem.finish();
             m_hasValue = true;
         } else if (name == "c") {
             store();
-            m_inInline = false;
+            if (m_inlineItem.active())
+                m_inlineItem.finish();
+        } else {
+            m_inlineItem.end(name, *this);
         }
     }
 
@@ -787,7 +829,7 @@ private:
                 failRead(QStringLiteral("a shared string is missing"));
             value = m_shared[index];
         } else if (m_type == "inlineStr") {
-            value = decodeEscapes(m_inline);
+            value = m_inline;
         } else if (m_type == "str") {
             value = decodeEscapes(m_value);
         } else if (m_type == "b") {
@@ -835,10 +877,9 @@ private:
     std::uint32_t m_style = 0;
     std::string m_type;
     std::string m_value;
-    std::string m_inline;
+    QString m_inline;
+    StringItem m_inlineItem;
     bool m_hasValue = false;
-    bool m_inInline = false;
-    int m_phonetic = 0;
 };
 
 } // namespace

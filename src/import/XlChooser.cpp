@@ -235,20 +235,27 @@ void XlChooser::cmdViewFile_Click(const QString &path)
     ViewWorkSheet(path);
 }
 
-void XlChooser::ViewWorkSheet(const QString &path)
+bool XlChooser::withChosenSheet(const QString &path, const std::function<void(const Worksheet &)> &use)
 {
     common::BusyPointer busy;
-    PreviewGrid grid;
     try {
         auto reader = SpreadsheetReader::open(path, readerLimits(st));
         const Worksheet *sheet = reader->sheet(lblWorkSheet->text());
         if (!sheet)
-            throw WorkbookError(QStringLiteral("The workbook has no worksheet %1").arg(lblWorkSheet->text()));
-        grid = previewOf(*sheet);
+            throw WorkbookError(noWorksheetMessage(lblWorkSheet->text()));
+        use(*sheet);
+        return true;
     } catch (const WorkbookError &e) {
         message(e.message());
-        return;
+        return false;
     }
+}
+
+void XlChooser::ViewWorkSheet(const QString &path)
+{
+    PreviewGrid grid;
+    if (!withChosenSheet(path, [&](const Worksheet &sheet) { grid = previewOf(sheet); }))
+        return;
     // The grid's fixed first row and column are its header row and column.
     MSFlexGridXl->setRowCount(grid.rows);
     MSFlexGridXl->setColumnCount(grid.columns);
@@ -277,16 +284,8 @@ bool XlChooser::checkForAccept(const QString &path, QWidget *fileList)
         return false;
     }
     SheetMeasure measure;
-    try {
-        auto reader = SpreadsheetReader::open(path, readerLimits(st));
-        const Worksheet *sheet = reader->sheet(lblWorkSheet->text());
-        if (!sheet)
-            throw WorkbookError(QStringLiteral("The workbook has no worksheet %1").arg(lblWorkSheet->text()));
-        measure = measureSheet(*sheet);
-    } catch (const WorkbookError &e) {
-        message(e.message());
+    if (!withChosenSheet(path, [&](const Worksheet &sheet) { measure = measureSheet(sheet); }))
         return false;
-    }
     WorksheetBoxes b = boxes();
     const ChoiceCheck check = checkWorksheetChoice(b, measure);
     txtXlColCopy->setText(b.copies);

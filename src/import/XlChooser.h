@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -70,6 +72,9 @@ private:
     void txtXlNoLines_LostFocus();
     void showLines(int lines);
     void ViewWorkSheet(const QString &path);
+    // Opens the workbook and gives the worksheet named in lblWorkSheet to use; false after
+    // showing why it could not.
+    bool withChosenSheet(const QString &path, const std::function<void(const Worksheet &)> &use);
     WorksheetBoxes boxes() const;
     void message(const QString &text);
 

@@ -1,5 +1,6 @@
 #include "import/XlsStream.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -92,6 +93,12 @@ std::string formatNumber(double value)
         return {};
     if (value == 0)
         return "0";
+    // Whole numbers below 10^15 print as they are; most cells of a marker list are such.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        char digits[24];
+        const auto r = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value));
+        return std::string(digits, r.ptr);
+    }
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.15G", value);
     return buf;

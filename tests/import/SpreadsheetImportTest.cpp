@@ -19,13 +19,8 @@ using Sheets = std::vector<QStringList>;
 class Book {
 public:
     explicit Book(const std::vector<QStringList> &sheets, const QByteArray &extraRows = {})
+        : reader(SpreadsheetReader::openZipBytes(bookPackage(sheets, extraRows), "book.xlsx"))
     {
-        std::vector<QByteArray> data;
-        for (const QStringList &rows : sheets)
-            data.push_back(sheetRows(rows));
-        if (!extraRows.isEmpty())
-            data.back() += extraRows;
-        reader = SpreadsheetReader::openZipBytes(zipPackage(workbookParts(data)), "book.xlsx");
     }
     const Worksheet &sheet(int n = 1) { return *reader->sheet(QString("Sheet%1").arg(n)); }
     std::vector<const Worksheet *> chosen(const SpreadsheetHandOver &h) { return chosenSheets(*reader, h); }

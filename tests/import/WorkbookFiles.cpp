@@ -193,6 +193,16 @@ QByteArray sheetRows(const QStringList &rows)
     return xml;
 }
 
+QByteArray bookPackage(const std::vector<QStringList> &sheets, const QByteArray &extraRows)
+{
+    std::vector<QByteArray> data;
+    for (const QStringList &rows : sheets)
+        data.push_back(sheetRows(rows));
+    if (!extraRows.isEmpty())
+        data.back() += extraRows;
+    return zipPackage(workbookParts(data));
+}
+
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
     const QString path = dir.filePath(name);

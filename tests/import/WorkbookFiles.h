@@ -46,6 +46,10 @@ ZipEntry blankBomb(const QString &name, const QByteArray &prefix, std::uint64_t 
 // strings from column A; an empty cell is left out.
 QByteArray sheetRows(const QStringList &rows);
 
+// A workbook package of sheets made by sheetRows, with extra sheetData XML after the rows of
+// the last sheet.
+QByteArray bookPackage(const std::vector<QStringList> &sheets, const QByteArray &extraRows = {});
+
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
 
 } // namespace importtest

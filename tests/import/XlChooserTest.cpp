@@ -36,12 +36,7 @@ protected:
     }
     QString book(const std::vector<QStringList> &sheets, const QByteArray &extra = {})
     {
-        std::vector<QByteArray> data;
-        for (const QStringList &rows : sheets)
-            data.push_back(sheetRows(rows));
-        if (!extra.isEmpty())
-            data.back() += extra;
-        return writeFile(dir, "book.xlsx", zipPackage(workbookParts(data)));
+        return writeFile(dir, "book.xlsx", bookPackage(sheets, extra));
     }
     // Moves the focus from one box to the next control, as Tab would.
     void leave(QLineEdit *box)
