@@ -19,6 +19,16 @@ int BenchUi::messageBox(const common::MessageBoxSpec &request)
     std::abort();
 }
 
+std::FILE *openOrDie(const QString &path, const char *mode)
+{
+    std::FILE *f = std::fopen(QFile::encodeName(path).constData(), mode);
+    if (!f) {
+        std::perror(qPrintable(path));
+        std::abort();
+    }
+    return f;
+}
+
 QStringList markerText(int marker, int lines)
 {
     QStringList out;
@@ -101,6 +111,12 @@ void openSetInto(common::AppState &st, const QString &idxPath, int lines)
     st.LineWdth = common::kLineWidth;
     sets::openSetFiles(st);
     st.MrkCount = sets::markersInOpenIndex(st);
+}
+
+GeneratedSet &standardSet()
+{
+    static GeneratedSet set(kStandardMarkers, kStandardLines);
+    return set;
 }
 
 void GeneratedSet::openInto(common::AppState &st) const { openSetInto(st, m_idx, m_lines); }

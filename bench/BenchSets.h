@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <cstdio>
 
 namespace bench {
 
@@ -45,8 +46,16 @@ private:
     QByteArray m_idxBytes, m_mrkBytes;
 };
 
+// The set the benchmarks share: 100,000 markers of 3 lines, generated on first use.
+constexpr int kStandardMarkers = 100000;
+constexpr int kStandardLines = 3;
+GeneratedSet &standardSet();
+
 // The program state of label entry holding the set of idxPath open.
 void openSetInto(common::AppState &st, const QString &idxPath, int lines);
+
+// A stdio stream on path, or the end of the run.
+std::FILE *openOrDie(const QString &path, const char *mode);
 
 // A marker's lines as label entry types them.
 QStringList markerText(int marker, int lines);

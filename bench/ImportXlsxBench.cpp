@@ -1,5 +1,5 @@
-// The import of a 100,000-row workbook as the run does it: the reader, the measuring pass and
-// every row turned into a marker.
+// The import of a 100,000-row workbook as an Import press does it: the workbook read once,
+// the measuring pass, and every row turned into a marker.
 #include "import/SpreadsheetImport.h"
 #include "import/SpreadsheetReader.h"
 #include "platform/TextMeasure.h"
@@ -57,14 +57,12 @@ void ImportWorkbook100000(benchmark::State &state)
     qint64 markers = 0;
     for (auto _ : state) {
         markers = 0;
-        // Each operation opens the workbook afresh, as the dialog does.
-        auto forMeasure = import::SpreadsheetReader::open(path);
-        const import::Measurement m = import::measureCells(import::chosenSheets(*forMeasure, h), h, width);
+        // An Import press reads the workbook once for its measuring pass and its markers.
+        auto reader = import::SpreadsheetReader::open(path);
+        const auto sheets = import::chosenSheets(*reader, h);
+        const import::Measurement m = import::measureCells(sheets, h, width);
         benchmark::DoNotOptimize(m.widest);
-        auto forImport = import::SpreadsheetReader::open(path);
-        import::forEachMarker(import::chosenSheets(*forImport, h), h, 2, [&](const import::SheetMarker &marker) {
-            markers += marker.copies > 0;
-        });
+        import::forEachMarker(sheets, h, 2, [&](const import::SheetMarker &marker) { markers += marker.copies > 0; });
     }
     if (markers != kRows)
         state.SkipWithError("not every row became a marker");

@@ -19,25 +19,13 @@
 
 namespace {
 
-constexpr int kMarkers = 100000;
-constexpr int kLines = 3;
+constexpr int kMarkers = bench::kStandardMarkers;
+constexpr int kLines = bench::kStandardLines;
 constexpr int kAppended = 10000;
 
-bench::GeneratedSet &theSet()
-{
-    static bench::GeneratedSet set(kMarkers, kLines);
-    return set;
-}
+bench::GeneratedSet &theSet() { return bench::standardSet(); }
 
-std::FILE *openOrDie(const QString &path, const char *mode)
-{
-    std::FILE *f = std::fopen(QFile::encodeName(path).constData(), mode);
-    if (!f) {
-        std::perror(qPrintable(path));
-        std::abort();
-    }
-    return f;
-}
+using bench::openOrDie;
 
 QByteArray lineRecords(int marker)
 {

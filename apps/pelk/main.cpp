@@ -1,18 +1,31 @@
 #include "common/AppState.h"
 #include "common/QtUiServices.h"
+#include "defaults/DefaultsWindows.h"
 #include "entry/EntryDialogs.h"
 #include "entry/frmLabEnt.h"
+#include "import/frmImp.h"
 #include "printing/frmLabprt.h"
+#include "setops/frmSetChg.h"
+#include "setops/SortSet.h"
 #include "sets/SetEntry.h"
+#include "setmgmt/SetMgmtWindows.h"
 #include "shell/MdiPelk.h"
 #include "shell/ShellWindows.h"
 #include "shell/SingleInstance.h"
+#include "tools/ToolWindows.h"
 #include "tools/frmSer.h"
 
 #include <QApplication>
+#include <malloc.h>
 
 int main(int argc, char **argv)
 {
+    // Drawing a page to PDF allocates and frees its large buffers each time. Setting any of
+    // these fixes glibc's thresholds, so all three are set: big buffers from the heap rather
+    // than their own mappings, which it grows by a large pad and never trims per page.
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    mallopt(M_TOP_PAD, 64 << 20);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelk"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -38,7 +51,12 @@ int main(int argc, char **argv)
     entry::registerEntryWindows(st);
     entry::registerEntryDialogs(st.windows);
     tools::registerToolWindows(st.windows);
+    setmgmt::registerSetMgmtWindows(st.windows);
     printing::registerWindows(st);
+    defaults::registerDefaultsWindows(st.windows);
+    setops::registerSetOpsWindows(st.windows);
+    st.SortSet = [&st](QWidget &chooser) { return setops::SortSet(st, chooser); };
+    import::registerImportWindows(st.windows);
     st.SetSer = [&st](qint16 NoSer, const std::array<qint16, 3> &SerType, int RecProc) -> QWidget * {
         return tools::SetSer(st, NoSer, SerType, RecProc);
     };

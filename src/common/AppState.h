@@ -16,6 +16,9 @@
 namespace printing {
 struct LabelPrintState;
 }
+namespace platform {
+class PrinterObject;
+}
 
 namespace common {
 
@@ -57,6 +60,7 @@ struct AppState {
     qint16 UserPaperSize = 0;
     qint16 ExistingSet = 0;    // -1 true, 0 false
     qint16 ReloadCaptions = 0; // -1 true, 0 false
+    quint8 SideEntryActive = 0; // 0: the standard label entry window
 
     // Caption words of the copies and serial summaries.
     QString CapCopies;
@@ -104,6 +108,9 @@ public:
     // given types; RecProc is label entry's entry mode); null when none opened, and label entry
     // then stores the marker itself. Set by the program at start.
     std::function<QWidget *(qint16 NoSer, const std::array<qint16, 3> &SerType, int RecProc)> SetSer;
+    // The printer object the print runs draw on for a queue; null draws through CUPS.
+    // Tests and measurements put their own in.
+    std::function<std::shared_ptr<platform::PrinterObject>(const QString &queue)> PrinterObjectFor;
     // The label printing dialog's state between its showings; made by the dialog.
     std::shared_ptr<printing::LabelPrintState> LabelPrint;
 };

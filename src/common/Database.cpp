@@ -214,6 +214,36 @@ std::unique_ptr<Recordset> Database::OpenRecordset(const QString &table)
     return std::make_unique<Recordset>(*this, *def, m_alive);
 }
 
+// ---- Transaction ----
+
+Transaction::Transaction(Database &db) : m_db(db)
+{
+    if (!m_db.isOpen())
+        throw PelkError(ErrObjectClosed);
+    QSqlDatabase c = m_db.connection();
+    if (!c.transaction())
+        throw PelkError(errorForSql(c.lastError()), c.lastError().databaseText());
+    m_open = true;
+}
+
+Transaction::~Transaction()
+{
+    if (m_open && m_db.isOpen())
+        m_db.connection().rollback();
+}
+
+void Transaction::commit()
+{
+    QSqlDatabase c = m_db.connection();
+    if (!c.commit()) {
+        const QSqlError e = c.lastError();
+        c.rollback();
+        m_open = false;
+        throw PelkError(errorForSql(e), e.databaseText());
+    }
+    m_open = false;
+}
+
 // ---- Recordset ----
 
 Recordset::Recordset(Database &db, const TableDef &def, std::shared_ptr<bool> alive)

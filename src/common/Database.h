@@ -43,6 +43,23 @@ private:
     std::shared_ptr<bool> m_alive;
 };
 
+// Writes made through any recordset of the database between the start and commit() reach
+// the file together or not at all; leaving the scope without commit() rolls them back.
+// Recordsets re-read their rows at their next Seek or Move after a rollback.
+class Transaction {
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void commit();
+
+private:
+    Database &m_db;
+    bool m_open = false;
+};
+
 // A table-type recordset: rows in the order of the current index, one current row, and
 // writes that go to the file at once.
 class Recordset {

@@ -1,5 +1,7 @@
 #include "common/WindowHelpers.h"
 
+#include "common/Cp1252.h"
+
 #include "common/AppState.h"
 #include "common/Twips.h"
 #include "common/UiServices.h"
@@ -15,6 +17,14 @@
 #include <QTimer>
 
 namespace common {
+
+QValidator::State TextValidator::validate(QString &input, int &) const
+{
+    for (QChar c : input)
+        if (!isCp1252(c) || (m_allowed && !m_allowed(c)))
+            return Invalid;
+    return Acceptable;
+}
 
 int keyAscii(const QKeyEvent *event)
 {

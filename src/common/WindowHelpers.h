@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QValidator>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -17,6 +18,20 @@ class UiServices;
 // The character code a key types, as a key-press filter sees it (Backspace 8); -1 for keys
 // that type nothing or that the window handles itself (Tab, Enter, Escape).
 int keyAscii(const QKeyEvent *event);
+
+// Refuses typed text that the set files and the database cannot hold (Windows-1252), and any
+// character `allowed`, when given, rejects.
+class TextValidator : public QValidator {
+public:
+    explicit TextValidator(std::function<bool(QChar)> allowed = {}, QObject *parent = nullptr)
+        : QValidator(parent), m_allowed(std::move(allowed))
+    {
+    }
+    State validate(QString &input, int &) const override;
+
+private:
+    std::function<bool(QChar)> m_allowed;
+};
 
 // A box that gets the focus selects its text from the first character, as many characters
 // as it has without leading and trailing blanks.

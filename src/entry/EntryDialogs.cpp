@@ -42,14 +42,10 @@ void handBackToLabelEntry(common::AppState &st, const QString &returnWord, qint3
         first->setFocus(Qt::OtherFocusReason);
 }
 
-namespace {
-
 bool guardPasses(common::AppState &st, qint16 notQuickSet)
 {
     return st.AccessLevel <= 2 || notQuickSet != -1 || common::CheckAccess(st, common::TopOrMiddle);
 }
-
-} // namespace
 
 void openRangeDelete(common::AppState &st, qint16 notQuickSet)
 {

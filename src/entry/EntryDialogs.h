@@ -27,9 +27,13 @@ T *labelEntryControl(common::AppState &st, const QString &name)
 // first grid line, whose GotFocus shows marker CurMrk + 1.
 void handBackToLabelEntry(common::AppState &st, const QString &returnWord, qint32 curMrk);
 
-// Label entry's commands that open these dialogs, the printer set-up and help. The guarded
-// ones refuse a bottom-level user on any set but the quick set (beep and message 538);
-// notQuickSet is label entry's NotQuickSet (-1 for any other set).
+// The guard of label entry's commands that change the set through a dialog: a bottom-level
+// user is refused (beep and message 538) on any set but the quick set; notQuickSet is label
+// entry's NotQuickSet (-1 for any other set).
+bool guardPasses(common::AppState &st, qint16 notQuickSet);
+
+// Label entry's commands that open these dialogs (behind the guard), the printer set-up and
+// help.
 void openRangeDelete(common::AppState &st, qint16 notQuickSet); // MnusetRange, Ctrl+G
 void openCopies(common::AppState &st, qint16 notQuickSet);      // cmdCopy
 // MnuSetUp: the printer set-up dialog; nothing is read back, and nothing it raises matters.

@@ -2,6 +2,7 @@
 
 #include "common/WindowHelpers.h"
 #include "common/Access.h"
+#include "common/BusyPointer.h"
 #include "common/AppState.h"
 #include "common/PrinterTable.h"
 #include "common/Cp1252.h"
@@ -661,6 +662,14 @@ void frmLabEnt::connectTools()
     connect(MnuDrStndr, &QAction::triggered, this, [this] { MnuSetMode_Click(MnuDrStndr, MnuDrOther); });
     connect(MnuDrOther, &QAction::triggered, this, [this] { MnuSetMode_Click(MnuDrOther, MnuDrStndr); });
     connect(MnusetRange, &QAction::triggered, this, [this] { openRangeDelete(st, NotQuickSet); });
+    // The dialogs of the search and move tools, opened by name.
+    connect(MnuSetSer, &QAction::triggered, this, [this] { st.windows.show(st, QStringLiteral("frmsrch")); });
+    connect(MnuSetRep, &QAction::triggered, this, [this] {
+        if (guardPasses(st, NotQuickSet))
+            st.windows.show(st, QStringLiteral("frmreplc"));
+    });
+    connect(MnuSetMov, &QAction::triggered, this, [this] { openMoveCopy(0); });
+    connect(MnuSetCop, &QAction::triggered, this, [this] { openMoveCopy(1); });
     connect(MnuSetUp, &QAction::triggered, this, [this] { printerSetup(st); });
     connect(MnuIndx, &QAction::triggered, this, [this] { helpContents(st); });
     connect(MnuSrch, &QAction::triggered, this, [this] { helpSearch(st); });
@@ -736,6 +745,14 @@ void frmLabEnt::CmdCon_Click(int Index)
 }
 
 void frmLabEnt::cmdCopy_Click() { openCopies(st, NotQuickSet); }
+
+void frmLabEnt::openMoveCopy(int option)
+{
+    if (!guardPasses(st, NotQuickSet))
+        return;
+    const common::BusyPointer busy;
+    st.windows.show(st, QStringLiteral("movecopy"), {{QStringLiteral("OptMvcp(%1)").arg(option), true}});
+}
 
 void frmLabEnt::CmdPrint_Click()
 {
@@ -1105,7 +1122,7 @@ void frmLabEnt::closeEvent(QCloseEvent *event)
     }
     st.ExistingSet = 0;
     sets::closeSetFiles(st);
-    for (const char *name : {"frmCopies", "frmLabprt", "frmsrch", "frmreplc", "frmSer"})
+    for (const char *name : {"frmCopies", "frmLabprt", "frmsrch", "frmreplc", "movecopy", "frmSer"})
         if (QWidget *w = st.windows.loaded(QString::fromLatin1(name)); w && w->isVisible())
             w->close();
 

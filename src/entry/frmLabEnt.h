@@ -126,6 +126,8 @@ public:
     void cmdRev_Click();
     void CmdCon_Click(int Index);
     void cmdCopy_Click();
+    // MnuSetMov (option 0, Move) and MnuSetCop (option 1, Copy).
+    void openMoveCopy(int option);
     void CmdPrint_Click();
     void MnuSetMode_Click(QAction *clicked, QAction *other);
     // The previous marker's lines as its preview slot shows them; empty for marker 1.

@@ -5,6 +5,7 @@
 #include "common/Cp1252.h"
 #include "common/Paths.h"
 #include "common/SharedRoutines.h"
+#include "common/WindowHelpers.h"
 #include "labelstock/ProductRecord.h"
 
 #include "common/RecordFile.h"
@@ -46,13 +47,6 @@ QFont screenFont(int pixelSize, bool bold)
     f.setBold(bold);
     return f;
 }
-
-// Text the database cannot hold is refused as it is typed.
-class Cp1252Validator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override { return common::isCp1252(input) ? Acceptable : Invalid; }
-};
 
 const QString kHintLMarg =
     QStringLiteral("The distance from then left edge of the paper to the left edge if the 1st label - up to 4 decimal places");
@@ -97,7 +91,7 @@ void ProdMnt::buildControls()
         member->setGeometry(twipsRect(x, y, w, kFieldHeight));
         if (maxLength > 0)
             member->setMaxLength(maxLength);
-        member->setValidator(new Cp1252Validator(member));
+        member->setValidator(new common::TextValidator({}, member));
         member->installEventFilter(this);
         return member;
     };

@@ -13,6 +13,7 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <cups/cups.h>
 
@@ -37,21 +38,28 @@ public:
     {
         m_fontName = name.trimmed();
         m_measure.reset();
+        m_font.reset();
     }
     QString fontName() const override { return m_fontName; }
     void setFontSize(double points) override
     {
         m_size = points;
         m_measure.reset();
+        m_font.reset();
     }
     double fontSize() const override { return m_size; }
     void setFontBold(bool on) override
     {
         m_bold = on;
         m_measure.reset();
+        m_font.reset();
     }
     bool fontBold() const override { return m_bold; }
-    void setFontUnderline(bool on) override { m_underline = on; }
+    void setFontUnderline(bool on) override
+    {
+        m_underline = on;
+        m_font.reset();
+    }
     bool fontUnderline() const override { return m_underline; }
 
     void print(const QString &text, bool continueLine) override
@@ -132,16 +140,20 @@ private:
         return *m_measure;
     }
 
-    QFont drawingFont() const
+    // Kept until the font changes: finding the family reads the resident fonts file.
+    const QFont &drawingFont() const
     {
-        // One unit of the painter is one twip, so a font of n points is 20 n units high.
-        QFont f(drawingFamily(m_programDir, m_fontName));
-        f.setPixelSize(std::max(1, static_cast<int>(std::lround(m_size * 20.0))));
-        f.setBold(m_bold);
-        f.setUnderline(m_underline);
-        f.setHintingPreference(QFont::PreferNoHinting);
-        f.setKerning(false);
-        return f;
+        if (!m_font) {
+            // One unit of the painter is one twip, so a font of n points is 20 n units high.
+            QFont f(drawingFamily(m_programDir, m_fontName));
+            f.setPixelSize(std::max(1, static_cast<int>(std::lround(m_size * 20.0))));
+            f.setBold(m_bold);
+            f.setUnderline(m_underline);
+            f.setHintingPreference(QFont::PreferNoHinting);
+            f.setKerning(false);
+            m_font = f;
+        }
+        return *m_font;
     }
 
     QPageLayout layout() const
@@ -234,6 +246,7 @@ private:
     std::unique_ptr<QPainter> m_painter;
     QString m_file;
     mutable std::unique_ptr<PrinterTextMeasure> m_measure;
+    mutable std::optional<QFont> m_font;
 };
 
 } // namespace

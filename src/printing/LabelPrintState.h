@@ -42,18 +42,22 @@ struct LabelPrintState {
     qint16 RunEnded = 0;  // also called Finished
     qint16 AlgnRun = 0;   // also called AlignMode
     qint16 AlgnSkip = 0;
-    qint16 AlgnCount = 0;
+    qint32 AlgnCount = 0;
+    qint16 AlgnDone = 0;
     qint16 SetupFailed = 0;
     qint16 SecondPass = 0;   // also called SecondSide
     qint16 LabInfoReady = 0; // also called LabInfoLoaded
     qint16 SkipMarker = 0;
-    qint16 RunCopies = 0;
+    qint32 RunCopies = 0;
     qint32 RunFrom = 0, RunTo = 0;
     qint32 CurMarker = 0;
     qint32 MrkCopiesRun = 0;
     qint32 LabTotal = 0;
     qint32 PrtCopies = 0;
     qint16 ColSkip = 0;
+    qint32 LabsDone = 0; // labels counted for progress, skipped ones included
+    qint32 LabsUsed = 0; // label positions used, empty start columns included
+    qint16 FillReps = 1;
 
     // Page set-up results.
     qint32 PrtTop = 0, PrtLeft = 0;

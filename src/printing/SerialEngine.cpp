@@ -2,6 +2,7 @@
 
 #include "common/RecordFile.h"
 #include "common/SetRecords.h"
+#include "sets/SetFiles.h"
 
 namespace printing {
 
@@ -59,23 +60,73 @@ int leadingBlanks(const QString &s)
 
 } // namespace
 
+void SubstSerialAt(QStringList &out, const QStringList &LoadLine, const SerialScan &scan, const SerialGroups &groups,
+                   int f, const LevelSteps &k, bool backwards)
+{
+    const SerialField &field = scan.SerFlds[f];
+    const int level = groups[static_cast<size_t>(f)].Lev;
+    const auto text = [&](int g) {
+        const SerialGroup &group = groups[static_cast<size_t>(g)];
+        return serialText(scan.SerFlds[g], group, k[static_cast<size_t>(group.Lev - 1)], backwards);
+    };
+    qsizetype pos = field.start - 1 + leadingBlanks(LoadLine.value(field.line));
+    for (int g = 0; g < scan.SerCount(); ++g) {
+        const SerialField &before = scan.SerFlds[g];
+        const SerialGroup &group = groups[static_cast<size_t>(g)];
+        // Written already: fields of outer levels, and those of this level scanned before it.
+        const bool written = group.inUse() && (group.Lev < level || (group.Lev == level && g < f));
+        if (g != f && written && before.line == field.line && before.start < field.start)
+            pos += text(g).size() - before.width;
+    }
+    QString &line = out[field.line];
+    line = line.left(pos) + text(f) + line.mid(pos + field.width);
+}
+
 void SubstSerial(QStringList &Lev1Line, const QStringList &LoadLine, const SerialScan &scan, const SerialGroups &groups,
                  int f, int k1, bool backwards)
 {
-    const SerialField &field = scan.SerFlds[f];
-    const auto text = [&](int g) {
-        return serialText(scan.SerFlds[g], groups[static_cast<size_t>(g)], k1, backwards);
+    SubstSerialAt(Lev1Line, LoadLine, scan, groups, f, {k1, 1, 1}, backwards);
+}
+
+namespace {
+
+int levelSteps(const SerialScan &scan, const SerialGroups &groups, int level)
+{
+    const qint16 first = scan.LevTbl[static_cast<size_t>(level)][0];
+    return first == 0 ? 1 : sets::serialPrintCount(groups[static_cast<size_t>(first - 1)], scan.SerFlds[first - 1].type);
+}
+
+} // namespace
+
+bool LevelLoops(const QStringList &LoadLine, const SerialScan &scan, const SerialGroups &groups, bool backwards,
+                const std::function<bool()> &cancelled, const std::function<bool(const QStringList &PrtLine)> &output)
+{
+    const int c1 = levelSteps(scan, groups, 0), c2 = levelSteps(scan, groups, 1), c3 = levelSteps(scan, groups, 2);
+    const auto writeLevel = [&](QStringList &lines, int level, const LevelSteps &k) {
+        for (qint16 number : scan.LevTbl[static_cast<size_t>(level)]) {
+            if (number == 0)
+                break;
+            SubstSerialAt(lines, LoadLine, scan, groups, number - 1, k, backwards);
+        }
     };
-    qsizetype pos = field.start - 1 + leadingBlanks(LoadLine.value(field.line));
-    for (qint16 number : scan.LevTbl[0]) {
-        if (number == 0 || number - 1 == f)
-            break;
-        const SerialField &before = scan.SerFlds[number - 1];
-        if (before.line == field.line && before.start < field.start)
-            pos += text(number - 1).size() - before.width;
+    LevelSteps k{1, 1, 1};
+    for (k[0] = 1; k[0] <= c1; ++k[0]) {
+        QStringList Lev1Line = LoadLine;
+        writeLevel(Lev1Line, 0, k);
+        for (k[1] = 1; k[1] <= c2; ++k[1]) {
+            QStringList Lev2Line = Lev1Line;
+            writeLevel(Lev2Line, 1, k);
+            for (k[2] = 1; k[2] <= c3; ++k[2]) {
+                QStringList PrtLine = Lev2Line;
+                writeLevel(PrtLine, 2, k);
+                for (QString &line : PrtLine)
+                    line.truncate(common::kLineWidth);
+                if (cancelled() || !output(PrtLine))
+                    return true;
+            }
+        }
     }
-    QString &line = Lev1Line[field.line];
-    line = line.left(pos) + text(f) + line.mid(pos + field.width);
+    return false;
 }
 
 qint64 markerLabels(const SerialScan &scan, const SerialGroups &groups)
@@ -95,25 +146,33 @@ bool skipMarker(qint32 marker, int oddEvenChoice)
     return (oddEvenChoice == 1 && even) || (oddEvenChoice == 2 && !even);
 }
 
+StoredMarker readStoredMarker(common::RecordFile &idx, common::RecordFile &mrk, qint64 marker, int LabLines)
+{
+    StoredMarker m;
+    QByteArray bytes;
+    if (!idx.read(marker + common::kHeaderIndexRecords, bytes))
+        throw sets::damagedMarker(marker);
+    m.rec = common::MarkerIndexRecord::decode(bytes);
+    sets::checkMarkerLines(m.rec, marker, LabLines, mrk.recordCount());
+    const qint64 got = mrk.readMany(m.rec.MrkFirst, LabLines, bytes);
+    if (got < LabLines)
+        throw sets::damagedMarker(marker);
+    const int length = mrk.recordLength();
+    for (int i = 0; i < LabLines; ++i)
+        m.lines.append(common::MarkerLineRecord::decode(bytes.mid(qsizetype(i) * length, length)).Text);
+    return m;
+}
+
 qint64 CountLabels(common::RecordFile &idx, common::RecordFile &mrk, const CountRequest &r)
 {
     qint64 total = 0;
-    QByteArray rec, lines;
     for (qint64 m = r.RunFrom; m <= r.RunTo; ++m) {
         if (r.oddEven && skipMarker(static_cast<qint32>(m), r.oddEvenChoice))
             continue;
-        idx.read(m + common::kHeaderIndexRecords, rec);
-        const common::MarkerIndexRecord mi = common::MarkerIndexRecord::decode(rec);
-        QStringList text;
-        const qint64 got = mrk.readMany(mi.MrkFirst, r.LabLines, lines);
-        for (qint64 i = 0; i < r.LabLines; ++i)
-            text.append(i < got ? common::MarkerLineRecord::decode(lines.mid(i * common::kMarkerLineLength,
-                                                                              common::kMarkerLineLength))
-                                      .Text
-                                : QString());
-        const SerialGroups groups = sets::serialGroups(mi);
-        const SerialScan scan = FindSerialFields(text, r.placeholders, groups);
-        const qint64 copies = mi.MrkCopies > 1 ? mi.MrkCopies : r.VarCopies;
+        const StoredMarker marker = readStoredMarker(idx, mrk, m, r.LabLines);
+        const SerialGroups groups = sets::serialGroups(marker.rec);
+        const SerialScan scan = FindSerialFields(marker.lines, r.placeholders, groups);
+        const qint64 copies = marker.rec.MrkCopies > 1 ? marker.rec.MrkCopies : r.VarCopies;
         total += copies * markerLabels(scan, groups);
     }
     return total * r.RunCopies;

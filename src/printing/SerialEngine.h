@@ -5,6 +5,9 @@
 #include <QList>
 #include <QStringList>
 #include <array>
+#include <functional>
+
+#include "common/SetRecords.h"
 
 namespace common {
 class RecordFile;
@@ -33,11 +36,37 @@ SerialScan FindSerialFields(const QStringList &lines, const sets::SerialPlacehol
 // letter past "Z" (or below "a" going down) skips the six codes between them.
 QString serialText(const sets::SerialField &field, const sets::SerialGroup &group, int k, bool backwards);
 
-// SubstSerial: writes level-1 field f at step k1 into Lev1Line. The run lies at its scanned
-// column plus the blanks that the loaded line begins with, moved by the change of length
-// of the level-1 fields before it on that line.
+// The current step (from 1) of each level.
+using LevelSteps = std::array<int, 3>;
+
+// Writes field f at the steps of its level into `out`, which holds the line as the levels
+// outside f's level (and the fields of its level before it) left it. The run lies at its
+// scanned column plus the blanks that the loaded line begins with, moved by the change of
+// length that the fields of outer levels, and those of its own level before it, made to
+// its left on that line.
+void SubstSerialAt(QStringList &out, const QStringList &LoadLine, const SerialScan &scan, const SerialGroups &groups,
+                   int f, const LevelSteps &k, bool backwards);
+
+// SubstSerial, SubstSerial2, SubstSerial3: level-1 field f into Lev1Line, level-2 into
+// Lev2Line, level-3 into PrtLine.
 void SubstSerial(QStringList &Lev1Line, const QStringList &LoadLine, const SerialScan &scan,
                  const SerialGroups &groups, int f, int k1, bool backwards);
+inline void SubstSerial2(QStringList &Lev2Line, const QStringList &LoadLine, const SerialScan &scan,
+                         const SerialGroups &groups, int f, const LevelSteps &k, bool backwards)
+{
+    SubstSerialAt(Lev2Line, LoadLine, scan, groups, f, k, backwards);
+}
+inline void SubstSerial3(QStringList &PrtLine, const QStringList &LoadLine, const SerialScan &scan,
+                         const SerialGroups &groups, int f, const LevelSteps &k, bool backwards)
+{
+    SubstSerialAt(PrtLine, LoadLine, scan, groups, f, k, backwards);
+}
+
+// LevelLoops: every label of a marker with serial fields, level 3 varying fastest. Before
+// each label `cancelled` is asked; `output` prints PrtLine (cut to 122 characters) with the
+// marker's copies and answers false when the run must end. True when the loops stopped.
+bool LevelLoops(const QStringList &LoadLine, const SerialScan &scan, const SerialGroups &groups, bool backwards,
+                const std::function<bool()> &cancelled, const std::function<bool(const QStringList &PrtLine)> &output);
 
 // The labels one copy of a marker yields: the product of the print counts of each level's
 // first field, 1 for a level without one.
@@ -56,6 +85,14 @@ struct CountRequest {
 
 // The odd/even filter: true when the marker is left out.
 bool skipMarker(qint32 marker, int oddEvenChoice);
+
+// One marker as the runs read it: its index record and its lines as stored. A marker whose
+// lines lie outside the marker file raises PelkError 59 naming it.
+struct StoredMarker {
+    common::MarkerIndexRecord rec;
+    QStringList lines;
+};
+StoredMarker readStoredMarker(common::RecordFile &idx, common::RecordFile &mrk, qint64 marker, int LabLines);
 
 // CountLabels: the labels a run of markers RunFrom..RunTo prints, read from the set's
 // index file (file 1) and marker file (file 2).

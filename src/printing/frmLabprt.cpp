@@ -10,10 +10,14 @@
 #include "common/SharedRoutines.h"
 #include "common/Twips.h"
 #include "common/WindowHelpers.h"
+#include "platform/PrinterObject.h"
 #include "platform/Version.h"
+#include "printing/PrintRun.h"
 #include "printing/PrinterKind.h"
 #include "sets/MarkerStore.h"
+#include "sets/SerialFields.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -160,6 +164,12 @@ void frmLabprt::buildControls()
 
     PicProgress = named<QWidget>(this, "PicProgress");
     placeTwips(PicProgress, 120, 3960, 5800, 300);
+    m_bar = named<QWidget>(PicProgress, "PicProgressBar");
+    m_bar->setAutoFillBackground(true);
+    QPalette bar = m_bar->palette();
+    bar.setColor(QPalette::Window, QColor(0, 0, 128)); // dark blue of the 16-colour palette
+    m_bar->setPalette(bar);
+    m_bar->setGeometry(0, 0, 0, 0);
     txtCount = named<QLabel>(this, "txtCount", QStringLiteral("0 %"));
     placeTwips(txtCount, 6000, 3960, 1080, 300);
     lblFont = named<QLabel>(this, "lblFont");
@@ -178,6 +188,7 @@ void frmLabprt::buildControls()
 
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     connect(cmdCan, &QPushButton::clicked, this, [this] { cmdCan_Click(); });
+    connect(cmdAlgn, &QPushButton::clicked, this, [this] { cmdAlgn_Click(); });
     connect(chkFill, &QCheckBox::clicked, this, [this] { chkFill_Click(); });
     connect(txtVar, &QLineEdit::textChanged, this, [this] { txtVar_Change(); });
     // The window sees Escape before any of its controls.
@@ -240,7 +251,10 @@ void frmLabprt::Form_Load()
         rsStyle->setIndex(QStringLiteral("StyleIdx"));
         rsStyle->Seek(QStringLiteral("="), st.SetHdr.SetPoint);
         if (!rsStyle->NoMatch())
+        {
             PointSiz = rsStyle->value(QStringLiteral("PointSiz")).toFloat();
+            LinPinch = static_cast<qint16>(rsStyle->value(QStringLiteral("LinPinch")).toInt());
+        }
         settings = readPrintSettings(*MainDb);
     } catch (const common::PelkError &e) {
         common::ShowErrorBox(st, e);
@@ -379,7 +393,7 @@ void frmLabprt::selectProductPrinter()
     common::SelectPrinterAt(st, index);
 }
 
-void frmLabprt::getOperatingSys()
+platform::PrinterInfo frmLabprt::currentPrinterInfo() const
 {
     const QString current = st.printers().currentPrinter();
     platform::PrinterInfo info{current, {}, {}, {}};
@@ -387,6 +401,12 @@ void frmLabprt::getOperatingSys()
         for (const platform::PrinterInfo &p : *installed)
             if (p.deviceName == current)
                 info = p;
+    return info;
+}
+
+void frmLabprt::getOperatingSys()
+{
+    const platform::PrinterInfo info = currentPrinterInfo();
     quint8 kind = s.PrtKind; // laser sheets keep the kind of the last decision
     if (prod.LabType != 10) {
         const PrinterKind k = GetPrinterKind(info);
@@ -445,8 +465,123 @@ void frmLabprt::txtVar_Change() { s.VarCopies = varCopiesOf(txtVar->text()); }
 
 void frmLabprt::cmdOk_Click()
 {
-    if (common::leadingNumber(txtTo->text()) < common::leadingNumber(txtFrm->text()))
+    m_lastDrawn = 0;
+    if (m_running) // one run at a time
+        return;
+    if (common::leadingNumber(txtTo->text()) < common::leadingNumber(txtFrm->text())) {
         st.ui.messageBox(common::LangMsg(st, 238));
+        return;
+    }
+    switch (printPathFor(s.UseBtw != 0, s.OsName)) {
+    case PrintPath::LabelDesign:
+        st.ui.messageBox(QStringLiteral("Printing through the label-design program is not available yet."));
+        return;
+    case PrintPath::PrintJob:
+        st.ui.messageBox(QStringLiteral("Printing through a print job of this printer is not available yet."));
+        return;
+    case PrintPath::PrinterObject:
+        break;
+    }
+    m_running = true;
+    s.CancelReq = 0;
+    lockForRun(true);
+    bool cancelled = false;
+    {
+        PrintRun98 run(*this, st, printerObject());
+        cancelled = run.run();
+        m_lastDrawn = run.LabsDrawn;
+    }
+    lockForRun(false);
+    m_running = false;
+    if (cancelled) {
+        s.CancelReq = 0;
+        close();
+    }
+}
+
+void frmLabprt::cmdAlgn_Click()
+{
+    if (m_running)
+        return;
+    if (prod.LabType == 10) {
+        st.ui.messageBox(common::LangMsg(st, 240));
+        cmdOk->setFocus();
+        return;
+    }
+    NoRowsperpage(s, prod, st.printers().currentPrinter(), printerObject());
+    cmdAlgn->setEnabled(false);
+    const qint32 C = common::toWhole<qint32>(common::leadingNumber(txtCols->text()));
+    const qint32 A = prod.LabAcross, F = s.LabsPerForm;
+    if (A > 1)
+        s.AlgnCount = C == 1 ? A * F : F <= 1 ? A - C + 1 : (A - C + 1) + A * (F - 1);
+    else
+        s.AlgnCount = F;
+    s.AlgnSkip = 0;
+    s.AlgnRun = -1;
+    cmdOk_Click();
+    s.AlgnRun = 0;
+    s.AlgnSkip = -1;
+    // The next run skips what was printed, nothing when the alignment print stopped early.
+    s.AlgnCount = static_cast<qint32>(m_lastDrawn);
+    cmdAlgn->setEnabled(true);
+    if (C != 1)
+        txtCols->setText(QStringLiteral("1"));
+}
+
+sets::SerialPlaceholders frmLabprt::placeholders() const
+{
+    return {s.SerNumChr.isEmpty() ? QChar() : s.SerNumChr.at(0), s.SerAlphaChr.isEmpty() ? QChar() : s.SerAlphaChr.at(0)};
+}
+
+void frmLabprt::showProgress(qint64 done, qint64 total)
+{
+    const qint64 percent = total > 0 ? done * 100 / total : 0;
+    const qint64 width = total > 0 ? PicProgress->width() * std::min(done, total) / total : 0;
+    m_bar->setGeometry(0, 0, static_cast<int>(width), PicProgress->height());
+    txtCount->setText(QString::number(percent) + QLatin1Char('%'));
+    txtCount->repaint();
+    PicProgress->repaint();
+}
+
+void frmLabprt::clearProgress()
+{
+    m_bar->setGeometry(0, 0, 0, 0);
+    txtCount->setText(QStringLiteral("0%"));
+    txtCount->repaint();
+}
+
+platform::PrinterObject &frmLabprt::printerObject()
+{
+    const QString queue = st.printers().currentPrinter();
+    if (!m_printer || m_printerQueue != queue) {
+        m_printer = st.PrinterObjectFor
+                        ? st.PrinterObjectFor(queue)
+                        : std::shared_ptr<platform::PrinterObject>(platform::makeQtPrinter(st.AppDir, {queue, {}}));
+        m_printerQueue = queue;
+    }
+    return *m_printer;
+}
+
+void frmLabprt::lockForRun(bool on)
+{
+    if (!on) {
+        for (const QPointer<QWidget> &w : std::as_const(m_locked))
+            if (w)
+                w->setEnabled(true);
+        m_locked.clear();
+        return;
+    }
+    // Label entry and its dialogs, and the options of this one: Cancel alone stays.
+    QList<QWidget *> lock;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible())
+            lock.append(w);
+    lock.append({framLab, framAdjust, FramSide, framVert, framOdd, chkFill, chkBckwrd, txtVar, cmdOk, cmdAlgn});
+    for (QWidget *w : lock)
+        if (w->isEnabled()) {
+            m_locked.append(w);
+            w->setEnabled(false);
+        }
 }
 
 void frmLabprt::cmdCan_Click()
@@ -454,7 +589,7 @@ void frmLabprt::cmdCan_Click()
     if (!s.LoadDone || m_closing)
         return;
     common::BusyPointer busy;
-    if (s.RunActive && !s.RunEnded)
+    if (m_running)
         s.CancelReq = -1;
     else
         close();
@@ -462,6 +597,13 @@ void frmLabprt::cmdCan_Click()
 
 void frmLabprt::closeEvent(QCloseEvent *event)
 {
+    // The window stays while a run prints on it: closing asks the run to stop, and the run
+    // closes the window when its loops have unwound.
+    if (m_running) {
+        s.CancelReq = -1;
+        event->ignore();
+        return;
+    }
     m_closing = true;
     rsProd.reset();
     rsStyle.reset();

@@ -4,6 +4,7 @@
 #include "printing/LabprtRules.h"
 
 #include <QString>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -15,6 +16,14 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+
+namespace platform {
+class PrinterObject;
+struct PrinterInfo;
+} // namespace platform
+namespace sets {
+struct SerialPlaceholders;
+}
 
 namespace common {
 struct AppState;
@@ -51,12 +60,24 @@ public:
     // The stock of the set's product and the size of its point code, read at opening.
     StockRow prod;
     float PointSiz = 0;
+    qint16 LinPinch = 0;
 
     void Form_Activate();
     void cmdOk_Click();
     void cmdCan_Click();
+    void cmdAlgn_Click();
     void chkFill_Click();
     void txtVar_Change();
+
+    // Services of the print runs.
+    platform::PrinterInfo currentPrinterInfo() const;
+    sets::SerialPlaceholders placeholders() const;
+    // The bar and percentage for done labels of total; redrawn at once.
+    void showProgress(qint64 done, qint64 total);
+    void clearProgress();
+    // The printer object of the current printer, made on first use.
+    platform::PrinterObject &printerObject();
+    bool running() const { return m_running; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -78,6 +99,14 @@ private:
     std::unique_ptr<common::db::Recordset> rsProd, rsStyle, rsDeflt;
     common::FieldChecks *m_checks = nullptr;
     bool m_closing = false;
+    bool m_running = false;
+    QWidget *m_bar = nullptr;
+    std::shared_ptr<platform::PrinterObject> m_printer;
+    void runPrint();
+    void lockForRun(bool on);
+    QList<QPointer<QWidget>> m_locked;
+    QString m_printerQueue;
+    qint64 m_lastDrawn = 0;
 };
 
 // The state of the label printing dialog that outlives one showing of it.

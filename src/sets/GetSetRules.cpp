@@ -82,11 +82,13 @@ std::optional<int> acceptRefusal(const QString &modeWord, const QString &fileNam
     return std::nullopt;
 }
 
-QString previewLine(const PreviewWords &words, qint16 prodCode, const QString &prodDesc, float point, qint16 lines)
+QString previewLine(const PreviewWords &words, qint16 prodCode, const QString &prodDesc, float point, qint16 lines,
+                    int gap)
 {
-    return words.code + QLatin1Char(' ') + QString::number(prodCode) + QStringLiteral(" - ") + prodDesc +
-           QStringLiteral("  ") + words.point + QLatin1Char(' ') + singleText(point) + QStringLiteral("  ") +
-           words.lines + QLatin1Char(' ') + QString::number(lines);
+    const QString blanks(gap, QLatin1Char(' '));
+    return words.code + QLatin1Char(' ') + QString::number(prodCode) + QStringLiteral(" - ") + prodDesc + blanks +
+           words.point + QLatin1Char(' ') + singleText(point) + blanks + words.lines + QLatin1Char(' ') +
+           QString::number(lines);
 }
 
 QList<DriveEntry> availableDrives()

@@ -41,7 +41,9 @@ std::optional<int> acceptRefusal(const QString &modeWord, const QString &fileNam
 struct PreviewWords {
     QString code, point, lines;
 };
-QString previewLine(const PreviewWords &words, qint16 prodCode, const QString &prodDesc, float point, qint16 lines);
+// gap: the blanks before the point and the lines words.
+QString previewLine(const PreviewWords &words, qint16 prodCode, const QString &prodDesc, float point, qint16 lines,
+                    int gap = 2);
 
 // A place the drive list offers: a mounted volume or the home folder.
 struct DriveEntry {

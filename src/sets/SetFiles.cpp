@@ -201,3 +201,15 @@ qint16 labLinesFor(const common::SetHeader &header)
 }
 
 } // namespace sets
+
+namespace sets {
+
+bool refuseSetOpenInLabelEntry(common::AppState &st, const QString &indexPath)
+{
+    if (!st.SetIdxFile.isOpen() || !common::paths::sameFile(st.SetIdxFile.path(), indexPath))
+        return false;
+    st.ui.messageBox(QStringLiteral("This set is open in label entry. Close it there, then try again."));
+    return true;
+}
+
+} // namespace sets

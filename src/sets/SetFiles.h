@@ -79,6 +79,10 @@ qint64 markerCountForLength(qint64 indexFileBytes);
 void openSetFiles(common::AppState &st);
 void closeSetFiles(common::AppState &st);
 
+// Label entry writes through its own open files, and the files stay open across a rename: a
+// rewrite of the set it holds would go on under it. True, after saying so, for that set.
+bool refuseSetOpenInLabelEntry(common::AppState &st, const QString &indexPath);
+
 // LabLines for a header: SetLines, doubled for a double-sided set.
 qint16 labLinesFor(const common::SetHeader &header);
 

@@ -138,11 +138,8 @@ void RepairFileDialog(common::AppState &st)
                                                             common::MsgButtons::YesNo, common::MsgIcon::None, 2));
         if (st.MsgAnswer != common::vbYes)
             continue;
-        // Label entry writes through its own open files; a rebuild under it would lose them.
-        if (st.SetIdxFile.isOpen() && common::paths::sameFile(st.SetIdxFile.path(), indexPath)) {
-            st.ui.messageBox(QStringLiteral("This set is open in label entry. Close it there, then repair it."));
+        if (refuseSetOpenInLabelEntry(st, indexPath))
             continue;
-        }
         const QString markerPath = existingMarkerPath(indexPath);
         bool repaired = false;
         try {

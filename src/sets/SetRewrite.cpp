@@ -329,7 +329,7 @@ void rebuildIndexFile(RecordFile &index, const IndexEdit &edit)
     const qint64 removeEnd = qMin(total + 1, at + qMax<qint64>(edit.remove, 0));
     copy(1, at, {});
     if (edit.insert)
-        appender.append(*edit.insert);
+        appender.appendRecords(*edit.insert);
     copy(at, removeEnd, edit.removed ? edit.removed : [](const QByteArray &) {});
     copy(removeEnd, total + 1, {});
     appender.flush();

@@ -88,7 +88,8 @@ private:
 bool reportingFailures(common::AppState &st, const std::function<bool()> &work);
 
 // A change to an index file made by rebuilding it: from record `at` on, `remove` records go
-// (each handed to `removed`) and `insert`, when given, takes their place.
+// (each handed to `removed`) and `insert`, when given, takes their place (whole records, any
+// number of them).
 struct IndexEdit {
     qint64 at = 1;
     qint64 remove = 0;

@@ -41,6 +41,7 @@ using common::LangMsg;
 using common::PelkError;
 using common::placeTwips;
 using common::screenFont;
+using common::TextValidator;
 
 namespace {
 
@@ -55,25 +56,6 @@ common::SetHeader readCurrentHeader(const QString &indexPath)
 }
 
 const QString kSansSerif = QStringLiteral("MS Sans Serif");
-
-// Refuses typed text that the set files cannot hold, and any character the field rejects.
-class TextValidator : public QValidator {
-public:
-    TextValidator(std::function<bool(QChar)> allowed, QObject *parent)
-        : QValidator(parent), m_allowed(std::move(allowed))
-    {
-    }
-    State validate(QString &input, int &) const override
-    {
-        for (QChar c : input)
-            if (!common::isCp1252(c) || (m_allowed && !m_allowed(c)))
-                return Invalid;
-        return Acceptable;
-    }
-
-private:
-    std::function<bool(QChar)> m_allowed;
-};
 
 // Shows the busy pointer for the life of the object.
 QString productRowText(const common::db::Recordset &rs, quint8 measureMode)

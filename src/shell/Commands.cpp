@@ -47,9 +47,11 @@ WindowCommand chooser(AppState &st, const char *mode, int caption)
     return {QStringLiteral("frmGetSet"), {{QStringLiteral("lblOpen"), QLatin1String(mode)}, {QStringLiteral("caption"), LangMsg(st, caption)}}};
 }
 
-WindowCommand import(const char *code, const QString &caption, const char *pattern)
+std::optional<WindowCommand> import(const char *code, const QString &caption, const char *pattern)
 {
-    return {QStringLiteral("frmImp"),
+    if (!importTypeOpens(QByteArray(code).toInt()))
+        return std::nullopt;
+    return WindowCommand{QStringLiteral("frmImp"),
             importChooserPresets(caption, QLatin1String(pattern), QByteArray(code).toInt() >= 4, QLatin1String(code)),
             false};
 }

@@ -21,11 +21,13 @@ QString printerListLine(const platform::PrinterInfo &printer)
     return printer.portName + QLatin1Char(' ') + printer.deviceName;
 }
 
+bool isFaxPrinter(const QString &deviceName) { return deviceName.toUpper().contains(QLatin1String("FAX")); }
+
 QStringList printerListLines(const QList<platform::PrinterInfo> &installed)
 {
     QStringList lines;
     for (const auto &p : installed)
-        if (!p.deviceName.toUpper().contains(QLatin1String("FAX")))
+        if (!isFaxPrinter(p.deviceName))
             lines << printerListLine(p);
     return lines;
 }
@@ -65,7 +67,14 @@ void sendPrinterAnswer(AppState &st, const QString &from, const QString &answer)
 
 namespace {
 
-// Row 1 with every slot empty and no default printer.
+void seekPrinterRow(db::Recordset &rs)
+{
+    rs.setIndex(QStringLiteral("RecIndx"));
+    rs.Seek(QStringLiteral("="), 1);
+}
+
+} // namespace
+
 void emptyPrinterRow(db::Recordset &rs)
 {
     rs.setValue(0, 1);
@@ -75,14 +84,6 @@ void emptyPrinterRow(db::Recordset &rs)
         rs.setValue(2 * n + 1, QStringLiteral(""));
     }
 }
-
-void seekPrinterRow(db::Recordset &rs)
-{
-    rs.setIndex(QStringLiteral("RecIndx"));
-    rs.Seek(QStringLiteral("="), 1);
-}
-
-} // namespace
 
 void ClearPrinters(AppState &st)
 {

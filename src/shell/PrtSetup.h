@@ -22,6 +22,9 @@ namespace shell {
 // A printer as the dialog lists it: its port, a blank, its device name.
 QString printerListLine(const platform::PrinterInfo &printer);
 
+// Fax devices are never offered as printers.
+bool isFaxPrinter(const QString &deviceName);
+
 // The list lines of the installed printers in their order, fax devices left out.
 QStringList printerListLines(const QList<platform::PrinterInfo> &installed);
 
@@ -43,6 +46,9 @@ DefaultPrinterChoice chooseDefaultPrinter(const std::optional<QList<platform::Pr
 // window that opened the dialog: "lab prt" the label printing window, any other word the
 // batch printing window, no word nobody.
 void sendPrinterAnswer(common::AppState &st, const QString &from, const QString &answer);
+
+// The printer row with no assignment at all: key 1, no default printer, every slot empty.
+void emptyPrinterRow(common::db::Recordset &rs);
 
 // Empties the stored printer assignments after the operator confirms, creating the row
 // when there is none, and reloads the printer slot table.

@@ -43,6 +43,8 @@ QPushButton *commandButton(QWidget *parent, const QString &name)
 
 } // namespace
 
+bool importTypeOpens(int code) { return (code >= 1 && code <= 3) || code == 8; }
+
 Presets importChooserPresets(const QString &caption, const QString &pattern, bool lockPattern, const QString &typeCode)
 {
     Presets p{{QStringLiteral("caption"), caption},
@@ -166,8 +168,9 @@ void frmIMenu::CmdImenu_Click(int index)
     const int code = index + 1;
     const QString title =
         item.titleMessage ? LangMsg(st, item.titleMessage) : QStringLiteral("Excel worksheet import");
-    st.windows.show(st, QStringLiteral("frmImp"),
-                    importChooserPresets(title, QLatin1String(item.pattern), code >= 4 && code <= 7, QString::number(code)));
+    if (importTypeOpens(code))
+        st.windows.show(st, QStringLiteral("frmImp"),
+                        importChooserPresets(title, QLatin1String(item.pattern), code >= 4 && code <= 7, QString::number(code)));
     close();
 }
 

@@ -15,6 +15,9 @@ class Shape;
 
 namespace shell {
 
+// Whether the import chooser takes files of this type code yet.
+bool importTypeOpens(int code);
+
 // The presets of the import chooser for one import type: title, file pattern (list and box),
 // the box locked when asked, and the type code.
 common::Presets importChooserPresets(const QString &caption, const QString &pattern, bool lockPattern,

@@ -362,9 +362,4 @@ frmSer *SetSer(common::AppState &st, qint16 NoSer, const std::array<qint16, 3> &
     return w;
 }
 
-void registerToolWindows(common::WorkWindows &windows)
-{
-    windows.registerWindow(kWindowName, [](common::AppState &st) { return new frmSer(st); });
-}
-
 } // namespace tools

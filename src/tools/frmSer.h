@@ -12,7 +12,6 @@ class QPushButton;
 namespace common {
 struct AppState;
 class FieldChecks;
-class WorkWindows;
 } // namespace common
 
 namespace tools {
@@ -69,8 +68,5 @@ private:
 // marker is stored when the dialog closes. Null when no dialog could be opened, in which
 // case the caller stores the marker itself.
 frmSer *SetSer(common::AppState &st, qint16 NoSer, const std::array<qint16, 3> &SerType, int RecProc);
-
-// Registers the serialisation dialog as "frmSer".
-void registerToolWindows(common::WorkWindows &windows);
 
 } // namespace tools

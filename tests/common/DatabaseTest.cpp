@@ -250,6 +250,32 @@ TEST_F(DatabaseTest, TwoConnectionsSeeEachOthersWrites)
     EXPECT_EQ(errorOf([&] { theirs->Update(); }), 3167) << "a row the other program deleted";
 }
 
+TEST_F(DatabaseTest, ATransactionWritesAllOrNothing)
+{
+    Database other;
+    other.Open(folder.databasePath());
+    auto prod = db.OpenRecordset("tblProd");
+    auto theirs = other.OpenRecordset("tblProd");
+    {
+        Transaction t(db);
+        addProduct(*prod, 5, "A");
+        addProduct(*prod, 6, "B");
+        theirs->MoveFirst();
+        EXPECT_EQ(theirs->RecordCount(), 0) << "nothing shows before the commit";
+        // Leaving without commit undoes both.
+    }
+    prod->MoveFirst();
+    EXPECT_EQ(prod->RecordCount(), 0);
+    {
+        Transaction t(db);
+        addProduct(*prod, 5, "A");
+        EXPECT_EQ(errorOf([&] { addProduct(*prod, 6, "a"); }), 3022);
+        t.commit();
+    }
+    theirs->MoveFirst();
+    EXPECT_EQ(partsInOrder(*theirs), QStringList{"A"});
+}
+
 TEST_F(DatabaseTest, ClosedDatabaseAndMissingFile)
 {
     auto rs = db.OpenRecordset("tblProd");

@@ -2,6 +2,7 @@
 #include "common/Database.h"
 #include "common/MessageTable.h"
 #include "common/WindowHelpers.h"
+#include "entry/RealLabelEntry.h"
 #include "entry/frmLabEnt.h"
 #include "platform/PrinterFonts.h"
 #include "sets/MarkerStore.h"
@@ -79,31 +80,9 @@ protected:
         h.SetStamp = common::kCurrentSetStamp;
         st.CurSetName = name;
         st.IdxPath = f.path("data/" + name + ".i01");
-        st.MrkPath = sets::markerPathFor(st.IdxPath);
         if (!QFile::exists(st.IdxPath))
             sets::writeSetHeader(st.IdxPath, h);
-        st.SetHdr = sets::readSetHeader(st.IdxPath);
-        st.LabLines = sets::labLinesFor(st.SetHdr);
-        st.LineWdth = common::kLineWidth;
-        sets::openSetFiles(st);
-
-        common::db::Database db;
-        db.Open(f.databasePath());
-        auto rsProd = db.OpenRecordset("tblProd");
-        rsProd->setIndex("ProdIdx");
-        rsProd->Seek("=", prod);
-        common::LabelEntryHandOver ho;
-        ho.Kind = kind;
-        ho.HideSave = kind == "Q";
-        ho.FontName = font;
-        ho.FontSize = point;
-        ho.rsProd = rsProd.get();
-        st.OpenLabelEntry(ho);
-        w = qobject_cast<frmLabEnt *>(st.windows.loaded("frmLabEnt"));
-        if (w) {
-            w->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        }
+        w = testing_support::openLabelEntry(st, f.databasePath(), kind, font, point);
         return w;
     }
 
@@ -143,13 +122,7 @@ protected:
             out.append(m.lines.value(line));
         return out;
     }
-    QStringList grid() const
-    {
-        QStringList out;
-        for (const QLineEdit *box : w->txtLab)
-            out.append(box->text());
-        return out;
-    }
+    QStringList grid() const { return testing_support::gridOf(*w); }
 
     testing_support::TestProgramFolder f;
     ScriptedUi ui;

@@ -1,3 +1,4 @@
+#include "LabelPrintFixture.h"
 #include "common/AppState.h"
 #include "common/Database.h"
 #include "printing/frmLabprt.h"
@@ -23,58 +24,18 @@ namespace {
 
 using printing::frmLabprt;
 
-class LabelPrintDialogTest : public ::testing::Test {
+class LabelPrintDialogTest : public testing_support::LabelPrintFixture {
 protected:
-    void SetUp() override
-    {
-        f.makeDatabase(true);
-        f.installInto(st);
-        auto fake = std::make_unique<testing_support::FakePrinters>(
-            QList<platform::PrinterInfo>{{"Office", "CUPS:", "Office laser", "Generic PDF"},
-                                         {"Thermal", "usb", "Labels", "PELK-T1 Thermal Label Printer"}},
-            "Office");
-        printers = fake.get();
-        st.setPrinterSystem(std::move(fake));
-        st.PrinterNames[0] = "Office";
-        st.PrinterCodes[1] = 68;
-        st.PrinterNames[1] = "Thermal";
-        st.WinPrinterName = "Office";
-        st.WinPrinterIndex = 0;
-        printing::registerWindows(st);
-    }
-    void TearDown() override
-    {
-        if (dlg)
-            dlg->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        sets::closeSetFiles(st);
-    }
-
     // Opens the dialog on a set of product 68 with that many markers, as label entry does.
     frmLabprt *open(int markers, bool waitActive = true)
     {
-        st.IdxPath = f.path("data/wiring.i01");
-        st.MrkPath = sets::markerPathFor(st.IdxPath);
-        QList<testing_support::FixtureMarker> list;
-        for (int k = 1; k <= markers; ++k)
-            list.append({{QString("W-%1").arg(k)}});
-        testing_support::writeFixtureSet(st.IdxPath, testing_support::fixtureHeader(1), list);
-        st.SetHdr = sets::readSetHeader(st.IdxPath);
-        st.LabLines = sets::labLinesFor(st.SetHdr);
-        sets::openSetFiles(st);
-        dlg = qobject_cast<frmLabprt *>(st.windows.show(st, "frmLabprt"));
+        openSet(plainMarkers(markers));
         if (dlg && waitActive) {
             dlg->activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(dlg));
         }
         return dlg;
     }
-
-    testing_support::TestProgramFolder f;
-    testing_support::ScriptedUi ui;
-    common::AppState st{ui};
-    testing_support::FakePrinters *printers = nullptr;
-    QPointer<frmLabprt> dlg;
 };
 
 TEST_F(LabelPrintDialogTest, OpensOnTheProductPrinterWithTheSettingsOptions)

@@ -6,6 +6,7 @@
 #include "printing/frmLabprt.h"
 #include "sets/MarkerSetFixture.h"
 #include "sets/SetFiles.h"
+#include "support/PdfText.h"
 #include "support/PrivateCups.h"
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
@@ -26,34 +27,11 @@ namespace {
 
 using testing_support::PrivateCups;
 
-struct Word {
-    QString text;
-    double x = 0, y = 0, right = 0;
-};
-
-// The words of a PDF with the top left corner and the right edge of each, in points.
-std::vector<Word> wordsOf(const QString &pdf)
-{
-    QProcess p;
-    p.start("pdftotext", {"-bbox", pdf, "-"});
-    p.waitForFinished(20000);
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression word(R"re(<word xMin="(-?[\d.]+)" yMin="(-?[\d.]+)" xMax="(-?[\d.]+)"[^>]*>([^<]*)</word>)re");
-    std::vector<Word> out;
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        out.push_back({m.captured(4), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()});
-    }
-    return out;
-}
+using testing_support::pdfWords;
 
 QString pageSizeOf(const QString &pdf)
 {
-    QProcess p;
-    p.start("pdfinfo", {pdf});
-    p.waitForFinished(20000);
-    static const QRegularExpression size(R"re(Page size:\s+([\d.]+ x [\d.]+) pts)re");
-    return size.match(QString::fromUtf8(p.readAllStandardOutput())).captured(1);
+    return testing_support::pdfInfo(pdf, R"re(Page size:\s+([\d.]+ x [\d.]+) pts)re");
 }
 
 // Two lines: "Alpha" at 1 x 0.5 inch, "Beta Gamma" right under it at 2 inches across.
@@ -73,7 +51,7 @@ void drawTwoLines(platform::PrinterObject &p)
 void expectTwoLines(const QString &pdf, int lineHeight)
 {
     EXPECT_EQ(pageSizeOf(pdf), "216 x 144");
-    const auto words = wordsOf(pdf);
+    const auto words = pdfWords(pdf);
     ASSERT_EQ(words.size(), 3u) << pdf.toStdString();
     EXPECT_EQ(words[0].text, "Alpha");
     EXPECT_NEAR(words[0].x, 72, 0.5);
@@ -110,7 +88,7 @@ TEST(QtPrinterTest, LinesLandAtTheirTwipsOnAPageOfTheAskedSize)
     c->print("ABCDEFGHIJ ", true);
     c->print("K");
     c->endDoc();
-    const auto fixedWords = wordsOf(fixed);
+    const auto fixedWords = pdfWords(fixed);
     ASSERT_EQ(fixedWords.size(), 2u);
     EXPECT_EQ(fixedWords[0].text, "ABCDEFGHIJ");
     // The last character's cell begins 9 tenths of an inch in; the glyph is narrower.
@@ -186,7 +164,7 @@ TEST_F(PrintToCupsTest, KilledDocumentsAndUnknownQueuesSendNothing)
     sent->print("Sent");
     sent->endDoc();
     QTRY_COMPARE_WITH_TIMEOUT(cups.jobFiles(), QStringList{"job-1.pdf"}, 30000);
-    EXPECT_EQ(wordsOf(cups.outDir() + "/job-1.pdf").at(0).text, "Sent");
+    EXPECT_EQ(pdfWords(cups.outDir() + "/job-1.pdf").at(0).text, "Sent");
     EXPECT_TRUE(QDir(temp.path()).isEmpty());
 }
 

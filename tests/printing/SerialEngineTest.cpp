@@ -30,6 +30,32 @@ QStringList level1(const QStringList &lines, const SerialGroups &g, int k, bool 
     return out;
 }
 
+// Every label LevelLoops hands out, stopping after `stopAfter` of them.
+QStringList loopLabels(const QStringList &lines, const SerialGroups &g, int stopAfter, bool *stopped)
+{
+    const SerialScan scan = FindSerialFields(lines, {}, g);
+    QStringList out;
+    *stopped = LevelLoops(
+        lines, scan, g, false, [&] { return out.size() >= stopAfter; },
+        [&](const QStringList &PrtLine) {
+            out << PrtLine.join('|');
+            return true;
+        });
+    return out;
+}
+
+TEST(SerialEngineTest, LevelLoopsVaryTheInnermostFastestAndStopOnCancel)
+{
+    // A level-2 field left of a level-1 field that outgrows its run, and a level 3 after both.
+    const SerialGroups g = groups({{1, 2, 1, 2}, {99, 100, 1, 1}, {'A', 'B', 1, 3}});
+    bool stopped = true;
+    EXPECT_EQ(loopLabels({"$-$$!"}, g, 100, &stopped),
+              QStringList({"1-99A", "1-99B", "2-99A", "2-99B", "1-100A", "1-100B", "2-100A", "2-100B"}));
+    EXPECT_FALSE(stopped);
+    EXPECT_EQ(loopLabels({"$-$$!"}, g, 3, &stopped).size(), 3);
+    EXPECT_TRUE(stopped);
+}
+
 TEST(SerialEngineTest, ScanFillsTheFieldAndLevelTables)
 {
     const SerialGroups g = groups({{7, 20, 1, 1}, {'C', 'Z', 1, 1}, {1, 5, 1, 2}});

@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <QStringList>
+#include <array>
+#include <tuple>
 
 namespace testing_support {
 
@@ -17,6 +19,8 @@ struct FixtureMarker {
     qint32 copies = 1;
     QString flags = QStringLiteral("      ");
     qint16 ser1Lev = 0;
+    // From, To, Inc and Lev of serial groups 1 to 3; when given, these replace ser1Lev.
+    QList<std::array<qint16, 4>> groups{};
 };
 
 inline common::SetHeader fixtureHeader(qint16 setLines, bool doubleSided = false)
@@ -48,6 +52,13 @@ inline void writeFixtureSet(const QString &idxPath, const common::SetHeader &h, 
         r.MrkFirst = k * lines + 1;
         r.MrkCopies = markers[k].copies;
         r.Ser1Lev = markers[k].ser1Lev;
+        const auto &g = markers[k].groups;
+        if (g.size() > 0)
+            std::tie(r.Ser1Frm, r.Ser1To, r.Ser1Inc, r.Ser1Lev) = std::tuple(g[0][0], g[0][1], g[0][2], g[0][3]);
+        if (g.size() > 1)
+            std::tie(r.Ser2Frm, r.Ser2To, r.Ser2Inc, r.Ser2Lev) = std::tuple(g[1][0], g[1][1], g[1][2], g[1][3]);
+        if (g.size() > 2)
+            std::tie(r.Ser3Frm, r.Ser3To, r.Ser3Inc, r.Ser3Lev) = std::tuple(g[2][0], g[2][1], g[2][2], g[2][3]);
         r.MrkFlags = markers[k].flags;
         idx.write(k + 6, r.encode());
         for (int i = 0; i < lines; ++i)

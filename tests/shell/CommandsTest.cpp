@@ -100,7 +100,9 @@ TEST_F(CommandsTest, EveryEntryPointPassesTheGateOfItsLevel)
                 EXPECT_EQ(ui.boxes[0].text, QStringLiteral("Improper level of access - please consult system administrator"));
                 EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Critical);
             } else {
-                EXPECT_TRUE(ran) << what;
+                // The import types without a reader pass the gate and open nothing yet.
+                const bool noWindowYet = QStringList{"MnuImpExcel", "MnuImpTp1", "MnuImptp2", "MnuImpXmt"}.contains(e.name);
+                EXPECT_EQ(ran, !noWindowYet) << what;
                 EXPECT_EQ(ui.beeps, 0) << what;
             }
             if (QString(e.name) == "MnuDMenu" && w->MnuDMenu->text() != panelCaption)
@@ -131,10 +133,9 @@ TEST_F(CommandsTest, PresetsOfTheWindowsOpened)
         {"MnuGlobMir", "frmGetSet", "lblOpen", "Mirror"},
         {"MnuCopySet", "frmRenme", "OptreCopy(1)", nullptr},
         {"MnuDelDir", "FrmDir", "lblChng", "Delete"},
-        {"MnuImpExcel", "frmImp", "caption", "Excel worksheet import"},
-        {"MnuImpExcel", "frmImp", "lblType", "4"},
         {"MnuImpDel", "frmImp", "txtPattern", "*.txt;*.csv"},
-        {"MnuImpXmt", "frmImp", "lblType", "7"},
+        {"MnuImpDel", "frmImp", "lblType", "2"},
+        {"MnuImptp3", "frmImp", "lblType", "8"},
     };
     for (const auto &c : cases) {
         opened.clear();
@@ -148,8 +149,13 @@ TEST_F(CommandsTest, PresetsOfTheWindowsOpened)
     w->commands().run("MnuImpAsc");
     EXPECT_FALSE(opened[0].presets.contains({"txtPattern.enabled", false})) << "codes 1 to 3 leave the box enabled";
     opened.clear();
-    w->commands().run("MnuImpTp1");
+    w->commands().run("MnuImptp3");
     EXPECT_TRUE(opened[0].presets.contains({"txtPattern.enabled", false}));
+    for (const char *entry : {"MnuImpExcel", "MnuImpTp1", "MnuImptp2", "MnuImpXmt"}) {
+        opened.clear();
+        w->commands().run(entry);
+        EXPECT_TRUE(opened.empty()) << entry << ": no reader for the type yet";
+    }
 }
 
 TEST_F(CommandsTest, AStillLoadedWindowTakesTheNewMode)

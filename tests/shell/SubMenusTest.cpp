@@ -78,10 +78,15 @@ TEST_F(SubMenuTest, ImportButtonsPresetTheChooserByType)
         EXPECT_EQ(menu->buttons[0]->text(), QStringLiteral("B1"));
         EXPECT_EQ(menu->buttons[3]->text(), QStringLiteral("Excel")) << "never taken from the table";
         EXPECT_EQ(menu->cmdCan->text(), QStringLiteral("Annuler"));
+        const size_t before = opened.size();
         menu->buttons[i]->click();
         EXPECT_FALSE(menu && menu->isVisible()) << "closes once the chooser is shown";
 
-        ASSERT_EQ(opened.size(), size_t(i + 1));
+        if (!importTypeOpens(i + 1)) {
+            EXPECT_EQ(opened.size(), before) << "types without a reader yet open nothing";
+            continue;
+        }
+        ASSERT_EQ(opened.size(), before + 1);
         EXPECT_EQ(opened.back().window, QStringLiteral("frmImp"));
         Presets want{{"caption", cases[i].title}, {"filimp", cases[i].pattern}, {"txtPattern", cases[i].pattern}};
         if (cases[i].locked)

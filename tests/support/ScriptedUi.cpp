@@ -17,6 +17,8 @@ ScriptedUi::~ScriptedUi()
 int ScriptedUi::messageBox(const common::MessageBoxSpec &request)
 {
     boxes.push_back({request.text, request.buttons, request.icon, request.defaultButton});
+    if (onBox)
+        onBox(boxes.back());
     if (boxAnswers.empty()) {
         ADD_FAILURE() << "unscripted message box: \"" << request.text.toStdString() << "\"";
         return common::vbCancel;

@@ -3,6 +3,7 @@
 #include "common/UiServices.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace testing_support {
@@ -33,6 +34,9 @@ public:
     QString openFileDialog(const common::FileDialogSpec &request) override;
     QString printerSetupDialog(const QString &currentPrinter) override;
     void showHelp(const QString &helpFolder, int context) override;
+
+    // Runs as each box shows, before it is answered: the moment the operator could act elsewhere.
+    std::function<void(const Box &)> onBox;
 
     std::deque<int> boxAnswers;
     std::deque<QString> fileAnswers;

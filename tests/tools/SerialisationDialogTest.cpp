@@ -6,6 +6,7 @@
 #include "sets/SetFiles.h"
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
+#include "tools/ToolWindows.h"
 #include "tools/frmSer.h"
 
 #include <QApplication>

@@ -1,0 +1,86 @@
+// The import of a delimited text file as the run does it: the measuring pass, then the reader
+// writing the set through the set writer, up to the swap.
+#include "common/SetRecords.h"
+#include "import/LineReader.h"
+#include "import/SetWriter.h"
+#include "import/TextLayouts.h"
+#include "platform/TextMeasure.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kProduct68Width = 2150;
+
+QByteArray delimitedFile()
+{
+    QByteArray out;
+    out.reserve(kRows * 40);
+    for (int i = 0; i < kRows; ++i)
+        out += "CBL-" + QByteArray::number(1000 + i) + ",TB" + QByteArray::number(i % 97) + "-" +
+               QByteArray::number(i % 24) + ",\"Panel " + QByteArray::number(i % 12) + "\"," +
+               QByteArray::number(1 + i % 3) + "\r\n";
+    return out;
+}
+
+void ImportDelimited100000(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("rows.csv");
+    {
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+        f.write(delimitedFile());
+    }
+    const platform::PrinterTextMeasure measure(QStringLiteral(PELK_PROGRAM_DIR), {QStringLiteral("Arial"), 10, false, 0});
+    const import::WidthFn width = [&measure](const QString &t) { return measure.widthTwips(t); };
+    import::TextLayout layout;
+    layout.type = import::kDelimited;
+    layout.lines = 3;
+    layout.linesMode = true;
+    layout.copiesField = true;
+    common::SetHeader h;
+    h.SetNme = QStringLiteral("bench");
+    h.SetProd = 68;
+    h.SetPoint = 10;
+    h.SetJust = QStringLiteral("2");
+    h.SetLines = 3;
+    h.SetFont = QStringLiteral("Arial");
+    h.SetStamp = common::kCurrentSetStamp;
+    import::LineFit fit;
+    fit.width = width;
+    fit.labelWidth = kProduct68Width;
+    qint64 markers = 0;
+    for (auto _ : state) {
+        import::LineReader measureReader(file);
+        const qint32 widest = import::measureText(layout, measureReader, width);
+        fit.allFit = widest <= kProduct68Width;
+        import::SetWriter writer(dir.filePath("bench.I00"), dir.filePath("bench.M00"), h, false);
+        import::LineReader reader(file);
+        import::readText(layout, reader, writer, fit, {});
+        writer.commit();
+        markers = writer.markerCount();
+    }
+    state.counters["markers"] = static_cast<double>(markers);
+}
+
+} // namespace
+
+BENCHMARK(ImportDelimited100000)
+    ->Name("import 100,000 delimited rows (3 fields and copies, Lines mode, product 68, point 10, Arial)")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

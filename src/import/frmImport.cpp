@@ -1,0 +1,943 @@
+#include "import/frmImport.h"
+
+#include "common/AppState.h"
+#include "common/BusyPointer.h"
+#include "common/Errors.h"
+#include "common/MessageTable.h"
+#include "common/Paths.h"
+#include "common/SharedRoutines.h"
+#include "common/Twips.h"
+#include "common/WindowHelpers.h"
+#include "import/LineReader.h"
+#include "import/SetWriter.h"
+#include "platform/PrinterFonts.h"
+#include "platform/TextMeasure.h"
+#include "sets/Conversion.h"
+#include "sets/PointRules.h"
+#include "sets/SetEntryLogic.h"
+#include "sets/SetFiles.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QTimer>
+#include <algorithm>
+
+namespace import {
+
+using common::LangMsg;
+using common::PelkError;
+using common::placeTwips;
+using common::rtrimmed;
+
+namespace {
+constexpr int kHelpTopic = 14;
+constexpr int kLandscapeLength = 5040;
+constexpr qint64 kEventsEveryMs = 50;
+
+QString text(const common::db::Recordset &rs, const char *column)
+{
+    return rtrimmed(rs.value(QLatin1String(column)).toString());
+}
+} // namespace
+
+frmImport::frmImport(common::AppState &state, const ImportRequest &request, QWidget *parent)
+    : QWidget(parent, Qt::Window), st(state), m_req(request)
+{
+    setObjectName(QStringLiteral("frmImport"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setProperty("helpContext", kHelpTopic);
+    common::enableContextHelp(st, this);
+    layOut();
+    setUp();
+}
+
+frmImport::~frmImport() = default;
+
+void frmImport::layOut()
+{
+    setFixedSize(common::twipsToPx(11445), common::twipsToPx(6480));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(pal);
+    const QFont bold = common::screenFont(QStringLiteral("MS Sans Serif"), 8.25, true);
+    const QFont plain = common::screenFont(QStringLiteral("MS Sans Serif"), 8.25, false);
+    setFont(bold);
+    auto label = [&](const char *name, QWidget *in, const QString &t, int l, int top, int w, int h) {
+        auto *x = new QLabel(t, in);
+        x->setObjectName(QString::fromLatin1(name));
+        x->setTextFormat(Qt::PlainText);
+        placeTwips(x, l, top, w, h);
+        return x;
+    };
+    auto box = [&](const char *name, int l, int top, int w, int maxLen) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setFont(plain);
+        if (maxLen)
+            e->setMaxLength(maxLen);
+        placeTwips(e, l, top, w, 285);
+        return e;
+    };
+    auto combo = [&](const char *name, int l, int top, int w) {
+        auto *c = new QComboBox(this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setFont(plain);
+        placeTwips(c, l, top, w, 315);
+        return c;
+    };
+    auto button = [&](const char *name, QWidget *in, const QString &t, int l, int top, int w) {
+        auto *b = new QPushButton(t, in);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        placeTwips(b, l, top, w, 375);
+        return b;
+    };
+    lbl1 = label("lbl1", this, QStringLiteral("File to Import:"), 120, 120, 1575, 255);
+    lbl1->setAlignment(Qt::AlignRight);
+    lblimpSet = label("lblimpSet", this, QStringLiteral(" "), 1800, 120, 7035, 255);
+    lblimpSet->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblOdsc = label("lblOdsc", this, QStringLiteral("Prod. Desc:"), 1020, 600, 4095, 255);
+    lblCpi = label("lblCpi", this, QStringLiteral("Cpi:"), 5460, 600, 975, 255);
+    lblLpi = label("lblLpi", this, QStringLiteral("Lpi:"), 6660, 600, 975, 255);
+    lblLen = label("lblLen", this, QStringLiteral("Max. Len:"), 7980, 600, 1575, 255);
+    lblOLines = label("lblOLines", this, QStringLiteral("No. of lines:"), 1020, 960, 4215, 255);
+    LblCntr = label("LblCntr", this, QStringLiteral("Center:"), 5460, 960, 1575, 255);
+    lblDblSde = label("lblDblSde", this, QStringLiteral("Dbl Side:"), 7980, 960, 1575, 225);
+    for (QLabel *l : {lblOdsc, lblCpi, lblLpi, lblLen, lblOLines, LblCntr, lblDblSde})
+        l->setVisible(false);
+
+    lblSetNme = label("lblSetNme", this, {}, 120, 1350, 1575, 285);
+    txtsetNme = box("txtsetNme", 1800, 1350, 3555, sets::kMaxSetNameLength);
+    lblSetDsc = label("lblSetDsc", this, {}, 120, 1680, 1575, 285);
+    txtSetDsc = box("txtSetDsc", 1800, 1680, 5415, 50);
+    lblProd = label("lblProd", this, {}, 120, 2040, 1575, 285);
+    txtProd = box("txtProd", 1800, 2040, 495, 3);
+    comProd = combo("comProd", 2400, 2040, 4935);
+    lblFont = label("lblFont", this, {}, 120, 2460, 1575, 285);
+    txtFont = box("txtFont", 1800, 2460, 1695, 0);
+    comFont = combo("comFont", 3600, 2460, 3735);
+    lblStyle = label("lblStyle", this, {}, 120, 2880, 1575, 285);
+    txtStyle = box("txtStyle", 1800, 2880, 495, 3);
+    comStyle = combo("comStyle", 2400, 2880, 3375);
+    lblNochr = label("lblNochr", this, {}, 5880, 2880, 900, 285);
+    lblNochr->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblLines = label("lblLines", this, {}, 120, 3300, 1575, 285);
+    txtLines = box("txtLines", 1800, 3300, 495, 0);
+
+    framAlign = new QGroupBox(this);
+    framAlign->setObjectName(QStringLiteral("framAlign"));
+    placeTwips(framAlign, 8220, 1380, 2355, 1335);
+    const int justTop[3] = {600, 900, 300};
+    for (int i = 0; i < 3; ++i) {
+        OptJust[i] = new QRadioButton(framAlign);
+        OptJust[i]->setObjectName(QStringLiteral("OptJust(%1)").arg(i));
+        placeTwips(OptJust[i], 240, justTop[i], 1455, 255);
+    }
+    FrameMisc = new QGroupBox(QStringLiteral("Misc."), this);
+    FrameMisc->setObjectName(QStringLiteral("FrameMisc"));
+    placeTwips(FrameMisc, 8280, 2880, 2355, 975);
+    FrameMisc->setVisible(false);
+    chkLand = new QCheckBox(FrameMisc);
+    chkLand->setObjectName(QStringLiteral("chkLand"));
+    placeTwips(chkLand, 240, 240, 1815, 255);
+    chkDbls = new QCheckBox(FrameMisc);
+    chkDbls->setObjectName(QStringLiteral("chkDbls"));
+    placeTwips(chkDbls, 240, 600, 1815, 255);
+    for (QCheckBox *c : {chkLand, chkDbls}) {
+        c->setVisible(false);
+        c->setEnabled(false);
+    }
+
+    cmdImp = button("cmdImp", this, QStringLiteral("&Import"), 300, 4560, 1695);
+    cmdCan = button("cmdCan", this, QStringLiteral("&Cancel"), 120, 6000, 1695);
+    lblWait = label("lblWait", this, QStringLiteral("Please Wait..."), 2520, 5400, 3435, 375);
+    lblWait->setFont(common::screenFont(QStringLiteral("MS Sans Serif"), 18, true));
+    lblWait->setAlignment(Qt::AlignCenter);
+    lblWait->setVisible(false);
+    lblView = label("lblView", this, {}, 3780, 5880, 855, 255);
+    lblView->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblView->setAlignment(Qt::AlignCenter);
+    lblView->setVisible(false);
+
+    FramSet = new QGroupBox(this);
+    FramSet->setObjectName(QStringLiteral("FramSet"));
+    placeTwips(FramSet, 2460, 3300, 7755, 2895);
+    FramSet->setAutoFillBackground(true);
+    lblInfo0 = label("lblInfo(0)", FramSet, QStringLiteral("Using the current Font Size will cause the import to lose data.  "),
+                     120, 300, 7500, 255);
+    lblInfo2 = label("lblInfo(2)", FramSet, QStringLiteral("Click on appropriate button below."), 120, 600, 7500, 255);
+    lblInfo2->setStyleSheet(QStringLiteral("color: red"));
+    cmdChngFont = button("cmdChngFont", FramSet, QStringLiteral("Import Using New Font Size"), 120, 1800, 2400);
+    cmdChngFont->setVisible(false);
+    cmdTrunLeft = button("cmdTrunLeft", FramSet, QStringLiteral("Import Truncating Left"), 2640, 1800, 2400);
+    cmdTrunRight = button("cmdTrunRight", FramSet, QStringLiteral("Import Truncating Right"), 5160, 1800, 2400);
+    cmdImpCan = button("cmdImpCan", FramSet, QStringLiteral("Cancel"), 2640, 2340, 2400);
+    FramSet->setVisible(false);
+    FramSet->setEnabled(false);
+
+    lblScores = label("lblScores", this, {}, 7200, 1320, 0, 0);
+    lblScores->setVisible(false);
+    lblType = label("lblType", this, {}, 6240, 3000, 0, 0);
+    lblType->setVisible(false);
+
+    setTabOrder(txtsetNme, txtSetDsc);
+    setTabOrder(txtSetDsc, txtProd);
+    setTabOrder(txtProd, comProd);
+    setTabOrder(comProd, txtFont);
+    setTabOrder(txtFont, comFont);
+    setTabOrder(comFont, txtStyle);
+    setTabOrder(txtStyle, comStyle);
+    setTabOrder(comStyle, txtLines);
+    setTabOrder(txtLines, cmdCan);
+    setTabOrder(cmdCan, cmdImp);
+
+    m_checks = new common::FieldChecks(this);
+    m_checks->add(txtsetNme, [this] { return m_closingNow || txtsetNme_LostFocus(); });
+    m_checks->add(txtProd, [this] { return m_closingNow || txtProd_LostFocus(); });
+    m_checks->add(txtStyle, [this] { return m_closingNow || txtStyle_LostFocus(); });
+    m_checks->add(txtFont, [this] { return m_closingNow || txtFont_LostFocus(); });
+    for (QLineEdit *e : {txtsetNme, txtSetDsc, txtProd, txtStyle, txtFont, txtLines})
+        e->installEventFilter(this);
+
+    connect(cmdImp, &QPushButton::clicked, this, &frmImport::cmdImp_Click);
+    connect(cmdCan, &QPushButton::clicked, this, &frmImport::cmdCan_Click);
+    connect(cmdTrunRight, &QPushButton::clicked, this, &frmImport::cmdTrunRight_Click);
+    connect(cmdTrunLeft, &QPushButton::clicked, this, &frmImport::cmdTrunLeft_Click);
+    connect(cmdImpCan, &QPushButton::clicked, this, &frmImport::cmdImpCan_Click);
+    connect(comProd, QOverload<int>::of(&QComboBox::activated), this, &frmImport::comProd_Click);
+    connect(comStyle, QOverload<int>::of(&QComboBox::activated), this, &frmImport::comStyle_Click);
+    connect(comFont, QOverload<int>::of(&QComboBox::activated), this, &frmImport::comFont_Click);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &frmImport::cmdCan_Click);
+    m_watch = new common::DeactivationWatch(this, st.ui, [this] {
+        if (ImpRunning == 0 || ImpDone == -1)
+            close();
+    });
+}
+
+void frmImport::setCaptions()
+{
+    const std::pair<QWidget *, int> captions[] = {
+        {lblSetNme, 62}, {lblSetDsc, 63}, {lblProd, 64},   {lblFont, 74},    {lblStyle, 65},   {lblLines, 66},
+        {framAlign, 69}, {OptJust[2], 70}, {OptJust[0], 71}, {OptJust[1], 72}, {chkDbls, 67},    {chkLand, 68},
+        {lbl1, 320},     {cmdImp, 321},   {cmdCan, 322},    {lblWait, 323},   {FramSet, 548}};
+    for (const auto &[w, n] : captions) {
+        const QString t = LangMsg(st, n);
+        if (auto *l = qobject_cast<QLabel *>(w))
+            l->setText(t);
+        else if (auto *b = qobject_cast<QAbstractButton *>(w))
+            b->setText(t);
+        else if (auto *g = qobject_cast<QGroupBox *>(w))
+            g->setTitle(t);
+    }
+}
+
+void frmImport::setUp()
+{
+    common::BusyPointer busy;
+    lblimpSet->setText(m_req.path);
+    lblType->setText(QString::number(m_req.type));
+    setWindowTitle(m_req.caption);
+    txtsetNme->setText(defaultSetName(m_req.path));
+    if (m_req.type == kDelimited) {
+        for (QLabel *l : {lblOdsc, lblOLines, lblLpi, lblCpi, LblCntr, lblLen})
+            l->setVisible(true);
+        ImpLines = m_req.linesMode ? static_cast<qint16>(m_req.scan.fields) : 1;
+        if (!m_req.linesMode)
+            MarkerFields = static_cast<qint16>(m_req.scan.fields);
+        lblScores->setText(m_req.scores);
+    }
+    setCaptions();
+    try {
+        MainDb.Open(st.AppDir + QString::fromLatin1(common::db::Database::FileName));
+        rsProd = MainDb.OpenRecordset(QStringLiteral("tblProd"));
+        rsStyle = MainDb.OpenRecordset(QStringLiteral("tblStyle"));
+        rsDeflt = MainDb.OpenRecordset(QStringLiteral("tblDeflt"));
+        rsDeflt->setIndex(QStringLiteral("IdxRec"));
+        rsDeflt->Seek(QStringLiteral("="), 1);
+        if (rsDeflt->NoMatch()) {
+            txtProd->setText(QStringLiteral("68"));
+            txtStyle->setText(QStringLiteral("10"));
+            txtFont->setText(DFont);
+            OptJust[2]->setChecked(true);
+        } else {
+            auto num = [this](const char *c) { return rsDeflt->value(QLatin1String(c)).toInt(); };
+            txtProd->setText(QString::number(num("DProd")));
+            txtStyle->setText(sets::singleText(rsDeflt->value(QStringLiteral("DPoint")).toFloat()));
+            DFont = text(*rsDeflt, "DFont");
+            txtFont->setText(DFont);
+            OptJust[std::clamp(num("DJust"), 0, 2)]->setChecked(true);
+            const bool dbl = num("DDblSd") == 1, land = num("DLands") == 1;
+            FrameMisc->setVisible(dbl || land);
+            chkDbls->setVisible(dbl);
+            chkDbls->setEnabled(dbl);
+            chkLand->setVisible(land);
+            chkLand->setEnabled(land);
+            DftSort = static_cast<quint8>(num("DftSort"));
+            DftMetric = static_cast<quint8>(num("DftMetric"));
+            DDfltFont = static_cast<quint8>(num("DDfltFont"));
+            OpenImport = static_cast<quint8>(num("OpenImport"));
+            OverwriteFile = static_cast<quint8>(num("OverwriteFile"));
+        }
+        fillProducts();
+        if (!seekProduct(sets::numberOfText(txtProd->text()), false)) {
+            st.ui.messageBox(LangMsg(st, 89));
+            QTimer::singleShot(0, txtProd, [this] { txtProd->setFocus(); });
+            return;
+        }
+        fillPoints();
+        if (!seekStyle(txtStyle->text())) {
+            st.ui.messageBox(LangMsg(st, 93));
+            QTimer::singleShot(0, txtStyle, [this] { txtStyle->setFocus(); });
+            return;
+        }
+        fillFonts();
+    } catch (const PelkError &e) {
+        common::ShowErrorBox(st, e);
+        m_closedAtLoad = true;
+        return;
+    }
+    if (m_req.type == kDelimited)
+        DsplAscDelim();
+    ListsReady = -1;
+}
+
+QString frmImport::productEntry(bool byMetric) const
+{
+    const char *desc = !byMetric || DftMetric == 0 ? "Desc_2" : DftMetric == 1 ? "Desc_2m" : "Desc_2uk";
+    return text(*rsProd, "Desc_1") + QStringLiteral(" - ") + text(*rsProd, desc) + QStringLiteral(" = ") +
+           QString::number(rsProd->value(QStringLiteral("ProdCode")).toInt());
+}
+
+void frmImport::fillProducts()
+{
+    rsProd->setIndex(DftSort == 1 ? QStringLiteral("ProdIdx") : QStringLiteral("ProdIdx2"));
+    const double wanted = sets::numberOfText(txtProd->text());
+    QString chosen;
+    for (rsProd->MoveFirst(); !rsProd->IsEOF(); rsProd->MoveNext()) {
+        const QString entry = productEntry(true);
+        if (rsProd->value(QStringLiteral("Active")).toBool())
+            comProd->addItem(entry);
+        if (rsProd->value(QStringLiteral("ProdCode")).toInt() == wanted) {
+            chosen = entry;
+            takeLabelSize();
+        }
+    }
+    comProd->setEditable(true);
+    comProd->setEditText(chosen);
+    rsProd->setIndex(QStringLiteral("ProdIdx"));
+}
+
+void frmImport::takeLabelSize()
+{
+    ImpLabWdth = static_cast<qint16>(rsProd->value(QStringLiteral("LabWdth")).toInt());
+    ImpLabHt = static_cast<qint16>(rsProd->value(QStringLiteral("LabHt")).toInt());
+    const bool sideways = rsProd->value(QStringLiteral("labtype")).toInt() == 6;
+    if (sideways)
+        ImpLabWdth = kLandscapeLength;
+    chkLand->setChecked(sideways);
+}
+
+bool frmImport::seekProduct(double code, bool mustBeActive)
+{
+    rsProd->setIndex(QStringLiteral("ProdIdx"));
+    rsProd->Seek(QStringLiteral("="), static_cast<int>(code));
+    if (rsProd->NoMatch() || code != static_cast<int>(code))
+        return false;
+    return !mustBeActive || rsProd->value(QStringLiteral("Active")).toBool();
+}
+
+bool frmImport::seekStyle(const QString &pointText)
+{
+    const auto row = sets::getstyle(*rsStyle, pointText);
+    if (!row)
+        return false;
+    ImpPoint = row->PointSiz;
+    ImpPitch = sets::CalcPitch(ImpPoint);
+    return true;
+}
+
+void frmImport::fillPoints()
+{
+    rsStyle->setIndex(QStringLiteral("StyleIdx"));
+    const float wanted = static_cast<float>(sets::numberOfText(txtStyle->text()));
+    int selected = -1;
+    for (rsStyle->MoveFirst(); !rsStyle->IsEOF(); rsStyle->MoveNext()) {
+        const sets::StyleRow row = sets::currentStyleRow(*rsStyle);
+        if (row.PointSiz < 600 || row.PointSiz > 699) {
+            comStyle->addItem(sets::pointRowText(row.PointSiz, row.Desc));
+            if (row.PointSiz == wanted)
+                selected = comStyle->count() - 1;
+        }
+    }
+    comStyle->setCurrentIndex(selected);
+}
+
+void frmImport::fillFonts()
+{
+    m_printerFonts = platform::printerFonts(st.AppDir);
+    const QString wanted = rtrimmed(txtFont->text());
+    const bool fixedDefault = isCpiFont(wanted);
+    QStringList listed;
+    QString chosen;
+    for (const QString &font : m_printerFonts) {
+        const QString name = font.trimmed();
+        if (name.size() >= 21 || name.contains(QLatin1String(" PS")))
+            continue;
+        if (DDfltFont == 1 && fixedDefault) {
+            if (name.left(6) == wanted.trimmed().left(6) && isCpiFont(name)) {
+                listed.append(font);
+                if (name == wanted.trimmed())
+                    chosen = font;
+            }
+        } else if (DDfltFont == 1) {
+            if (rtrimmed(font) == wanted) {
+                listed.append(font);
+                chosen = font;
+            }
+        } else {
+            listed.append(font);
+            if (st.ExistingSet == 0 && rtrimmed(font) == wanted)
+                chosen = font;
+        }
+    }
+    listed.sort();
+    comFont->addItems(listed);
+    comFont->setCurrentIndex(chosen.isEmpty() ? -1 : static_cast<int>(listed.indexOf(chosen)));
+    DsplNoChr();
+    DsplLines();
+}
+
+void frmImport::DsplAscDelim()
+{
+    const int shown = m_req.copiesField && m_req.linesMode ? ImpLines - 1 : ImpLines;
+    lblOLines->setText(LangMsg(st, 398) + QLatin1Char(' ') + QString::number(shown));
+    FileLines = 0;
+    lblLen->setText(LangMsg(st, 402) + QLatin1Char(' ') + QString::number(m_req.scan.longest));
+}
+
+void frmImport::DsplNoChr()
+{
+    lblNochr->setText(charsPerLineText(ImpPoint, ImpLabWdth, chkLand->isChecked()));
+    lblNochr->adjustSize();
+}
+
+void frmImport::DsplLines()
+{
+    const auto fit = sets::DsplLines(*rsProd, *rsStyle, txtProd->text(), txtStyle->text(), chkLand->isChecked(),
+                                     txtLines->text());
+    if (!fit)
+        return;
+    ImpMaxLines = fit->maxLines;
+    if (sets::numberOfText(txtLines->text()) > ImpMaxLines)
+        txtLines->setText(QString::number(ImpMaxLines));
+}
+
+// ---- header fields
+
+bool frmImport::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        WidthDone = 0;
+    return QWidget::event(e);
+}
+
+void frmImport::pressImport()
+{
+    // A click on Import that took the focus presses it itself.
+    if (QApplication::focusWidget() != cmdImp)
+        QTimer::singleShot(0, this, [self = QPointer<frmImport>(this)] {
+            if (self)
+                self->cmdImp_Click();
+        });
+}
+
+bool frmImport::txtsetNme_LostFocus()
+{
+    if (m_req.type > kColumns78 || !txtsetNme->isEnabled())
+        return true;
+    const QString name = rtrimmed(txtsetNme->text());
+    if (name.isEmpty() || !sets::isValidSetName(name) || name == m_answeredName)
+        return true;
+    if (!askExistingSet(true))
+        return false;
+    if (m_existingIdx)
+        pressImport();
+    return true;
+}
+
+bool frmImport::askExistingSet(bool fromNameBox)
+{
+    const QString name = rtrimmed(txtsetNme->text());
+    st.CfgDataDir = common::paths::withTrailingSep(st.CfgDataDir);
+    m_existingIdx = existingVersion00(st.CfgDataDir, name);
+    if (!m_existingIdx) {
+        m_answeredName = name;
+        AppendSet = 0;
+        return true;
+    }
+    const bool overwrite = m_req.type > kColumns78 || OverwriteFile == 1;
+    st.MsgAnswer = static_cast<qint16>(st.ui.messageBox(LangMsg(st, overwrite ? 294 : 595), common::MsgButtons::YesNo,
+                                                        common::MsgIcon::None, 2));
+    if (st.MsgAnswer != common::vbYes) {
+        m_existingIdx.reset();
+        if (!fromNameBox)
+            txtsetNme->setFocus();
+        return false;
+    }
+    m_answeredName = name;
+    if (overwrite) {
+        AppendSet = 0;
+        return true;
+    }
+    try {
+        m_storedHeader = sets::readSetHeader(*m_existingIdx);
+        // Markers go after the old ones only in the current layout.
+        if (common::isOlderLayout(m_storedHeader.SetStamp)) {
+            if (!sets::ConvertRecords(st, *m_existingIdx, *rsProd, *rsStyle)) {
+                m_existingIdx.reset();
+                m_answeredName.clear();
+                return false;
+            }
+            m_storedHeader = sets::readSetHeader(*m_existingIdx);
+        }
+        sets::checkSetHeader(m_storedHeader, *m_existingIdx);
+    } catch (const PelkError &e) {
+        common::ShowErrorBox(st, e);
+        m_existingIdx.reset();
+        m_answeredName.clear();
+        return false;
+    }
+    const common::SetHeader &h = m_storedHeader;
+    txtSetDsc->setText(h.SetDsc.trimmed());
+    txtProd->setText(QString::number(h.SetProd));
+    txtFont->setText(rtrimmed(h.SetFont));
+    txtStyle->setText(sets::singleText(h.SetPoint));
+    const int just = h.SetJust == QLatin1String("0") ? 0 : h.SetJust == QLatin1String("1") ? 1 : 2;
+    OptJust[just]->setChecked(true);
+    txtLines->setText(QString::number(h.SetLines));
+    chkLand->setChecked(h.SetLand == -1);
+    chkDbls->setChecked(h.SetDbl == -1);
+    for (QWidget *w : std::initializer_list<QWidget *>{txtsetNme, txtProd, txtFont, txtStyle, txtLines, comProd,
+                                                        comFont, comStyle, chkDbls})
+        w->setEnabled(false);
+    if (!seekProduct(h.SetProd, false))
+        st.ui.messageBox(LangMsg(st, 89));
+    else if (!seekStyle(sets::singleText(h.SetPoint)))
+        st.ui.messageBox(LangMsg(st, 93));
+    else
+        DsplNoChr();
+    AppendSet = -1;
+    return true;
+}
+
+bool frmImport::txtProd_LostFocus()
+{
+    if (!seekProduct(sets::numberOfText(txtProd->text()), true)) {
+        st.ui.messageBox(LangMsg(st, 89));
+        return false;
+    }
+    comProd->setEditText(productEntry(true));
+    takeLabelSize();
+    DsplNoChr();
+    return true;
+}
+
+void frmImport::comProd_Click(int index)
+{
+    const QString code = sets::productCodeOfRow(comProd->itemText(index));
+    txtProd->setText(code);
+    if (!seekProduct(sets::numberOfText(code), false)) {
+        st.ui.messageBox(LangMsg(st, 89));
+        txtProd->setFocus();
+        return;
+    }
+    comProd->setEditText(productEntry(false));
+    takeLabelSize();
+    txtStyle->setFocus();
+    DsplNoChr();
+}
+
+bool frmImport::cpiCheck()
+{
+    const QString font = txtFont->text();
+    if (!isCpiFont(font))
+        return true;
+    const float cpi = pointCodeCpi(font);
+    if (cpi <= 0) {
+        st.ui.messageBox(LangMsg(st, 93));
+        return false;
+    }
+    if (!fixedPitchFits(static_cast<float>(sets::numberOfText(txtStyle->text())), 120.0f / cpi)) {
+        st.ui.messageBox(LangMsg(st, 97));
+        txtFont->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool frmImport::txtStyle_LostFocus()
+{
+    if (!seekStyle(txtStyle->text())) {
+        st.ui.messageBox(LangMsg(st, 93));
+        return false;
+    }
+    comStyle->setCurrentIndex(comStyle->findText(sets::pointRowText(ImpPoint, sets::currentStyleRow(*rsStyle).Desc)));
+    if (!cpiCheck())
+        return txtFont->hasFocus();
+    DsplNoChr();
+    return true;
+}
+
+void frmImport::comStyle_Click(int index)
+{
+    if (!ListsReady)
+        return;
+    const QString entry = comStyle->itemText(index);
+    txtStyle->setText(sets::singleText(static_cast<float>(sets::numberOfText(entry.section(QLatin1Char(' '), 0, 0)))));
+    if (!seekStyle(txtStyle->text())) {
+        st.ui.messageBox(LangMsg(st, 93));
+        txtStyle->setFocus();
+        return;
+    }
+    if (!cpiCheck())
+        return;
+    DsplNoChr();
+    DsplLines();
+}
+
+void frmImport::comFont_Click(int index)
+{
+    if (!ListsReady)
+        return;
+    if (st.ExistingSet == -1) {
+        st.ui.messageBox(LangMsg(st, 85));
+        txtStyle->setFocus();
+        return;
+    }
+    txtFont->setText(comFont->itemText(index));
+    if (isCpiFont(txtFont->text())) {
+        const float cpi = fontCpi(txtFont->text());
+        if (cpi <= 0 || !seekStyle(sets::singleText(120.0f / cpi + 600.0f))) {
+            if (cpi > 0)
+                txtStyle->setText(sets::singleText(120.0f / cpi + 600.0f));
+            st.ui.messageBox(LangMsg(st, 93));
+            txtStyle->setFocus();
+            return;
+        }
+        txtStyle->setText(sets::singleText(ImpPoint));
+        txtLines->setFocus();
+    }
+    DsplNoChr();
+    DsplLines();
+}
+
+bool frmImport::txtFont_LostFocus()
+{
+    const QString font = rtrimmed(txtFont->text());
+    if (isCpiFont(font)) {
+        const float cpi = fontCpi(font);
+        if (cpi > 0)
+            txtStyle->setText(sets::singleText(120.0f / cpi + 600.0f));
+        if (cpi <= 0 || !seekStyle(txtStyle->text())) {
+            st.ui.messageBox(LangMsg(st, 93));
+            txtStyle->setFocus();
+            return true;
+        }
+    }
+    DsplNoChr();
+    for (const QString &f : m_printerFonts) {
+        if (rtrimmed(f) == font) {
+            comFont->setCurrentIndex(comFont->findText(f));
+            return true;
+        }
+    }
+    st.ui.messageBox(LangMsg(st, 98));
+    txtFont->setText(DFont);
+    comFont->setCurrentIndex(comFont->findText(DFont));
+    comFont->setFocus();
+    return true;
+}
+
+void frmImport::txtLines_GotFocus()
+{
+    if (txtStyle->text().trimmed().isEmpty() || txtProd->text().trimmed().isEmpty()) {
+        st.ui.messageBox(LangMsg(st, 86));
+        (txtProd->text().trimmed().isEmpty() ? txtProd : txtStyle)->setFocus();
+        return;
+    }
+    if (seekProduct(sets::numberOfText(txtProd->text()), false) && seekStyle(txtStyle->text()))
+        ImpMaxLines = static_cast<qint16>(
+            maxLinesFor(rsProd->value(QStringLiteral("LabHt")).toInt(), sets::currentStyleRow(*rsStyle).LinPinch));
+}
+
+bool frmImport::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::FocusIn && !m_closingNow && !m_checks->checking()) {
+        if (watched == txtsetNme)
+            txtsetNme->selectAll();
+        else if (watched == txtLines)
+            txtLines_GotFocus();
+        else if (auto *box = qobject_cast<QLineEdit *>(watched))
+            common::selectTrimmedText(box);
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+// ---- the run
+
+bool frmImport::runChecks()
+{
+    // A box disabled by an append read-back cannot take the focus back.
+    auto usable = [this](QWidget *box) -> QWidget * { return box->isEnabled() ? box : static_cast<QWidget *>(cmdCan); };
+    auto refuse = [this](int message, QWidget *focus) {
+        st.ui.messageBox(LangMsg(st, message));
+        focus->setFocus();
+        return false;
+    };
+    const QString name = rtrimmed(txtsetNme->text());
+    if (name.isEmpty() || !sets::isValidSetName(name))
+        return refuse(326, txtsetNme);
+    if (name != m_answeredName && !askExistingSet(false))
+        return false;
+    // An existing set keeps the spelling of its files; a new one gets ".I00" and ".M00".
+    st.IdxPath = m_existingIdx ? *m_existingIdx : common::paths::join(st.CfgDataDir, name + QStringLiteral(".I00"));
+    st.MrkPath = common::paths::resolve(st.CfgDataDir, name + QStringLiteral(".M00"));
+
+    if (rtrimmed(txtProd->text()).isEmpty() || rtrimmed(txtStyle->text()).isEmpty())
+        return refuse(86, txtProd);
+    if (!seekProduct(sets::numberOfText(txtProd->text()), false))
+        return refuse(89, usable(txtProd));
+    if (!seekStyle(txtStyle->text()))
+        return refuse(93, usable(txtStyle));
+    if (isCpiFont(txtFont->text()) && pointCodeCpi(txtFont->text()) <= 0)
+        return refuse(93, usable(txtFont));
+    const int linPinch = sets::currentStyleRow(*rsStyle).LinPinch;
+    ImpMaxLines = static_cast<qint16>(maxLinesFor(rsProd->value(QStringLiteral("LabHt")).toInt(), linPinch));
+    qint16 lines = 0;
+    if (AppendSet == -1) {
+        lines = m_storedHeader.SetLines;
+    } else if (const int message = checkImportLines(txtLines->text(), ImpMaxLines, lines)) {
+        return refuse(message, txtLines);
+    }
+    const bool dbl = AppendSet == -1 ? m_storedHeader.SetDbl == -1 : chkDbls->isChecked();
+    if (m_req.type == kDelimited && !m_req.linesMode && (lines > 1 || dbl))
+        return refuse(303, usable(txtLines));
+    if (rtrimmed(txtFont->text()).isEmpty())
+        return refuse(86, txtFont);
+    st.LabLines = lines;
+    st.CurSetName = name;
+    takeLabelSize();
+    DsplNoChr();
+
+    m_layout = TextLayout{};
+    m_layout.type = m_req.type;
+    m_layout.lines = dbl ? lines * 2 : lines;
+    m_layout.delim = m_req.delim;
+    m_layout.linesMode = m_req.linesMode;
+    m_layout.copiesField = m_req.copiesField;
+    m_layout.scores = std::max<int>(0, sets::toWholeNumber(sets::numberOfText(lblScores->text())));
+    m_layout.markerFields = MarkerFields;
+    return true;
+}
+
+void frmImport::cmdImp_Click()
+{
+    if (ImpRunning == -1 || ImpDone == -1 || !ListsReady)
+        return;
+    if (!runChecks())
+        return;
+    const float point = static_cast<float>(sets::numberOfText(txtStyle->text()));
+    // A fixed-pitch code measures by its pitch, never as a point size of 600 and more.
+    platform::MeasureFont font{rtrimmed(txtFont->text()), point, false, 0};
+    if (sets::pointBase(point) > 0)
+        font.pitch = sets::CalcPitch(point);
+    const platform::PrinterTextMeasure measure(st.AppDir, font);
+    const WidthFn width = [&measure](const QString &t) { return measure.widthTwips(t); };
+    bool allFit = false;
+    if (WidthDone == 0 && m_req.type != kOtherComma) {
+        qint32 widest = 0;
+        try {
+            common::BusyPointer busy;
+            LineReader reader(m_req.path);
+            widest = measureText(m_layout, reader, width);
+        } catch (const PelkError &e) {
+            common::ShowErrorBox(st, e);
+            return;
+        }
+        if (widest > ImpLabWdth) {
+            LoadTruncate();
+            return;
+        }
+        m_cutLeft = false;
+        TrunChoice = 6;
+        allFit = true;
+    } else if (m_req.type == kOtherComma) {
+        TrunChoice = 6;
+    }
+    WidthDone = 0;
+    TrunSide = TrunChoice;
+    lblWait->setVisible(true);
+    lblView->setVisible(true);
+    lblWait->repaint();
+    ImpRunning = -1;
+    cmdImp->setEnabled(false);
+
+    LineFit fit;
+    fit.width = width;
+    fit.labelWidth = ImpLabWdth;
+    fit.cutLeft = m_cutLeft;
+    fit.keepEnd = TrunSide == 7;
+    fit.allFit = allFit;
+    bool written = false;
+    try {
+        common::SetHeader h;
+        if (AppendSet == -1) {
+            h = m_storedHeader;
+        } else {
+            h.SetCon1 = h.SetCon2 = h.SetCon3 = QString(20, QLatin1Char(' '));
+            h.SetCon4 = QString(18, QLatin1Char(' '));
+            h.SetLines = st.LabLines;
+            h.SetDbl = chkDbls->isChecked() ? -1 : 0;
+            h.SetProd = static_cast<qint16>(sets::toWholeNumber(sets::numberOfText(txtProd->text())));
+            h.SetPoint = point;
+            h.SetFont = rtrimmed(txtFont->text()).left(20);
+        }
+        h.SetNme = st.CurSetName;
+        h.SetDsc = txtSetDsc->text();
+        h.SetJust = QString::number(OptJust[0]->isChecked() ? 0 : OptJust[1]->isChecked() ? 1 : 2);
+        h.SetLand = chkLand->isChecked() ? -1 : 0;
+        h.SetStamp = common::kCurrentSetStamp;
+        SetWriter writer(st.IdxPath, st.MrkPath, h, AppendSet == -1);
+        LineReader reader(m_req.path);
+        QElapsedTimer sinceEvents;
+        sinceEvents.start();
+        const bool complete = readText(m_layout, reader, writer, fit, [this, &sinceEvents](qint64 shown) {
+            if (sinceEvents.elapsed() >= kEventsEveryMs) {
+                lblView->setText(QString::number(shown));
+                QCoreApplication::processEvents();
+                sinceEvents.restart();
+            }
+            return !m_cancel;
+        });
+        if (complete) {
+            writer.commit();
+            m_header = h;
+            written = true;
+        }
+    } catch (const PelkError &e) {
+        common::ShowErrorBox(st, e);
+    } catch (const std::bad_alloc &) {
+        common::ShowErrorBox(st, PelkError(common::ErrOutOfMemory));
+    }
+    ImpRunning = 0;
+    lblWait->setVisible(false);
+    lblView->setVisible(false);
+    cmdImp->setEnabled(true);
+    if (m_cancel) {
+        close();
+        return;
+    }
+    if (!written)
+        return;
+    st.ui.messageBox(LangMsg(st, 328));
+    ImpDone = -1;
+    if (OpenImport == 1)
+        OpenImported();
+    close();
+}
+
+void frmImport::OpenImported()
+{
+    st.SetHdr = m_header;
+    st.LabLines = sets::labLinesFor(m_header);
+    st.LineWdth = common::kLineWidth;
+    try {
+        sets::openSetFiles(st);
+    } catch (const PelkError &e) {
+        common::ShowErrorBox(st, e);
+        return;
+    }
+    common::LabelEntryHandOver handOver;
+    handOver.Kind = QStringLiteral("I");
+    handOver.ConstantCaptions =
+        sets::constantCaptions({m_header.SetCon1, m_header.SetCon2, m_header.SetCon3, m_header.SetCon4});
+    handOver.FontName = rtrimmed(m_header.SetFont);
+    handOver.FontSize = m_header.SetPoint;
+    seekProduct(m_header.SetProd, false);
+    seekStyle(sets::singleText(m_header.SetPoint));
+    handOver.rsProd = rsProd.get();
+    handOver.rsStyle = rsStyle.get();
+    if (st.OpenLabelEntry)
+        st.OpenLabelEntry(handOver);
+    else
+        sets::closeSetFiles(st);
+}
+
+void frmImport::LoadTruncate()
+{
+    FramSet->setEnabled(true);
+    FramSet->setVisible(true);
+    FramSet->raise();
+}
+
+void frmImport::cmdTrunRight_Click() { truncateAndImport(false); }
+
+void frmImport::cmdTrunLeft_Click() { truncateAndImport(true); }
+
+void frmImport::truncateAndImport(bool left)
+{
+    WidthDone = -1;
+    m_cutLeft = left;
+    TrunChoice = left ? 7 : 6;
+    FramSet->setVisible(false);
+    FramSet->setEnabled(false);
+    cmdImp_Click();
+}
+
+void frmImport::cmdImpCan_Click()
+{
+    TrunChoice = 0;
+    FramSet->setVisible(false);
+    FramSet->setEnabled(false);
+}
+
+void frmImport::cmdCan_Click()
+{
+    if (ImpRunning == -1) {
+        m_cancel = true;
+        return;
+    }
+    close();
+}
+
+void frmImport::closeEvent(QCloseEvent *event)
+{
+    if (ImpRunning == -1 && ImpDone == 0) {
+        // The run stops at its next marker and closes the dialog then.
+        m_cancel = true;
+        event->ignore();
+        return;
+    }
+    // Boxes losing the focus as the window goes check nothing.
+    m_closingNow = true;
+    rsProd.reset();
+    rsStyle.reset();
+    rsDeflt.reset();
+    MainDb.Close();
+    QWidget::closeEvent(event);
+}
+
+} // namespace import

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "common/Database.h"
+#include "common/SetRecords.h"
+#include "import/ImportRules.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace common {
+struct AppState;
+class DeactivationWatch;
+class FieldChecks;
+}
+
+namespace import {
+
+// The import dialog: the header of the set that receives the markers, and the run that
+// writes it.
+class frmImport : public QWidget {
+    Q_OBJECT
+public:
+    frmImport(common::AppState &st, const ImportRequest &request, QWidget *parent = nullptr);
+    ~frmImport() override;
+
+    bool closedAtLoad() const { return m_closedAtLoad; }
+
+    void cmdImp_Click();
+    void cmdCan_Click();
+    void cmdTrunRight_Click();
+    void cmdTrunLeft_Click();
+    void cmdImpCan_Click();
+    void comProd_Click(int index);
+    void comStyle_Click(int index);
+    void comFont_Click(int index);
+
+    QLabel *lbl1, *lblimpSet, *lblOdsc, *lblCpi, *lblLpi, *lblLen, *lblOLines, *LblCntr, *lblDblSde;
+    QLabel *lblSetNme, *lblSetDsc, *lblProd, *lblFont, *lblStyle, *lblLines, *lblNochr;
+    QLineEdit *txtsetNme, *txtSetDsc, *txtProd, *txtFont, *txtStyle, *txtLines;
+    QComboBox *comProd, *comFont, *comStyle;
+    QGroupBox *framAlign, *FrameMisc, *FramSet;
+    QRadioButton *OptJust[3];
+    QCheckBox *chkLand, *chkDbls;
+    QPushButton *cmdImp, *cmdCan, *cmdChngFont, *cmdTrunLeft, *cmdTrunRight, *cmdImpCan;
+    QLabel *lblWait, *lblView, *lblScores, *lblType;
+    QLabel *lblInfo0, *lblInfo2;
+
+    // Dialog state shared by the header entry and the run.
+    qint16 ListsReady = 0;
+    qint16 ImpLabWdth = 0, ImpLabHt = 0;
+    qint16 ImpLines = 0, FileLines = 0, MarkerFields = 0;
+    qint16 ImpMaxLines = 0;
+    qint16 AppendSet = 0;
+    qint16 ImpRunning = 0, ImpDone = 0, WidthDone = 0;
+    qint16 TrunChoice = 0, TrunSide = 0;
+    float ImpPoint = 0, ImpPitch = 0;
+    quint8 DftSort = 0, DftMetric = 0, DDfltFont = 0, OpenImport = 0, OverwriteFile = 1;
+    QString DFont = QStringLiteral("Arial");
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void layOut();
+    void setCaptions();
+    void setUp();
+    void fillProducts();
+    void fillPoints();
+    void fillFonts();
+    void DsplAscDelim();
+
+    QString productEntry(bool byMetric) const;
+    bool seekProduct(double code, bool mustBeActive);
+    bool seekStyle(const QString &pointText);
+    void takeLabelSize();
+    void DsplNoChr();
+    void DsplLines();
+    bool cpiCheck();
+
+    bool txtsetNme_LostFocus();
+    bool txtProd_LostFocus();
+    bool txtStyle_LostFocus();
+    bool txtFont_LostFocus();
+    void txtLines_GotFocus();
+    // The existing-set question for the name; false when the operator declined.
+    bool askExistingSet(bool fromNameBox);
+    void pressImport();
+
+    bool runChecks();
+    void LoadTruncate();
+    // The width prompt answered: lines are cut at their start (left) or end, then Import.
+    void truncateAndImport(bool left);
+    void writeSet();
+    void OpenImported();
+
+    common::AppState &st;
+    ImportRequest m_req;
+    common::db::Database MainDb;
+    std::unique_ptr<common::db::Recordset> rsProd, rsStyle, rsDeflt;
+    QStringList m_printerFonts;
+    common::FieldChecks *m_checks = nullptr;
+    common::DeactivationWatch *m_watch = nullptr;
+    bool m_closedAtLoad = false;
+    bool m_cancel = false;
+    bool m_closingNow = false;
+    bool m_cutLeft = false;
+    // The name whose existing-set question was answered, and the set's index file then.
+    QString m_answeredName;
+    std::optional<QString> m_existingIdx;
+    common::SetHeader m_storedHeader;
+    common::SetHeader m_header;
+    TextLayout m_layout;
+};
+
+} // namespace import

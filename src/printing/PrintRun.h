@@ -1,0 +1,124 @@
+#pragma once
+
+#include "printing/LabelPrintState.h"
+#include "printing/PageSetup.h"
+#include "printing/RunSteps.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace common {
+struct AppState;
+}
+namespace platform {
+class PrinterObject;
+}
+
+namespace printing {
+
+class frmLabprt;
+class RunOutline;
+
+// What the operator chose in the dialog, read when a run or pass starts; the options are
+// disabled while it prints, so they cannot change under it.
+struct RunFields {
+    QString txtFrm, txtTo, txtCopy, txtCols, txtRows, txtTop, txtLeft;
+    bool backwards = false;
+    bool side2 = false;
+    bool bold = false;
+    int oddEvenChoice = 0; // 0 both, 1 odd, 2 even
+    int vertChoice = -1;   // OptVert selected, -1 none
+};
+
+// The exchangeable part of a run: draws the labels the outline hands it, each copy on a
+// label position of its own, and feeds rows and pages.
+class BlockPrinter {
+public:
+    virtual ~BlockPrinter() = default;
+    // Every copy (MrkCopiesRun) of the label in PrtLine; with EndPrt the pending row once.
+    virtual void PrintLabels(RunOutline &run, const QStringList &PrtLine, bool EndPrt) = 0;
+    virtual void endDoc() = 0;
+    virtual void killDoc() = 0;
+};
+
+// The outline that every print path shares: checks, count and confirmation, copies, marker
+// order, odd/even, sides, serial levels, alignment skip and stop, Cancel, progress and the
+// ends of a run. A path brings its page set-up and its block printer.
+class RunOutline {
+public:
+    RunOutline(frmLabprt &dlg, common::AppState &st);
+    virtual ~RunOutline();
+
+    // The whole run, both sides of a double-sided set. True when it was cancelled.
+    bool run();
+
+    // Services of the block printers.
+    // Alignment skip: true when this label position is counted without being drawn.
+    bool skipForAlignment();
+    // Progress after a label position; true when an alignment print has printed its labels.
+    bool labelCounted();
+    // Whether the label in hand is the last of the run.
+    bool lastLabel() const { return s.LabsDone + 1 >= s.LabTotal; }
+    void labelsDrawn(int n) { LabsDrawn += n; }
+
+    frmLabprt &dlg;
+    common::AppState &st;
+    LabelPrintState &s;
+    RunFields fields;
+    StockRow prod;
+    qint32 T = 0;
+    int LinPinch = 0;
+    int SideLines = 0;
+    SideLinesRange side;
+    AcrossBlock AcrossBlk;
+    qint64 LabsDrawn = 0; // labels really drawn in this run
+
+protected:
+    // The path's page set-up and start position, after the count was confirmed. False
+    // ends the run before anything is printed (the path has shown why).
+    virtual bool setUp() = 0;
+    virtual BlockPrinter &block() = 0;
+
+private:
+    enum class End { Done, Refused, Empty, Cancel, Alignment, Failed };
+    End pass();
+    End printLoops();
+    End afterLabel();
+    int m_lastPercent = -1;
+};
+
+// The run on the printer object (PrintRun98 with PrintLabels98 as its block printer).
+class PrintRun98 final : public RunOutline {
+public:
+    PrintRun98(frmLabprt &dlg, common::AppState &st, platform::PrinterObject &printer);
+    ~PrintRun98() override;
+
+    platform::PrinterObject &Printer;
+    PageSetupInput setupInput;
+    qint32 iY = 0;
+    qint32 BlnkSpc = 0;
+
+protected:
+    bool setUp() override;
+    BlockPrinter &block() override;
+
+private:
+    std::unique_ptr<BlockPrinter> m_block;
+};
+
+// The start of the text on a label for the placement chosen (steps of PrintRun98 after the
+// page set-up); lines are those of one side.
+struct Placement {
+    qint32 PrtTop = 0;
+    int VertJust = 0;
+    bool sideways = false, labelStock10 = false, brivonIP = false;
+    quint8 PrtKind = 0;
+    int lines = 1, FillReps = 1, LinPinch = 0;
+    int LabHt = 0, LabWdth = 0;
+    int heightA = 0, heightT = 0, pageHeight = 0;
+    qint32 T = 0;
+};
+qint32 textTop(const Placement &p);
+
+} // namespace printing

@@ -1,0 +1,256 @@
+#include "setmgmt/SetMgmtFiles.h"
+
+#include "common/AppState.h"
+#include "common/FileFaults.h"
+#include "common/FileLock.h"
+#include "common/Paths.h"
+#include "common/RecordFile.h"
+#include "common/SetRecords.h"
+#include "sets/GetSetRules.h"
+#include "sets/SetFiles.h"
+#include "sets/SetRewrite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+
+namespace setmgmt {
+
+using common::PelkError;
+using common::RecordFile;
+namespace paths = common::paths;
+
+const QString kOpenInLabelEntry = QStringLiteral("This set is open in label entry. Close it there first.");
+
+namespace {
+
+constexpr qint64 kCopyChunk = 1 << 20;
+constexpr qint64 kExportChunkMarkers = 4096;
+
+QString nameOf(const QString &path) { return QFileInfo(path).fileName(); }
+
+// A file-layer failure with the file's name in its description, so the error box says which.
+// A failure that already says what it is about passes unchanged.
+[[noreturn]] void raiseNaming(const PelkError &e, const QString &path)
+{
+    if (e.description() != common::errorDescription(e.number()))
+        throw e;
+    throw PelkError(e.number(), e.description() + QStringLiteral(": ") + nameOf(path));
+}
+
+void copyInto(const QString &from, sets::NewFile &to)
+{
+    RecordFile src(from, 1, RecordFile::Mode::Read);
+    RecordFile &dst = to.records(1);
+    QByteArray chunk;
+    for (qint64 at = 1;;) {
+        const qint64 got = src.readMany(at, kCopyChunk, chunk);
+        if (got <= 0)
+            break;
+        dst.writeMany(at, chunk);
+        at += got;
+    }
+}
+
+// The target for a set file: an existing file of that name in any letter case is the one
+// replaced, so one folder never holds two spellings of a set.
+QString targetFor(const QString &path)
+{
+    return paths::resolve(QFileInfo(path).path(), nameOf(path));
+}
+
+// The marker file of an index file as it stands in the folder, in whichever letter case.
+QString existingMarkerFor(const QString &indexPath) { return targetFor(sets::markerPathFor(indexPath)); }
+
+} // namespace
+
+bool isManagedSetFile(const QString &fileName)
+{
+    if (!sets::isListedSetFile(fileName))
+        return false;
+    const QChar tens = fileName.at(fileName.size() - 2);
+    return tens >= QLatin1Char('0') && tens <= QLatin1Char('2');
+}
+
+QStringList listManagedSetFiles(const QString &folder)
+{
+    QStringList names = sets::listSetFiles(folder);
+    names.removeIf([](const QString &n) { return !isManagedSetFile(n); });
+    return names;
+}
+
+bool isDeletableSetFile(const QString &fileName)
+{
+    if (fileName.size() < 4)
+        return false;
+    const QString tail = fileName.right(4).toLower();
+    return tail.at(0) == QLatin1Char('.') && (tail.at(1) == QLatin1Char('i') || tail.at(1) == QLatin1Char('m')) &&
+           tail.at(2) >= QLatin1Char('0') && tail.at(2) <= QLatin1Char('3') && tail.at(3) >= QLatin1Char('0') &&
+           tail.at(3) <= QLatin1Char('9');
+}
+
+QStringList ordinaryFiles(const QString &folder)
+{
+    QDir dir(folder);
+    if (!paths::folderExists(folder))
+        throw PelkError(common::ErrPathNotFound);
+    return dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+bool sameFolder(const QString &a, const QString &b)
+{
+    if (a.trimmed().isEmpty() || b.trimmed().isEmpty())
+        return false;
+    const QString ca = paths::withoutTrailingSep(QDir::cleanPath(a));
+    const QString cb = paths::withoutTrailingSep(QDir::cleanPath(b));
+    return ca.compare(cb, Qt::CaseInsensitive) == 0 || paths::sameFile(ca, cb);
+}
+
+bool isOpenInLabelEntry(const common::AppState &st, const QString &indexPath)
+{
+    return st.SetIdxFile.isOpen() && paths::sameFile(st.SetIdxFile.path(), indexPath);
+}
+
+void removeFileChecked(const QString &path)
+{
+    try {
+        common::beforeFileStep(common::FileStep::Delete, path);
+        if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+            throw PelkError(common::errorForErrno(errno, common::ErrPathFileAccess));
+    } catch (const PelkError &e) {
+        raiseNaming(e, path);
+    }
+}
+
+void placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing how)
+{
+    const QString srcMarker = existingMarkerFor(srcIndex);
+    const QString dstIdx = targetFor(dstIndex);
+    const QString dstMrk = existingMarkerFor(dstIdx);
+
+    // A set placed on itself would be deleted by its own move.
+    if (paths::sameFile(srcIndex, dstIdx))
+        throw PelkError(common::ErrFileAlreadyExists,
+                        QStringLiteral("%1 is the set itself.").arg(nameOf(dstIdx)));
+
+    common::FileLock srcLock, dstLock;
+    if (how == Placing::Move) {
+        sets::lockSet(srcLock, srcIndex);
+        sets::recoverSet(srcIndex);
+    } else {
+        sets::recoverSetIfFree(srcIndex);
+    }
+    sets::lockSet(dstLock, dstIdx);
+    sets::recoverSet(dstIdx);
+
+    for (const QString &f : {srcIndex, srcMarker})
+        if (!QFileInfo(f).isFile())
+            raiseNaming(PelkError(common::ErrFileNotFound), f);
+    {
+        sets::NewFile newIdx(dstIdx), newMrk(dstMrk);
+        QString step = srcIndex;
+        try {
+            copyInto(srcIndex, newIdx);
+            step = srcMarker;
+            copyInto(srcMarker, newMrk);
+            step = dstIdx;
+            sets::swapIn(dstIdx, {&newIdx, &newMrk});
+        } catch (const PelkError &e) {
+            // Also when the new pair stands but may not be on the disk yet: the source stays.
+            raiseNaming(e, step);
+        }
+    }
+    if (how == Placing::Move) {
+        removeFileChecked(srcIndex);
+        removeFileChecked(srcMarker);
+    }
+}
+
+void deleteSetPair(const QString &indexPath)
+{
+    removeFileChecked(indexPath);
+    removeFileChecked(existingMarkerFor(indexPath));
+}
+
+ExportResult exportSetText(const QString &indexPath, const QString &markerPath, int labLines,
+                           const QString &exportPath)
+{
+    QString step = indexPath;
+    try {
+        RecordFile idx(indexPath, common::kMarkerIndexLength, RecordFile::Mode::Read);
+        step = markerPath;
+        RecordFile mrk(markerPath, common::kMarkerLineLength, RecordFile::Mode::Read);
+        step = exportPath;
+        sets::NewFile out(exportPath);
+        RecordFile &text = out.records(1);
+        qint64 written = 1;
+
+        ExportResult result;
+        result.markers = qMax<qint64>(0, idx.byteSize() / common::kMarkerIndexLength - common::kHeaderIndexRecords);
+        QByteArray records, line, buffer;
+        for (qint64 k = 1; k <= result.markers && labLines > 0;) {
+            step = indexPath;
+            const qint64 got = idx.readMany(k + common::kHeaderIndexRecords,
+                                            qMin(kExportChunkMarkers, result.markers - k + 1), records);
+            if (got <= 0)
+                throw PelkError(common::ErrInputPastEnd);
+            buffer.clear();
+            step = markerPath;
+            for (qint64 i = 0; i < got; ++i) {
+                const qint32 first = qFromLittleEndian<qint32>(records.constData() + i * common::kMarkerIndexLength);
+                if (first < 1)
+                    throw PelkError(common::ErrBadRecordNumber,
+                                    QStringLiteral("Marker %1 has no lines in the set.").arg(k + i));
+                for (int j = 0; j < labLines; ++j) {
+                    mrk.read(qint64(first) + j, line);
+                    const qint16 length = qFromLittleEndian<qint16>(line.constData());
+                    if (length < 0 || length > common::kMarkerLineLength - 2)
+                        throw PelkError(common::ErrBadRecordLength,
+                                        QStringLiteral("Marker %1 has a damaged line.").arg(k + i));
+                    const char *s = line.constData() + 2;
+                    int from = 0, to = length;
+                    while (from < to && s[from] == ' ')
+                        ++from;
+                    while (to > from && s[to - 1] == ' ')
+                        --to;
+                    buffer.append(s + from, to - from);
+                    buffer.append("\r\n", 2);
+                }
+            }
+            step = exportPath;
+            if (!buffer.isEmpty()) {
+                text.writeMany(written, buffer);
+                written += buffer.size();
+            }
+            k += got;
+        }
+        sets::swapIn(exportPath, {&out});
+        return result;
+    } catch (const PelkError &e) {
+        raiseNaming(e, step);
+    }
+}
+
+std::optional<QString> newFolderName(const QString &typed)
+{
+    QString name = common::rtrimmed(typed);
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (name.trimmed().isEmpty())
+        return std::nullopt;
+    for (const QString &part : name.split(QLatin1Char('/'))) {
+        if (part.size() > 25)
+            return std::nullopt;
+        if (!part.isEmpty() && !paths::isPlainName(part))
+            return std::nullopt;
+        for (const QChar c : part)
+            if (c.unicode() < 0x20)
+                return std::nullopt;
+    }
+    return name;
+}
+
+} // namespace setmgmt

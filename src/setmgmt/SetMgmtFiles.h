@@ -1,0 +1,64 @@
+#pragma once
+
+#include "common/Errors.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace common {
+struct AppState;
+}
+
+namespace setmgmt {
+
+// Index files the copy, rename and delete windows offer: versions 00 to 29 ("*.I0?;*.I1?;*.I2?",
+// either case).
+bool isManagedSetFile(const QString &fileName);
+QStringList listManagedSetFiles(const QString &folder);
+
+// A file that folder deletion may remove: a dot, I or M, a digit 0 to 3 and a digit at the
+// end (versions 00 to 39), either case.
+bool isDeletableSetFile(const QString &fileName);
+
+// The ordinary files directly in a folder, hidden ones left out; PelkError when it cannot be
+// listed.
+QStringList ordinaryFiles(const QString &folder);
+
+// Two folder texts name one folder: equal once cleaned (letter case and a closing separator
+// aside), or the same device and inode.
+bool sameFolder(const QString &a, const QString &b);
+
+// The set open in label entry is the one whose index file is indexPath.
+bool isOpenInLabelEntry(const common::AppState &st, const QString &indexPath);
+extern const QString kOpenInLabelEntry;
+
+// Puts a set pair (index file and its marker file) at the target index path: the new pair is
+// written beside the targets under names of our own and synced, then swapped in together
+// (a pair already there is replaced whole). With moveSource, the source pair is deleted once
+// the new pair is in place. Raises PelkError naming the file that failed; until the swap, the
+// source and the target are as they were. A set held by another program is refused.
+enum class Placing { Copy, Move };
+void placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing how);
+
+// Deletes the set's index file and then its marker file (a missing marker file is passed
+// over). Raises PelkError naming the file that could not be deleted.
+void deleteSetPair(const QString &indexPath);
+
+// Removes one file through the file seam; a missing file is no error.
+void removeFileChecked(const QString &path);
+
+// The export file: every line of every marker, trimmed of blanks, each ended with CR LF,
+// written beside the target under a name of our own and renamed over it once complete.
+// labLines as the header gives it. Raises PelkError; the target is then untouched.
+struct ExportResult {
+    qint64 markers = 0;
+};
+ExportResult exportSetText(const QString &indexPath, const QString &markerPath, int labLines,
+                           const QString &exportPath);
+
+// The create-folder name rule: trailing blanks dropped, "\" read as "/", each part at most 25
+// characters, a plain name, and one level only. The name to make, or none when refused.
+std::optional<QString> newFolderName(const QString &typed);
+
+} // namespace setmgmt

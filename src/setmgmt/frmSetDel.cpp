@@ -1,0 +1,179 @@
+#include "setmgmt/frmSetDel.h"
+
+#include "common/AppState.h"
+#include "common/BusyPointer.h"
+#include "common/MessageTable.h"
+#include "common/Paths.h"
+#include "common/RecordFile.h"
+#include "common/SharedRoutines.h"
+#include "sets/FolderPicker.h"
+#include "sets/GetSetRules.h"
+#include "sets/SetFiles.h"
+#include "setmgmt/SetMgmtFiles.h"
+#include "setmgmt/WindowParts.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QVBoxLayout>
+#include <QListWidget>
+#include <QTreeWidget>
+
+namespace setmgmt {
+
+using common::LangMsg;
+using common::PelkError;
+using sets::FolderPicker;
+
+namespace {
+constexpr int kNamesInQuestion = 10;
+}
+
+frmSetDel::frmSetDel(common::AppState &state, QWidget *parent)
+    : SetMgmtWindow(state, QStringLiteral("frmSetDel"), parent), picker([this] {
+          FolderPicker::Options o{QStringLiteral("drivDel"), QStringLiteral("dirGetSet"), QStringLiteral("filGetSet")};
+          o.extendedSelection = true;
+          o.listFiles = listManagedSetFiles;
+          return new FolderPicker(this, o);
+      }()),
+      drivDel(picker->drives), dirGetSet(picker->folders), filGetSet(picker->files)
+{
+    lblFile = makeLabel(this, "lblFile");
+    lblDir = makeLabel(this, "lblDir");
+    lblDrive = makeLabel(this, "lblDrive");
+    lblSetNme = makeLabel(this, "lblSetNme");
+    lblDesc = makeLabel(this, "lblDesc");
+    lblsetprod = makeLabel(this, "lblsetprod");
+    cmdDel = makeButton(this, "cmdDel");
+    cmdQuit = makeButton(this, "cmdQuit");
+
+    auto *preview = new QFrame(this);
+    preview->setFrameStyle(QFrame::Box | QFrame::Plain);
+    auto *previewLines = new QVBoxLayout(preview);
+    previewLines->addWidget(lblSetNme);
+    previewLines->addWidget(lblDesc);
+    previewLines->addWidget(lblsetprod);
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(lblFile, 0, 0);
+    grid->addWidget(lblDir, 0, 1);
+    grid->addWidget(filGetSet, 1, 0, 3, 1);
+    grid->addWidget(dirGetSet, 1, 1);
+    grid->addWidget(lblDrive, 2, 1);
+    grid->addWidget(drivDel, 3, 1);
+    grid->addWidget(preview, 4, 0, 1, 2);
+    grid->addWidget(cmdDel, 5, 0);
+    grid->addWidget(cmdQuit, 5, 1);
+
+    connect(picker, &FolderPicker::folderChanged, this, [this] {
+        lblSetNme->clear();
+        lblDesc->clear();
+    });
+    connect(picker, &FolderPicker::fileClicked, this, &frmSetDel::filGetSet_Click);
+    connect(picker, &FolderPicker::fileDoubleClicked, this, &frmSetDel::cmdDel_Click);
+    connect(picker, &FolderPicker::deletePressed, this, &frmSetDel::cmdDel_Click);
+    connect(cmdDel, &QPushButton::clicked, this, &frmSetDel::cmdDel_Click);
+    connect(cmdQuit, &QPushButton::clicked, this, &frmSetDel::cmdQuit_Click);
+    Form_Load();
+}
+
+void frmSetDel::Form_Load()
+{
+    picker->setDirPath(FolderPicker::startFolder(st.CurDataDir));
+    setWindowTitle(LangMsg(st, 376));
+    lblFile->setText(LangMsg(st, 246));
+    lblDir->setText(LangMsg(st, 247));
+    lblDrive->setText(LangMsg(st, 308));
+    cmdDel->setText(LangMsg(st, 377));
+    cmdQuit->setText(LangMsg(st, 378));
+    NameWord = LangMsg(st, 62);
+    DescWord = LangMsg(st, 63);
+    CodeWord = LangMsg(st, 64);
+    PointWord = LangMsg(st, 65);
+    LinesWord = LangMsg(st, 66);
+    try {
+        MainDb.Open(st.AppDir + QString::fromLatin1(common::db::Database::FileName));
+        rsProd = MainDb.OpenRecordset(QStringLiteral("tblProd"));
+    } catch (const PelkError &e) {
+        common::ShowErrorBox(st, e);
+        closeSoon();
+    }
+}
+
+void frmSetDel::filGetSet_Click()
+{
+    QListWidgetItem *current = filGetSet->currentItem();
+    if (closing() || !current || !rsProd)
+        return;
+    const QString name = current->text();
+    common::SetHeader h;
+    try {
+        h = sets::readSetHeader(sets::chosenFilePath(picker->dirPath(), name));
+    } catch (const PelkError &e) {
+        common::ShowErrorBox(st, e);
+        return;
+    }
+    lblSetNme->setText(NameWord + QLatin1Char(' ') + sets::nameLessExtension(name));
+    lblDesc->setText(DescWord + QLatin1Char(' ') + h.SetDsc);
+    try {
+        rsProd->setIndex(QStringLiteral("ProdIdx"));
+        rsProd->Seek(QStringLiteral("="), h.SetProd);
+        if (rsProd->NoMatch()) {
+            st.ui.messageBox(LangMsg(st, 89));
+            return;
+        }
+        lblsetprod->setText(sets::previewLine({CodeWord, PointWord, LinesWord}, h.SetProd,
+                                              common::rtrimmed(rsProd->value(QStringLiteral("Desc_1")).toString()),
+                                              h.SetPoint, h.SetLines, 3));
+    } catch (const PelkError &e) {
+        common::ShowErrorBox(st, e);
+    }
+}
+
+void frmSetDel::cmdDel_Click()
+{
+    if (closing())
+        return;
+    const QStringList chosen = picker->selectedFiles();
+    if (!filGetSet->currentItem() || chosen.isEmpty()) {
+        st.ui.messageBox(LangMsg(st, 254));
+        filGetSet->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QString names;
+    for (const QString &n : chosen.mid(0, kNamesInQuestion))
+        names += QStringLiteral("  ") + n;
+    if (st.ui.messageBox(LangMsg(st, 379) + names, common::MsgButtons::YesNo, common::MsgIcon::None, 2) ==
+        common::vbYes) {
+        common::BusyPointer busy;
+        const QString folder = picker->dirPath();
+        for (const QString &name : chosen) {
+            const QString indexPath = common::paths::join(folder, name);
+            // Label entry would go on writing into a set that is gone.
+            if (isOpenInLabelEntry(st, indexPath)) {
+                st.ui.messageBox(kOpenInLabelEntry + QLatin1Char(' ') + name);
+                continue;
+            }
+            try {
+                common::FileLock lock;
+                sets::lockSet(lock, indexPath);
+                deleteSetPair(indexPath);
+            } catch (const PelkError &e) {
+                common::ShowErrorBox(st, e);
+            }
+        }
+        picker->refresh();
+        lblSetNme->setText(NameWord + QLatin1Char(' '));
+        lblDesc->setText(DescWord + QLatin1Char(' '));
+    }
+    filGetSet->setFocus(Qt::OtherFocusReason);
+}
+
+void frmSetDel::windowClosing()
+{
+    picker->setClosing(true);
+    rsProd.reset();
+    MainDb.Close();
+}
+
+} // namespace setmgmt

@@ -1,0 +1,81 @@
+#include "setops/ChangeSetRules.h"
+
+#include "common/Database.h"
+#include "common/RecordFile.h"
+
+namespace setops {
+
+using common::db::Recordset;
+
+namespace {
+
+QString column(const Recordset &rs, const char *name) { return common::rtrimmed(rs.value(QLatin1String(name)).toString()); }
+
+QString productText(const Recordset &rs, const char *secondDescription)
+{
+    return column(rs, "Desc_1") + QStringLiteral(" - ") + column(rs, secondDescription) + QStringLiteral(" = ") +
+           QString::number(rs.value(QStringLiteral("ProdCode")).toInt());
+}
+
+} // namespace
+
+QString productListText(const Recordset &rsProd, quint8 metric)
+{
+    return productText(rsProd, metric != 0 ? "Desc_2m" : "Desc_2");
+}
+
+QString storedProductText(const Recordset &rsProd) { return common::rtrimmed(productText(rsProd, "Desc_2")); }
+
+qint16 linesThatFit(const Recordset &rsProd, const sets::StyleRow &style, bool landscape)
+{
+    const int dim = rsProd.value(landscape ? QStringLiteral("LabWdth") : QStringLiteral("LabHt")).toInt();
+    return sets::clampedCapacity(sets::lineCapacity(dim, style.LinPinch));
+}
+
+LinesVerdict checkNewLines(const QString &linesText, qint16 maxLines)
+{
+    const double v = sets::numberOfText(linesText);
+    if (v <= 0 || sets::toWholeNumber(v) == 0)
+        return {87, 0};
+    if (v > maxLines)
+        return {88, 0};
+    return {0, sets::toWholeNumber(v)};
+}
+
+void applyHeaderChange(common::SetHeader &h, const HeaderChange &c)
+{
+    h.SetNme = c.name;
+    h.SetDsc = c.description;
+    h.SetProd = c.product;
+    h.SetPoint = c.point;
+    if (c.justification >= 0)
+        h.SetJust = QString::number(c.justification);
+    h.SetLines = c.lines;
+    h.SetFont = c.font.left(20);
+}
+
+MarkerStep changeLinesStep(int storedLines, int newLines, bool doubleSided)
+{
+    const int sides = doubleSided ? 2 : 1;
+    return [=](RewriteFiles &files) {
+        const QByteArray blank = RewriteFiles::lineRecord(QString());
+        for (qint32 k = 1; k <= files.oldCount(); ++k) {
+            const common::MarkerIndexRecord rec = files.readIndex(k);
+            const QByteArray old = files.readLines(rec.MrkFirst, storedLines * sides);
+            QByteArray lines;
+            for (int side = 0; side < sides; ++side) {
+                for (int j = 0; j < qMin(storedLines, newLines); ++j) {
+                    const qsizetype at = qsizetype(side * storedLines + j) * common::kMarkerLineLength;
+                    lines += RewriteFiles::lineRecord(RewriteFiles::lineText(old.mid(at, common::kMarkerLineLength)));
+                }
+                for (int j = storedLines; j < newLines; ++j)
+                    lines += blank;
+            }
+            files.appendLines(lines);
+            files.writeIndex(rec);
+        }
+        return true;
+    };
+}
+
+} // namespace setops

@@ -1,0 +1,86 @@
+#include "sets/MarkerChunks.h"
+
+#include "sets/SetFiles.h"
+
+#include <QtEndian>
+#include <algorithm>
+#include <cstring>
+
+namespace sets {
+
+MarkerChunks::MarkerChunks(common::RecordFile &index, common::RecordFile &markers, int lines, qint32 first, qint32 last)
+    : m_index(index), m_markers(markers), m_linesEach(qMax(lines, 0)), m_next(qMax(first, 1)), m_last(last)
+{
+}
+
+qint32 MarkerChunks::mrkFirst(qint32 i) const
+{
+    return qFromLittleEndian<qint32>(m_records.constData() + qsizetype(i) * common::kMarkerIndexLength);
+}
+
+common::MarkerIndexRecord MarkerChunks::record(qint32 i) const
+{
+    return common::MarkerIndexRecord::decode(
+        m_records.mid(qsizetype(i) * common::kMarkerIndexLength, common::kMarkerIndexLength));
+}
+
+bool MarkerChunks::next()
+{
+    m_count = 0;
+    if (m_next > m_last)
+        return false;
+    const qint64 wanted = qMin<qint64>(kChunkMarkers, m_last - m_next + 1);
+    const qint64 got = m_index.readMany(m_next + common::kHeaderIndexRecords, wanted, m_records);
+    if (got <= 0)
+        return false;
+    m_first = static_cast<qint32>(m_next);
+    m_count = static_cast<qint32>(got);
+    m_next += got;
+    if (got < wanted)
+        m_last = m_next - 1;
+    readLines(m_markers.recordCount());
+    return true;
+}
+
+void MarkerChunks::readLines(qint64 lineRecordCount)
+{
+    const qint64 L = m_linesEach;
+    const int length = m_markers.recordLength();
+    bool inOrder = true;
+    qint64 low = 0, high = 0;
+    for (qint32 i = 0; i < m_count; ++i) {
+        const qint64 f = mrkFirst(i);
+        if (f < 1 || f + L - 1 > lineRecordCount)
+            throw damagedMarker(m_first + i);
+        inOrder = inOrder && (i == 0 || f == mrkFirst(i - 1) + L);
+        low = i == 0 ? f : qMin(low, f);
+        high = i == 0 ? f + L : qMax(high, f + L);
+    }
+    m_lines.clear();
+    if (L == 0)
+        return;
+    const qint64 needed = m_count * L;
+    if (inOrder) {
+        if (m_markers.readMany(mrkFirst(0), needed, m_lines) != needed)
+            throw damagedMarker(m_first);
+        return;
+    }
+    m_lines.resize(needed * length);
+    // Lines near each other come from one read of their stretch, as after a few moves.
+    const bool stretch = high - low <= 4 * needed;
+    if (stretch && m_markers.readMany(low, high - low, m_stretch) != high - low)
+        throw damagedMarker(m_first);
+    QByteArray one;
+    for (qint32 i = 0; i < m_count; ++i) {
+        char *to = m_lines.data() + qsizetype(i) * L * length;
+        if (stretch) {
+            std::memcpy(to, m_stretch.constData() + (mrkFirst(i) - low) * length, static_cast<size_t>(L * length));
+        } else {
+            if (m_markers.readMany(mrkFirst(i), L, one) != L)
+                throw damagedMarker(m_first + i);
+            std::memcpy(to, one.constData(), static_cast<size_t>(L * length));
+        }
+    }
+}
+
+} // namespace sets

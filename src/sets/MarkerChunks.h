@@ -1,0 +1,43 @@
+#pragma once
+
+#include "common/RecordFile.h"
+#include "common/SetRecords.h"
+
+#include <QByteArray>
+
+namespace sets {
+
+// Reads markers of a set in order, many at a time: their index records in one read, and their
+// lines in one read when they lie in order in the marker file (as they are stored), otherwise in
+// one read of the stretch that holds them or, for lines far apart, one read a marker.
+class MarkerChunks {
+public:
+    static constexpr qint32 kChunkMarkers = 4096;
+
+    // Markers first to last of the index file; each has `lines` line records.
+    MarkerChunks(common::RecordFile &index, common::RecordFile &markers, int lines, qint32 first, qint32 last);
+
+    // Reads the next markers; false past the last one (or the end of the index file). Raises
+    // PelkError; 59 naming a marker whose lines lie outside the marker file.
+    bool next();
+
+    // The chunk: its first marker's number, and its markers.
+    qint32 firstMarker() const { return m_first; }
+    qint32 size() const { return m_count; }
+    qint32 mrkFirst(qint32 i) const;
+    common::MarkerIndexRecord record(qint32 i) const;
+    // The chunk's line records, `lines` a marker, in the order of its markers.
+    QByteArray &lineRecords() { return m_lines; }
+
+private:
+    void readLines(qint64 lineRecordCount);
+
+    common::RecordFile &m_index;
+    common::RecordFile &m_markers;
+    int m_linesEach;
+    qint64 m_next, m_last;
+    qint32 m_first = 0, m_count = 0;
+    QByteArray m_records, m_lines, m_stretch;
+};
+
+} // namespace sets

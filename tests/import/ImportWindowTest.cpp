@@ -1,0 +1,368 @@
+#include "common/AppState.h"
+#include "common/Paths.h"
+#include "entry/frmLabEnt.h"
+#include "import/ImportRules.h"
+#include "import/SetWriter.h"
+#include "import/frmImp.h"
+#include "import/frmImport.h"
+#include "platform/PrinterFonts.h"
+#include "platform/TextMeasure.h"
+#include "sets/FolderPicker.h"
+#include "sets/MarkerSetFixture.h"
+#include "sets/SetEntryLogic.h"
+#include "sets/SetFiles.h"
+#include "support/ScriptedUi.h"
+#include "support/TestProgramFolder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace import;
+using testing_support::ScriptedUi;
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+class ImportWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        f.makeDatabase(true);
+        f.copyShipped(platform::kResidentFontsFile);
+        f.installInto(st);
+        ASSERT_TRUE(QDir().mkpath(f.path("in/other")));
+        registerImportWindows(st.windows);
+        entry::registerEntryWindows(st);
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        sets::closeSetFiles(st);
+    }
+    void inFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(f.path("in/" + name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    frmImp *chooser(int code, const QString &pattern = "*.*")
+    {
+        f.writeSettings({{"DimpPth", f.path("in")}, {"DProd", 68}, {"DPoint", 10}, {"DFont", "Arial"}, {"DJust", 2}});
+        return static_cast<frmImp *>(st.windows.show(
+            st, "frmImp",
+            {{"caption", "Import"}, {"filimp", pattern}, {"txtPattern", pattern}, {"lblType", QString::number(code)}}));
+    }
+    // The dialog for a file of the import folder, as the chooser hands it over.
+    frmImport *dialog(const QString &file, int type = kStraight)
+    {
+        ImportRequest r;
+        r.path = f.path("in/" + file);
+        r.type = type;
+        r.caption = "Import";
+        auto *d = new frmImport(st, r);
+        d->show();
+        return d;
+    }
+    // Fills the header and presses Import.
+    void import(frmImport *d, const QString &name, const QString &lines)
+    {
+        d->txtsetNme->setText(name);
+        d->txtLines->setText(lines);
+        d->cmdImp_Click();
+    }
+    QString msg(int n) { return common::LangMsg(st, n); }
+    QString dataFile(const QString &name) const { return common::paths::join(st.CfgDataDir, name); }
+
+    testing_support::TestProgramFolder f;
+    ScriptedUi ui;
+    common::AppState st{ui};
+};
+
+} // namespace
+
+TEST_F(ImportWindowTest, AcceptNeedsAFileClickedSinceTheLastFolderChange)
+{
+    inFile("list.txt", "a\r\nb\r\n");
+    inFile("empty.txt", "");
+    frmImp *c = chooser(kStraight);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->lblimpSet->text(), f.path("in"));
+    ui.answer();
+    c->cmdAcpt_Click();
+    ASSERT_TRUE(c->picker->clickFile("list.txt"));
+    EXPECT_EQ(c->lblimpSet->text(), f.path("in/list.txt"));
+    c->picker->setDirPath(f.path("in/other"));
+    ui.answer();
+    c->cmdAcpt_Click();
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0].text, "You must select a file before you can import");
+    EXPECT_EQ(ui.boxes[1].text, "You must select a file before you can import") << "the path shown is only a folder";
+
+    c->picker->setDirPath(f.path("in"));
+    ASSERT_TRUE(c->picker->clickFile("empty.txt"));
+    ui.answer();
+    c->cmdAcpt_Click();
+    EXPECT_EQ(ui.boxes.back().text, msg(311));
+    EXPECT_FALSE(c->dialog());
+
+    ASSERT_TRUE(c->picker->clickFile("list.txt"));
+    c->cmdAcpt_Click();
+    ASSERT_TRUE(c->dialog());
+    EXPECT_TRUE(c->dialog()->isVisible());
+    EXPECT_EQ(c->dialog()->lblimpSet->text(), f.path("in/list.txt"));
+    EXPECT_EQ(c->KeepLoaded, -1);
+}
+
+TEST_F(ImportWindowTest, OtherCommaTextMustEndInTxt)
+{
+    inFile("FILE.TXT", "a,b\r\n");
+    inFile("file.txt2", "a,b\r\n");
+    frmImp *c = chooser(kOtherComma);
+    EXPECT_FALSE(c->txtPattern->isVisible());
+    c->setFilePattern("*.*");
+    ASSERT_TRUE(c->picker->clickFile("file.txt2"));
+    ui.answer();
+    c->cmdAcpt_Click();
+    EXPECT_EQ(ui.boxes.back().text, msg(311));
+    ASSERT_TRUE(c->picker->clickFile("FILE.TXT"));
+    c->cmdAcpt_Click();
+    EXPECT_TRUE(c->dialog());
+}
+
+TEST_F(ImportWindowTest, DelimitedOptionsComeFromTheSettingsRow)
+{
+    inFile("d.csv", "a,b,c\r\nlong field,x\r\n");
+    {
+        frmImp *c = chooser(kDelimited);
+        EXPECT_TRUE(c->framCom->isVisible());
+        EXPECT_TRUE(c->OptLine[1]->isChecked()) << "Marker without DelimitsLine";
+        EXPECT_FALSE(c->chkCopies->isChecked());
+        c->close();
+    }
+    f.writeSettings({{"DelimitsLine", 1}, {"UseLstColmn", 1}});
+    frmImp *c = chooser(kDelimited);
+    EXPECT_TRUE(c->OptLine[0]->isChecked());
+    EXPECT_TRUE(c->chkCopies->isChecked());
+    c->txtScores->setText(" ");
+    ASSERT_TRUE(c->picker->clickFile("d.csv"));
+    c->cmdAcpt_Click();
+    ASSERT_TRUE(c->dialog());
+    EXPECT_EQ(st.LabLines, 3);
+    EXPECT_EQ(c->dialog()->lblScores->text(), "0");
+    EXPECT_EQ(c->dialog()->lblOLines->text(), msg(398) + " 2") << "the copies column is not a line";
+    EXPECT_EQ(c->dialog()->lblLen->text(), msg(402) + " 10");
+}
+
+TEST_F(ImportWindowTest, HeaderDefaultsWithoutASettingsRow)
+{
+    inFile("a.txt", "x\r\n");
+    frmImport *d = dialog("a.txt");
+    EXPECT_EQ(d->txtProd->text(), "68");
+    EXPECT_EQ(d->txtStyle->text(), "10");
+    EXPECT_EQ(d->txtFont->text(), "Arial");
+    EXPECT_TRUE(d->OptJust[2]->isChecked());
+    EXPECT_FALSE(d->FrameMisc->isVisible());
+    EXPECT_EQ(d->ListsReady, -1);
+    ASSERT_GT(d->comProd->count(), 2);
+    for (int i = 1; i < d->comProd->count(); ++i)
+        EXPECT_LE(d->comProd->itemText(i - 1).section(" - ", 0, 0), d->comProd->itemText(i).section(" - ", 0, 0));
+    EXPECT_NE(d->comProd->findText("WMK-T1507-1 - 1.50 x 0.75 in", Qt::MatchStartsWith), -1);
+    EXPECT_EQ(d->comFont->currentText(), "Arial");
+    EXPECT_EQ(d->comFont->findText("Courier New PS"), -1);
+    d->close();
+
+    f.writeSettings({{"DftSort", 1}, {"DftMetric", 1}, {"DProd", 60}, {"DPoint", 10}, {"DFont", "Arial"}, {"DJust", 0}});
+    d = dialog("a.txt");
+    for (int i = 1; i < d->comProd->count(); ++i)
+        EXPECT_LT(sets::productCodeOfRow(d->comProd->itemText(i - 1)).toInt(),
+                  sets::productCodeOfRow(d->comProd->itemText(i)).toInt());
+    EXPECT_TRUE(d->comProd->currentText().contains(" cm ")) << d->comProd->currentText().toStdString();
+    EXPECT_TRUE(d->OptJust[0]->isChecked());
+    EXPECT_TRUE(d->chkLand->isChecked()) << "a sideways product";
+    EXPECT_EQ(d->ImpLabWdth, 5040);
+    EXPECT_EQ(d->lblNochr->text(), " 25 ");
+}
+
+TEST_F(ImportWindowTest, FontAndPointChecks)
+{
+    inFile("a.txt", "x\r\n");
+    frmImport *d = dialog("a.txt");
+    d->activateWindow();
+    QTRY_VERIFY(d->isActiveWindow());
+    d->txtFont->setText("Courier 10cpi");
+    d->txtStyle->setText("10");
+    d->txtStyle->setFocus();
+    ui.answer();
+    d->txtSetDsc->setFocus();
+    QTRY_COMPARE(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, msg(97));
+
+    d->txtFont->setText("arial");
+    d->txtFont->setFocus();
+    ui.answer();
+    d->txtSetDsc->setFocus();
+    QTRY_COMPARE(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[1].text, msg(98)) << "font names keep their letter case";
+    EXPECT_EQ(d->txtFont->text(), "Arial");
+}
+
+TEST_F(ImportWindowTest, TheRunRefusesBadNamesAndLines)
+{
+    inFile("a.txt", "x\r\ny\r\n");
+    frmImport *d = dialog("a.txt");
+    struct Case {
+        const char *name, *lines;
+        int message;
+    } cases[] = {{"../x", "1", 326}, {"a/b", "1", 326}, {"a*", "1", 326}, {"", "1", 326}, {"s", "0", 87},
+                 {"s", "-2", 87},    {"s", "0.4", 87},  {"s", "18", 88},  {"s", "5", 88}};
+    for (const auto &c : cases) {
+        ui.answer();
+        import(d, c.name, c.lines);
+        EXPECT_EQ(ui.boxes.back().text, msg(c.message)) << c.name << " " << c.lines;
+    }
+    EXPECT_EQ(QDir(st.CfgDataDir).entryList(QDir::Files), QStringList());
+    ui.answer();
+    import(d, "s", "1.5");
+    EXPECT_EQ(ui.boxes.back().text, msg(328));
+    EXPECT_EQ(sets::readSetHeader(dataFile("s.I00")).SetLines, 2);
+    EXPECT_FALSE(st.SetIdxFile.isOpen()) << "OpenImport 0 leaves the set closed";
+    EXPECT_FALSE(st.windows.loaded("frmLabEnt"));
+}
+
+TEST_F(ImportWindowTest, OverwriteReplacesTheSetOnlyOnceTheNewOneIsWhole)
+{
+    inFile("a.txt", "new 1\r\nnew 2\r\n");
+    testing_support::writeFixtureSet(dataFile("ab.I00"), testing_support::fixtureHeader(1), {{{"old"}}});
+    const QByteArray oldIdx = bytesOf(dataFile("ab.I00"));
+    frmImport *d = dialog("a.txt");
+    ui.answer(common::vbYes).answer();
+    import(d, "AB", "0");
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0].text, msg(294));
+    EXPECT_EQ(ui.boxes[1].text, msg(87));
+    EXPECT_EQ(bytesOf(dataFile("ab.I00")), oldIdx) << "answering Yes deletes nothing";
+
+    ui.answer();
+    import(d, "AB", "1");
+    EXPECT_EQ(ui.boxes.back().text, msg(328));
+    EXPECT_EQ(QDir(st.CfgDataDir).entryList(QDir::Files), QStringList({"ab.I00", "ab.m00"})) << "the old spelling stays";
+    EXPECT_EQ(sets::markerCountForLength(QFile(dataFile("ab.I00")).size()), 2);
+}
+
+TEST_F(ImportWindowTest, OnlyVersion00BringsTheQuestion)
+{
+    QFile(dataFile("ab1.i00")).open(QIODevice::WriteOnly);
+    QFile(dataFile("ab.i00.bak")).open(QIODevice::WriteOnly);
+    QFile(dataFile("ab.i03")).open(QIODevice::WriteOnly);
+    EXPECT_FALSE(existingVersion00(st.CfgDataDir, "ab"));
+    QFile(dataFile("ab.I00")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(existingVersion00(st.CfgDataDir, "AB"), dataFile("ab.I00"));
+    EXPECT_FALSE(existingVersion00(st.CfgDataDir, "a*"));
+}
+
+TEST_F(ImportWindowTest, AppendKeepsTheStoredSidesAndLines)
+{
+    f.writeSettings({{"OverwriteFile", 0}, {"DDblSd", 1}, {"DProd", 68}, {"DPoint", 10}, {"DFont", "Arial"}});
+    inFile("a.txt", "1\r\n2\r\n3\r\n4\r\n");
+    testing_support::writeFixtureSet(dataFile("ab.I00"), testing_support::fixtureHeader(2, true), {{{"a", "b", "c", "d"}}});
+    frmImport *d = dialog("a.txt");
+    EXPECT_TRUE(d->chkDbls->isEnabled());
+    ui.answer(common::vbYes).answer();
+    import(d, "ab", "1");
+    EXPECT_EQ(ui.boxes[0].text, msg(595));
+    EXPECT_EQ(ui.boxes.back().text, msg(328));
+    const common::SetHeader h = sets::readSetHeader(dataFile("ab.I00"));
+    EXPECT_EQ(h.SetDbl, -1);
+    EXPECT_EQ(h.SetLines, 2);
+    EXPECT_EQ(sets::markerCountForLength(QFile(dataFile("ab.I00")).size()), 2) << "one old, one new of 4 lines";
+    EXPECT_EQ(QFile(dataFile("ab.m00")).size(), 8 * 124);
+}
+
+TEST_F(ImportWindowTest, TooWideLinesAskAndTruncateRightCutsEveryLine)
+{
+    inFile("a.txt", QByteArray(40, 'W') + "\r\nshort\r\n" + QByteArray(30, 'M'));
+    frmImport *d = dialog("a.txt");
+    import(d, "wide", "1");
+    EXPECT_TRUE(d->FramSet->isVisible());
+    EXPECT_FALSE(d->cmdChngFont->isVisible()) << "no size proposal for text";
+    EXPECT_FALSE(QFile::exists(dataFile("wide.I00")));
+    ui.answer();
+    d->cmdTrunRight_Click();
+    EXPECT_EQ(ui.boxes.back().text, msg(328));
+    const platform::PrinterTextMeasure measure(st.AppDir, {"Arial", 10, false, 0});
+    common::RecordFile mrk(dataFile("wide.M00"), common::kMarkerLineLength, common::RecordFile::Mode::Read);
+    ASSERT_EQ(mrk.recordCount(), 3);
+    QByteArray rec;
+    const QStringList lines = {QString(40, 'W'), "short", QString(30, 'M')};
+    for (qint64 r = 1; r <= 3; ++r) {
+        mrk.read(r, rec);
+        const QString text = common::MarkerLineRecord::decode(rec).Text.trimmed();
+        const QString &line = lines[r - 1];
+        ASSERT_TRUE(line.startsWith(text)) << text.toStdString();
+        EXPECT_LE(measure.widthTwips(text), 2150) << text.toStdString();
+        if (text != line) {
+            EXPECT_GT(measure.widthTwips(line.left(text.size() + 1)), 2150) << "cut no more than needed";
+        }
+    }
+}
+
+TEST_F(ImportWindowTest, OpenImportShowsTheSetInLabelEntry)
+{
+    f.writeSettings({{"OpenImport", 1}, {"DProd", 68}, {"DPoint", 10}, {"DFont", "Arial"}});
+    inFile("a.txt", "x\r\ny\r\n");
+    frmImport *d = dialog("a.txt");
+    QPointer<frmImport> alive(d);
+    ui.answer();
+    import(d, "imp", "1");
+    QWidget *entry = st.windows.loaded("frmLabEnt");
+    ASSERT_TRUE(entry);
+    EXPECT_TRUE(entry->isVisible());
+    EXPECT_EQ(entry->findChild<QLabel *>("lblType")->text(), "I");
+    EXPECT_EQ(st.IdxPath, dataFile("imp.I00"));
+    QTRY_VERIFY(!alive || !alive->isVisible());
+    entry->close();
+    QCoreApplication::processEvents();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString() << " opened after label entry";
+}
+
+TEST_F(ImportWindowTest, CancelDuringWritingLeavesNothing)
+{
+    QByteArray lines;
+    for (int i = 0; i < 20; ++i)
+        lines += "line " + QByteArray::number(i) + "\r\n";
+    inFile("a.txt", lines);
+    testing_support::writeFixtureSet(dataFile("ab.I00"), testing_support::fixtureHeader(1), {{{"old"}}});
+    const QByteArray oldIdx = bytesOf(dataFile("ab.I00"));
+    frmImport *d = dialog("a.txt");
+    QPointer<frmImport> alive(d);
+    SetWriter::beforeRecord = [d](qint64 n) {
+        if (n == 5)
+            d->cmdCan_Click();
+    };
+    ui.answer(common::vbYes);
+    import(d, "ab", "1");
+    SetWriter::beforeRecord = nullptr;
+    EXPECT_EQ(ui.boxes.size(), 1u) << "no Import Completed";
+    EXPECT_EQ(bytesOf(dataFile("ab.I00")), oldIdx);
+    EXPECT_EQ(QDir(st.CfgDataDir).entryList(QDir::Files), QStringList({"ab.I00", "ab.m00"}));
+    EXPECT_TRUE(!alive || !alive->isVisible());
+}

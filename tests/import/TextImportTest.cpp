@@ -1,0 +1,269 @@
+#include "import/ImportRules.h"
+#include "import/LineReader.h"
+#include "import/SetWriter.h"
+#include "import/TextLayouts.h"
+
+#include <gtest/gtest.h>
+
+using namespace import;
+
+namespace {
+
+// Every character 100 twips wide.
+int charWidth(const QString &t) { return static_cast<int>(t.size()) * 100; }
+
+LineFit wideLabel(int width = 1000000)
+{
+    LineFit fit;
+    fit.width = charWidth;
+    fit.labelWidth = width;
+    return fit;
+}
+
+QByteArray withEnds(const QStringList &lines, const char *end, bool lastEnded)
+{
+    QByteArray out;
+    for (int i = 0; i < lines.size(); ++i) {
+        out += lines[i].toUtf8();
+        if (i + 1 < lines.size() || lastEnded)
+            out += end;
+    }
+    return out;
+}
+
+// Markers as "line|line|...*copies", blank records included.
+QStringList render(const MemoryWriter &w)
+{
+    QStringList out;
+    for (const auto &m : w.markers)
+        out.append(m.records.join(QLatin1Char('|')) + QLatin1Char('*') + QString::number(m.copies));
+    return out;
+}
+
+TextLayout layout(int type, int lines)
+{
+    TextLayout l;
+    l.type = type;
+    l.lines = lines;
+    return l;
+}
+
+TextLayout delimited(int lines, bool linesMode, bool copies, int scores = 0, int markerFields = 0)
+{
+    TextLayout l = layout(kDelimited, lines);
+    l.linesMode = linesMode;
+    l.copiesField = copies;
+    l.scores = scores;
+    l.markerFields = markerFields;
+    return l;
+}
+
+} // namespace
+
+TEST(TextLayouts, EveryLayoutGivesTheSameMarkersWhateverTheLineEnds)
+{
+    const QString c78(78, QLatin1Char('c'));
+    struct Case {
+        const char *what;
+        TextLayout layout;
+        QStringList lines;
+        QStringList want;
+        int labelWidth = 1000000;
+    } cases[] = {
+        {"straight: 5 lines at 2 a marker, the last marker blank-filled", layout(kStraight, 2), {"a", " b ", "c", "d", "e"},
+         {"a|b*1", "c|d*1", "e|*1"}},
+        {"straight keeps long lines whole", layout(kStraight, 1), {c78 + "12"}, {c78 + "12*1"}},
+        {"78 columns: 78 chars, copies in 79-82, a blank copies field", layout(kColumns78, 1),
+         {c78, c78 + "12", c78 + " "}, {c78 + "*1", c78 + "*12", c78 + "*0"}},
+        {"78 columns: the last line read gives the copies", layout(kColumns78, 2), {c78 + "5", "short"},
+         {c78 + "|short*1"}},
+        {"quotes do not protect a delimiter", delimited(2, true, false), {"\"Smith, J\""}, {"\"Smith|J\"*1"}},
+        {"a quoted field loses its quotes and blanks; a lone quote stays", delimited(2, true, false),
+         {"\" AB \",\""}, {"AB|\"*1"}},
+        {"Lines mode with copies: the last field is the copies, one record more", delimited(3, true, true),
+         {"A,B,4"}, {"A|B||*4"}},
+        {"Lines mode with copies: a row too long gets 1 copy, its 5th field dropped", delimited(3, true, true),
+         {"A,B,C,D,E"}, {"A|B|C|D*1"}},
+        {"scores: fields go across the markers of a row", delimited(2, true, false, 1), {"a1,b1,a2,b2", "c1,d1,c2,d2"},
+         {"a1|a2*1", "b1|b2*1", "c1|c2*1", "d1|d2*1"}},
+        {"Marker mode: every field a marker, short rows blank-filled", delimited(1, false, false, 0, 3), {"A,B,C", "D"},
+         {"A*1", "B*1", "C*1", "D*1", "*1", "*1"}},
+        {"Marker mode with copies", delimited(1, false, true, 0, 3), {"A,B,2", "C,3"}, {"A*2", "B*2", "C*3", "*3"}},
+        {"blank row, Lines mode", delimited(2, true, false), {""}, {"|*1"}},
+        {"blank row, scores", delimited(1, true, false, 1), {""}, {"*1", "*1"}},
+        {"blank row, Marker mode", delimited(1, false, false, 0, 3), {""}, {"*1", "*1", "*1"}},
+        {"blank row, other comma", layout(kOtherComma, 1), {""}, {"*1"}},
+        {"other comma: two fields spread over the label", layout(kOtherComma, 1), {"AB,CD"}, {"AB      CD*1"}, 1000},
+        {"other comma: fields too wide together", layout(kOtherComma, 1), {"ABCDEF,GHIJKL"}, {"ABCDEFGHIJ*1"}, 1000},
+        {"other comma: lines from 3 on carry field 5; fields after 5 dropped", layout(kOtherComma, 4),
+         {"a,b,c,d,e,f,g"}, {"a b|c d|e|e*1"}, 300},
+    };
+    for (const auto &c : cases) {
+        for (const char *end : {"\r\n", "\r", "\n"}) {
+            for (bool lastEnded : {false, true}) {
+                if (!lastEnded && c.lines == QStringList{QString()})
+                    continue; // an empty file has no row
+                SCOPED_TRACE(QStringLiteral("%1, end %2%3")
+                                 .arg(c.what, QByteArray(end).toHex(), lastEnded ? " (last line ended)" : "")
+                                 .toStdString());
+                LineReader reader(withEnds(c.lines, end, lastEnded));
+                MemoryWriter out(c.layout.lines);
+                ASSERT_TRUE(readText(c.layout, reader, out, wideLabel(c.labelWidth), {}));
+                EXPECT_EQ(render(out), c.want);
+            }
+        }
+    }
+}
+
+TEST(TextLayouts, MarkerModeReadsTheSameAfterMeasuringTwice)
+{
+    const QByteArray file = "A,B,2\r\nC,3";
+    const TextLayout l = delimited(1, false, true, 0, 3);
+    for (int i = 0; i < 2; ++i) {
+        LineReader r(file);
+        EXPECT_EQ(measureText(l, r, charWidth), 100);
+    }
+    LineReader reader(file);
+    MemoryWriter out(1);
+    readText(l, reader, out, wideLabel(), {});
+    EXPECT_EQ(render(out), QStringList({"A*2", "B*2", "C*3", "*3"}));
+}
+
+TEST(TextLayouts, RecordsAreNumberedByWhatEachMarkerTakes)
+{
+    LineReader reader(QByteArray("A,B,4\nC,D,E,F,G"));
+    MemoryWriter out(3);
+    readText(delimited(3, true, true), reader, out, wideLabel(), {});
+    ASSERT_EQ(out.markers.size(), 2);
+    EXPECT_EQ(out.markers[0].first, 1);
+    EXPECT_EQ(out.markers[1].first, 5) << "every marker takes its lines and the copies record";
+}
+
+TEST(TextLayouts, MeasuringFindsTheWidestStoredLine)
+{
+    struct Case {
+        TextLayout layout;
+        QByteArray file;
+        qint32 want;
+    } cases[] = {
+        {layout(kStraight, 1), "  abc  \r\nab", 300},
+        {layout(kColumns78, 1), QByteArray(78, 'x') + "9999", 7800},
+        {delimited(2, true, false), "a,\"bcdef\",ignored-by-2-lines-no", 500},
+        {delimited(2, true, true), "a,bcdefgh", 100},
+        {delimited(1, true, false, 1), "a,bb,ccc", 200},
+        {delimited(1, false, true, 0, 2), "abc,12345", 300},
+    };
+    for (const auto &c : cases) {
+        LineReader r(c.file);
+        EXPECT_EQ(measureText(c.layout, r, charWidth), c.want) << c.file.constData();
+    }
+}
+
+TEST(TextLayouts, CuttingKeepsWhatFitsOnTheChosenSide)
+{
+    LineFit fit = wideLabel(500);
+    EXPECT_EQ(fit.fit("  ABCDEFGH "), "ABCDE");
+    fit.cutLeft = true;
+    EXPECT_EQ(fit.fit("ABCDEFGH"), "DEFGH");
+    const QString longLine = QString(61, 'a') + QString(69, 'b');
+    LineFit wide = wideLabel();
+    EXPECT_EQ(wide.fit(longLine), longLine.left(122)) << "stored lines hold 122 characters";
+    wide.keepEnd = true;
+    EXPECT_EQ(wide.fit(longLine), longLine.right(122));
+
+    LineReader reader(QByteArray("ABCDEFGH\r\nAB\r\nABCDEFGHIJKLMNOP"));
+    MemoryWriter out(1);
+    readText(layout(kStraight, 1), reader, out, wideLabel(500), {});
+    EXPECT_EQ(render(out), QStringList({"ABCDE*1", "AB*1", "ABCDE*1"}));
+}
+
+TEST(TextLayouts, ProgressCanStopTheRead)
+{
+    LineReader reader(QByteArray("a\nb\nc\nd"));
+    MemoryWriter out(1);
+    EXPECT_FALSE(readText(layout(kStraight, 1), reader, out, wideLabel(), [](qint64 n) { return n < 3; }));
+    EXPECT_EQ(out.markers.size(), 2);
+}
+
+TEST(PreScan, CountsFieldsAndTheLongestField)
+{
+    const QStringList lines = {"ab,cd,", "\"quoted\",x", "\"x,y\"", "", "\""};
+    for (const char *end : {"\r\n", "\r", "\n"}) {
+        LineReader r(withEnds(lines, end, false));
+        const PreScan scan = ReadImpFil(r, QLatin1Char(','));
+        EXPECT_EQ(scan.fields, 3) << "a trailing comma makes a third, empty field";
+        EXPECT_EQ(scan.longest, 6) << "quotes do not count";
+    }
+    LineReader lone(QByteArray("\""));
+    EXPECT_EQ(ReadImpFil(lone, QLatin1Char(',')).longest, 1) << "a lone double quote keeps length 1";
+    LineReader split(QByteArray("\"x,y\""));
+    const PreScan s = ReadImpFil(split, QLatin1Char(','));
+    EXPECT_EQ(s.fields, 2);
+    EXPECT_EQ(s.longest, 2) << "neither piece of a quoted text split at the comma loses its quote";
+    LineReader semi(QByteArray("a;b;c,d"));
+    EXPECT_EQ(ReadImpFil(semi, QLatin1Char(';')).fields, 3);
+}
+
+TEST(LineReader, DecodesUtf8WhenValidElseWindows1252)
+{
+    LineReader r(QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9\r\ncaf\xE9\n\x80"));
+    QString line;
+    ASSERT_TRUE(r.next(line));
+    EXPECT_EQ(line, QString::fromUtf8("café")) << "the byte-order mark is dropped";
+    ASSERT_TRUE(r.next(line));
+    EXPECT_EQ(line, QString::fromUtf8("café"));
+    ASSERT_TRUE(r.next(line));
+    EXPECT_EQ(line, QString::fromUtf8("€"));
+    EXPECT_FALSE(r.next(line));
+}
+
+TEST(ImportRules, ChooserNameTests)
+{
+    struct Case {
+        int type;
+        const char *path;
+        bool passes;
+    } cases[] = {
+        {8, "/d/FILE.TXT", true},      {8, "/d/file.txt2", false}, {8, "/d/file.txt  ", true},
+        {4, "/d/book.xlsx", true},     {4, "/d/x.xls/data", true}, {4, "/d/book.csv", false},
+        {5, "/d/LABELS.ind", true},    {6, "/d/a.DTA", true},      {7, "/d/a.xmt.bak", false},
+        {1, "/d/anything", true},      {2, "/d/x", true},          {3, "/d/y.doc", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(nameTestPasses(c.type, c.path), c.passes) << c.type << " " << c.path;
+}
+
+TEST(ImportRules, LinesCheck)
+{
+    struct Case {
+        const char *text;
+        int message;
+        qint16 lines;
+    } cases[] = {{"0", 87, 0}, {"-2", 87, 0}, {"0.4", 87, 0}, {"1.5", 0, 2}, {"2.5", 0, 2}, {"18", 88, 0},
+                 {"17", 0, 17}, {" 3", 0, 3}, {"", 87, 0}, {"19.2", 88, 0}};
+    for (const auto &c : cases) {
+        qint16 lines = 0;
+        EXPECT_EQ(checkImportLines(c.text, 20, lines), c.message) << c.text;
+        EXPECT_EQ(lines, c.lines) << c.text;
+    }
+    qint16 lines = 0;
+    EXPECT_EQ(checkImportLines("5", 4, lines), 88) << "more than the label holds";
+}
+
+TEST(ImportRules, PitchAndCharactersPerLine)
+{
+    EXPECT_EQ(charsPerLineText(10, 5040, true), " 25 ");
+    EXPECT_EQ(charsPerLineText(10, 5040, false), " 42 ");
+    EXPECT_EQ(charsPerLineText(610, 5040, true), " 25 ") << "the base comes off before dividing";
+    const float cpiPoint = 120.0f / pointCodeCpi("Courier 10cpi");
+    for (float code : {12.0f, 612.0f, 712.0f, 812.0f})
+        EXPECT_TRUE(fixedPitchFits(code, cpiPoint)) << code;
+    EXPECT_FALSE(fixedPitchFits(10, cpiPoint));
+    EXPECT_EQ(pointCodeCpi("Mono 5cpi"), 5.0f);
+    EXPECT_EQ(fontCpi("Gothic 7.5cpi"), 7.5f);
+    EXPECT_EQ(pointCodeCpi("cpi"), 0.0f) << "no number before cpi gives no pitch";
+    EXPECT_EQ(fontCpi("Xcpi"), 0.0f);
+    EXPECT_EQ(defaultSetName("/d/PARTS.XLS"), "PARTS");
+    EXPECT_EQ(defaultSetName("/d/report.xlsx"), "report");
+    EXPECT_EQ(defaultSetName("/d/list.txt"), "");
+}

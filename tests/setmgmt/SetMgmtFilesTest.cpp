@@ -1,0 +1,195 @@
+#include "setmgmt/SetMgmtFiles.h"
+
+#include "sets/MarkerSetFixture.h"
+#include "support/FileFaultScope.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace setmgmt;
+using namespace testing_support;
+
+namespace {
+
+QString at(const QTemporaryDir &d, const QString &name) { return d.path() + "/" + name; }
+
+void makePair(const QString &idxPath, const QString &firstLine)
+{
+    writeFixtureSet(idxPath, fixtureHeader(1), {{{firstLine}}});
+}
+
+QStringList leftovers(const QTemporaryDir &d)
+{
+    QStringList t = QDir(d.path()).entryList(QDir::Files | QDir::Hidden);
+    t.removeIf([](const QString &n) { return !n.contains(".pelk-") || n == ".pelk-locks"; });
+    return t;
+}
+
+TEST(SetMgmtRules, FileNameTests)
+{
+    struct Case {
+        const char *name;
+        bool managed, deletable;
+    } cases[] = {
+        {"ABC.i00", true, true},   {"ABC.I29", true, true},   {"ABC.i2X", true, false}, {"ABC.i30", false, true},
+        {"ABC.i39", false, true},  {"ABC.m12", false, true},  {"ABC.M12", false, true}, {"ABC.i45", false, false},
+        {"ABC.I0X", true, false},  {"ABC.TXT", false, false}, {"i00", false, false},    {".i00", true, true},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(isManagedSetFile(c.name), c.managed) << c.name;
+        EXPECT_EQ(isDeletableSetFile(c.name), c.deletable) << c.name;
+    }
+}
+
+TEST(SetMgmtRules, NewFolderNames)
+{
+    const QString n25(25, 'a'), n26(26, 'a');
+    struct Case {
+        QString typed;
+        std::optional<QString> made;
+    } cases[] = {
+        {n25, n25},
+        {n26, std::nullopt},
+        {"ab\\" + n25, "ab/" + n25},
+        {"ab\\" + n26, std::nullopt},
+        {"   ", std::nullopt},
+        {"", std::nullopt},
+        {"..", std::nullopt},
+        {".", std::nullopt},
+        {"ab\\..", std::nullopt},
+        {"NEW   ", "NEW"},
+        {"  NEW", "  NEW"},
+        {"a\\\\b\\", "a//b/"},
+        {"a\tb", std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(newFolderName(c.typed), c.made) << c.typed.toStdString();
+}
+
+TEST(SetMgmtRules, SameFolderSeesThroughSpellings)
+{
+    QTemporaryDir d;
+    ASSERT_TRUE(QDir().mkpath(at(d, "data/sub")));
+    ASSERT_TRUE(QFile::link(at(d, "data"), at(d, "link")));
+    EXPECT_TRUE(sameFolder(at(d, "data"), at(d, "data/")));
+    EXPECT_TRUE(sameFolder(at(d, "data"), at(d, "DATA")));
+    EXPECT_TRUE(sameFolder(at(d, "data"), at(d, "link/")));
+    EXPECT_TRUE(sameFolder(at(d, "data"), at(d, "data/sub/..")));
+    EXPECT_FALSE(sameFolder(at(d, "data"), at(d, "data/sub")));
+    EXPECT_FALSE(sameFolder(at(d, "data"), ""));
+}
+
+TEST(SetMgmtPlacing, CopyReplacesATargetPairWholeAndMoveRemovesTheSource)
+{
+    QTemporaryDir d;
+    ASSERT_TRUE(QDir().mkpath(at(d, "to")));
+    makePair(at(d, "ABC.i05"), "new");
+    makePair(at(d, "to/abc.I05"), "old");
+    placeSetPair(at(d, "ABC.i05"), at(d, "to/ABC.i05"), Placing::Copy);
+    // The target keeps its own spelling: one folder never holds two spellings of a set.
+    EXPECT_EQ(QDir(at(d, "to")).entryList(QDir::Files), QStringList({"abc.I05", "abc.m05"}));
+    EXPECT_EQ(fileBytes(at(d, "to/abc.I05")), fileBytes(at(d, "ABC.i05")));
+    EXPECT_EQ(fileBytes(at(d, "to/abc.m05")), fileBytes(at(d, "ABC.m05")));
+
+    placeSetPair(at(d, "ABC.i05"), at(d, "XYZ.i05"), Placing::Move);
+    EXPECT_FALSE(QFile::exists(at(d, "ABC.i05")));
+    EXPECT_FALSE(QFile::exists(at(d, "ABC.m05")));
+    EXPECT_EQ(lineAt(at(d, "XYZ.m05"), 1), "new");
+    EXPECT_TRUE(leftovers(d).isEmpty()) << leftovers(d).join(' ').toStdString();
+}
+
+TEST(SetMgmtPlacing, AFailureAtAnyStepBeforeTheSwapLeavesBothPairsAsTheyWere)
+{
+    struct Fault {
+        common::FileStep step;
+        const char *pathPart;
+    } faults[] = {
+        {common::FileStep::Open, "XYZ.m05."},  {common::FileStep::Write, "XYZ.m05."}, {common::FileStep::Sync, "XYZ.m05."},
+        {common::FileStep::Write, "XYZ.i05."}, {common::FileStep::Open, ".pelk-swap"},
+    };
+    for (const Fault &fault : faults) {
+        SCOPED_TRACE(fault.pathPart);
+        QTemporaryDir d;
+        makePair(at(d, "ABC.i05"), "new");
+        makePair(at(d, "XYZ.i05"), "old");
+        const QByteArray oldIdx = fileBytes(at(d, "XYZ.i05")), oldMrk = fileBytes(at(d, "XYZ.m05"));
+        FileFaultScope scope([&](common::FileStep step, const QString &path) {
+            if (step == fault.step && path.contains(fault.pathPart))
+                throw common::PelkError(common::ErrDiskFull);
+        });
+        for (const Placing how : {Placing::Copy, Placing::Move}) {
+            EXPECT_THROW(placeSetPair(at(d, "ABC.i05"), at(d, "XYZ.i05"), how), common::PelkError);
+            EXPECT_EQ(fileBytes(at(d, "XYZ.i05")), oldIdx);
+            EXPECT_EQ(fileBytes(at(d, "XYZ.m05")), oldMrk);
+            EXPECT_TRUE(QFile::exists(at(d, "ABC.i05")) && QFile::exists(at(d, "ABC.m05")));
+        }
+        scope.clear();
+        EXPECT_TRUE(leftovers(d).isEmpty()) << leftovers(d).join(' ').toStdString();
+    }
+}
+
+TEST(SetMgmtPlacing, ASetIsNeverPlacedOnItself)
+{
+    QTemporaryDir d;
+    makePair(at(d, "ABC.i05"), "only copy");
+    ASSERT_TRUE(QFile::link(d.path(), at(d, "same")));
+    for (const char *target : {"abc.I05", "same/ABC.i05"}) {
+        EXPECT_THROW(placeSetPair(at(d, "ABC.i05"), at(d, target), Placing::Move), common::PelkError) << target;
+        EXPECT_EQ(lineAt(at(d, "ABC.m05"), 1), "only copy");
+    }
+}
+
+TEST(SetMgmtPlacing, AMissingSourceMarkerIsRefusedByName)
+{
+    QTemporaryDir d;
+    makePair(at(d, "ABC.i05"), "x");
+    QFile::remove(at(d, "ABC.m05"));
+    try {
+        placeSetPair(at(d, "ABC.i05"), at(d, "XYZ.i05"), Placing::Move);
+        ADD_FAILURE() << "placed without a marker file";
+    } catch (const common::PelkError &e) {
+        EXPECT_TRUE(e.description().contains("ABC.m05")) << e.description().toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(at(d, "ABC.i05")));
+    EXPECT_FALSE(QFile::exists(at(d, "XYZ.i05")));
+}
+
+TEST(SetMgmtExport, LinesAreTheStoredBytesTrimmedWithCrLf)
+{
+    QTemporaryDir d;
+    // Two sides of two lines; a marker of blanks; a right-aligned text; bytes 0x80 to 0xFF.
+    writeFixtureSet(at(d, "S.i00"), fixtureHeader(2, true),
+                    {{{"  one  ", "two", "  three", "four"}},
+                     {{"", "   ", "", ""}},
+                     {{QString::fromUtf8("\u20ac\u00e9\u00ff"), "x", "y", "z"}}});
+    const ExportResult r = exportSetText(at(d, "S.i00"), at(d, "S.m00"), 4, at(d, "S.TXT"));
+    EXPECT_EQ(r.markers, 3);
+    EXPECT_EQ(fileBytes(at(d, "S.TXT")),
+              QByteArray("one\r\ntwo\r\nthree\r\nfour\r\n\r\n\r\n\r\n\r\n\x80\xe9\xff\r\nx\r\ny\r\nz\r\n"));
+}
+
+TEST(SetMgmtExport, NoMarkersGiveAnEmptyFileAndADamagedMarkerNoFile)
+{
+    QTemporaryDir d;
+    writeFixtureSet(at(d, "E.i00"), fixtureHeader(3), {});
+    exportSetText(at(d, "E.i00"), at(d, "E.m00"), 3, at(d, "E.TXT"));
+    EXPECT_TRUE(QFile::exists(at(d, "E.TXT")));
+    EXPECT_EQ(QFile(at(d, "E.TXT")).size(), 0);
+
+    // A first line past the end reads as blank; a first line of 0 is a failure.
+    writeFixtureSet(at(d, "D.i00"), fixtureHeader(1), {{{"a"}}, {{"b"}}});
+    common::MarkerIndexRecord r = indexRecordAt(at(d, "D.i00"), 2);
+    r.MrkFirst = 99;
+    common::RecordFile(at(d, "D.i00"), 38, common::RecordFile::Mode::ReadWrite).write(7, r.encode());
+    exportSetText(at(d, "D.i00"), at(d, "D.m00"), 1, at(d, "D.TXT"));
+    EXPECT_EQ(fileBytes(at(d, "D.TXT")), QByteArray("a\r\n\r\n"));
+    r.MrkFirst = 0;
+    common::RecordFile(at(d, "D.i00"), 38, common::RecordFile::Mode::ReadWrite).write(7, r.encode());
+    EXPECT_THROW(exportSetText(at(d, "D.i00"), at(d, "D.m00"), 1, at(d, "D.TXT")), common::PelkError);
+    EXPECT_EQ(fileBytes(at(d, "D.TXT")), QByteArray("a\r\n\r\n"));
+    EXPECT_TRUE(leftovers(d).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,323 @@
+#include "setmgmt/frmMoveSet.h"
+#include "setmgmt/frmRenme.h"
+#include "setmgmt/frmSetDel.h"
+#include "setmgmt/SetMgmtFiles.h"
+
+#include "SetMgmtFixture.h"
+#include "support/FileFaultScope.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace testing_support;
+using namespace setmgmt;
+
+namespace {
+
+class MoveSetTest : public SetMgmtTest {
+protected:
+    void SetUp() override
+    {
+        SetMgmtTest::SetUp();
+        from = dir("data/FROM");
+        to = dir("data/TO");
+        st.CurDataDir = from;
+    }
+    frmMoveSet *openMove()
+    {
+        auto *w = open<frmMoveSet>("frmMoveSet");
+        EXPECT_EQ(w->dest->dirPath(), common::paths::withoutTrailingSep(st.AppDir));
+        EXPECT_TRUE(w->dest->setDirPath(to));
+        return w;
+    }
+    static QString name(int i) { return QString("S%1.i00").arg(i, 2, 10, QChar('0')); }
+    QString from, to;
+};
+
+TEST_F(MoveSetTest, CancelAtTheThirdExistingSetKeepsTheRest)
+{
+    QStringList names;
+    for (int i = 1; i <= 5; ++i) {
+        names << name(i);
+        makeSet(from, name(i), {{{"new"}}});
+        makeSet(to, name(i), {{{"old"}}});
+    }
+    frmMoveSet *w = openMove();
+    select(w->source, names);
+    ui.answer(common::vbYes).answer(common::vbYes).answer(common::vbYes).answer(common::vbCancel);
+    w->cmdAccept->click();
+    EXPECT_EQ(boxTexts()[1], msg(294) + " S01.i00");
+    EXPECT_EQ(ui.boxes[1].buttons, common::MsgButtons::YesNoCancel);
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(lineAt(sets::markerPathFor(at(to, name(i))), 1), i <= 2 ? "new" : "old") << i;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->dirFromSet->hasFocus(); }));
+}
+
+TEST_F(MoveSetTest, NoPassesOverOneSetOnly)
+{
+    for (int i = 1; i <= 3; ++i)
+        makeSet(from, name(i), {{{"new"}}});
+    makeSet(to, name(2), {{{"old"}}});
+    frmMoveSet *w = openMove();
+    select(w->source, {name(1), name(2), name(3)});
+    ui.answer(common::vbYes).answer(common::vbNo);
+    w->cmdAccept->click();
+    EXPECT_EQ(lineAt(at(to, "S01.m00"), 1), "new");
+    EXPECT_EQ(lineAt(at(to, "S02.m00"), 1), "old");
+    EXPECT_EQ(lineAt(at(to, "S03.m00"), 1), "new");
+}
+
+TEST_F(MoveSetTest, TwelveSelectedTenNamedAllMovedAndTheSourceListEmpties)
+{
+    QStringList names;
+    for (int i = 1; i <= 12; ++i) {
+        names << name(i);
+        makeSet(from, name(i));
+    }
+    frmMoveSet *w = openMove();
+    w->OptMove->setChecked(true);
+    select(w->source, names);
+    ui.answer(common::vbYes);
+    w->cmdAccept->click();
+    QString named;
+    for (int i = 1; i <= 10; ++i)
+        named += "  " + name(i);
+    EXPECT_EQ(boxTexts(), QStringList{msg(184) + named});
+    EXPECT_EQ(w->filMoveSet->count(), 0);
+    EXPECT_TRUE(QDir(from).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(to).entryList(QDir::Files).size(), 24);
+}
+
+TEST_F(MoveSetTest, TheSameFolderThroughASymlinkIsRefused)
+{
+    makeSet(from, name(1));
+    ASSERT_TRUE(QFile::link(from, f.path("link")));
+    frmMoveSet *w = openMove();
+    ASSERT_TRUE(w->dest->setDirPath(f.path("link")));
+    select(w->source, {name(1)});
+    ui.answer();
+    w->cmdAccept->click();
+    EXPECT_EQ(boxTexts(), QStringList{msg(282)});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->DirtoSet->hasFocus(); }));
+}
+
+TEST_F(MoveSetTest, AFailingMarkerCopyLeavesSourceAndTargetAndTheRunGoesOn)
+{
+    makeSet(from, name(1), {{{"new"}}});
+    makeSet(from, name(2), {{{"new"}}});
+    makeSet(to, name(1), {{{"old"}}});
+    const QByteArray oldIdx = fileBytes(at(to, name(1)));
+    frmMoveSet *w = openMove();
+    w->OptMove->setChecked(true);
+    select(w->source, {name(1), name(2)});
+    FileFaultScope faults([](common::FileStep step, const QString &path) {
+        if (step == common::FileStep::Write && path.contains("S01.m00."))
+            throw common::PelkError(common::ErrDiskFull);
+    });
+    ui.answer(common::vbYes).answer(common::vbYes).answer(common::vbOK);
+    w->cmdAccept->click();
+    faults.clear();
+    EXPECT_TRUE(boxTexts()[2].contains("S01.m00")) << boxTexts()[2].toStdString();
+    EXPECT_EQ(fileBytes(at(to, name(1))), oldIdx);
+    EXPECT_EQ(lineAt(at(to, "S01.m00"), 1), "old");
+    EXPECT_TRUE(QFile::exists(at(from, name(1))) && QFile::exists(at(from, "S01.m00")));
+    EXPECT_FALSE(QFile::exists(at(from, name(2))));
+    EXPECT_EQ(lineAt(at(to, "S02.m00"), 1), "new");
+    EXPECT_TRUE(temporaries(to).isEmpty());
+}
+
+TEST_F(MoveSetTest, AcceptBeforeAnyClickIsRefused)
+{
+    makeSet(from, name(1));
+    frmMoveSet *w = openMove();
+    ui.answer();
+    w->cmdAccept->click();
+    EXPECT_EQ(boxTexts(), QStringList{msg(254)});
+}
+
+// ---- Rename and copy
+
+class RenameTest : public SetMgmtTest {
+protected:
+    void SetUp() override
+    {
+        SetMgmtTest::SetUp();
+        folder = dir("data/R");
+        st.CurDataDir = folder;
+        makeSet(folder, "ABC.I07", {{{"abc"}}});
+    }
+    frmRenme *openRename(int option = 0)
+    {
+        auto *w = open<frmRenme>("frmRenme", {{QString("OptreCopy(%1)").arg(option), true}});
+        EXPECT_TRUE(w->picker->clickFile("ABC.I07"));
+        EXPECT_EQ(w->lblCurset->text(), "ABC");
+        return w;
+    }
+    QStringList files() const { return QDir(folder).entryList(QDir::Files); }
+    QString folder;
+};
+
+TEST_F(RenameTest, RenameMovesBothFilesAndCopyKeepsBothPairs)
+{
+    frmRenme *w = openRename(0);
+    w->txtNme->setText(" XYZ ");
+    ui.answer(common::vbYes);
+    w->cmdAccpt->click();
+    EXPECT_EQ(boxTexts(), QStringList{msg(359) + " " + folder + "/ABC " + msg(366) + " " + folder + "/ XYZ ?"});
+    EXPECT_EQ(files(), QStringList({"XYZ.I07", "XYZ.m07"}));
+    EXPECT_EQ(lineAt(at(folder, "XYZ.m07"), 1), "abc");
+    EXPECT_TRUE(w->txtNme->text().isEmpty());
+    EXPECT_TRUE(w->lblCurset->text().isEmpty());
+
+    w->OptreCopy[1]->setChecked(true);
+    ASSERT_TRUE(w->picker->clickFile("XYZ.I07"));
+    w->txtNme->setText("COPY");
+    ui.answer(common::vbYes);
+    w->cmdAccpt->click();
+    EXPECT_EQ(files(), QStringList({"COPY.I07", "COPY.m07", "XYZ.I07", "XYZ.m07"}));
+}
+
+TEST_F(RenameTest, TheSameNameOrABadNameTouchesNothing)
+{
+    frmRenme *w = openRename();
+    const QStringList before = files();
+    for (const char *same : {"abc", "  ABC  "}) {
+        w->txtNme->setText(same);
+        w->cmdAccpt->click();
+        EXPECT_TRUE(ui.boxes.empty());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w->txtNme->hasFocus(); }));
+    }
+    for (const QString bad : {"../x", "a/b", "a\tb", "..", "a\\b"}) {
+        ui.boxes.clear();
+        w->txtNme->setText(bad);
+        ui.answer();
+        w->cmdAccpt->click();
+        EXPECT_EQ(boxTexts(), QStringList{msg(365)}) << bad.toStdString();
+        EXPECT_EQ(files(), before);
+    }
+    EXPECT_EQ(entries(f.path("data")), QStringList{"R"});
+}
+
+TEST_F(RenameTest, TheOverwriteQuestionNamesALoneMarkerFile)
+{
+    writeBytes(at(folder, "XYZ.m07"), "stray");
+    frmRenme *w = openRename();
+    w->txtNme->setText("XYZ");
+    ui.answer(common::vbYes).answer(common::vbNo);
+    w->cmdAccpt->click();
+    EXPECT_EQ(boxTexts()[1], msg(294) + " XYZ.m07");
+    EXPECT_EQ(fileBytes(at(folder, "XYZ.m07")), QByteArray("stray"));
+    EXPECT_TRUE(QFile::exists(at(folder, "ABC.I07")));
+}
+
+TEST_F(RenameTest, AFailingMarkerStepKeepsTheOldPairAndSays365)
+{
+    frmRenme *w = openRename();
+    w->txtNme->setText("XYZ");
+    FileFaultScope faults([](common::FileStep step, const QString &path) {
+        if (step == common::FileStep::Write && path.contains("XYZ.m07."))
+            throw common::PelkError(common::ErrDiskFull);
+    });
+    ui.answer(common::vbYes).answer(common::vbOK);
+    w->cmdAccpt->click();
+    faults.clear();
+    EXPECT_EQ(boxTexts().last(), msg(365));
+    EXPECT_EQ(files(), QStringList({"ABC.I07", "ABC.m07"}));
+    EXPECT_EQ(w->txtNme->text(), "XYZ");
+}
+
+TEST_F(RenameTest, TheSetOpenInLabelEntryIsNotRenamed)
+{
+    st.SetIdxFile.open(at(folder, "ABC.I07"), 38, common::RecordFile::Mode::ReadWrite);
+    frmRenme *w = openRename();
+    w->txtNme->setText("XYZ");
+    ui.answer(common::vbYes).answer(common::vbOK);
+    w->cmdAccpt->click();
+    EXPECT_EQ(boxTexts().last(), kOpenInLabelEntry);
+    EXPECT_EQ(files(), QStringList({"ABC.I07", "ABC.m07"}));
+    st.SetIdxFile.close();
+}
+
+// ---- Delete sets
+
+class SetDelTest : public SetMgmtTest {
+protected:
+    void SetUp() override
+    {
+        SetMgmtTest::SetUp();
+        folder = dir("data/D");
+        st.CurDataDir = folder;
+    }
+    QString folder;
+};
+
+TEST_F(SetDelTest, DeletesBothFilesOfEachChosenSetOnly)
+{
+    makeSet(folder, "ABC.i05");
+    makeSet(folder, "ABC.i04");
+    makeSet(folder, "NOMRK.i00");
+    QFile::remove(at(folder, "NOMRK.m00"));
+    auto *w = open<frmSetDel>("frmSetDel");
+    select(w->picker, {"ABC.i05", "NOMRK.i00"});
+    ui.answer(common::vbYes);
+    w->cmdDel->click();
+    EXPECT_EQ(boxTexts(), QStringList{msg(379) + "  ABC.i05  NOMRK.i00"});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"ABC.i04", "ABC.m04"}));
+    EXPECT_EQ(w->lblSetNme->text(), msg(62) + " ");
+    EXPECT_EQ(w->filGetSet->count(), 1);
+}
+
+TEST_F(SetDelTest, TwelveChosenAreAllDeletedByTheDeleteKey)
+{
+    QStringList names;
+    for (int i = 1; i <= 12; ++i) {
+        names << QString("S%1.i00").arg(i, 2, 10, QChar('0'));
+        makeSet(folder, names.last());
+    }
+    auto *w = open<frmSetDel>("frmSetDel");
+    select(w->picker, names);
+    ui.answer(common::vbYes);
+    w->filGetSet->setFocus();
+    QTest::keyClick(w->filGetSet, Qt::Key_Delete);
+    EXPECT_EQ(boxTexts().first().count("  S"), 10);
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(SetDelTest, AnUnknownProductShows89AndTheNextPreviewWorks)
+{
+    makeSet(folder, "BAD.i00", {}, 1, false, 9999);
+    makeSet(folder, "GOOD.i00", {}, 3);
+    auto *w = open<frmSetDel>("frmSetDel");
+    ui.answer();
+    ASSERT_TRUE(w->picker->clickFile("BAD.i00"));
+    EXPECT_EQ(boxTexts(), QStringList{msg(89)});
+    EXPECT_EQ(w->lblSetNme->text(), msg(62) + " BAD");
+    ASSERT_TRUE(w->picker->clickFile("GOOD.i00"));
+    EXPECT_TRUE(w->lblsetprod->text().startsWith(msg(64) + " 68 - ")) << w->lblsetprod->text().toStdString();
+    EXPECT_TRUE(w->lblsetprod->text().endsWith(msg(66) + " 3"));
+}
+
+TEST_F(SetDelTest, AFailureNamesTheFileAndTheOtherSetsAreStillDeleted)
+{
+    makeSet(folder, "A.i00");
+    makeSet(folder, "B.i00");
+    st.SetIdxFile.open(at(folder, "A.i00"), 38, common::RecordFile::Mode::ReadWrite);
+    makeSet(folder, "C.i00");
+    auto *w = open<frmSetDel>("frmSetDel");
+    select(w->picker, {"A.i00", "B.i00", "C.i00"});
+    FileFaultScope faults([](common::FileStep step, const QString &path) {
+        if (step == common::FileStep::Delete && path.endsWith("B.m00"))
+            throw common::PelkError(common::ErrPermissionDenied);
+    });
+    ui.answer(common::vbYes).answer().answer();
+    w->cmdDel->click();
+    faults.clear();
+    st.SetIdxFile.close();
+    EXPECT_EQ(boxTexts()[1], kOpenInLabelEntry + " A.i00");
+    EXPECT_TRUE(boxTexts()[2].contains("B.m00")) << boxTexts()[2].toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"A.i00", "A.m00", "B.m00"}));
+}
+
+} // namespace
