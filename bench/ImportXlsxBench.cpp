@@ -1,7 +1,10 @@
-// The import of a 100,000-row workbook as an Import press does it: the workbook read once,
-// the measuring pass, and every row turned into a marker.
+// The import of a 100,000-row workbook as an Import press does it: the workbook read once, the
+// measuring pass, and every row written as a marker through the set writer, up to the swap.
+#include "common/SetRecords.h"
+#include "import/SetWriter.h"
 #include "import/SpreadsheetImport.h"
 #include "import/SpreadsheetReader.h"
+#include "import/TextLayouts.h"
 #include "platform/TextMeasure.h"
 
 #include <QFile>
@@ -15,6 +18,7 @@
 namespace {
 
 constexpr int kRows = 100000;
+constexpr int kProduct68Width = 2150;
 
 // Cable numbers, terminals and a copies column, saved with shared strings as spreadsheet
 // programs save them.
@@ -34,39 +38,43 @@ QString makeWorkbook(const QTemporaryDir &dir)
     return path;
 }
 
-import::SpreadsheetHandOver handOver(const QString &path)
+void ImportWorkbook100000(benchmark::State &state)
 {
+    QTemporaryDir dir;
     import::SpreadsheetHandOver h;
+    h.path = makeWorkbook(dir);
     h.copies = QStringLiteral("C");
     h.exclude = QStringLiteral("0");
     h.lineSlots = {QStringLiteral("A"), QStringLiteral("B"), QString(), QString(), QString()};
     h.lines = QStringLiteral("2");
     h.consecutive = QStringLiteral("0");
     h.sheets = {QStringLiteral("Cables")};
-    h.path = path;
-    return h;
-}
-
-void ImportWorkbook100000(benchmark::State &state)
-{
-    QTemporaryDir dir;
-    const QString path = makeWorkbook(dir);
-    const import::SpreadsheetHandOver h = handOver(path);
     const platform::PrinterTextMeasure measure(QStringLiteral(PELK_PROGRAM_DIR), {QStringLiteral("Arial"), 10, false, 0});
-    const import::TextWidth width = [&measure](const QString &t) { return measure.widthTwips(t); };
+    const import::WidthFn width = [&measure](const QString &t) { return measure.widthTwips(t); };
+    common::SetHeader header;
+    header.SetNme = QStringLiteral("bench");
+    header.SetProd = 68;
+    header.SetPoint = 10;
+    header.SetJust = QStringLiteral("2");
+    header.SetLines = 2;
+    header.SetFont = QStringLiteral("Arial");
+    header.SetStamp = common::kCurrentSetStamp;
+    import::LineFit fit;
+    fit.width = width;
+    fit.labelWidth = kProduct68Width;
     qint64 markers = 0;
     for (auto _ : state) {
-        markers = 0;
-        // An Import press reads the workbook once for its measuring pass and its markers.
-        auto reader = import::SpreadsheetReader::open(path);
+        auto reader = import::SpreadsheetReader::open(h.path);
         const auto sheets = import::chosenSheets(*reader, h);
-        const import::Measurement m = import::measureCells(sheets, h, width);
-        benchmark::DoNotOptimize(m.widest);
-        import::forEachMarker(sheets, h, 2, [&](const import::SheetMarker &marker) { markers += marker.copies > 0; });
+        fit.allFit = import::measureCells(sheets, h, width).widest <= kProduct68Width;
+        import::SetWriter writer(dir.filePath("bench.I00"), dir.filePath("bench.M00"), header, false);
+        import::ExcelImport(sheets, h, fit, writer, [](qint64) { return true; });
+        writer.commit();
+        markers = writer.markerCount();
     }
     if (markers != kRows)
         state.SkipWithError("not every row became a marker");
-    state.counters["rows"] = double(markers);
+    state.counters["markers"] = double(markers);
 }
 
 void ReadWorkbook100000(benchmark::State &state)
@@ -75,18 +83,21 @@ void ReadWorkbook100000(benchmark::State &state)
     const QString path = makeWorkbook(dir);
     for (auto _ : state) {
         auto reader = import::SpreadsheetReader::open(path);
-        const import::Worksheet *sheet = reader->sheet(QStringLiteral("Cables"));
-        benchmark::DoNotOptimize(sheet->usedRows());
+        benchmark::DoNotOptimize(reader->sheet(QStringLiteral("Cables"))->usedRows());
     }
 }
 
 } // namespace
 
-BENCHMARK(ImportWorkbook100000)->Name("bench_import_xlsx: 100,000 rows x 3 columns into markers")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ReadWorkbook100000)->Name("read a 100,000-row workbook")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ImportWorkbook100000)
+    ->Name("bench_import_xlsx: 100,000 rows x 3 columns into a set (2 lines and copies, product 68, point 10, Arial)")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(ReadWorkbook100000)->Name("read the 100,000-row workbook")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv); // fonts for the measuring pass
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,6 +1,8 @@
 #include "import/SpreadsheetImport.h"
 
 #include "common/Numbers.h"
+#include "import/SetWriter.h"
+#include "import/TextLayouts.h"
 
 #include <QSet>
 
@@ -239,5 +241,29 @@ void forEachMarker(const std::vector<const Worksheet *> &sheets, const Spreadshe
         }
     }
 }
+
+bool ExcelImport(const std::vector<const Worksheet *> &sheets, const SpreadsheetHandOver &handOver, const LineFit &fit,
+                 MarkerWriter &out, const std::function<bool(qint64)> &progress)
+{
+    qint64 shown = 0;
+    bool going = true;
+    QStringList records;
+    forEachMarker(sheets, handOver, out.labLines(), [&](const SheetMarker &m) {
+        if (!going || !(going = progress(++shown)))
+            return;
+        records.clear();
+        for (const QString &line : m.lines)
+            records << fit.fit(line);
+        out.writeMarker(records, m.copies);
+    });
+    return going;
+}
+
+QString maxLenText(const QString &caption, int widestTwips)
+{
+    return caption + QLatin1Char(' ') + QString::number(widestTwips / 1440.0, 'f', 2);
+}
+
+QString lineCountText(int lineCount) { return QStringLiteral(" No. of lines: ") + QString::number(lineCount); }
 
 } // namespace import

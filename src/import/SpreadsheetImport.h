@@ -15,6 +15,9 @@
 
 namespace import {
 
+class MarkerWriter;
+struct LineFit;
+
 // A column box's column: the code of its first character less 64 ("A" 1, "[" 27); the
 // no-column mark "@" gives 0, an empty box 0, a character before "@" a negative number.
 int columnOfBox(const QString &box);
@@ -121,5 +124,16 @@ struct SheetMarker {
 };
 void forEachMarker(const std::vector<const Worksheet *> &sheets, const SpreadsheetHandOver &handOver, int labLines,
                    const std::function<void(const SheetMarker &)> &marker);
+
+// The reader: every marker of the chosen sheets written through out, each line trimmed and
+// cut by fit, the lines per marker being the writer's. progress gets each marker's running
+// number before it is written; false from it stops (the result is then false).
+bool ExcelImport(const std::vector<const Worksheet *> &sheets, const SpreadsheetHandOver &handOver, const LineFit &fit,
+                 MarkerWriter &out, const std::function<bool(qint64)> &progress);
+
+// The import dialog's display of the measuring pass: lblLen (the caption, a blank and the
+// width in inches to two places) and lblOLines.
+QString maxLenText(const QString &caption, int widestTwips);
+QString lineCountText(int lineCount);
 
 } // namespace import
