@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/SpreadsheetImport.h"
 #include "import/TextLayouts.h"
 
 #include <QString>
@@ -18,6 +19,8 @@ struct ImportRequest {
     bool copiesField = false;
     QString scores = QStringLiteral("0");
     PreScan scan;
+    // Workbooks: the chosen worksheets and columns.
+    SpreadsheetHandOver workbook;
 };
 
 // The chooser's name test of a type on the chosen path.

@@ -126,6 +126,7 @@ void frmImp::layOut()
     lblimpSet = label("lblimpSet", this, 120, 6960, 12255, 255);
     lblType = label("lblType", this, 0, 0, 0, 0);
     lblType->setVisible(false);
+    xl = new XlChooser(st, this);
 
     connect(picker, &sets::FolderPicker::folderChanged, this, [this](const QString &folder) {
         m_fileChosen = false;
@@ -136,7 +137,18 @@ void frmImp::layOut()
         m_fileChosen = !name.isEmpty();
         lblimpSet->setText(m_fileChosen ? sets::chosenFilePath(picker->dirPath(), name) : picker->dirPath());
     });
-    connect(picker, &sets::FolderPicker::fileDoubleClicked, this, &frmImp::cmdAcpt_Click);
+    connect(picker, &sets::FolderPicker::fileDoubleClicked, this, [this] {
+        if (typeCode() != kWorkbook) {
+            cmdAcpt_Click();
+            return;
+        }
+        xl->lstWorkSheet->clear();
+        xl->lblWorkSheet->clear();
+        const QString name = picker->fileName();
+        if (!name.isEmpty())
+            xl->ListWorkSheets(sets::chosenFilePath(picker->dirPath(), name));
+    });
+    connect(cmdViewFile, &QPushButton::clicked, this, [this] { xl->cmdViewFile_Click(lblimpSet->text()); });
     connect(picker, &sets::FolderPicker::fileReturnPressed, this, &frmImp::cmdAcpt_Click);
     connect(txtPattern, &QLineEdit::textChanged, this, &frmImp::txtPattern_Change);
     connect(cmdAcpt, &QPushButton::clicked, this, &frmImp::cmdAcpt_Click);
@@ -175,11 +187,24 @@ void frmImp::Form_Load()
             folder = rsDeflt->value(QStringLiteral("DimpPth")).toString();
             UseLstColmn = static_cast<quint8>(rsDeflt->value(QStringLiteral("UseLstColmn")).toInt());
             DelimitsLine = static_cast<quint8>(rsDeflt->value(QStringLiteral("DelimitsLine")).toInt());
+            auto int16 = [&](const QString &c) { return static_cast<qint16>(rsDeflt->value(c).toInt()); };
+            DexpPth = rsDeflt->value(QStringLiteral("DexpPth")).toString();
+            XlDefaults.XlCopies = int16(QStringLiteral("XlCopies"));
+            XlDefaults.XlExcludeRows = int16(QStringLiteral("XlExcludeRows"));
+            for (int i = 0; i < 5; ++i)
+                XlDefaults.XlColumn[i] = int16(QStringLiteral("XlColumn%1").arg(i + 1));
+            XlDefaults.XlImpLines = int16(QStringLiteral("XlImpLines"));
+            XlDefaults.First_Column = static_cast<quint8>(rsDeflt->value(QStringLiteral("First_Column")).toInt());
         }
     } catch (const common::PelkError &) {
         // Without the settings the chooser starts on its built-in values.
     }
-    folder = common::rtrimmed(folder);
+    showStoredFolder(folder);
+}
+
+void frmImp::showStoredFolder(const QString &stored)
+{
+    QString folder = common::rtrimmed(stored);
     const QString fallback = common::paths::join(st.AppDir, QStringLiteral("data"));
     if (folder.isEmpty() || !common::paths::folderExists(folder))
         folder = common::paths::folderExists(fallback) ? fallback : sets::FolderPicker::startFolder(folder);
@@ -219,6 +244,15 @@ void frmImp::Form_Activate()
         txtPattern->setVisible(false);
         txtPattern->setEnabled(false);
         lblPattern->setVisible(true);
+    }
+    if (code == kWorkbook) {
+        cmdViewFile->setVisible(true);
+        cmdViewFile->setEnabled(true);
+        xl->Preset(XlDefaults);
+        m_fileChosen = false;
+        showStoredFolder(DexpPth);
+    } else {
+        xl->hideArea();
     }
 }
 
@@ -293,6 +327,10 @@ void frmImp::cmdAcpt_Click()
             return;
         }
         st.LabLines = static_cast<qint16>(request.scan.fields);
+    } else if (code == kWorkbook) {
+        if (!xl->checkForAccept(path, filimp))
+            return;
+        request.workbook = xl->handOver(path);
     }
     KeepLoaded = -1;
     auto *dlg = new frmImport(st, request);

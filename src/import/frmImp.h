@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/ImportRules.h"
+#include "import/XlChooser.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -56,6 +57,8 @@ public:
     QPushButton *cmdAcpt, *cmdCan, *cmdViewFile;
 
     qint16 KeepLoaded = 0;
+    // The worksheet area and preview of workbook imports.
+    XlChooser *xl;
 
 protected:
     bool event(QEvent *e) override;
@@ -71,6 +74,10 @@ private:
     QString m_pattern = QStringLiteral("*.*");
     bool m_fileChosen = false;
     quint8 UseLstColmn = 0, DelimitsLine = 0;
+    XlChooser::Defaults XlDefaults;
+    QString DexpPth;
+    // Sets the lists to a stored folder, or the program's data folder when it is missing.
+    void showStoredFolder(const QString &stored);
     QPointer<QWidget> m_dialog;
     bool m_lostToBox = false;
 };

@@ -10,6 +10,7 @@
 #include "common/WindowHelpers.h"
 #include "import/LineReader.h"
 #include "import/SetWriter.h"
+#include "import/XlChooser.h"
 #include "platform/PrinterFonts.h"
 #include "platform/TextMeasure.h"
 #include "sets/Conversion.h"
@@ -31,6 +32,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <algorithm>
+#include <map>
 
 namespace import {
 
@@ -184,6 +186,13 @@ void frmImport::layOut()
     cmdTrunLeft = button("cmdTrunLeft", FramSet, QStringLiteral("Import Truncating Left"), 2640, 1800, 2400);
     cmdTrunRight = button("cmdTrunRight", FramSet, QStringLiteral("Import Truncating Right"), 5160, 1800, 2400);
     cmdImpCan = button("cmdImpCan", FramSet, QStringLiteral("Cancel"), 2640, 2340, 2400);
+    lbltmpFont = label("lbltmpFont", FramSet, {}, 120, 900, 7500, 255);
+    lblMaxChar = label("lblMaxChar", FramSet, QStringLiteral("Length needed to print using the current font size"), 120,
+                       1200, 5000, 255);
+    lblMaxCharEnt = label("lblMaxCharEnt", FramSet, {}, 5220, 1200, 1000, 255);
+    lblNewFontSize = label("lblNewFontSize", FramSet, {}, 6300, 1200, 600, 255);
+    for (QLabel *l : {lbltmpFont, lblMaxChar, lblMaxCharEnt, lblNewFontSize})
+        l->setVisible(false);
     FramSet->setVisible(false);
     FramSet->setEnabled(false);
 
@@ -216,6 +225,7 @@ void frmImport::layOut()
     connect(cmdTrunRight, &QPushButton::clicked, this, &frmImport::cmdTrunRight_Click);
     connect(cmdTrunLeft, &QPushButton::clicked, this, &frmImport::cmdTrunLeft_Click);
     connect(cmdImpCan, &QPushButton::clicked, this, &frmImport::cmdImpCan_Click);
+    connect(cmdChngFont, &QPushButton::clicked, this, &frmImport::cmdChngFont_Click);
     connect(comProd, QOverload<int>::of(&QComboBox::activated), this, &frmImport::comProd_Click);
     connect(comStyle, QOverload<int>::of(&QComboBox::activated), this, &frmImport::comStyle_Click);
     connect(comFont, QOverload<int>::of(&QComboBox::activated), this, &frmImport::comFont_Click);
@@ -251,6 +261,10 @@ void frmImport::setUp()
     lblType->setText(QString::number(m_req.type));
     setWindowTitle(m_req.caption);
     txtsetNme->setText(defaultSetName(m_req.path));
+    if (m_req.type == kWorkbook) {
+        for (QLabel *l : {lblOLines, lblLen})
+            l->setVisible(true);
+    }
     if (m_req.type == kDelimited) {
         for (QLabel *l : {lblOdsc, lblOLines, lblLpi, lblCpi, LblCntr, lblLen})
             l->setVisible(true);
@@ -312,6 +326,8 @@ void frmImport::setUp()
     if (m_req.type == kDelimited)
         DsplAscDelim();
     ListsReady = -1;
+    if (m_req.type == kWorkbook)
+        DsplExcel();
 }
 
 QString frmImport::productEntry(bool byMetric) const
@@ -428,6 +444,35 @@ void frmImport::DsplAscDelim()
     lblLen->setText(LangMsg(st, 402) + QLatin1Char(' ') + QString::number(m_req.scan.longest));
 }
 
+platform::MeasureFont frmImport::currentFont() const
+{
+    const float point = static_cast<float>(sets::numberOfText(txtStyle->text()));
+    // A fixed-pitch code measures by its pitch, never as a point size of 600 and more.
+    platform::MeasureFont font{rtrimmed(txtFont->text()), point, false, 0};
+    if (sets::pointBase(point) > 0)
+        font.pitch = sets::CalcPitch(point);
+    return font;
+}
+
+void frmImport::DsplExcel()
+{
+    Measurement m;
+    try {
+        common::BusyPointer busy;
+        auto book = SpreadsheetReader::open(m_req.workbook.path, readerLimits(st));
+        const platform::PrinterTextMeasure measure(st.AppDir, currentFont());
+        m = measureCells(chosenSheets(*book, m_req.workbook), m_req.workbook,
+                         [&measure](const QString &t) { return measure.widthTwips(t); });
+    } catch (const WorkbookError &e) {
+        st.ui.messageBox(e.message());
+        return;
+    }
+    lblLen->setText(maxLenText(LangMsg(st, 402), m.widest));
+    lblOLines->setText(lineCountText(m.lineCount));
+    if (sets::numberOfText(txtLines->text()) > m.lineCount)
+        txtLines->setText(QString::number(m.lineCount));
+}
+
 void frmImport::DsplNoChr()
 {
     lblNochr->setText(charsPerLineText(ImpPoint, ImpLabWdth, chkLand->isChecked()));
@@ -443,14 +488,22 @@ void frmImport::DsplLines()
     ImpMaxLines = fit->maxLines;
     if (sets::numberOfText(txtLines->text()) > ImpMaxLines)
         txtLines->setText(QString::number(ImpMaxLines));
+    if (m_req.type == kWorkbook && ListsReady)
+        DsplExcel();
 }
 
 // ---- header fields
 
 bool frmImport::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowActivate)
+    if (e->type() == QEvent::WindowActivate) {
         WidthDone = 0;
+        if (m_req.type == kWorkbook && ListsReady && st.ui.modalDepth() == 0 && ImpRunning != -1)
+            QTimer::singleShot(0, this, [self = QPointer<frmImport>(this)] {
+                if (self)
+                    self->DsplExcel();
+            });
+    }
     return QWidget::event(e);
 }
 
@@ -759,26 +812,63 @@ void frmImport::cmdImp_Click()
         return;
     if (!runChecks())
         return;
-    const float point = static_cast<float>(sets::numberOfText(txtStyle->text()));
-    // A fixed-pitch code measures by its pitch, never as a point size of 600 and more.
-    platform::MeasureFont font{rtrimmed(txtFont->text()), point, false, 0};
-    if (sets::pointBase(point) > 0)
-        font.pitch = sets::CalcPitch(point);
+    const platform::MeasureFont font = currentFont();
+    const float point = static_cast<float>(font.points);
     const platform::PrinterTextMeasure measure(st.AppDir, font);
     const WidthFn width = [&measure](const QString &t) { return measure.widthTwips(t); };
+    // One reading of a workbook serves this press's measuring pass and its markers.
+    m_book.reset();
+    std::vector<const Worksheet *> sheets;
+    if (m_req.type == kWorkbook) {
+        try {
+            common::BusyPointer busy;
+            m_book = SpreadsheetReader::open(m_req.workbook.path, readerLimits(st));
+            sheets = chosenSheets(*m_book, m_req.workbook);
+        } catch (const WorkbookError &e) {
+            m_book.reset();
+            st.ui.messageBox(e.message());
+            return;
+        }
+    }
     bool allFit = false;
     if (WidthDone == 0 && m_req.type != kOtherComma) {
         qint32 widest = 0;
         try {
             common::BusyPointer busy;
-            LineReader reader(m_req.path);
-            widest = measureText(m_layout, reader, width);
+            if (m_req.type == kWorkbook) {
+                widest = measureCells(sheets, m_req.workbook, width).widest;
+            } else {
+                LineReader reader(m_req.path);
+                widest = measureText(m_layout, reader, width);
+            }
         } catch (const PelkError &e) {
             common::ShowErrorBox(st, e);
             return;
         }
         if (widest > ImpLabWdth) {
-            LoadTruncate();
+            int proposal = 0;
+            // A fixed-pitch code's width comes from its pitch: no point size to propose.
+            if (m_req.type == kWorkbook && font.pitch == 0) {
+                std::map<int, std::unique_ptr<platform::PrinterTextMeasure>> sized;
+                auto sizedWidth = [&](const QString &t, int size) {
+                    auto &m = sized[size];
+                    if (!m)
+                        m = std::make_unique<platform::PrinterTextMeasure>(
+                            st.AppDir, platform::MeasureFont{font.name, double(size), false, 0});
+                    return m->widthTwips(t);
+                };
+                common::BusyPointer busy;
+                proposal = fitFontSize(sheets, m_req.workbook, ImpLabWdth, sets::toWholeNumber(point), sizedWidth);
+                if (proposal < 5) {
+                    st.ui.messageBox(QStringLiteral(
+                        "There is at least one cell in your file that exceeds the amount of text that will fit on "
+                        "this label in any point size. Please check your file or select another label."));
+                    m_book.reset();
+                    return;
+                }
+            }
+            m_book.reset();
+            LoadTruncate(widest, proposal);
             return;
         }
         m_cutLeft = false;
@@ -821,17 +911,23 @@ void frmImport::cmdImp_Click()
         h.SetLand = chkLand->isChecked() ? -1 : 0;
         h.SetStamp = common::kCurrentSetStamp;
         SetWriter writer(st.IdxPath, st.MrkPath, h, AppendSet == -1);
-        LineReader reader(m_req.path);
         QElapsedTimer sinceEvents;
         sinceEvents.start();
-        const bool complete = readText(m_layout, reader, writer, fit, [this, &sinceEvents](qint64 shown) {
+        const Progress progress = [this, &sinceEvents](qint64 shown) {
             if (sinceEvents.elapsed() >= kEventsEveryMs) {
                 lblView->setText(QString::number(shown));
                 QCoreApplication::processEvents();
                 sinceEvents.restart();
             }
             return !m_cancel;
-        });
+        };
+        bool complete;
+        if (m_req.type == kWorkbook) {
+            complete = ExcelImport(sheets, m_req.workbook, fit, writer, progress);
+        } else {
+            LineReader reader(m_req.path);
+            complete = readText(m_layout, reader, writer, fit, progress);
+        }
         if (complete) {
             writer.commit();
             m_header = h;
@@ -842,6 +938,7 @@ void frmImport::cmdImp_Click()
     } catch (const std::bad_alloc &) {
         common::ShowErrorBox(st, PelkError(common::ErrOutOfMemory));
     }
+    m_book.reset();
     ImpRunning = 0;
     lblWait->setVisible(false);
     lblView->setVisible(false);
@@ -886,8 +983,18 @@ void frmImport::OpenImported()
         sets::closeSetFiles(st);
 }
 
-void frmImport::LoadTruncate()
+void frmImport::LoadTruncate(qint32 widest, int proposedSize)
 {
+    const bool proposal = m_req.type == kWorkbook;
+    lblMaxChar->setVisible(proposal);
+    lblMaxCharEnt->setVisible(proposal);
+    lbltmpFont->setVisible(proposal && proposedSize > 0);
+    cmdChngFont->setVisible(proposal && proposedSize > 0);
+    if (proposal) {
+        lbltmpFont->setText(QStringLiteral("Font size %1 Points will allow import to proceed without losing data.").arg(proposedSize));
+        lblNewFontSize->setText(QString::number(proposedSize));
+        lblMaxCharEnt->setText(QString::number(widest / 1440.0, 'f', 2));
+    }
     FramSet->setEnabled(true);
     FramSet->setVisible(true);
     FramSet->raise();
@@ -902,6 +1009,15 @@ void frmImport::truncateAndImport(bool left)
     WidthDone = -1;
     m_cutLeft = left;
     TrunChoice = left ? 7 : 6;
+    FramSet->setVisible(false);
+    FramSet->setEnabled(false);
+    cmdImp_Click();
+}
+
+void frmImport::cmdChngFont_Click()
+{
+    txtStyle->setText(lblNewFontSize->text());
+    WidthDone = 0;
     FramSet->setVisible(false);
     FramSet->setEnabled(false);
     cmdImp_Click();

@@ -3,6 +3,8 @@
 #include "common/Database.h"
 #include "common/SetRecords.h"
 #include "import/ImportRules.h"
+#include "import/SpreadsheetReader.h"
+#include "platform/TextMeasure.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -40,6 +42,7 @@ public:
     void cmdTrunRight_Click();
     void cmdTrunLeft_Click();
     void cmdImpCan_Click();
+    void cmdChngFont_Click();
     void comProd_Click(int index);
     void comStyle_Click(int index);
     void comFont_Click(int index);
@@ -54,6 +57,8 @@ public:
     QPushButton *cmdImp, *cmdCan, *cmdChngFont, *cmdTrunLeft, *cmdTrunRight, *cmdImpCan;
     QLabel *lblWait, *lblView, *lblScores, *lblType;
     QLabel *lblInfo0, *lblInfo2;
+    // Workbook imports: the size proposed by the width prompt.
+    QLabel *lbltmpFont, *lblMaxChar, *lblMaxCharEnt, *lblNewFontSize;
 
     // Dialog state shared by the header entry and the run.
     qint16 ListsReady = 0;
@@ -80,6 +85,10 @@ private:
     void fillPoints();
     void fillFonts();
     void DsplAscDelim();
+    // Workbook imports: the measuring pass shown as width and line count.
+    void DsplExcel();
+    // The printer font of the header boxes, as the run measures lines in it.
+    platform::MeasureFont currentFont() const;
 
     QString productEntry(bool byMetric) const;
     bool seekProduct(double code, bool mustBeActive);
@@ -99,7 +108,7 @@ private:
     void pressImport();
 
     bool runChecks();
-    void LoadTruncate();
+    void LoadTruncate(qint32 widest = 0, int proposedSize = 0);
     // The width prompt answered: lines are cut at their start (left) or end, then Import.
     void truncateAndImport(bool left);
     void writeSet();
@@ -122,6 +131,8 @@ private:
     common::SetHeader m_storedHeader;
     common::SetHeader m_header;
     TextLayout m_layout;
+    // The workbook read by one press of Import, for its measuring pass and its markers.
+    std::unique_ptr<SpreadsheetReader> m_book;
 };
 
 } // namespace import

@@ -101,7 +101,7 @@ TEST_F(CommandsTest, EveryEntryPointPassesTheGateOfItsLevel)
                 EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Critical);
             } else {
                 // The import types without a reader pass the gate and open nothing yet.
-                const bool noWindowYet = QStringList{"MnuImpExcel", "MnuImpTp1", "MnuImptp2", "MnuImpXmt"}.contains(e.name);
+                const bool noWindowYet = QStringList{"MnuImpTp1", "MnuImptp2", "MnuImpXmt"}.contains(e.name);
                 EXPECT_EQ(ran, !noWindowYet) << what;
                 EXPECT_EQ(ui.beeps, 0) << what;
             }
@@ -151,7 +151,12 @@ TEST_F(CommandsTest, PresetsOfTheWindowsOpened)
     opened.clear();
     w->commands().run("MnuImptp3");
     EXPECT_TRUE(opened[0].presets.contains({"txtPattern.enabled", false}));
-    for (const char *entry : {"MnuImpExcel", "MnuImpTp1", "MnuImptp2", "MnuImpXmt"}) {
+    opened.clear();
+    w->commands().run("MnuImpExcel");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].presets.contains({"lblType", QString("4")}));
+    EXPECT_TRUE(opened[0].presets.contains({"txtPattern.enabled", false}));
+    for (const char *entry : {"MnuImpTp1", "MnuImptp2", "MnuImpXmt"}) {
         opened.clear();
         w->commands().run(entry);
         EXPECT_TRUE(opened.empty()) << entry << ": no reader for the type yet";

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "import/SpreadsheetImport.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+class QWidget;
+
+namespace common {
+struct AppState;
+}
+
+namespace import {
+
+// The reader's limits in this program: the .xls helper in the program folder.
+ReaderLimits readerLimits(const common::AppState &st);
+
+// The import chooser's worksheet area and preview for spreadsheet workbooks. The controls
+// are children of the chooser window, placed in its coordinates.
+class XlChooser : public QObject {
+    Q_OBJECT
+public:
+    // The settings row's spreadsheet defaults.
+    struct Defaults {
+        qint16 XlCopies = 0;
+        qint16 XlExcludeRows = 0;
+        qint16 XlColumn[5] = {0, 0, 0, 0, 0};
+        qint16 XlImpLines = 0;
+        quint8 First_Column = 1;
+    };
+
+    XlChooser(common::AppState &st, QWidget *chooser);
+
+    // Shows the area with the boxes preset from the defaults and an empty worksheet list.
+    void Preset(const Defaults &defaults);
+    // Hides and disables the area and the preview (other import types).
+    void hideArea();
+    // Lists the worksheets of the workbook at path; a workbook that cannot be read shows its
+    // message and leaves the list empty.
+    void ListWorkSheets(const QString &path);
+    void cmdViewFile_Click(const QString &path);
+    // Accept's worksheet and column checks; false after a refusal, its message shown and the
+    // focus placed. fileList takes the focus when no worksheet is chosen.
+    bool checkForAccept(const QString &path, QWidget *fileList);
+    // What Accept hands to the import dialog.
+    SpreadsheetHandOver handOver(const QString &path) const;
+
+    QGroupBox *FrameWorkSheet;
+    QListWidget *lstWorkSheet;
+    QLabel *lblWorkSheet;
+    QLabel *lblXlColCopy, *lblExcludeRows, *lblXlNoLines;
+    QLineEdit *txtXlColCopy, *txtExcludeRows, *txtXlNoLines;
+    QLabel *lblImpColmn[5];
+    QLineEdit *txtImpColmn[5];
+    QGroupBox *FrameView;
+    QTableWidget *MSFlexGridXl;
+    QPushButton *cmdDone;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void txtXlNoLines_LostFocus();
+    void showLines(int lines);
+    void ViewWorkSheet(const QString &path);
+    // Opens the workbook and gives the worksheet named in lblWorkSheet to use; false after
+    // showing why it could not.
+    bool withChosenSheet(const QString &path, const std::function<void(const Worksheet &)> &use);
+    WorksheetBoxes boxes() const;
+    void message(const QString &text);
+
+    common::AppState &st;
+    quint8 m_firstColumn = 1;
+};
+
+} // namespace import
