@@ -101,7 +101,7 @@ TEST_F(CommandsTest, EveryEntryPointPassesTheGateOfItsLevel)
                 EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Critical);
             } else {
                 // The import types without a reader pass the gate and open nothing yet.
-                const bool noWindowYet = QStringList{"MnuImpExcel", "MnuImpTp1", "MnuImptp2", "MnuImpXmt"}.contains(e.name);
+                const bool noWindowYet = QStringList{"MnuImpExcel"}.contains(e.name);
                 EXPECT_EQ(ran, !noWindowYet) << what;
                 EXPECT_EQ(ui.beeps, 0) << what;
             }
