@@ -136,6 +136,9 @@ TEST_F(CommandsTest, PresetsOfTheWindowsOpened)
         {"MnuImpDel", "frmImp", "txtPattern", "*.txt;*.csv"},
         {"MnuImpDel", "frmImp", "lblType", "2"},
         {"MnuImptp3", "frmImp", "lblType", "8"},
+        {"MnuImpTp1", "frmImp", "lblType", "5"},
+        {"MnuImptp2", "frmImp", "lblType", "6"},
+        {"MnuImpXmt", "frmImp", "lblType", "7"},
     };
     for (const auto &c : cases) {
         opened.clear();
@@ -151,7 +154,7 @@ TEST_F(CommandsTest, PresetsOfTheWindowsOpened)
     opened.clear();
     w->commands().run("MnuImptp3");
     EXPECT_TRUE(opened[0].presets.contains({"txtPattern.enabled", false}));
-    for (const char *entry : {"MnuImpExcel", "MnuImpTp1", "MnuImptp2", "MnuImpXmt"}) {
+    for (const char *entry : {"MnuImpExcel"}) {
         opened.clear();
         w->commands().run(entry);
         EXPECT_TRUE(opened.empty()) << entry << ": no reader for the type yet";
