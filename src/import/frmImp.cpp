@@ -8,6 +8,7 @@
 #include "common/Paths.h"
 #include "common/Twips.h"
 #include "common/WindowHelpers.h"
+#include "import/ForeignDatabases.h"
 #include "import/LineReader.h"
 #include "import/frmImport.h"
 #include "sets/FolderPicker.h"
@@ -302,7 +303,9 @@ void frmImp::cmdAcpt_Click()
     }
     const int code = typeCode();
     const QString path = lblimpSet->text();
-    if (!nameTestPasses(code, path) || !fileHasBytes(path)) {
+    // A foreign index file needs its companion; none is created.
+    const bool companionMissing = code == kOtherType1 && !fileHasBytes(vornCompanionPath(path));
+    if (!nameTestPasses(code, path) || !fileHasBytes(path) || companionMissing) {
         st.ui.messageBox(LangMsg(st, 311));
         filimp->setFocus();
         return;

@@ -232,7 +232,8 @@ void frmImport::layOut()
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &frmImport::cmdCan_Click);
     m_watch = new common::DeactivationWatch(this, st.ui, [this] {
-        if (ImpRunning == 0 || ImpDone == -1)
+        // Between the sets of a file the dialog stays.
+        if ((ImpRunning == 0 && !m_laterSet) || ImpDone == -1)
             close();
     });
 }
@@ -325,6 +326,10 @@ void frmImport::setUp()
     }
     if (m_req.type == kDelimited)
         DsplAscDelim();
+    if (isSetLayout(m_req.type) && !prescanSets()) {
+        m_closedAtLoad = true;
+        return;
+    }
     ListsReady = -1;
     if (m_req.type == kWorkbook)
         DsplExcel();
@@ -763,11 +768,18 @@ bool frmImport::runChecks()
     const QString name = rtrimmed(txtsetNme->text());
     if (name.isEmpty() || !sets::isValidSetName(name))
         return refuse(326, txtsetNme);
-    if (name != m_answeredName && !askExistingSet(false))
-        return false;
-    // An existing set keeps the spelling of its files; a new one gets ".I00" and ".M00".
-    st.IdxPath = m_existingIdx ? *m_existingIdx : common::paths::join(st.CfgDataDir, name + QStringLiteral(".I00"));
-    st.MrkPath = common::paths::resolve(st.CfgDataDir, name + QStringLiteral(".M00"));
+    if (m_laterSet) {
+        if (!laterSetPaths()) {
+            close(); // the operator keeps the later version: the multi-set run ends here
+            return false;
+        }
+    } else {
+        if (name != m_answeredName && !askExistingSet(false))
+            return false;
+        // An existing set keeps the spelling of its files; a new one gets ".I00" and ".M00".
+        st.IdxPath = m_existingIdx ? *m_existingIdx : common::paths::join(st.CfgDataDir, name + QStringLiteral(".I00"));
+        st.MrkPath = common::paths::resolve(st.CfgDataDir, name + QStringLiteral(".M00"));
+    }
 
     if (rtrimmed(txtProd->text()).isEmpty() || rtrimmed(txtStyle->text()).isEmpty())
         return refuse(86, txtProd);
@@ -785,6 +797,8 @@ bool frmImport::runChecks()
     } else if (const int message = checkImportLines(txtLines->text(), ImpMaxLines, lines)) {
         return refuse(message, txtLines);
     }
+    if (FileLines != 0 && sets::numberOfText(txtLines->text()) != FileLines)
+        return refuse(88, txtLines);
     const bool dbl = AppendSet == -1 ? m_storedHeader.SetDbl == -1 : chkDbls->isChecked();
     if (m_req.type == kDelimited && !m_req.linesMode && (lines > 1 || dbl))
         return refuse(303, usable(txtLines));
@@ -831,7 +845,7 @@ void frmImport::cmdImp_Click()
         }
     }
     bool allFit = false;
-    if (WidthDone == 0 && m_req.type != kOtherComma) {
+    if (WidthDone == 0 && m_req.type != kOtherComma && !isSetLayout(m_req.type)) {
         qint32 widest = 0;
         try {
             common::BusyPointer busy;
@@ -874,7 +888,7 @@ void frmImport::cmdImp_Click()
         m_cutLeft = false;
         TrunChoice = 6;
         allFit = true;
-    } else if (m_req.type == kOtherComma) {
+    } else if (m_req.type == kOtherComma || isSetLayout(m_req.type)) {
         TrunChoice = 6;
     }
     WidthDone = 0;
@@ -921,9 +935,11 @@ void frmImport::cmdImp_Click()
             }
             return !m_cancel;
         };
-        bool complete;
+        bool complete = false;
         if (m_req.type == kWorkbook) {
             complete = ExcelImport(sheets, m_req.workbook, fit, writer, progress);
+        } else if (isSetLayout(m_req.type)) {
+            complete = writeSetMarkers(writer, progress);
         } else {
             LineReader reader(m_req.path);
             complete = readText(m_layout, reader, writer, fit, progress);
@@ -935,6 +951,8 @@ void frmImport::cmdImp_Click()
         }
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
+    } catch (const IllegalImportFile &) {
+        st.ui.messageBox(LangMsg(st, 311));
     } catch (const std::bad_alloc &) {
         common::ShowErrorBox(st, PelkError(common::ErrOutOfMemory));
     }
@@ -949,6 +967,16 @@ void frmImport::cmdImp_Click()
     }
     if (!written)
         return;
+    try {
+        if (isSetLayout(m_req.type) && nextSet())
+            return;
+    } catch (const IllegalImportFile &) {
+        // A later set of the file does not hold together; the sets written stay.
+        st.ui.messageBox(LangMsg(st, 311));
+        ImpDone = -1;
+        close();
+        return;
+    }
     st.ui.messageBox(LangMsg(st, 328));
     ImpDone = -1;
     if (OpenImport == 1)

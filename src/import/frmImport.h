@@ -2,8 +2,10 @@
 
 #include "common/Database.h"
 #include "common/SetRecords.h"
+#include "import/ForeignDatabases.h"
 #include "import/ImportRules.h"
 #include "import/SpreadsheetReader.h"
+#include "import/XmtImport.h"
 #include "platform/TextMeasure.h"
 
 #include <QPointer>
@@ -71,6 +73,9 @@ public:
     float ImpPoint = 0, ImpPitch = 0;
     quint8 DftSort = 0, DftMetric = 0, DDfltFont = 0, OpenImport = 0, OverwriteFile = 1;
     QString DFont = QStringLiteral("Arial");
+    // Xmt files and foreign label databases: the sets of the file and the one shown.
+    qint16 SetCount = 0, SetNo = 0, SetsShown = 0, FirstSet = 0, FileRefused = 0, NoMoreSets = 0;
+    QString SetVer;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -114,6 +119,19 @@ private:
     void writeSet();
     void OpenImported();
 
+    // Types 5 to 7 (frmImportSets.cpp). The pre-scan at load; false when it refused the file
+    // or found no set, having said so.
+    bool prescanSets();
+    void showFacts(const QString &desc, const QString &lines, const QString &lpi, const QString &cpi, int longest,
+                   std::optional<bool> dbl);
+    void DsplXmt();
+    bool DsplVorn();
+    bool writeSetMarkers(MarkerWriter &out, const Progress &progress);
+    // The paths of a later set; false when its files exist and the operator keeps them.
+    bool laterSetPaths();
+    // After a set was written: shows the next set of the file; false when none is left.
+    bool nextSet();
+
     common::AppState &st;
     ImportRequest m_req;
     common::db::Database MainDb;
@@ -133,6 +151,17 @@ private:
     TextLayout m_layout;
     // The workbook read by one press of Import, for its measuring pass and its markers.
     std::unique_ptr<SpreadsheetReader> m_book;
+    std::unique_ptr<XmtFile> m_xmt;
+    XmtScan m_xmtScan;
+    XmtSetFacts m_xmtFacts;
+    XmtProducts m_products;
+    std::unique_ptr<VornDatabase> m_vorn;
+    VornSetFacts m_vornFacts;
+    std::unique_ptr<Other2File> m_dta;
+    bool m_laterSet = false;
 };
+
+// Types whose files are pre-scanned at load and read without a measuring pass.
+bool isSetLayout(int type);
 
 } // namespace import

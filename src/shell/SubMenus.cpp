@@ -43,7 +43,7 @@ QPushButton *commandButton(QWidget *parent, const QString &name)
 
 } // namespace
 
-bool importTypeOpens(int code) { return (code >= 1 && code <= 4) || code == 8; }
+bool importTypeOpens(int code) { return code >= 1 && code <= 8; }
 
 Presets importChooserPresets(const QString &caption, const QString &pattern, bool lockPattern, const QString &typeCode)
 {

@@ -100,9 +100,7 @@ TEST_F(CommandsTest, EveryEntryPointPassesTheGateOfItsLevel)
                 EXPECT_EQ(ui.boxes[0].text, QStringLiteral("Improper level of access - please consult system administrator"));
                 EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Critical);
             } else {
-                // The import types without a reader pass the gate and open nothing yet.
-                const bool noWindowYet = QStringList{"MnuImpTp1", "MnuImptp2", "MnuImpXmt"}.contains(e.name);
-                EXPECT_EQ(ran, !noWindowYet) << what;
+                EXPECT_TRUE(ran) << what;
                 EXPECT_EQ(ui.beeps, 0) << what;
             }
             if (QString(e.name) == "MnuDMenu" && w->MnuDMenu->text() != panelCaption)
@@ -136,6 +134,9 @@ TEST_F(CommandsTest, PresetsOfTheWindowsOpened)
         {"MnuImpDel", "frmImp", "txtPattern", "*.txt;*.csv"},
         {"MnuImpDel", "frmImp", "lblType", "2"},
         {"MnuImptp3", "frmImp", "lblType", "8"},
+        {"MnuImpTp1", "frmImp", "lblType", "5"},
+        {"MnuImptp2", "frmImp", "lblType", "6"},
+        {"MnuImpXmt", "frmImp", "lblType", "7"},
     };
     for (const auto &c : cases) {
         opened.clear();
@@ -156,11 +157,6 @@ TEST_F(CommandsTest, PresetsOfTheWindowsOpened)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(opened[0].presets.contains({"lblType", QString("4")}));
     EXPECT_TRUE(opened[0].presets.contains({"txtPattern.enabled", false}));
-    for (const char *entry : {"MnuImpTp1", "MnuImptp2", "MnuImpXmt"}) {
-        opened.clear();
-        w->commands().run(entry);
-        EXPECT_TRUE(opened.empty()) << entry << ": no reader for the type yet";
-    }
 }
 
 TEST_F(CommandsTest, AStillLoadedWindowTakesTheNewMode)
