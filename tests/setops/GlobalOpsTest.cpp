@@ -201,7 +201,11 @@ TEST_F(GlobalOpsTest, EachFailingFileStepLeavesTheOldSetOrACompleteNewOne)
     const QList<FixtureMarker> markers = {{{"A/B"}, 2, "S     ", 1}, {{"C"}}};
     for (const bool isFill : {true, false}) {
         SCOPED_TRACE(isFill ? "fill" : "mirror");
-        auto run = [&] { return isFill ? fill() : mirror(); };
+        // The header as the window read it, outside the faults.
+        const common::SetHeader shown = fixtureHeader(1);
+        auto run = [&] {
+            return isFill ? ExpandFill(st, *rsProd, *rsStyle, shown) : GlobMirror(st, MirrorSettings{}, shown);
+        };
         writeFixtureSet(idx, fixtureHeader(1), markers);
         const QByteArray iBefore = fileBytes(idx), mBefore = fileBytes(st.MrkPath);
         QList<common::FileStep> steps;
