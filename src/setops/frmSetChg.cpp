@@ -13,6 +13,7 @@
 #include "platform/PrinterFonts.h"
 #include "setops/ChangeSetRules.h"
 #include "setops/RewriteSet.h"
+#include "setops/frmGlobal.h"
 #include "sets/PointRules.h"
 #include "sets/SetFiles.h"
 
@@ -612,6 +613,7 @@ void frmSetChg::closeEvent(QCloseEvent *event)
 void registerSetOpsWindows(common::WorkWindows &windows)
 {
     windows.registerWindow(QStringLiteral("frmSetChg"), [](common::AppState &s) { return new frmSetChg(s); });
+    windows.registerWindow(QStringLiteral("frmGlobal"), [](common::AppState &s) { return new frmGlobal(s); });
 }
 
 } // namespace setops

@@ -88,7 +88,7 @@ private:
     bool m_closing = false;
 };
 
-// Registers frmSetChg with the work windows.
+// Registers frmSetChg and frmGlobal with the work windows.
 void registerSetOpsWindows(common::WorkWindows &windows);
 
 } // namespace setops

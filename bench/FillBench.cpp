@@ -1,0 +1,125 @@
+// The global fill of a 100,000-marker set of one line to four lines beside reading the set and
+// writing the bytes of the filled set through plain buffered I/O.
+#include "BenchSets.h"
+
+#include "common/Database.h"
+#include "common/MessageTable.h"
+#include "common/SetRecords.h"
+#include "setops/GlobalOps.h"
+#include "sets/SetFiles.h"
+
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kMarkers = 100000;
+constexpr int kNewLines = 4;
+
+// A set of its own: the fill makes it four lines a marker, so each run starts from the bytes
+// as generated.
+struct OneLineSet {
+    OneLineSet() : set(kMarkers, 1)
+    {
+        idxBytes = read(set.idxPath());
+        mrkBytes = read(set.mrkPath());
+    }
+    static QByteArray read(const QString &path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            std::abort();
+        return f.readAll();
+    }
+    static void write(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+            std::abort();
+    }
+    void restore() const
+    {
+        write(set.idxPath(), idxBytes);
+        write(set.mrkPath(), mrkBytes);
+    }
+    bench::GeneratedSet set;
+    QByteArray idxBytes, mrkBytes;
+};
+
+OneLineSet &theSet()
+{
+    static OneLineSet s;
+    return s;
+}
+
+void Fill_pelk(benchmark::State &state)
+{
+    bench::BenchUi ui;
+    common::AppState st(ui);
+    st.AppDir = QStringLiteral(PELK_PROGRAM_DIR "/");
+    common::OpenLanguageFile(st, QStringLiteral("eng"));
+    common::db::Database db;
+    db.Open(st.AppDir + QLatin1String(common::db::Database::FileName));
+    auto rsProd = db.OpenRecordset(QStringLiteral("tblProd"));
+    auto rsStyle = db.OpenRecordset(QStringLiteral("tblStyle"));
+    st.IdxPath = theSet().set.idxPath();
+    st.MrkPath = theSet().set.mrkPath();
+    for (auto _ : state) {
+        state.PauseTiming();
+        theSet().restore();
+        common::SetHeader h = sets::readSetHeader(st.IdxPath);
+        state.ResumeTiming();
+        if (!setops::ExpandFill(st, *rsProd, *rsStyle, h) || st.MaxLines != kNewLines)
+            state.SkipWithError("the fill failed or gave another line count");
+    }
+}
+
+// Reads both files and writes the index and every line kNewLines times.
+void fillThrough(const OneLineSet &s, bool sync)
+{
+    std::vector<char> buf(1 << 16);
+    auto copy = [&](const QString &from, const QString &to, int times) {
+        std::FILE *in = std::fopen(QFile::encodeName(from).constData(), "rb");
+        std::FILE *out = std::fopen(QFile::encodeName(to).constData(), "wb");
+        if (!in || !out)
+            std::abort();
+        std::vector<char> rec(common::kMarkerLineLength);
+        if (times == 1) {
+            size_t n;
+            while ((n = std::fread(buf.data(), 1, buf.size(), in)) > 0)
+                std::fwrite(buf.data(), 1, n, out);
+        } else {
+            while (std::fread(rec.data(), 1, rec.size(), in) == rec.size())
+                for (int t = 0; t < times; ++t)
+                    std::fwrite(rec.data(), 1, rec.size(), out);
+        }
+        std::fflush(out);
+        if (sync)
+            ::fsync(fileno(out));
+        std::fclose(in);
+        std::fclose(out);
+    };
+    copy(s.set.idxPath(), s.set.idxPath() + ".copy", 1);
+    copy(s.set.mrkPath(), s.set.mrkPath() + ".copy", kNewLines);
+}
+
+void Fill_plain(benchmark::State &state, bool sync)
+{
+    const OneLineSet &s = theSet();
+    s.restore();
+    for (auto _ : state)
+        fillThrough(s, sync);
+    QFile::remove(s.set.idxPath() + ".copy");
+    QFile::remove(s.set.mrkPath() + ".copy");
+}
+
+} // namespace
+
+BENCHMARK(Fill_pelk)->Name("fill 100,000 markers to 4 lines/pelk")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Fill_plain, plain, false)->Name("fill 100,000 markers to 4 lines/plain")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Fill_plain, synced, true)
+    ->Name("fill 100,000 markers to 4 lines/plain+sync")
+    ->Unit(benchmark::kMillisecond);

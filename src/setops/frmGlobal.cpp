@@ -1,0 +1,226 @@
+#include "setops/frmGlobal.h"
+
+#include "common/AppState.h"
+#include "common/BusyPointer.h"
+#include "common/Errors.h"
+#include "common/MessageTable.h"
+#include "common/Paths.h"
+#include "common/RecordFile.h"
+#include "common/SharedRoutines.h"
+#include "common/Twips.h"
+#include "common/WindowHelpers.h"
+#include "common/WorkWindows.h"
+#include "setops/ChangeSetRules.h"
+#include "setops/GlobalOps.h"
+#include "sets/PointRules.h"
+#include "sets/SetFiles.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+
+namespace setops {
+
+using common::LangMsg;
+using common::PelkError;
+using common::placeTwips;
+
+frmGlobal::frmGlobal(common::AppState &state, QWidget *parent) : QWidget(parent, Qt::Window), st(state)
+{
+    setObjectName(QStringLiteral("frmGlobal"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    layOut();
+    new common::DeactivationWatch(this, st.ui, [this] {
+        if (!m_closing)
+            close();
+    });
+    Form_Load();
+}
+
+frmGlobal::~frmGlobal() = default;
+
+void frmGlobal::layOut()
+{
+    setFixedSize(common::twipsToPx(9600), common::twipsToPx(3600));
+    const QFont labelFont = common::screenFont(QStringLiteral("MS Sans Serif"), 8.25, true);
+    auto label = [&](const char *name, int left, int top, int width, bool frame = false) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setFont(labelFont);
+        if (frame)
+            l->setFrameStyle(QFrame::Box | QFrame::Plain);
+        placeTwips(l, left, top, width, 285);
+        return l;
+    };
+    lblNme = label("lblNme", 120, 120, 1200);
+    lblDNme = label("lblDNme", 1380, 120, 2900, true);
+    lblfilName = label("lblfilName", 4400, 120, 2000, true);
+    lblGlobal = label("lblGlobal", 6500, 120, 1000);
+    lblGlobal->setVisible(false);
+    lblDesc = label("lblDesc", 120, 480, 1200);
+    lblDDesc = label("lblDDesc", 1380, 480, 7900, true);
+    lblProd1 = label("lblProd1", 120, 840, 1200);
+    lblDProd = label("lblDProd", 1380, 840, 600, true);
+    lblProdNme = label("lblProdNme", 2100, 840, 7200, true);
+    lblFont1 = label("lblFont1", 120, 1200, 1200);
+    lblDFont = label("lblDFont", 1380, 1200, 2900, true);
+    lblPstyle = label("lblPstyle", 4400, 1200, 1200);
+    lblDStyle = label("lblDStyle", 5700, 1200, 900, true);
+    lblStylDesc = label("lblStylDesc", 6700, 1200, 2600, true);
+    lblLns = label("lblLns", 120, 1560, 1200);
+    lblDLine = label("lblDLine", 1380, 1560, 600, true);
+    lblJst = label("lblJst", 2100, 1560, 1200);
+    lblDjust = label("lblDjust", 3400, 1560, 1500, true);
+    lblWait = label("lblWait", 120, 2700, 3600);
+    lblWait->setVisible(false);
+
+    auto button = [&](const char *name, int left, int top) {
+        auto *b = new QPushButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFont(labelFont);
+        b->setAutoDefault(false);
+        placeTwips(b, left, top, 1695, 375);
+        return b;
+    };
+    cmdAccept = button("cmdAccept", 5700, 2100);
+    CmdCancel = button("CmdCancel", 5700, 2640);
+    connect(cmdAccept, &QPushButton::clicked, this, &frmGlobal::cmdAccept_Click);
+    connect(CmdCancel, &QPushButton::clicked, this, &frmGlobal::CmdCancel_Click);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &frmGlobal::CmdCancel_Click);
+}
+
+void frmGlobal::closeLater()
+{
+    // Refusals come from Activate: the window goes once the handler has returned.
+    m_closing = true;
+    QTimer::singleShot(0, this, [this] { close(); });
+}
+
+bool frmGlobal::fillMode() const { return lblGlobal->text() == QLatin1String("Global"); }
+
+void frmGlobal::Form_Load()
+{
+    common::BusyPointer busy;
+    try {
+        MainDb.Open(common::paths::resolve(st.AppDir, QLatin1String(common::db::Database::FileName)));
+        rsProd = MainDb.OpenRecordset(QStringLiteral("tblProd"));
+        rsStyle = MainDb.OpenRecordset(QStringLiteral("tblStyle"));
+        rsDeflt = MainDb.OpenRecordset(QStringLiteral("tblDeflt"));
+        rsDeflt->setIndex(QStringLiteral("IdxRec"));
+        rsDeflt->Seek(QStringLiteral("="), 1);
+        if (!rsDeflt->NoMatch()) {
+            Mirror.separator = mirrorSeparator(rsDeflt->value(QStringLiteral("DMirr")).toString());
+            Mirror.doubleSidedOff = rsDeflt->value(QStringLiteral("DmirDbl")).toInt() == 1;
+            Mirror.blankRule = rsDeflt->value(QStringLiteral("DBlank")).toInt() == 1;
+        }
+    } catch (const PelkError &e) {
+        common::ShowErrorBox(st, e);
+        closeLater();
+    }
+}
+
+void frmGlobal::SetCaptions()
+{
+    setWindowTitle(LangMsg(st, fillMode() ? 265 : 35));
+    lblNme->setText(LangMsg(st, 62));
+    lblDesc->setText(LangMsg(st, 63));
+    lblProd1->setText(LangMsg(st, 64));
+    lblFont1->setText(LangMsg(st, 74));
+    lblPstyle->setText(LangMsg(st, 65));
+    lblLns->setText(LangMsg(st, 66));
+    lblJst->setText(LangMsg(st, 69));
+    cmdAccept->setText(LangMsg(st, 369));
+    CmdCancel->setText(LangMsg(st, 370));
+    lblWait->setText(LangMsg(st, 291));
+}
+
+void frmGlobal::Form_Activate()
+{
+    common::BusyPointer busy;
+    SetCaptions();
+    st.CfgDataDir = common::paths::withTrailingSep(st.CfgDataDir);
+    const QString found = common::paths::findExisting(st.CfgDataDir, lblfilName->text());
+    if (found.isEmpty() || lblfilName->text().isEmpty()) {
+        st.ui.messageBox(LangMsg(st, 90));
+        return closeLater();
+    }
+    st.IdxPath = found;
+    const QString markerName = lblDNme->text() + QStringLiteral(".m") + found.right(2);
+    const QString marker = common::paths::findExisting(st.CfgDataDir, markerName);
+    if (marker.isEmpty()) {
+        st.ui.messageBox(LangMsg(st, 91) + markerName);
+        return closeLater();
+    }
+    st.MrkPath = marker;
+    try {
+        m_header = sets::readSetHeader(st.IdxPath);
+    } catch (const PelkError &e) {
+        common::ShowErrorBox(st, e);
+        return closeLater();
+    }
+    st.SetHdr = m_header;
+    const QString just = m_header.SetJust.left(1);
+    lblDDesc->setText(m_header.SetDsc);
+    lblDProd->setText(QString::number(m_header.SetProd));
+    lblDFont->setText(common::rtrimmed(m_header.SetFont));
+    lblDStyle->setText(sets::singleText(m_header.SetPoint));
+    lblDjust->setText(LangMsg(st, just == QLatin1String("0") ? 71 : just == QLatin1String("1") ? 72 : 70));
+    lblDLine->setText(QString::number(m_header.SetLines));
+    Lands = m_header.SetLand == -1 ? 1 : 0;
+    DblSd = m_header.SetDbl == -1 ? 1 : 0;
+
+    rsProd->setIndex(QStringLiteral("ProdIdx"));
+    rsProd->Seek(QStringLiteral("="), m_header.SetProd);
+    lblProdNme->setText(rsProd->NoMatch() ? QString() : storedProductText(*rsProd));
+    const auto style = sets::getstyle(*rsStyle, lblDStyle->text());
+    lblStylDesc->setText(style ? sets::pointRowText(style->PointSiz, style->Desc) : QString());
+    st.ExistingSet = -1;
+}
+
+void frmGlobal::cmdAccept_Click()
+{
+    if (m_closing || !m_activated)
+        return;
+    {
+        common::BusyPointer busy;
+        st.CurSetName = lblDNme->text();
+        lblWait->setVisible(true);
+        lblWait->repaint();
+        if (fillMode())
+            ExpandFill(st, *rsProd, *rsStyle, m_header);
+        else
+            GlobMirror(st, Mirror, m_header);
+        lblWait->setVisible(false);
+        lblWait->repaint();
+    }
+    m_closing = true;
+    close();
+}
+
+void frmGlobal::CmdCancel_Click()
+{
+    m_closing = true;
+    close();
+}
+
+void frmGlobal::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_activated && !m_closing) {
+        m_activated = true;
+        Form_Activate();
+    }
+}
+
+void frmGlobal::closeEvent(QCloseEvent *event)
+{
+    m_closing = true;
+    st.ExistingSet = 0;
+    QWidget::closeEvent(event);
+}
+
+} // namespace setops
