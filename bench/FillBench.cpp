@@ -55,12 +55,26 @@ OneLineSet &theSet()
     return s;
 }
 
+// The fill ends with its completion box; any other box means the run went wrong.
+class FillUi : public bench::BenchUi {
+public:
+    QString done;
+    using UiServices::messageBox;
+    int messageBox(const common::MessageBoxSpec &request) override
+    {
+        if (!done.isEmpty() && request.text == done)
+            return common::vbOK;
+        return BenchUi::messageBox(request);
+    }
+};
+
 void Fill_pelk(benchmark::State &state)
 {
-    bench::BenchUi ui;
+    FillUi ui;
     common::AppState st(ui);
     st.AppDir = QStringLiteral(PELK_PROGRAM_DIR "/");
     common::OpenLanguageFile(st, QStringLiteral("eng"));
+    ui.done = common::LangMsg(st, 373);
     common::db::Database db;
     db.Open(st.AppDir + QLatin1String(common::db::Database::FileName));
     auto rsProd = db.OpenRecordset(QStringLiteral("tblProd"));

@@ -2,6 +2,8 @@
 // every marker has its set's lines and no marker reaches past the file.
 #include "FuzzSupport.h"
 
+#include "common/Errors.h"
+
 #include "import/ForeignDatabases.h"
 #include "import/SetWriter.h"
 

@@ -4,6 +4,8 @@
 // marker has its set's lines.
 #include "FuzzSupport.h"
 
+#include "common/Errors.h"
+
 #include "import/ForeignDatabases.h"
 #include "import/SetWriter.h"
 
