@@ -581,4 +581,17 @@ void Recordset::Close()
     m_mode = EditMode::None;
 }
 
+void seekSettingsRow(Recordset &rsDeflt)
+{
+    rsDeflt.setIndex(QStringLiteral("IdxRec"));
+    rsDeflt.Seek(QStringLiteral("="), 1);
+}
+
+std::unique_ptr<Recordset> OpenSettingsRow(Database &db)
+{
+    auto rsDeflt = db.OpenRecordset(QStringLiteral("tblDeflt"));
+    seekSettingsRow(*rsDeflt);
+    return rsDeflt;
+}
+
 } // namespace common::db

@@ -133,4 +133,8 @@ private:
     qint64 m_editRowid = -1;
 };
 
+// The settings row (record 1 of tblDeflt) made current; NoMatch() when the database has none.
+void seekSettingsRow(Recordset &rsDeflt);
+std::unique_ptr<Recordset> OpenSettingsRow(Database &db);
+
 } // namespace common::db

@@ -73,8 +73,7 @@ void frmDeflt::Form_Load()
     rsStyle = MainDb.OpenRecordset(QStringLiteral("tblStyle"));
     rsDeflt = MainDb.OpenRecordset(QStringLiteral("tblDeflt"));
     rsPrt = MainDb.OpenRecordset(QStringLiteral("tblPrt"));
-    rsDeflt->setIndex(QStringLiteral("IdxRec"));
-    rsDeflt->Seek(QStringLiteral("="), 1);
+    common::db::seekSettingsRow(*rsDeflt);
     RowFound = !rsDeflt->NoMatch();
     loadSettings();
 
@@ -825,8 +824,7 @@ bool frmDeflt::acceptChecksPass()
 
 void frmDeflt::writeSettings(const QString &langCode)
 {
-    rsDeflt->setIndex(QStringLiteral("IdxRec"));
-    rsDeflt->Seek(QStringLiteral("="), 1);
+    common::db::seekSettingsRow(*rsDeflt);
     if (rsDeflt->NoMatch()) {
         rsDeflt->AddNew();
         rsDeflt->setValue(QStringLiteral("DRecNo"), 1);

@@ -85,9 +85,7 @@ void frmprdact::Form_Load()
 
     MainDb.Open(st.AppDir + QString::fromLatin1(common::db::Database::FileName));
     rsProd = MainDb.OpenRecordset(QStringLiteral("tblProd"));
-    auto rsDeflt = MainDb.OpenRecordset(QStringLiteral("tblDeflt"));
-    rsDeflt->setIndex(QStringLiteral("IdxRec"));
-    rsDeflt->Seek(QStringLiteral("="), 1);
+    auto rsDeflt = common::db::OpenSettingsRow(MainDb);
     int sort = 0;
     int metric = 0;
     if (!rsDeflt->NoMatch()) {

@@ -86,7 +86,7 @@ frmLabEnt::frmLabEnt(common::AppState &state, const common::LabelEntryHandOver &
     buildControls();
     connectTools();
 
-    // 1. The window at its designed size; the layout follows from its inner size.
+    // The window at its designed size; the layout follows from its inner size.
     ResizeHeader(kInnerHeight, kInnerWidth);
 
     // 2 to 6. The settings row, the menus that depend on it, the captions.
@@ -97,7 +97,7 @@ frmLabEnt::frmLabEnt(common::AppState &state, const common::LabelEntryHandOver &
     MnuDrStndr->setChecked(true);
     LoadCaptions();
 
-    // 7. Caption; CurDataDir keeps the separator it gains.
+    // Caption; CurDataDir keeps the separator it gains.
     setWindowTitle(labelEntryCaption(common::LangMsg(st, 105), st.CurDataDir, st.CurSetName));
 
     // 8, 9. Grid font and the product label.
@@ -354,9 +354,7 @@ void frmLabEnt::readSettings(common::AppState &state)
     try {
         common::db::Database db;
         db.Open(state.AppDir + QString::fromLatin1(common::db::Database::FileName));
-        auto rsDeflt = db.OpenRecordset(QStringLiteral("tblDeflt"));
-        rsDeflt->setIndex(QStringLiteral("IdxRec"));
-        rsDeflt->Seek(QStringLiteral("="), 1);
+        auto rsDeflt = common::db::OpenSettingsRow(db);
         if (!rsDeflt->NoMatch()) {
             MirrorChar = rsDeflt->value(QStringLiteral("DMirr")).toString();
             MirrorBlank = static_cast<quint8>(rsDeflt->value(QStringLiteral("DBlank")).toInt());
@@ -1097,13 +1095,11 @@ void frmLabEnt::closeEvent(QCloseEvent *event)
     }
     m_closing = true;
 
-    // 1. The +1 at end mode goes back into the settings row (true = numeric).
+    // The +1 at end mode goes back into the settings row (true = numeric).
     try {
         common::db::Database db;
         db.Open(st.AppDir + QString::fromLatin1(common::db::Database::FileName));
-        auto rsDeflt = db.OpenRecordset(QStringLiteral("tblDeflt"));
-        rsDeflt->setIndex(QStringLiteral("IdxRec"));
-        rsDeflt->Seek(QStringLiteral("="), 1);
+        auto rsDeflt = common::db::OpenSettingsRow(db);
         if (!rsDeflt->NoMatch()) {
             rsDeflt->Edit();
             rsDeflt->setValue(QStringLiteral("AlphaNum"), MnuSetNum->isChecked());
@@ -1128,7 +1124,7 @@ void frmLabEnt::closeEvent(QCloseEvent *event)
         if (QWidget *w = st.windows.loaded(QString::fromLatin1(name)); w && w->isVisible())
             w->close();
 
-    // 10. The next window.
+    // The next window.
     const QString kind = lblType->text();
     if (kind == QLatin1String("S")) {
         st.windows.show(st, QStringLiteral("frmGetSet"),

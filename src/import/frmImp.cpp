@@ -181,9 +181,7 @@ void frmImp::Form_Load()
     try {
         common::db::Database db;
         db.Open(st.AppDir + QString::fromLatin1(common::db::Database::FileName));
-        auto rsDeflt = db.OpenRecordset(QStringLiteral("tblDeflt"));
-        rsDeflt->setIndex(QStringLiteral("IdxRec"));
-        rsDeflt->Seek(QStringLiteral("="), 1);
+        auto rsDeflt = common::db::OpenSettingsRow(db);
         if (!rsDeflt->NoMatch()) {
             folder = rsDeflt->value(QStringLiteral("DimpPth")).toString();
             UseLstColmn = static_cast<quint8>(rsDeflt->value(QStringLiteral("UseLstColmn")).toInt());

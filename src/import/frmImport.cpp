@@ -279,9 +279,7 @@ void frmImport::setUp()
         MainDb.Open(st.AppDir + QString::fromLatin1(common::db::Database::FileName));
         rsProd = MainDb.OpenRecordset(QStringLiteral("tblProd"));
         rsStyle = MainDb.OpenRecordset(QStringLiteral("tblStyle"));
-        rsDeflt = MainDb.OpenRecordset(QStringLiteral("tblDeflt"));
-        rsDeflt->setIndex(QStringLiteral("IdxRec"));
-        rsDeflt->Seek(QStringLiteral("="), 1);
+        rsDeflt = common::db::OpenSettingsRow(MainDb);
         if (rsDeflt->NoMatch()) {
             txtProd->setText(QStringLiteral("68"));
             txtStyle->setText(QStringLiteral("10"));

@@ -307,8 +307,7 @@ bool ProdMnt::Form_Load()
         MainDb.Open(DbPath);
         rsDeflt = MainDb.OpenRecordset(QStringLiteral("tblDeflt"));
         rsProd = MainDb.OpenRecordset(QStringLiteral("tblProd"));
-        rsDeflt->setIndex(QStringLiteral("IdxRec"));
-        rsDeflt->Seek(QStringLiteral("="), 1);
+        common::db::seekSettingsRow(*rsDeflt);
         rowFound = !rsDeflt->NoMatch();
         if (rowFound)
             DLang = rsDeflt->value(QStringLiteral("DLang")).toString();

@@ -14,9 +14,7 @@ PrintSettings readPrintSettings(common::db::Database &db)
     PrintSettings s;
     PrintSettings read;
     try {
-        auto rs = db.OpenRecordset(QStringLiteral("tblDeflt"));
-        rs->setIndex(QStringLiteral("IdxRec"));
-        rs->Seek(QStringLiteral("="), 1);
+        auto rs = common::db::OpenSettingsRow(db);
         if (rs->NoMatch())
             return s;
         s.row = true;

@@ -356,33 +356,37 @@ qint64 LabelBlockPrinter::justifiedX(int code, qint64 left, int labelWidth, qint
 
 int LabelBlockPrinter::repeats() const { return m_r.s.FillOn ? std::max<int>(m_r.s.FillReps, 1) : 1; }
 
+BlockPrinter::CopyStep BlockPrinter::takeCopy(RunOutline &r, const QStringList &PrtLine, bool EndPrt)
+{
+    LabelPrintState &s = r.s;
+    if (!EndPrt && r.skipForAlignment()) {
+        if (r.fields.side2 && r.fields.backwards)
+            s.ColSkip = 0;
+        return r.labelCounted() ? CopyStep::Stop : CopyStep::Next;
+    }
+    const int across = r.st.CurAcross;
+    if (across != 1 && !EndPrt) {
+        ++s.ColSkip;
+        PlaceAcross(r.AcrossBlk, PrtLine, s.ColSkip, r.fields.side2);
+        ++m_placed;
+        if (s.ColSkip < across)
+            return r.labelCounted() ? CopyStep::Stop : CopyStep::Next;
+    }
+    return CopyStep::Draw;
+}
+
 void LabelBlockPrinter::PrintLabels(RunOutline &, const QStringList &PrtLine, bool EndPrt)
 {
     RunOutline &r = m_r;
     LabelPrintState &s = r.s;
     const int across = r.st.CurAcross;
-    const bool side2 = r.fields.side2;
     const qint32 copies = EndPrt ? 1 : s.MrkCopiesRun;
     for (qint32 j = 1; j <= copies; ++j) {
-        if (!EndPrt && r.skipForAlignment()) {
-            if (side2 && r.fields.backwards)
-                s.ColSkip = 0;
-            if (r.labelCounted())
-                return;
+        const CopyStep step = takeCopy(r, PrtLine, EndPrt);
+        if (step == CopyStep::Stop)
+            return;
+        if (step == CopyStep::Next)
             continue;
-        }
-        if (across != 1) {
-            if (!EndPrt) {
-                ++s.ColSkip;
-                PlaceAcross(r.AcrossBlk, PrtLine, s.ColSkip, side2);
-                ++m_placed;
-            }
-            if (s.ColSkip < across && !EndPrt) {
-                if (r.labelCounted())
-                    return;
-                continue;
-            }
-        }
         const bool last = EndPrt || r.lastLabel();
         if (s.Sideways)
             drawSideways(PrtLine, across, last);

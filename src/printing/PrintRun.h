@@ -40,6 +40,14 @@ public:
     virtual void PrintLabels(RunOutline &run, const QStringList &PrtLine, bool EndPrt) = 0;
     virtual void endDoc() = 0;
     virtual void killDoc() = 0;
+
+protected:
+    // One copy before anything is drawn: passed over for the alignment, placed into a row that
+    // is not full yet, or to be drawn (alone, or as the row it completes, or the pending row).
+    enum class CopyStep { Stop, Next, Draw };
+    CopyStep takeCopy(RunOutline &r, const QStringList &PrtLine, bool EndPrt);
+    // Labels placed into the pending row and not yet drawn.
+    int m_placed = 0;
 };
 
 // How a line lies on the page: upright, sideways one label across, or sideways in a row of
@@ -75,7 +83,6 @@ private:
     void drawSideways(const QStringList &PrtLine, int across, bool last);
 
     RunOutline &m_r;
-    int m_placed = 0;
 };
 
 // The outline that every print path shares: checks, count and confirmation, copies, marker

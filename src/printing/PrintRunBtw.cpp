@@ -29,28 +29,15 @@ public:
     {
         LabelPrintState &s = r.s;
         const int across = r.st.CurAcross;
-        const bool side2 = r.fields.side2;
         const qint32 copies = EndPrt ? 1 : s.MrkCopiesRun;
         for (qint32 j = 1; j <= copies; ++j) {
-            if (!EndPrt && r.skipForAlignment()) {
-                if (side2 && r.fields.backwards)
-                    s.ColSkip = 0;
-                if (r.labelCounted())
-                    return;
+            const CopyStep step = takeCopy(r, PrtLine, EndPrt);
+            if (step == CopyStep::Stop)
+                return;
+            if (step == CopyStep::Next)
                 continue;
-            }
             QStringList record;
             if (across != 1) {
-                if (!EndPrt) {
-                    ++s.ColSkip;
-                    PlaceAcross(r.AcrossBlk, PrtLine, s.ColSkip, side2);
-                    ++m_placed;
-                }
-                if (s.ColSkip < across && !EndPrt) {
-                    if (r.labelCounted())
-                        return;
-                    continue;
-                }
                 for (const QStringList &column : r.AcrossBlk.columns)
                     for (int L = r.side.SideFirst; L <= r.side.SideLast; ++L)
                         record.append(column.value(L).trimmed());
@@ -107,7 +94,6 @@ private:
     }
 
     PrintRunBtw &r;
-    int m_placed = 0;
 };
 
 } // namespace

@@ -105,9 +105,7 @@ void frmExport::Form_Load()
     try {
         common::db::Database db;
         db.Open(st.AppDir + QString::fromLatin1(common::db::Database::FileName));
-        auto rsDeflt = db.OpenRecordset(QStringLiteral("tblDeflt"));
-        rsDeflt->setIndex(QStringLiteral("IdxRec"));
-        rsDeflt->Seek(QStringLiteral("="), 1);
+        auto rsDeflt = common::db::OpenSettingsRow(db);
         if (!rsDeflt->NoMatch()) {
             const QVariant v = rsDeflt->value(QStringLiteral("DexpPth"));
             if (!v.isNull())

@@ -27,10 +27,9 @@ using common::LangMsg;
 using common::PelkError;
 using common::placeTwips;
 
-frmGlobal::frmGlobal(common::AppState &state, QWidget *parent) : QWidget(parent, Qt::Window), st(state)
+frmGlobal::frmGlobal(common::AppState &state, QWidget *parent) : SetWindow(state, parent)
 {
     setObjectName(QStringLiteral("frmGlobal"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     layOut();
     new common::DeactivationWatch(this, st.ui, [this] {
@@ -109,9 +108,7 @@ void frmGlobal::Form_Load()
         MainDb.Open(common::paths::resolve(st.AppDir, QLatin1String(common::db::Database::FileName)));
         rsProd = MainDb.OpenRecordset(QStringLiteral("tblProd"));
         rsStyle = MainDb.OpenRecordset(QStringLiteral("tblStyle"));
-        rsDeflt = MainDb.OpenRecordset(QStringLiteral("tblDeflt"));
-        rsDeflt->setIndex(QStringLiteral("IdxRec"));
-        rsDeflt->Seek(QStringLiteral("="), 1);
+        rsDeflt = common::db::OpenSettingsRow(MainDb);
         if (!rsDeflt->NoMatch()) {
             Mirror.separator = mirrorSeparator(rsDeflt->value(QStringLiteral("DMirr")).toString());
             Mirror.doubleSidedOff = rsDeflt->value(QStringLiteral("DmirDbl")).toInt() == 1;
@@ -205,22 +202,6 @@ void frmGlobal::CmdCancel_Click()
 {
     m_closing = true;
     close();
-}
-
-void frmGlobal::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_activated && !m_closing) {
-        m_activated = true;
-        Form_Activate();
-    }
-}
-
-void frmGlobal::closeEvent(QCloseEvent *event)
-{
-    m_closing = true;
-    st.ExistingSet = 0;
-    QWidget::closeEvent(event);
 }
 
 } // namespace setops

@@ -3,8 +3,8 @@
 #include "common/Database.h"
 #include "common/SetRecords.h"
 #include "setops/GlobalRules.h"
+#include "setops/SetWindow.h"
 
-#include <QWidget>
 #include <memory>
 
 class QLabel;
@@ -20,7 +20,7 @@ namespace setops {
 // The Global window: the stored header of one set, read only; Accept fills the set ("Global"
 // mode) or mirrors it (any other mode word). Closes on Exit, Escape and loss of activation
 // without writing anything.
-class frmGlobal : public QWidget {
+class frmGlobal : public SetWindow {
     Q_OBJECT
 public:
     explicit frmGlobal(common::AppState &st, QWidget *parent = nullptr);
@@ -35,7 +35,7 @@ public:
     MirrorSettings Mirror;
 
     void Form_Load();
-    void Form_Activate();
+    void Form_Activate() override;
     void SetCaptions();
     void cmdAccept_Click();
     void CmdCancel_Click();
@@ -44,18 +44,11 @@ public:
     common::db::Database MainDb;
     std::unique_ptr<common::db::Recordset> rsProd, rsStyle, rsDeflt;
 
-protected:
-    void changeEvent(QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     void layOut();
     void closeLater();
 
-    common::AppState &st;
     common::SetHeader m_header;
-    bool m_activated = false;
-    bool m_closing = false;
 };
 
 } // namespace setops

@@ -47,10 +47,9 @@ constexpr int kTypedCodeLength = 3;
 
 } // namespace
 
-frmSetChg::frmSetChg(common::AppState &state, QWidget *parent) : QWidget(parent, Qt::Window), st(state)
+frmSetChg::frmSetChg(common::AppState &state, QWidget *parent) : SetWindow(state, parent)
 {
     setObjectName(QStringLiteral("frmSetChg"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     m_checks = new common::FieldChecks(this);
     layOut();
@@ -199,9 +198,7 @@ void frmSetChg::Form_Load()
         MainDb.Open(common::paths::resolve(st.AppDir, QLatin1String(common::db::Database::FileName)));
         rsProd = MainDb.OpenRecordset(QStringLiteral("tblProd"));
         rsStyle = MainDb.OpenRecordset(QStringLiteral("tblStyle"));
-        rsDeflt = MainDb.OpenRecordset(QStringLiteral("tblDeflt"));
-        rsDeflt->setIndex(QStringLiteral("IdxRec"));
-        rsDeflt->Seek(QStringLiteral("="), 1);
+        rsDeflt = common::db::OpenSettingsRow(MainDb);
         if (rsDeflt->NoMatch()) {
             ProdOrder = 0;
             Metric = 0;
@@ -592,22 +589,6 @@ bool frmSetChg::eventFilter(QObject *watched, QEvent *event)
             return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void frmSetChg::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_activated && !m_closing) {
-        m_activated = true;
-        Form_Activate();
-    }
-}
-
-void frmSetChg::closeEvent(QCloseEvent *event)
-{
-    m_closing = true;
-    st.ExistingSet = 0;
-    QWidget::closeEvent(event);
 }
 
 void registerSetOpsWindows(common::WorkWindows &windows)

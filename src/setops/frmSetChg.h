@@ -2,8 +2,8 @@
 
 #include "common/Database.h"
 #include "common/SetRecords.h"
+#include "setops/SetWindow.h"
 
-#include <QWidget>
 #include <array>
 #include <memory>
 
@@ -25,7 +25,7 @@ namespace setops {
 // The Change Set window: the stored header of one set above editable copies of its fields;
 // Accept rewrites the set with the new header and line count. Closes on Exit, Escape and loss
 // of activation without writing anything.
-class frmSetChg : public QWidget {
+class frmSetChg : public SetWindow {
     Q_OBJECT
 public:
     explicit frmSetChg(common::AppState &st, QWidget *parent = nullptr);
@@ -51,7 +51,7 @@ public:
     float CpiNum = 0;
 
     void Form_Load();
-    void Form_Activate();
+    void Form_Activate() override;
     void SetCaptions();
     void DsplProdCom();
     void cmdAccept_Click();
@@ -70,8 +70,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void layOut();
@@ -81,11 +79,8 @@ private:
     void fontSetsPoint();
     bool fitLinesToCodes(bool showRefusal);
 
-    common::AppState &st;
     common::FieldChecks *m_checks = nullptr;
-    bool m_activated = false;
     bool m_pointEntryRefused = false;
-    bool m_closing = false;
 };
 
 // Registers frmSetChg and frmGlobal with the work windows.

@@ -297,8 +297,7 @@ void frmsethd::Form_Load()
     LoadingHeader = 0;
     QuickProdPending = -1;
 
-    rsDeflt->setIndex(QStringLiteral("IdxRec"));
-    rsDeflt->Seek(QStringLiteral("="), 1);
+    common::db::seekSettingsRow(*rsDeflt);
     FrameFeature->setVisible(false);
     FrameFeature->setEnabled(false);
     chkDbls->setVisible(false);

@@ -31,13 +31,13 @@ PanelLayout::PanelLayout()
 
 bool Recenter(PanelLayout &l, double W, double H)
 {
-    // 1. Panel height follows the window.
+    // Panel height follows the window.
     const int height = floorInt(H - l.shape1Height - 60);
     if (height < 0)
         return false;
     l.menuHeight = height;
 
-    // 2. ...but ends a little below the lowest left bullet on a tall window.
+    // It ends a little below the lowest left bullet on a tall window.
     const int bottom = l.bulletTop[12] + l.bulletHeight[12];
     if (static_cast<float>(bottom + 60 - l.shape1Height - 30) < l.menuHeight)
         l.menuHeight = bottom + 220 - l.shape1Height;
@@ -59,7 +59,7 @@ bool Recenter(PanelLayout &l, double W, double H)
         return false;
     l.menuTop = *top;
 
-    // 7. System name centred near the top of the panel.
+    // System name centred near the top of the panel.
     auto nameLeft = int16(floorInt((l.menuWidth - l.nameWidth) / 2.0) + l.menuLeft);
     if (!nameLeft)
         return false;
@@ -88,7 +88,7 @@ bool Recenter(PanelLayout &l, double W, double H)
     if (!L || !X1 || !X2)
         return false;
 
-    // 14. Buttons down the panel, bullets beside them.
+    // Buttons down the panel, bullets beside them.
     for (int i = 0; i <= 12; ++i) {
         if (i <= 9) {
             l.buttonLeft[i] = *L;

@@ -15,8 +15,7 @@ StartupSettings resolveSettings(const QString &appDir, db::Recordset &rsDeflt)
     StartupSettings s;
     s.dataDir = appDir + QStringLiteral("data");
     s.languageCode = QStringLiteral("eng");
-    rsDeflt.setIndex(QStringLiteral("IdxRec"));
-    rsDeflt.Seek(QStringLiteral("="), 1);
+    common::db::seekSettingsRow(rsDeflt);
     if (rsDeflt.NoMatch())
         return s;
     const QString dataDir = rsDeflt.value(QStringLiteral("DataDir")).toString().trimmed();
@@ -44,9 +43,7 @@ void saveSettingsAtShutdown(const QString &appDir, const QString &cfgDataDir, bo
     try {
         db::Database database;
         database.Open(appDir + QString::fromLatin1(db::Database::FileName));
-        auto rsDeflt = database.OpenRecordset(QStringLiteral("tblDeflt"));
-        rsDeflt->setIndex(QStringLiteral("IdxRec"));
-        rsDeflt->Seek(QStringLiteral("="), 1);
+        auto rsDeflt = common::db::OpenSettingsRow(database);
         if (rsDeflt->NoMatch())
             return;
         rsDeflt->Edit();
