@@ -1,20 +1,15 @@
 // The import of a delimited text file as the run does it: the measuring pass, then the reader
 // writing the set through the set writer, up to the swap.
-#include "common/SetRecords.h"
+#include "ImportBench.h"
 #include "import/LineReader.h"
 #include "import/SetWriter.h"
-#include "import/TextLayouts.h"
-#include "platform/TextMeasure.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr int kRows = 100000;
-constexpr int kProduct68Width = 2150;
 
 QByteArray delimitedFile()
 {
@@ -36,29 +31,17 @@ void ImportDelimited100000(benchmark::State &state)
         f.open(QIODevice::WriteOnly);
         f.write(delimitedFile());
     }
-    const platform::PrinterTextMeasure measure(QStringLiteral(PELK_PROGRAM_DIR), {QStringLiteral("Arial"), 10, false, 0});
-    const import::WidthFn width = [&measure](const QString &t) { return measure.widthTwips(t); };
+    const importbench::Measuring m;
     import::TextLayout layout;
     layout.type = import::kDelimited;
     layout.lines = 3;
     layout.linesMode = true;
     layout.copiesField = true;
-    common::SetHeader h;
-    h.SetNme = QStringLiteral("bench");
-    h.SetProd = 68;
-    h.SetPoint = 10;
-    h.SetJust = QStringLiteral("2");
-    h.SetLines = 3;
-    h.SetFont = QStringLiteral("Arial");
-    h.SetStamp = common::kCurrentSetStamp;
-    import::LineFit fit;
-    fit.width = width;
-    fit.labelWidth = kProduct68Width;
+    const common::SetHeader h = importbench::setHeader(3);
     qint64 markers = 0;
     for (auto _ : state) {
         import::LineReader measureReader(file);
-        const qint32 widest = import::measureText(layout, measureReader, width);
-        fit.allFit = widest <= kProduct68Width;
+        const import::LineFit fit = m.fit(import::measureText(layout, measureReader, m.width));
         import::SetWriter writer(dir.filePath("bench.I00"), dir.filePath("bench.M00"), h, false);
         import::LineReader reader(file);
         import::readText(layout, reader, writer, fit, {});
@@ -75,12 +58,4 @@ BENCHMARK(ImportDelimited100000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return importbench::runBenchmarks(argc, argv); }

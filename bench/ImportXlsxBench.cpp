@@ -1,14 +1,11 @@
 // The import of a 100,000-row workbook as an Import press does it: the workbook read once, the
 // measuring pass, and every row written as a marker through the set writer, up to the swap.
-#include "common/SetRecords.h"
+#include "ImportBench.h"
 #include "import/SetWriter.h"
 #include "import/SpreadsheetImport.h"
 #include "import/SpreadsheetReader.h"
-#include "import/TextLayouts.h"
-#include "platform/TextMeasure.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
@@ -18,7 +15,6 @@
 namespace {
 
 constexpr int kRows = 100000;
-constexpr int kProduct68Width = 2150;
 
 // Cable numbers, terminals and a copies column, saved with shared strings as spreadsheet
 // programs save them.
@@ -49,24 +45,13 @@ void ImportWorkbook100000(benchmark::State &state)
     h.lines = QStringLiteral("2");
     h.consecutive = QStringLiteral("0");
     h.sheets = {QStringLiteral("Cables")};
-    const platform::PrinterTextMeasure measure(QStringLiteral(PELK_PROGRAM_DIR), {QStringLiteral("Arial"), 10, false, 0});
-    const import::WidthFn width = [&measure](const QString &t) { return measure.widthTwips(t); };
-    common::SetHeader header;
-    header.SetNme = QStringLiteral("bench");
-    header.SetProd = 68;
-    header.SetPoint = 10;
-    header.SetJust = QStringLiteral("2");
-    header.SetLines = 2;
-    header.SetFont = QStringLiteral("Arial");
-    header.SetStamp = common::kCurrentSetStamp;
-    import::LineFit fit;
-    fit.width = width;
-    fit.labelWidth = kProduct68Width;
+    const importbench::Measuring m;
+    const common::SetHeader header = importbench::setHeader(2);
     qint64 markers = 0;
     for (auto _ : state) {
         auto reader = import::SpreadsheetReader::open(h.path);
         const auto sheets = import::chosenSheets(*reader, h);
-        fit.allFit = import::measureCells(sheets, h, width).widest <= kProduct68Width;
+        const import::LineFit fit = m.fit(import::measureCells(sheets, h, m.width).widest);
         import::SetWriter writer(dir.filePath("bench.I00"), dir.filePath("bench.M00"), header, false);
         import::ExcelImport(sheets, h, fit, writer, [](qint64) { return true; });
         writer.commit();
@@ -95,12 +80,4 @@ BENCHMARK(ImportWorkbook100000)
     ->Iterations(3);
 BENCHMARK(ReadWorkbook100000)->Name("read the 100,000-row workbook")->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv); // fonts for the measuring pass
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return importbench::runBenchmarks(argc, argv); }
