@@ -54,6 +54,7 @@ public:
 
     void printLabels(BatchRun &run) override
     {
+        run.s.PrtError = false;
         if (run.s.FlushRow)
             return; // no rows are held back
         platform::PrinterObject &printer = run.printerObject();
