@@ -1,0 +1,466 @@
+#include "batchprint/BatchRun.h"
+
+#include "common/AppState.h"
+#include "common/Database.h"
+#include "common/Errors.h"
+#include "common/MessageTable.h"
+#include "common/Numbers.h"
+#include "common/Paths.h"
+#include "common/PrinterTable.h"
+#include "common/RecordFile.h"
+#include "platform/PrinterObject.h"
+#include "printing/PrintComponent.h"
+#include "printing/RunSteps.h"
+#include "printing/SerialEngine.h"
+#include "sets/SetFiles.h"
+
+#include <QFileInfo>
+#include <limits>
+
+namespace batchprint {
+
+using common::LangMsg;
+using common::RecordFile;
+
+namespace {
+
+// A list entry holds the path from its seventh character on.
+QString entryPath(const QString &entry) { return entry.mid(6); }
+
+// Counts of damaged or absurd sets stop at the largest number rather than wrap.
+qint64 saturatedProduct(qint64 a, qint64 b)
+{
+    qint64 r = 0;
+    return __builtin_mul_overflow(a, b, &r) ? std::numeric_limits<qint64>::max() : r;
+}
+
+qint64 saturatedSum(qint64 a, qint64 b)
+{
+    qint64 r = 0;
+    return __builtin_add_overflow(a, b, &r) ? std::numeric_limits<qint64>::max() : r;
+}
+
+} // namespace
+
+QString findMarkerFile(const QString &idxPath, QChar letter, QString *derived)
+{
+    const QString made = idxPath.left(idxPath.size() - 3) + letter + idxPath.right(2);
+    if (derived)
+        *derived = made;
+    const QFileInfo info(made);
+    const QString existing = common::paths::findExisting(info.path(), info.fileName());
+    return !existing.isEmpty() && QFileInfo(existing).isFile() ? existing : QString();
+}
+
+BatchRun::BatchRun(common::AppState &st, BatchHost &host, common::db::Recordset &rsProd,
+                   common::db::Recordset &rsStyle, std::unique_ptr<BatchSteps> steps)
+    : st(st), host(host), rsProd(rsProd), rsStyle(rsStyle), m_steps(std::move(steps)), m_printers(st)
+{
+}
+
+BatchRun::~BatchRun() = default;
+
+platform::PrinterObject &BatchRun::printerObject() { return m_printers.printerObject(); }
+
+printing::PrintComponent &BatchRun::printComponent() { return m_printers.printComponent(); }
+
+std::optional<RunEnd> BatchRun::readSet(const QString &path, QChar markerLetter, RunEnd failure, SetInHand &set)
+{
+    set.IdxPath = path;
+    QString derived;
+    set.MrkPath = findMarkerFile(path, markerLetter, &derived);
+    if (set.MrkPath.isEmpty()) {
+        st.ui.messageBox(LangMsg(st, 91) + QLatin1Char(' ') + derived);
+        return failure;
+    }
+    try {
+        set.SetHdr = sets::readSetHeader(path);
+        set.MarkerCount = sets::markerCountForLength(QFileInfo(path).size());
+    } catch (const common::PelkError &) {
+        set.SetHdr.SetLines = 0;
+    }
+    // A header that no marker of the screen could hold is refused before anything is read.
+    if (set.SetHdr.SetLines < 1 || set.SetHdr.SetLines > sets::kMaxSetLines) {
+        st.ui.messageBox(LangMsg(st, 90) + QLatin1Char(' ') + path);
+        return failure;
+    }
+    rsProd.setIndex(QStringLiteral("ProdIdx"));
+    rsProd.Seek(QStringLiteral("="), set.SetHdr.SetProd);
+    if (rsProd.NoMatch()) {
+        st.ui.messageBox(LangMsg(st, 89));
+        return failure;
+    }
+    set.prod = printing::readStockRow(rsProd);
+    rsStyle.setIndex(QStringLiteral("StyleIdx"));
+    rsStyle.Seek(QStringLiteral("="), set.SetHdr.SetPoint);
+    if (rsStyle.NoMatch()) {
+        st.ui.messageBox(LangMsg(st, 93));
+        return failure;
+    }
+    set.PointSiz = rsStyle.value(QStringLiteral("PointSiz")).toFloat();
+    set.LinPinch = static_cast<qint16>(rsStyle.value(QStringLiteral("LinPinch")).toInt());
+    return std::nullopt;
+}
+
+void BatchRun::takeSet(const SetInHand &set)
+{
+    IdxPath = st.IdxPath = set.IdxPath;
+    MrkPath = st.MrkPath = set.MrkPath;
+    SetHdr = st.SetHdr = set.SetHdr;
+    st.LabLines = SetHdr.SetLines;
+    st.LineWdth = common::kLineWidth;
+    MarkerCount = set.MarkerCount;
+    prod = set.prod;
+    PointSiz = set.PointSiz;
+    LinPinch = set.LinPinch;
+}
+
+namespace {
+
+// One marker's lines as the run prints them; nothing for a dead entry. A marker whose lines
+// are not in the marker file raises PelkError.
+std::optional<printing::StoredMarker> readMarker(RecordFile &idx, RecordFile &mrk, qint64 k, int lines, bool sideways)
+{
+    QByteArray bytes;
+    if (!idx.read(k + common::kHeaderIndexRecords, bytes))
+        throw sets::damagedMarker(k);
+    if (common::MarkerIndexRecord::decode(bytes).MrkFirst == 0)
+        return std::nullopt;
+    printing::StoredMarker m = printing::readStoredMarker(idx, mrk, k, lines);
+    m.lines = printing::LoadMarkerLines(m.lines, sideways);
+    return m;
+}
+
+} // namespace
+
+bool BatchRun::CountLabels(const QStringList &paths)
+{
+    s.RunTotal = 0;
+    for (size_t j = 0; j < s.SlotTotal.size(); ++j)
+        s.SlotTotal[j] = st.PrinterNames[j].isEmpty() ? -1 : 0;
+    s.GrpLabels = 0;
+    s.PrevProd = 0;
+    const qint64 setCopies = std::max<qint64>(s.SetCopies, 0);
+    for (const QString &path : paths) {
+        SetInHand set;
+        if (readSet(path, QLatin1Char('M'), RunEnd::CountStop, set))
+            return false;
+        takeSet(set);
+        if (s.PrevProd != 0 && s.PrevProd != SetHdr.SetProd)
+            StoreSlotTotal();
+        s.PrevProd = SetHdr.SetProd;
+        try {
+            RecordFile idx(IdxPath, common::kMarkerIndexLength, RecordFile::Mode::Read);
+            RecordFile mrk(MrkPath, common::kMarkerLineLength, RecordFile::Mode::Read);
+            for (qint64 k = 1; k <= MarkerCount; ++k) {
+                const auto marker = readMarker(idx, mrk, k, SetHdr.SetLines, false);
+                if (!marker)
+                    continue;
+                const printing::SerialGroups groups = sets::serialGroups(marker->rec);
+                const printing::SerialScan scan =
+                    printing::FindSerialFields(marker->lines, options.placeholders, groups);
+                const qint64 copies = marker->rec.MrkCopies >= 2 ? marker->rec.MrkCopies : std::max<qint64>(s.VarCopies, 0);
+                s.GrpLabels = saturatedSum(
+                    s.GrpLabels, saturatedProduct(saturatedProduct(printing::markerLabels(scan, groups), copies), setCopies));
+            }
+        } catch (const common::PelkError &) {
+            st.ui.messageBox(LangMsg(st, 90) + QLatin1Char(' ') + IdxPath);
+            return false;
+        }
+    }
+    StoreSlotTotal();
+    return true;
+}
+
+void BatchRun::StoreSlotTotal()
+{
+    int slot = 0;
+    for (int j = 1; j <= 10; ++j)
+        if (st.PrinterCodes[static_cast<size_t>(j)] == s.PrevProd) {
+            slot = j;
+            break;
+        }
+    s.SlotTotal[static_cast<size_t>(slot)] = s.GrpLabels;
+    s.RunTotal = saturatedSum(s.RunTotal, s.GrpLabels);
+    s.GrpLabels = 0;
+}
+
+QString BatchRun::confirmationText()
+{
+    QString text = LangMsg(st, 239);
+    if (s.SlotTotal[0] != 0)
+        text += QStringLiteral(" - ") + LangMsg(st, 603) + QStringLiteral(" = ") + QString::number(s.SlotTotal[0]);
+    // Every slot that prints is shown, also after a slot without a printer.
+    for (size_t j = 1; j <= 10; ++j) {
+        if (s.SlotTotal[j] <= 0)
+            continue;
+        text += QStringLiteral(" - ") + LangMsg(st, 602) + QString::number(j) + QStringLiteral(" = ") +
+                QString::number(s.SlotTotal[j]);
+    }
+    return text;
+}
+
+RunEnd BatchRun::PrintList(const QStringList &entries, const RunOptions &opts)
+{
+    if (entries.isEmpty()) {
+        st.ui.messageBox(LangMsg(st, 354));
+        return RunEnd::EmptyList;
+    }
+    options = opts;
+    s.AlignDone = false;
+    s.PrtCancel = false;
+    s.SetCopies = common::toWhole<qint16>(common::leadingNumber(options.txtCopy));
+    s.VarCopies = common::toWhole<qint16>(common::leadingNumber(options.txtVar));
+    QStringList paths;
+    for (const QString &e : entries)
+        paths.append(entryPath(e));
+
+    host.showWait(true);
+    const bool counted = CountLabels(paths);
+    host.showWait(false);
+    if (!counted)
+        return RunEnd::CountStop;
+
+    // Against the stock of the last set counted.
+    if (printing::adjustmentTwips(options.txtTop) > prod.LabHt) {
+        st.ui.messageBox(LangMsg(st, 469));
+        return RunEnd::TopRefused;
+    }
+    if (printing::adjustmentTwips(options.txtLeft) > prod.LabWdth) {
+        st.ui.messageBox(LangMsg(st, 470));
+        return RunEnd::LeftRefused;
+    }
+    if (s.RunTotal <= 0)
+        return RunEnd::NothingToPrint;
+
+    if (s.AlignMode) {
+        // The alignment test prints one product only.
+        for (size_t j = 0; j <= 10; ++j)
+            if (s.SlotTotal[j] > s.AlignCount)
+                s.SlotTotal[j] = s.AlignCount;
+    } else {
+        st.MsgAnswer = static_cast<qint16>(st.ui.messageBox(confirmationText(), common::MsgButtons::OKCancel));
+        if (st.MsgAnswer != common::vbOK)
+            return RunEnd::NotConfirmed;
+    }
+    return printPhase(paths);
+}
+
+RunEnd BatchRun::printPhase(const QStringList &paths)
+{
+    s.RunStarted = true;
+    s.PrtDone = false;
+    // A printer error of an earlier run does not stop this one before it starts.
+    s.PrtError = false;
+    host.showProgress(0, s.RunTotal);
+    host.letEventsRun();
+    s.LabsDone = 0;
+    s.LabNo1 = 0;
+    s.PrevProd = 0;
+    s.CurSlot = 0;
+    s.FlushRow = false;
+    m_docOpen = false;
+
+    for (const QString &path : paths) {
+        SetInHand set;
+        if (auto end = readSet(path, QLatin1Char('m'), RunEnd::SetMissing, set))
+            return errorEnd(*end);
+        if (auto end = printSet(set))
+            return *end;
+    }
+    if (auto end = flushRow())
+        return *end;
+    if (m_docOpen)
+        m_steps->endDocument(*this);
+    m_docOpen = false;
+    if (s.PrtError)
+        return printerErrorEnd();
+    s.PrtDone = true;
+    return RunEnd::Normal;
+}
+
+void BatchRun::makeLineBuffers()
+{
+    // Lines beyond the stock's height still fit, so no set is cut or overruns.
+    s.LineCap = std::max(static_cast<int>(prod.LabHt / 135), static_cast<int>(SetHdr.SetLines));
+    s.PrtLine = QStringList(s.LineCap);
+    s.OrigLine = QStringList(s.LineCap);
+    s.BaseLine = QStringList(s.LineCap);
+    s.SerShift = QStringList(s.LineCap * 3);
+}
+
+std::optional<RunEnd> BatchRun::flushRow()
+{
+    if (st.CurAcross == 1 || s.LabNo1 <= 0)
+        return std::nullopt;
+    for (QString &line : s.PrtLine)
+        line.clear();
+    s.FlushRow = true;
+    auto end = callPrintLoop();
+    s.FlushRow = false;
+    return end;
+}
+
+std::optional<RunEnd> BatchRun::printSet(const SetInHand &set)
+{
+    host.showFont(set.SetHdr.SetFont.leftJustified(20, QLatin1Char(' '), true));
+    if (s.PrtError)
+        return errorEnd(RunEnd::Quiet);
+    const bool newProduct = set.SetHdr.SetProd != s.PrevProd;
+    if (newProduct && s.PrevProd != 0) {
+        // The previous group ends on its own printer, with its own stock, layout and lines,
+        // before anything of the new set is taken.
+        if (auto end = flushRow())
+            return end;
+        m_steps->endDocument(*this);
+        m_docOpen = false;
+        if (s.PrtError)
+            return printerErrorEnd();
+    }
+    takeSet(set);
+    if (newProduct) {
+        s.CurSlot = 0;
+        for (int j = 1; j <= 10; ++j)
+            if (st.PrinterCodes[static_cast<size_t>(j)] == SetHdr.SetProd) {
+                s.CurSlot = static_cast<qint16>(j);
+                break;
+            }
+        s.SlotDone = 0;
+        qint16 index = -1;
+        common::FindPrinterIndex(st, SetHdr.SetProd, index);
+        if (index < 0)
+            return printerErrorEnd();
+        common::SelectPrinterAt(st, index);
+        host.letEventsRun();
+    }
+    m_steps->kindAndPath(*this);
+    s.linsize = LinPinch;
+    m_steps->topOffset(*this);
+    st.CurAcross = std::max<qint16>(prod.LabAcross, 1);
+    makeLineBuffers();
+    if (newProduct) {
+        s.RowBuf.assign(static_cast<size_t>(st.CurAcross), QStringList(s.LineCap));
+        s.iY = s.TopPos;
+        m_docOpen = true;
+        if (!m_steps->setUpGroup(*this))
+            return errorEnd(RunEnd::SetupFailed);
+    }
+    s.PrevProd = SetHdr.SetProd;
+    m_steps->setUpSet(*this);
+    s.BlnkSpc = s.RowGap;
+
+    try {
+        RecordFile idx(IdxPath, common::kMarkerIndexLength, RecordFile::Mode::Read);
+        RecordFile mrk(MrkPath, common::kMarkerLineLength, RecordFile::Mode::Read);
+        for (qint16 copy = 0; copy < s.SetCopies; ++copy)
+            for (qint64 k = 1; k <= MarkerCount; ++k)
+                if (auto end = printMarker(idx, mrk, k))
+                    return end;
+    } catch (const common::PelkError &) {
+        // The set changed since it was counted.
+        st.ui.messageBox(LangMsg(st, 90) + QLatin1Char(' ') + IdxPath);
+        return errorEnd(RunEnd::SetMissing);
+    }
+    return std::nullopt;
+}
+
+std::optional<RunEnd> BatchRun::printMarker(RecordFile &idx, RecordFile &mrk, qint64 k)
+{
+    const bool sideways = SetHdr.SetLand != 0;
+    const auto marker = readMarker(idx, mrk, k, SetHdr.SetLines, sideways);
+    if (!marker)
+        return std::nullopt;
+    st.MrkIdx = marker->rec;
+    s.FirstLine = 0;
+    s.LastLine = SetHdr.SetLines - 1;
+    for (int i = 0; i < s.LineCap; ++i)
+        s.PrtLine[i] = marker->lines.value(i);
+    s.OrigLine = s.PrtLine;
+    s.LabCopies = marker->rec.MrkCopies >= 2 ? marker->rec.MrkCopies : s.CopiesPer;
+
+    const printing::SerialGroups groups = sets::serialGroups(marker->rec);
+    const printing::SerialScan scan = printing::FindSerialFields(marker->lines, options.placeholders, groups);
+    if (scan.LevelsUsed == 0) {
+        if (s.PrtCancel)
+            return errorEnd(RunEnd::Cancelled);
+        if (auto end = callPrintLoop())
+            return end;
+    } else {
+        std::optional<RunEnd> stopped;
+        printing::LevelLoops(
+            marker->lines, scan, groups, false, [this] { return s.PrtCancel; },
+            [&](const QStringList &lines) {
+                for (int i = 0; i < s.LineCap; ++i)
+                    s.PrtLine[i] = lines.value(i);
+                stopped = callPrintLoop();
+                return !stopped;
+            });
+        if (stopped)
+            return stopped;
+    }
+    if (s.PrtCancel)
+        return errorEnd(RunEnd::Cancelled);
+    return std::nullopt;
+}
+
+std::optional<RunEnd> BatchRun::callPrintLoop()
+{
+    m_steps->printLabels(*this);
+    if (s.AlignDone) {
+        if (m_docOpen)
+            m_steps->endDocument(*this);
+        m_docOpen = false;
+        s.LabsDone = 0;
+        host.clearProgress();
+        host.letEventsRun();
+        return RunEnd::Alignment;
+    }
+    if (s.PrtError)
+        return printerErrorEnd();
+    return std::nullopt;
+}
+
+void BatchRun::PlaceAcross(int column)
+{
+    if (column < 1 || column > static_cast<int>(s.RowBuf.size()))
+        return;
+    QStringList &cells = s.RowBuf[static_cast<size_t>(column - 1)];
+    for (int i = 0; i < SetHdr.SetLines && i < cells.size(); ++i)
+        cells[i] = s.PrtLine.value(i);
+}
+
+bool BatchRun::labelCounted()
+{
+    ++s.LabsDone;
+    host.showProgress(s.LabsDone, s.RunTotal);
+    host.letEventsRun();
+    if (s.AlignMode && s.LabsDone == s.AlignCount) {
+        s.AlignDone = true;
+        s.PrtDone = true;
+        return true;
+    }
+    return false;
+}
+
+RunEnd BatchRun::errorEnd(RunEnd end)
+{
+    // Nothing of a run that stops early reaches the printer.
+    if (m_docOpen)
+        m_steps->discardDocument(*this);
+    m_docOpen = false;
+    s.PrtDone = true;
+    return end;
+}
+
+RunEnd BatchRun::printerErrorEnd()
+{
+    errorEnd(RunEnd::PrinterError);
+    st.MsgAnswer = static_cast<qint16>(
+        st.ui.messageBox(LangMsg(st, 244), common::MsgButtons::OK, common::MsgIcon::Critical));
+    s.LabsDone = 0;
+    host.clearProgress();
+    host.letEventsRun();
+    return RunEnd::PrinterError;
+}
+
+} // namespace batchprint

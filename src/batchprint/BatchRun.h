@@ -1,0 +1,226 @@
+#pragma once
+
+#include "common/SetRecords.h"
+#include "printing/PageSetup.h"
+#include "printing/PrintComponent.h"
+#include "sets/SerialFields.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace common {
+struct AppState;
+class RecordFile;
+namespace db {
+class Recordset;
+}
+} // namespace common
+namespace platform {
+class PrinterObject;
+}
+
+namespace batchprint {
+
+class BatchRun;
+
+// Where the run meets the printer: the set-up per set and per change of product, and the
+// print loop. BatchRun::PrintList calls, for every set, kindAndPath (right after the set's
+// printer is current), topOffset, setUpGroup (only at a change of product), setUpSet, and
+// then printLabels once for every marker-copy group (every label of a marker, or one step of
+// its serial levels), plus once with FlushRow set for a pending row at the end of a product
+// group and at the end of the list. endDocument closes a product group's document,
+// discardDocument throws an unfinished one away (Cancel and every error end).
+// makeBatchSteps gives the steps the screen uses.
+class BatchSteps {
+public:
+    virtual ~BatchSteps() = default;
+
+    // PrtKind and PrtPath of the current printer.
+    virtual void kindAndPath(BatchRun &run) = 0;
+    // TopPos of the set; the product and point-code rows are found.
+    virtual void topOffset(BatchRun &run) = 0;
+    // Page, paper, orientation, print job and font for a new product group, after the
+    // previous group's document has ended; shows the printer's name. False for a failure
+    // that ends the run (the set-up has shown its message); any other error leaves PrtError
+    // set and the set prints all the same.
+    virtual bool setUpGroup(BatchRun &run) = 0;
+    // Every set after the group's set-up: the set's font on the printer-object path, RowGap.
+    virtual void setUpSet(BatchRun &run) = 0;
+    // The print loop: prints PrtLine LabCopies times, or places it into RowBuf; with FlushRow
+    // the pending row, although it is not full. Calls BatchRun::labelCounted after every
+    // label; sets PrtError on a printer error.
+    virtual void printLabels(BatchRun &run) = 0;
+    // Ends the document of the product group: EndDoc, or the print job released.
+    virtual void endDocument(BatchRun &run) = 0;
+    // Throws the open document away: KillDoc, or the print job aborted.
+    virtual void discardDocument(BatchRun &run) = 0;
+};
+
+std::unique_ptr<BatchSteps> makeBatchSteps();
+
+// What the run shows on the screen and asks of it.
+class BatchHost {
+public:
+    virtual ~BatchHost() = default;
+    virtual void showWait(bool on) = 0;               // lblWait, while counting
+    virtual void showProgress(qint64 done, qint64 total) = 0; // PicProgress and txtCount
+    virtual void clearProgress() = 0;
+    virtual void showPrinter(const QString &deviceName) = 0; // lblPrinter
+    virtual void showFont(const QString &fontName) = 0;      // lblFont
+    // Lets window events run (Cancel sets PrtCancel through BatchRun::cancel).
+    virtual void letEventsRun() = 0;
+};
+
+// The screen's boxes and settings as the run reads them when it starts.
+struct RunOptions {
+    QString txtCopy = QStringLiteral("1"), txtVar = QStringLiteral("1");
+    QString txtTop = QStringLiteral("0"), txtLeft = QStringLiteral("0");
+    QString txtCols, txtRows;
+    bool bold = false;
+    int vertChoice = 0;    // optVert: 0 Top, 1 Bottom, 2 Center
+    quint8 underline = 0;  // Dunder
+    sets::SerialPlaceholders placeholders;
+    QStringList ListTherm1, ListTherm2;
+};
+
+// The run state of the screen; it lives as long as the screen, each run setting it again.
+// Flags are plain bools.
+struct RunState {
+    qint16 SetCopies = 0;
+    qint16 VarCopies = 0;
+    qint32 CopiesPer = 1;
+    qint32 LabCopies = 1;
+    // Counts are summed in 64 bits: three serial levels can pass 2^31 labels.
+    qint64 RunTotal = 0;
+    qint64 GrpLabels = 0;
+    std::array<qint64, 11> SlotTotal{};
+    qint16 PrevProd = 0;
+    qint16 CurSlot = 0;
+    qint64 SlotDone = 0;
+    qint64 LabsDone = 0;
+
+    bool RunStarted = false, PrtDone = false, PrtCancel = false;
+    bool AlignDone = false, FlushRow = false, PrtError = false;
+
+    bool AlignMode = false;
+    qint64 AlignCount = 0;
+    bool SkipArmed = false;
+
+    quint8 PrtKind = 0;
+    QString PrtPath = QStringLiteral("9x"); // "9x" printer object, "2k" print job
+    qint32 TopPos = 0;
+    qint32 RowGap = 0;
+    std::unique_ptr<printing::PrintJob> PrtJob;
+
+    // Line buffers: LineCap lines each, RowBuf CurAcross columns of LineCap lines.
+    int LineCap = 0;
+    QStringList PrtLine, OrigLine, BaseLine;
+    QStringList SerShift;
+    std::vector<QStringList> RowBuf;
+    int FirstLine = 0, LastLine = -1;
+
+    // The print position and the row in hand, handed to the print loop.
+    qint32 lMarg = 0;
+    qint32 iY = 0;
+    qint16 linsize = 0;
+    qint32 BlnkSpc = 0;
+    qint32 LabNo1 = 0;
+};
+
+// How a run ended, and so what the screen does next.
+enum class RunEnd {
+    EmptyList,     // 354; nothing happened
+    CountStop,     // 91, 89, 93 or 90 while counting: the screen unloads
+    TopRefused,    // 469: focus in txtTop
+    LeftRefused,   // 470: focus in txtLeft
+    NothingToPrint, // the count is 0: nothing printed, the screen stays
+    NotConfirmed,  // Cancel on the prompt: focus on filSet
+    Normal,        // the screen unloads
+    SetMissing,    // 91, 89, 93 or 90 while printing: the screen unloads
+    Alignment,     // the alignment count is reached: the screen stays, cmdAlgn enabled
+    Cancelled,     // the document is discarded, the screen unloads
+    PrinterError,  // 244: the screen stays, focus on cmdCancel
+    Quiet,         // PrtError still set when a set starts: focus on cmdCancel
+    SetupFailed,   // a set-up failure: focus on cmdCancel
+};
+
+// The batch print run of the print selection screen (PrintList and its parts), with no
+// widgets: it counts, asks, and prints the list's sets through BatchSteps.
+class BatchRun {
+public:
+    BatchRun(common::AppState &st, BatchHost &host, common::db::Recordset &rsProd, common::db::Recordset &rsStyle,
+             std::unique_ptr<BatchSteps> steps);
+    ~BatchRun();
+
+    // The whole run over the print list's entries ("007 - <path>").
+    RunEnd PrintList(const QStringList &entries, const RunOptions &options);
+
+    // The counting pass: false (after its message) when a set cannot be counted.
+    bool CountLabels(const QStringList &paths);
+    void StoreSlotTotal();
+    // The confirmation text of the counted totals.
+    QString confirmationText();
+
+    // Services of the print loops.
+    void PlaceAcross(int column);
+    // Progress after a label: LabsDone, the display, window events; true when an alignment
+    // run has reached its count (AlignDone and PrtDone are then set).
+    bool labelCounted();
+    // Cancel pressed: only asks a printing run to stop.
+    void cancel() { s.PrtCancel = true; }
+    bool printing() const { return s.RunStarted && !s.PrtDone; }
+
+    common::AppState &st;
+    BatchHost &host;
+    RunState s;
+    RunOptions options;
+    // The set in hand and the stock and point code of its product.
+    common::SetHeader SetHdr;
+    printing::StockRow prod;
+    float PointSiz = 0;
+    qint16 LinPinch = 0;
+    QString IdxPath, MrkPath;
+    qint64 MarkerCount = 0;
+    // The printer object of the current printer, made on first use for each printer.
+    platform::PrinterObject &printerObject();
+    printing::PrintComponent &printComponent();
+
+private:
+    // A set as read from its files and the database, before the run takes it in hand.
+    struct SetInHand {
+        QString IdxPath, MrkPath;
+        common::SetHeader SetHdr;
+        printing::StockRow prod;
+        float PointSiz = 0;
+        qint16 LinPinch = 0;
+        qint64 MarkerCount = 0;
+    };
+    RunEnd printPhase(const QStringList &paths);
+    // Reads the set's header and seeks its product and point code; `failure` after the
+    // message when one is missing.
+    std::optional<RunEnd> readSet(const QString &path, QChar markerLetter, RunEnd failure, SetInHand &set);
+    void takeSet(const SetInHand &set);
+    std::optional<RunEnd> printSet(const SetInHand &set);
+    std::optional<RunEnd> printMarker(common::RecordFile &idx, common::RecordFile &mrk, qint64 k);
+    std::optional<RunEnd> callPrintLoop();
+    std::optional<RunEnd> flushRow();
+    RunEnd errorEnd(RunEnd end);
+    RunEnd printerErrorEnd();
+    void makeLineBuffers();
+
+    common::db::Recordset &rsProd;
+    common::db::Recordset &rsStyle;
+    std::unique_ptr<BatchSteps> m_steps;
+    printing::RunPrinters m_printers;
+    bool m_docOpen = false;
+};
+
+// The marker file beside an index file, found whatever the case of its letters; empty when
+// there is none. `derived` receives the path made with the letter given.
+QString findMarkerFile(const QString &idxPath, QChar letter, QString *derived = nullptr);
+
+} // namespace batchprint
