@@ -1,4 +1,5 @@
 #include "batchprint/frmprint.h"
+#include "batchprint/frmprtst.h"
 #include "common/AppState.h"
 #include "common/QtUiServices.h"
 #include "defaults/DefaultsWindows.h"
@@ -50,6 +51,7 @@ int main(int argc, char **argv)
     setmgmt::registerSetMgmtWindows(st.windows);
     printing::registerWindows(st);
     batchprint::registerWindows(st);
+    batchprint::registerListingWindow(st.windows);
     defaults::registerDefaultsWindows(st.windows);
     setops::registerSetOpsWindows(st.windows);
     st.SortSet = [&st](QWidget &chooser) { return setops::SortSet(st, chooser); };

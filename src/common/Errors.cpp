@@ -34,6 +34,7 @@ QString errorDescription(int number)
         {75, QStringLiteral("Path/File access error")},
         {76, QStringLiteral("Path not found")},
         {94, QStringLiteral("Invalid use of Null")},
+        {380, QStringLiteral("Invalid property value")},
         {482, QStringLiteral("Printer error")},
         {3015, QStringLiteral("Index not found")},
         {3020, QStringLiteral("Update or CancelUpdate without AddNew or Edit.")},

@@ -60,21 +60,21 @@ int serialPrintCount(const SerialGroup &g, int type)
 
 QString copiesText(qint32 copies, const SummaryWords &w) { return QString::number(copies) + QLatin1Char(' ') + w.CapCopies; }
 
-namespace {
-
-// From and To of an alphabetic field show as the letters whose codes they hold.
-QString valueText(qint16 v, bool numeric)
+QString serialValueText(qint16 v, bool numeric)
 {
     if (numeric || v < 32 || v > 255)
         return QString::number(v);
     return common::decodeCp1252(QByteArray(1, static_cast<char>(v)));
 }
 
+namespace {
+
+
 // "(1 - 10 by 1 Lev: 1)"
 QString groupPart(const SerialGroup &g, bool numeric, const SummaryWords &w)
 {
     return QStringLiteral("(%1 - %2 by %3 %4 %5)")
-        .arg(valueText(g.From, numeric), valueText(g.To, numeric), QString::number(g.Inc), w.CapLev,
+        .arg(serialValueText(g.From, numeric), serialValueText(g.To, numeric), QString::number(g.Inc), w.CapLev,
              QString::number(g.Lev));
 }
 
@@ -132,7 +132,7 @@ QString SerDetailText(const common::MarkerIndexRecord &rec, const QList<SerialFi
         else
             text += QStringLiteral(" - Ser #%1(").arg(k + 1);
         text += QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8)")
-                    .arg(w.CapFrm, valueText(g.From, numeric), w.CapTo, valueText(g.To, numeric), w.CapInc,
+                    .arg(w.CapFrm, serialValueText(g.From, numeric), w.CapTo, serialValueText(g.To, numeric), w.CapInc,
                          QString::number(g.Inc), w.CapLev, QString::number(g.Lev));
     }
     return text.leftJustified(kDetailWidth, QLatin1Char(' '));

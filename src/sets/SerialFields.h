@@ -54,6 +54,10 @@ struct SummaryWords {
     QString CapCopies, CapFrm, CapTo, CapInc, CapLev;
 };
 
+// A From or To value as the summaries show it: an alphabetic field's code as its letter, a
+// code no letter has as the number.
+QString serialValueText(qint16 v, bool numeric);
+
 // "5 Copies".
 QString copiesText(qint32 copies, const SummaryWords &w);
 
