@@ -99,6 +99,12 @@ void GeneratedSet::restore()
     }
 }
 
+void GeneratedSet::restoreWhole() const
+{
+    writeWhole(m_idx, m_idxBytes);
+    writeWhole(m_mrk, m_mrkBytes);
+}
+
 void openSetInto(common::AppState &st, const QString &idxPath, int lines)
 {
     st.AppDir = QStringLiteral(PELK_PROGRAM_DIR "/");

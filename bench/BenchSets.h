@@ -35,6 +35,9 @@ public:
     // and the marker file's length and first records (where inserts append and deletes of the
     // first marker write).
     void restore();
+    // Puts both files back whole, byte for byte as generated: for a benchmark that rewrites the
+    // whole set (outside its timed part).
+    void restoreWhole() const;
 
     // The program state of label entry holding the set open.
     void openInto(common::AppState &st) const;

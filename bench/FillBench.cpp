@@ -21,37 +21,9 @@ constexpr int kNewLines = 4;
 
 // A set of its own: the fill makes it four lines a marker, so each run starts from the bytes
 // as generated.
-struct OneLineSet {
-    OneLineSet() : set(kMarkers, 1)
-    {
-        idxBytes = read(set.idxPath());
-        mrkBytes = read(set.mrkPath());
-    }
-    static QByteArray read(const QString &path)
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            std::abort();
-        return f.readAll();
-    }
-    static void write(const QString &path, const QByteArray &bytes)
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-            std::abort();
-    }
-    void restore() const
-    {
-        write(set.idxPath(), idxBytes);
-        write(set.mrkPath(), mrkBytes);
-    }
-    bench::GeneratedSet set;
-    QByteArray idxBytes, mrkBytes;
-};
-
-OneLineSet &theSet()
+bench::GeneratedSet &theSet()
 {
-    static OneLineSet s;
+    static bench::GeneratedSet s(kMarkers, 1);
     return s;
 }
 
@@ -79,11 +51,11 @@ void Fill_pelk(benchmark::State &state)
     db.Open(st.AppDir + QLatin1String(common::db::Database::FileName));
     auto rsProd = db.OpenRecordset(QStringLiteral("tblProd"));
     auto rsStyle = db.OpenRecordset(QStringLiteral("tblStyle"));
-    st.IdxPath = theSet().set.idxPath();
-    st.MrkPath = theSet().set.mrkPath();
+    st.IdxPath = theSet().idxPath();
+    st.MrkPath = theSet().mrkPath();
     for (auto _ : state) {
         state.PauseTiming();
-        theSet().restore();
+        theSet().restoreWhole();
         common::SetHeader h = sets::readSetHeader(st.IdxPath);
         state.ResumeTiming();
         if (!setops::ExpandFill(st, *rsProd, *rsStyle, h) || st.MaxLines != kNewLines)
@@ -92,7 +64,7 @@ void Fill_pelk(benchmark::State &state)
 }
 
 // Reads both files and writes the index and every line kNewLines times.
-void fillThrough(const OneLineSet &s, bool sync)
+void fillThrough(const bench::GeneratedSet &s, bool sync)
 {
     std::vector<char> buf(1 << 16);
     auto copy = [&](const QString &from, const QString &to, int times) {
@@ -116,18 +88,18 @@ void fillThrough(const OneLineSet &s, bool sync)
         std::fclose(in);
         std::fclose(out);
     };
-    copy(s.set.idxPath(), s.set.idxPath() + ".copy", 1);
-    copy(s.set.mrkPath(), s.set.mrkPath() + ".copy", kNewLines);
+    copy(s.idxPath(), s.idxPath() + ".copy", 1);
+    copy(s.mrkPath(), s.mrkPath() + ".copy", kNewLines);
 }
 
 void Fill_plain(benchmark::State &state, bool sync)
 {
-    const OneLineSet &s = theSet();
-    s.restore();
+    const bench::GeneratedSet &s = theSet();
+    s.restoreWhole();
     for (auto _ : state)
         fillThrough(s, sync);
-    QFile::remove(s.set.idxPath() + ".copy");
-    QFile::remove(s.set.mrkPath() + ".copy");
+    QFile::remove(s.idxPath() + ".copy");
+    QFile::remove(s.mrkPath() + ".copy");
 }
 
 } // namespace

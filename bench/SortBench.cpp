@@ -18,37 +18,9 @@ constexpr int kLines = 3;
 
 // A set of its own: a sort leaves it in another order, so each run starts from the bytes as
 // generated.
-struct SortedSet {
-    SortedSet() : set(kMarkers, kLines)
-    {
-        idxBytes = read(set.idxPath());
-        mrkBytes = read(set.mrkPath());
-    }
-    static QByteArray read(const QString &path)
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            std::abort();
-        return f.readAll();
-    }
-    static void write(const QString &path, const QByteArray &bytes)
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-            std::abort();
-    }
-    void restore() const
-    {
-        write(set.idxPath(), idxBytes);
-        write(set.mrkPath(), mrkBytes);
-    }
-    bench::GeneratedSet set;
-    QByteArray idxBytes, mrkBytes;
-};
-
-SortedSet &theSet()
+bench::GeneratedSet &theSet()
 {
-    static SortedSet s;
+    static bench::GeneratedSet s(kMarkers, kLines);
     return s;
 }
 
@@ -60,12 +32,12 @@ void SortSet_pelk(benchmark::State &state)
     common::OpenLanguageFile(st, QStringLiteral("eng"));
     for (auto _ : state) {
         state.PauseTiming();
-        theSet().restore();
+        theSet().restoreWhole();
         // The restored bytes reach the disk before the clock runs: the sort's own syncs must
         // not pay for writing them back.
         ::sync();
         state.ResumeTiming();
-        if (!setops::SortMarkerSet(st, theSet().set.idxPath()))
+        if (!setops::SortMarkerSet(st, theSet().idxPath()))
             state.SkipWithError("the sort failed");
     }
 }
@@ -89,12 +61,12 @@ void copyThrough(const QString &from, const QString &to, bool sync)
 
 void SortSet_plain(benchmark::State &state, bool sync)
 {
-    const SortedSet &s = theSet();
-    s.restore();
-    const QString idxCopy = s.set.idxPath() + ".copy", mrkCopy = s.set.mrkPath() + ".copy";
+    const bench::GeneratedSet &s = theSet();
+    s.restoreWhole();
+    const QString idxCopy = s.idxPath() + ".copy", mrkCopy = s.mrkPath() + ".copy";
     for (auto _ : state) {
-        copyThrough(s.set.idxPath(), idxCopy, sync);
-        copyThrough(s.set.mrkPath(), mrkCopy, sync);
+        copyThrough(s.idxPath(), idxCopy, sync);
+        copyThrough(s.mrkPath(), mrkCopy, sync);
     }
     QFile::remove(idxCopy);
     QFile::remove(mrkCopy);

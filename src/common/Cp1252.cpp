@@ -1,5 +1,7 @@
 #include "common/Cp1252.h"
 
+#include <cstring>
+
 namespace common {
 
 namespace {
@@ -38,17 +40,34 @@ bool isCp1252(const QString &text)
     return true;
 }
 
+QChar cp1252Char(char byte)
+{
+    const auto b = static_cast<unsigned char>(byte);
+    if (b >= 0x80 && b < 0xA0)
+        return QChar(kHigh[b - 0x80] ? kHigh[b - 0x80] : char16_t(b));
+    return QChar(char16_t(b));
+}
+
+QByteArrayView trimmedCp1252(QByteArrayView text)
+{
+    const char *from = text.data(), *to = from + text.size();
+    // Stored lines end in long runs of blanks: those go eight at a time.
+    constexpr quint64 kEightBlanks = 0x2020202020202020ull;
+    for (quint64 eight; to - from >= 8 && (std::memcpy(&eight, to - 8, 8), eight == kEightBlanks);)
+        to -= 8;
+    while (to > from && isCp1252Space(to[-1]))
+        --to;
+    while (from < to && isCp1252Space(*from))
+        ++from;
+    return QByteArrayView(from, to - from);
+}
+
 QString decodeCp1252(const QByteArray &bytes)
 {
     QString out;
     out.reserve(bytes.size());
-    for (char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b >= 0x80 && b < 0xA0)
-            out.append(QChar(kHigh[b - 0x80] ? kHigh[b - 0x80] : char16_t(b)));
-        else
-            out.append(QChar(char16_t(b)));
-    }
+    for (char ch : bytes)
+        out.append(cp1252Char(ch));
     return out;
 }
 

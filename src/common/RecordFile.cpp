@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -196,6 +197,12 @@ void RecordFile::sync()
         raiseErrno(ErrDeviceIO);
 }
 
+void RecordFile::startWriteback(qint64 offset, qint64 length)
+{
+    checkOpen();
+    ::sync_file_range(m_fd, offset, length, SYNC_FILE_RANGE_WRITE);
+}
+
 void RecordFile::truncate(qint64 records)
 {
     checkWritable();
@@ -217,20 +224,33 @@ void RecordAppender::append(const QByteArray &record)
 {
     if (record.size() > m_file.recordLength())
         throw PelkError(ErrBadRecordLength);
+    makeRoom(m_file.recordLength());
     m_buf.append(record);
-    m_buf.append(QByteArray(m_file.recordLength() - record.size(), '\0'));
+    m_buf.append(m_file.recordLength() - record.size(), '\0');
     ++m_next;
     if (m_buf.size() >= m_limit)
         flush();
 }
 
-void RecordAppender::appendRecords(const QByteArray &records)
+void RecordAppender::appendRecords(QByteArrayView records)
 {
     if (records.size() % m_file.recordLength() != 0)
         throw PelkError(ErrBadRecordLength);
+    makeRoom(records.size());
     m_buf.append(records);
     m_next += records.size() / m_file.recordLength();
     if (m_buf.size() >= m_limit)
+        flush();
+}
+
+void RecordAppender::makeRoom(qsizetype bytes)
+{
+    // A bounded buffer is taken whole once and reused: growing it step by step would copy it
+    // and touch fresh memory at every step.
+    constexpr qint64 kMostReserved = qint64(16) << 20;
+    if (m_buf.capacity() < m_limit && m_limit <= kMostReserved)
+        m_buf.reserve(m_limit);
+    if (!m_buf.isEmpty() && m_buf.size() + bytes > m_limit)
         flush();
 }
 
@@ -239,7 +259,10 @@ void RecordAppender::writeQueued()
     if (m_buf.isEmpty())
         return;
     m_file.writeMany(m_queuedFrom, m_buf);
-    m_buf.clear();
+    if (m_earlyWriteback)
+        m_file.startWriteback((m_queuedFrom - 1) * m_file.recordLength(), m_buf.size());
+    // Emptied, not freed: the next records fill the same memory.
+    m_buf.resize(0);
     m_queuedFrom = m_next;
 }
 
@@ -261,6 +284,34 @@ void RecordAppender::rollback()
     m_buf.clear();
     m_next = m_queuedFrom = m_start + 1;
     m_file.truncate(m_start);
+}
+
+namespace {
+
+// Files up to this size are read into memory as they are mapped, in one call instead of a
+// fault a page; larger ones page in as they are read.
+constexpr qint64 kPopulateBytes = qint64(256) << 20;
+
+} // namespace
+
+RecordFileView::RecordFileView(const RecordFile &file) : m_length(file.recordLength())
+{
+    file.checkOpen();
+    m_records = file.recordCount();
+    m_bytes = m_records * m_length;
+    if (m_bytes == 0)
+        return;
+    const int flags = MAP_PRIVATE | (m_bytes <= kPopulateBytes ? MAP_POPULATE : 0);
+    void *p = ::mmap(nullptr, size_t(m_bytes), PROT_READ, flags, file.m_fd, 0);
+    if (p == MAP_FAILED)
+        raiseErrno(ErrDeviceIO);
+    m_data = static_cast<const char *>(p);
+}
+
+RecordFileView::~RecordFileView()
+{
+    if (m_data)
+        ::munmap(const_cast<char *>(m_data), size_t(m_bytes));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace common {
@@ -51,6 +52,9 @@ public:
 
     // Puts what was written on the disk.
     void sync();
+    // Starts writing bytes [offset, offset + length) to the disk without waiting for them: a
+    // later sync then waits for less. Only a hint; its failures show at the sync.
+    void startWriteback(qint64 offset, qint64 length);
 
     // Cuts the file back to the given number of records (a rollback of appended records).
     void truncate(qint64 records);
@@ -59,6 +63,7 @@ public:
     qint64 byteSize() const;
 
 private:
+    friend class RecordFileView;
     void checkOpen() const;
     void checkWritable() const;
     void checkRecordNumber(qint64 k) const;
@@ -87,13 +92,17 @@ public:
 
     void append(const QByteArray &record);
     // Whole records, a multiple of the record length.
-    void appendRecords(const QByteArray &records);
+    void appendRecords(QByteArrayView records);
     // Writes what is queued. Raises PelkError after cutting the file back.
     void flush();
     // Drops what is queued and cuts the file back to where the stream began.
     void rollback();
+    // For a file that is synced once the stream ends: each write of the buffer starts on its
+    // way to the disk at once, so that the sync waits for less.
+    void setEarlyWriteback(bool on) { m_earlyWriteback = on; }
 
 private:
+    void makeRoom(qsizetype bytes);
     void writeQueued();
 
     RecordFile &m_file;
@@ -102,6 +111,29 @@ private:
     qint64 m_next;
     qint64 m_queuedFrom;
     QByteArray m_buf;
+    bool m_earlyWriteback = false;
+};
+
+// The whole records of a record file as they stood when the view was made, mapped read-only:
+// reads cost no call and no copy, in any order. Only for a file that this program changes under
+// the set lock, and then only by replacing it whole: a file cut short underneath the view would
+// end the program. Raises PelkError when the file cannot be mapped.
+class RecordFileView {
+public:
+    explicit RecordFileView(const RecordFile &file);
+    ~RecordFileView();
+    RecordFileView(const RecordFileView &) = delete;
+    RecordFileView &operator=(const RecordFileView &) = delete;
+
+    // Whole records in the view.
+    qint64 recordCount() const { return m_records; }
+    // Record k, 1 to recordCount(), recordLength bytes.
+    const char *record(qint64 k) const { return m_data + (k - 1) * m_length; }
+
+private:
+    const char *m_data = nullptr;
+    qint64 m_bytes = 0, m_records = 0;
+    int m_length = 0;
 };
 
 // Little-endian fields and Windows-1252 text laid into a record buffer.

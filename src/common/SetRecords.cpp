@@ -1,7 +1,10 @@
 #include "common/SetRecords.h"
 
+#include "common/Cp1252.h"
 #include "common/Errors.h"
 #include "common/RecordFile.h"
+
+#include <QtEndian>
 
 namespace common {
 
@@ -83,11 +86,17 @@ QByteArray MarkerLineRecord::encode(int recordLength) const
 
 MarkerLineRecord MarkerLineRecord::decode(const QByteArray &record)
 {
-    RecordReader r(record);
-    const qint16 n = r.int16();
+    return MarkerLineRecord{decodeCp1252(storedLineText(record).toByteArray())};
+}
+
+QByteArrayView storedLineText(QByteArrayView record)
+{
+    if (record.size() < 2)
+        throw PelkError(ErrBadRecordLength);
+    const qint16 n = qFromLittleEndian<qint16>(record.data());
     if (n < 0 || 2 + n > record.size())
         throw PelkError(ErrBadRecordLength);
-    return MarkerLineRecord{r.text(n)};
+    return record.sliced(2, n);
 }
 
 } // namespace common

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -68,6 +69,9 @@ struct MarkerLineRecord {
     // A length word that runs past the record (or is negative) raises 59.
     static MarkerLineRecord decode(const QByteArray &record);
 };
+
+// The text bytes of a stored marker line record, as decode reads them (59 as there).
+QByteArrayView storedLineText(QByteArrayView record);
 
 // What the window that opened a set hands to label entry with the open files and buffers.
 struct LabelEntryHandOver {

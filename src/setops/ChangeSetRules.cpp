@@ -59,14 +59,15 @@ MarkerStep changeLinesStep(int storedLines, int newLines, bool doubleSided)
     const int sides = doubleSided ? 2 : 1;
     return [=](RewriteFiles &files) {
         const QByteArray blank = RewriteFiles::lineRecord(QString());
+        QByteArray lines;
         for (qint32 k = 1; k <= files.oldCount(); ++k) {
-            const common::MarkerIndexRecord rec = files.readIndex(k);
-            const QByteArray old = files.readLines(rec.MrkFirst, storedLines * sides);
-            QByteArray lines;
+            const QByteArrayView rec = files.indexRecord(k);
+            const QByteArrayView old = files.lines(RewriteFiles::firstLineOf(rec), storedLines * sides);
+            lines.resize(0);
             for (int side = 0; side < sides; ++side) {
                 for (int j = 0; j < qMin(storedLines, newLines); ++j) {
                     const qsizetype at = qsizetype(side * storedLines + j) * common::kMarkerLineLength;
-                    lines += RewriteFiles::lineRecord(RewriteFiles::lineText(old.mid(at, common::kMarkerLineLength)));
+                    RewriteFiles::appendTrimmedLine(old.sliced(at, common::kMarkerLineLength), lines);
                 }
                 for (int j = storedLines; j < newLines; ++j)
                     lines += blank;

@@ -6,6 +6,8 @@
 #include "setops/ChangeSetRules.h"
 #include "sets/PointRules.h"
 
+#include <cstring>
+
 namespace setops {
 
 FillLines fillLinesFor(common::db::Recordset &rsProd, common::db::Recordset &rsStyle, qint16 product,
@@ -28,21 +30,22 @@ MarkerStep fillStep(int storedLines, int newLines, bool doubleSided)
 {
     const int sides = doubleSided ? 2 : 1;
     return [=](RewriteFiles &files) {
+        const int copied = qMax(1, qMin(storedLines, newLines));
+        QByteArray lines;
+        lines.reserve(qsizetype(qMax(newLines, copied)) * sides * common::kMarkerLineLength);
         for (qint32 k = 1; k <= files.oldCount(); ++k) {
-            const common::MarkerIndexRecord rec = files.readIndex(k);
-            const QByteArray old = files.readLines(rec.MrkFirst, storedLines * sides);
-            QByteArray lines;
-            lines.reserve(qsizetype(newLines) * sides * common::kMarkerLineLength);
+            const QByteArrayView rec = files.indexRecord(k);
+            const QByteArrayView old = files.lines(RewriteFiles::firstLineOf(rec), storedLines * sides);
+            lines.resize(0);
             for (int side = 0; side < sides; ++side) {
-                QByteArray last;
-                const int copied = qMax(1, qMin(storedLines, newLines));
-                for (int j = 0; j < copied; ++j) {
-                    const qsizetype at = qsizetype(side * storedLines + j) * common::kMarkerLineLength;
-                    last = RewriteFiles::lineRecord(RewriteFiles::lineText(old.mid(at, common::kMarkerLineLength)));
-                    lines += last;
-                }
+                for (int j = 0; j < copied; ++j)
+                    RewriteFiles::appendTrimmedLine(
+                        old.sliced(qsizetype(side * storedLines + j) * common::kMarkerLineLength, common::kMarkerLineLength),
+                        lines);
+                char last[common::kMarkerLineLength];
+                std::memcpy(last, lines.constData() + lines.size() - sizeof last, sizeof last);
                 for (int j = copied; j < newLines; ++j)
-                    lines += last;
+                    lines.append(last, sizeof last);
             }
             files.appendLines(lines);
             files.writeIndex(rec);
@@ -60,7 +63,7 @@ MarkerStep mirrorStep(int lines, const MirrorSettings &settings, const QString &
             QStringList trimmed;
             QByteArray twin;
             for (int j = 0; j < lines; ++j) {
-                trimmed << RewriteFiles::lineText(old.mid(qsizetype(j) * common::kMarkerLineLength,
+                trimmed << RewriteFiles::lineText(old.sliced(qsizetype(j) * common::kMarkerLineLength,
                                                           common::kMarkerLineLength))
                                .trimmed();
                 const QString mirrored = MirrorLine(trimmed.last(), settings.separator, settings.blankRule);

@@ -1,6 +1,7 @@
 #include "setops/RewriteSet.h"
 
 #include "common/AppState.h"
+#include "common/Cp1252.h"
 #include "common/Errors.h"
 #include "common/FileLock.h"
 #include "common/Paths.h"
@@ -9,6 +10,8 @@
 #include "sets/SetRewrite.h"
 
 #include <QFileInfo>
+#include <QtEndian>
+#include <cstring>
 #include <limits>
 
 namespace setops {
@@ -18,27 +21,6 @@ using common::PelkError;
 using common::RecordFile;
 
 namespace {
-
-// The most records read at once while reads run on from the last one.
-constexpr qint64 kWindowRecords = 16384;
-
-// Serves reads of consecutive records of `file` from `window`. A read that continues where the
-// window ends refills it with twice as many records as it held, up to the bound, so a long run
-// soon reads in large pieces while short runs between jumps read little; any other read reads
-// just the records asked for.
-QByteArray windowedRead(RecordFile &file, QByteArray &window, qint64 &windowFirst, QByteArray &chunk, qint64 r,
-                        qint64 n)
-{
-    const qint64 len = file.recordLength();
-    const qint64 held = window.size() / len;
-    if (r >= windowFirst && r + n <= windowFirst + held)
-        return window.mid((r - windowFirst) * len, n * len);
-    const bool runningOn = held > 0 && r == windowFirst + held;
-    const qint64 got = file.readMany(r, runningOn ? qMax(n, qMin(2 * held, kWindowRecords)) : n, chunk);
-    window = chunk;
-    windowFirst = r;
-    return window.left(qMin(got, n) * len);
-}
 
 QString sideNamed(const QString &path, const char *ending)
 {
@@ -65,40 +47,54 @@ QString markerAsidePath(const QString &markerPath) { return sideNamed(markerPath
 
 RewriteFiles::RewriteFiles(RecordFile &oldIndex, RecordFile &oldMarkers, common::RecordAppender &newIndex,
                            common::RecordAppender &newMarkers)
-    : m_oldIdx(oldIndex), m_oldMrk(oldMarkers), m_newIdx(newIndex), m_newMrk(newMarkers)
+    : m_newIdx(newIndex), m_newMrk(newMarkers)
 {
-    const qint64 count = sets::markerCountForLength(m_oldIdx.byteSize());
+    const qint64 count = sets::markerCountForLength(oldIndex.byteSize());
     // Record numbers are 32-bit: a larger set is not one this program wrote.
     if (count > std::numeric_limits<qint32>::max() - common::kHeaderIndexRecords)
         throw PelkError(common::ErrBadRecordNumber);
     m_count = static_cast<qint32>(qMax<qint64>(count, 0));
-    m_oldLines = m_oldMrk.recordCount();
     m_markerFirst = m_newMrk.nextRecord();
+    m_idxView = std::make_unique<common::RecordFileView>(oldIndex);
+    m_mrkView = std::make_unique<common::RecordFileView>(oldMarkers);
 }
 
-MarkerIndexRecord RewriteFiles::readIndex(qint32 k)
+RewriteFiles::~RewriteFiles() = default;
+
+QByteArrayView RewriteFiles::indexRecord(qint32 k)
 {
     if (k < 1 || k > m_count)
         throw PelkError(common::ErrBadRecordNumber);
-    const QByteArray rec =
-        windowedRead(m_oldIdx, m_idxWindow, m_idxWindowFirst, m_chunk, k + qint64(common::kHeaderIndexRecords), 1);
-    return MarkerIndexRecord::decode(rec);
+    const qint64 r = k + qint64(common::kHeaderIndexRecords);
+    if (r <= m_idxView->recordCount())
+        return {m_idxView->record(r), common::kMarkerIndexLength};
+    // A record the file lacks reads as zeros.
+    m_index.fill('\0', common::kMarkerIndexLength);
+    return m_index;
 }
 
-QByteArray RewriteFiles::readLines(qint64 r, int n)
+qint32 RewriteFiles::firstLineOf(QByteArrayView indexRecord)
+{
+    return qFromLittleEndian<qint32>(indexRecord.data());
+}
+
+QByteArrayView RewriteFiles::lines(qint64 r, int n)
 {
     if (r < 1)
         throw PelkError(common::ErrBadRecordNumber);
-    QByteArray out;
-    if (r <= m_oldLines)
-        out = windowedRead(m_oldMrk, m_lineWindow, m_lineWindowFirst, m_chunk, r, qMin<qint64>(n, m_oldLines - r + 1));
+    const qint64 bytes = qint64(qMax(n, 0)) * common::kMarkerLineLength;
+    if (r - 1 + n <= m_mrkView->recordCount())
+        return {m_mrkView->record(r), bytes};
+    m_lines.resize(0);
+    if (r <= m_mrkView->recordCount())
+        m_lines.append(m_mrkView->record(r), (m_mrkView->recordCount() - r + 1) * common::kMarkerLineLength);
     static const QByteArray empty = lineRecord(QString());
-    while (out.size() < qint64(n) * common::kMarkerLineLength)
-        out += empty;
-    return out;
+    while (m_lines.size() < bytes)
+        m_lines.append(empty);
+    return m_lines;
 }
 
-void RewriteFiles::appendLines(const QByteArray &records) { m_newMrk.appendRecords(records); }
+void RewriteFiles::appendLines(QByteArrayView records) { m_newMrk.appendRecords(records); }
 
 void RewriteFiles::writeIndex(MarkerIndexRecord rec)
 {
@@ -109,12 +105,36 @@ void RewriteFiles::writeIndex(MarkerIndexRecord rec)
     m_markerFirst = m_newMrk.nextRecord();
 }
 
+void RewriteFiles::writeIndex(QByteArrayView storedRecord)
+{
+    if (m_markerFirst > std::numeric_limits<qint32>::max())
+        throw PelkError(common::ErrBadRecordNumber);
+    if (storedRecord.size() != common::kMarkerIndexLength)
+        throw PelkError(common::ErrBadRecordLength);
+    char rec[common::kMarkerIndexLength];
+    std::memcpy(rec, storedRecord.data(), sizeof rec);
+    qToLittleEndian<qint32>(static_cast<qint32>(m_markerFirst), rec);
+    m_newIdx.appendRecords(QByteArrayView(rec, sizeof rec));
+    m_markerFirst = m_newMrk.nextRecord();
+}
+
 QByteArray RewriteFiles::lineRecord(const QString &text)
 {
     return common::MarkerLineRecord{text.trimmed().left(common::kLineWidth).leftJustified(common::kLineWidth)}.encode();
 }
 
 QString RewriteFiles::lineText(const QByteArray &record) { return common::MarkerLineRecord::decode(record).Text; }
+
+void RewriteFiles::appendTrimmedLine(QByteArrayView record, QByteArray &out)
+{
+    const QByteArrayView text = common::trimmedCp1252(common::storedLineText(record));
+    const qsizetype kept = qMin<qsizetype>(text.size(), common::kLineWidth);
+    char width[2];
+    qToLittleEndian<qint16>(common::kLineWidth, width);
+    out.append(width, 2);
+    out.append(text.data(), kept);
+    out.append(common::kLineWidth - kept, ' ');
+}
 
 bool RewriteSet(common::AppState &st, const QString &indexPath, const QString &markerPath,
                 const HeaderStep &headerStep, const MarkerStep &markerStep)
@@ -151,6 +171,8 @@ bool RewriteSet(common::AppState &st, const QString &indexPath, const QString &m
         RecordFile oldMrk(markerPath, common::kMarkerLineLength, RecordFile::Mode::Read);
         common::RecordAppender newIdx(rw.newIndex(common::kMarkerIndexLength));
         common::RecordAppender newMrk(rw.newMarker(common::kMarkerLineLength));
+        newIdx.setEarlyWriteback(true);
+        newMrk.setEarlyWriteback(true);
         RewriteFiles files(oldIdx, oldMrk, newIdx, newMrk);
         if (!markerStep(files))
             return false;

@@ -1,6 +1,7 @@
 #include "setops/SortSet.h"
 
 #include "common/AppState.h"
+#include "common/Cp1252.h"
 #include "common/Database.h"
 #include "common/MessageTable.h"
 #include "common/Paths.h"
@@ -16,6 +17,8 @@
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <numeric>
 
 namespace setops {
@@ -28,12 +31,23 @@ constexpr qint64 kProgressMs = 100;
 
 } // namespace
 
-QString sortMarkerText(const QByteArray &lineRecords, int setLines)
+int sortTextPart(QByteArrayView lineRecords, int setLines, char (&out)[kSortTextLength])
 {
-    QString text;
-    for (int j = 0; j < setLines; ++j)
-        text += RewriteFiles::lineText(lineRecords.mid(j * common::kMarkerLineLength, common::kMarkerLineLength)).trimmed();
-    return text;
+    int length = 0;
+    for (int j = 0; j < setLines; ++j) {
+        // Every line is checked, also those past the characters that count.
+        const QByteArrayView text = common::trimmedCp1252(
+            common::storedLineText(lineRecords.sliced(qsizetype(j) * common::kMarkerLineLength, common::kMarkerLineLength)));
+        const qsizetype n = qMin<qsizetype>(text.size(), kSortTextLength - length);
+        std::memcpy(out + length, text.data(), n);
+        length += int(n);
+    }
+    // As textPart: the characters that count are taken before those left out go.
+    int kept = 0;
+    for (int i = 0; i < length; ++i)
+        if (out[i] != '-' && out[i] != '\'')
+            out[kept++] = out[i];
+    return kept;
 }
 
 SortOrder::SortOrder(int setLines, const QLocale &locale)
@@ -70,56 +84,99 @@ QString SortOrder::key(const QString &markerText, qint32 markerNumber) const
     return textPart(markerText).leftJustified(m_keyTextLength) + QString::number(markerNumber).leftJustified(6);
 }
 
+void SortOrder::reserve(qint64 markers)
+{
+    // Reserved memory costs nothing until it is written; a bound keeps a huge set from asking
+    // for more than it is likely to use.
+    constexpr qint64 kMostReservedText = qint64(64) << 20;
+    m_entries.reserve(size_t(markers));
+    m_text.reserve(size_t(qMin(markers * kSortTextLength, kMostReservedText)));
+}
+
 void SortOrder::add(const QString &markerText, qint32 markerNumber)
 {
-    Entry e;
-    e.text = textPart(markerText);
-    e.number = QByteArray::number(markerNumber);
-    e.marker = markerNumber;
-    if (m_allRanked) {
-        e.ranks.resize(e.text.size());
-        for (qsizetype i = 0; i < e.text.size(); ++i) {
-            const char16_t c = e.text.at(i).unicode();
-            if (c >= 128 || !m_ranked[c]) {
-                m_allRanked = false;
-                break;
-            }
-            e.ranks[i] = static_cast<char>(m_rank[c]);
-        }
-    }
-    m_entries.push_back(std::move(e));
+    QByteArray stored;
+    for (QChar c : textPart(markerText))
+        stored.append(common::encodeCp1252(c).value_or('?'));
+    addTextPart(stored, markerNumber);
 }
+
+void SortOrder::addTextPart(QByteArrayView textPart, qint32 markerNumber)
+{
+    Entry e;
+    e.at = qint64(m_text.size());
+    e.length = static_cast<quint8>(qMin<qsizetype>(textPart.size(), kSortTextLength));
+    e.marker = markerNumber;
+    m_text.insert(m_text.end(), textPart.data(), textPart.data() + e.length);
+    for (qsizetype i = 0; i < e.length && m_allRanked; ++i)
+        m_allRanked = m_ranked[static_cast<unsigned char>(textPart[i])];
+    m_entries.push_back(e);
+}
+
+namespace {
+
+// Marker numbers compared as text: "10" before "2", a shorter one first where it is the
+// other's start.
+bool numberTextLess(qint32 a, qint32 b)
+{
+    char ta[12], tb[12];
+    const auto ea = std::to_chars(ta, ta + sizeof ta, a).ptr, eb = std::to_chars(tb, tb + sizeof tb, b).ptr;
+    return std::lexicographical_compare(ta, ea, tb, eb);
+}
+
+} // namespace
 
 std::vector<qint32> SortOrder::take()
 {
-    std::vector<qint32> order(m_entries.size());
-    std::iota(order.begin(), order.end(), 0);
+    std::vector<qint32> markers;
+    markers.reserve(m_entries.size());
     if (m_allRanked) {
         const quint8 blank = m_rank[' '];
-        std::sort(order.begin(), order.end(), [&](qint32 ia, qint32 ib) {
-            const QByteArray &a = m_entries[ia].ranks, &b = m_entries[ib].ranks;
-            const qsizetype n = qMax(a.size(), b.size());
-            for (qsizetype i = 0; i < n; ++i) {
-                const quint8 ra = i < a.size() ? quint8(a[i]) : blank;
-                const quint8 rb = i < b.size() ? quint8(b[i]) : blank;
+        auto rankAt = [&](const Entry &e, int i) {
+            return i < e.length ? m_rank[static_cast<unsigned char>(m_text[size_t(e.at + i)])] : blank;
+        };
+        // The ranks of the first characters, packed so that one comparison of numbers
+        // compares them all; most keys differ there.
+        constexpr int kHeadChars = 8;
+        struct Ranked {
+            quint64 head;
+            qint32 entry;
+        };
+        std::vector<Ranked> order(m_entries.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            quint64 head = 0;
+            for (int c = 0; c < kHeadChars; ++c)
+                head = head << 8 | rankAt(m_entries[i], c);
+            order[i] = {head, qint32(i)};
+        }
+        std::sort(order.begin(), order.end(), [&](const Ranked &x, const Ranked &y) {
+            if (x.head != y.head)
+                return x.head < y.head;
+            const Entry &a = m_entries[size_t(x.entry)], &b = m_entries[size_t(y.entry)];
+            const int n = qMax(a.length, b.length);
+            for (int i = kHeadChars; i < n; ++i) {
+                const quint8 ra = rankAt(a, i), rb = rankAt(b, i);
                 if (ra != rb)
                     return ra < rb;
             }
-            // Equal texts: the numbers as text, a shorter one first where it is the other's start.
-            return m_entries[ia].number < m_entries[ib].number;
+            return numberTextLess(a.marker, b.marker);
         });
+        for (const Ranked &r : order)
+            markers.push_back(m_entries[size_t(r.entry)].marker);
     } else {
         std::vector<QCollatorSortKey> keys;
         keys.reserve(m_entries.size());
         for (const Entry &e : m_entries)
-            keys.push_back(m_collator.sortKey(key(e.text, e.marker)));
+            keys.push_back(m_collator.sortKey(
+                key(common::decodeCp1252(QByteArray(m_text.data() + e.at, e.length)), e.marker)));
+        std::vector<qint32> order(m_entries.size());
+        std::iota(order.begin(), order.end(), 0);
         std::sort(order.begin(), order.end(), [&](qint32 a, qint32 b) { return keys[a].compare(keys[b]) < 0; });
+        for (qint32 i : order)
+            markers.push_back(m_entries[size_t(i)].marker);
     }
-    std::vector<qint32> markers;
-    markers.reserve(order.size());
-    for (qint32 i : order)
-        markers.push_back(m_entries[i].marker);
     m_entries.clear();
+    m_text.clear();
     return markers;
 }
 
@@ -140,18 +197,19 @@ bool SortMarkerSet(common::AppState &st, const QString &indexPath, const std::fu
     int setLines = 0, labLines = 0;
     auto markerStep = [&](RewriteFiles &files) {
         SortOrder order(setLines);
-        std::vector<common::MarkerIndexRecord> records;
-        records.reserve(files.oldCount());
+        order.reserve(files.oldCount());
+        char text[kSortTextLength];
         for (qint32 k = 1; k <= files.oldCount(); ++k) {
-            records.push_back(files.readIndex(k));
-            order.add(sortMarkerText(files.readLines(records.back().MrkFirst, setLines), setLines), k);
+            const qint32 first = RewriteFiles::firstLineOf(files.indexRecord(k));
+            const int length = sortTextPart(files.lines(first, setLines), setLines, text);
+            order.addTextPart(QByteArrayView(text, length), k);
         }
         QElapsedTimer shown;
         shown.start();
         qint64 written = 0;
         for (qint32 n : order.take()) {
-            const common::MarkerIndexRecord &rec = records[n - 1];
-            files.appendLines(files.readLines(rec.MrkFirst, labLines));
+            const QByteArrayView rec = files.indexRecord(n);
+            files.appendLines(files.lines(RewriteFiles::firstLineOf(rec), labLines));
             files.writeIndex(rec);
             ++written;
             if (progress && shown.elapsed() >= kProgressMs) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QCollator>
 #include <QList>
 #include <QLocale>
@@ -19,9 +20,11 @@ namespace setops {
 // Characters of a marker text that take part in the order.
 constexpr int kSortTextLength = 90;
 
-// The marker text the sort orders by: the first setLines of the line records, each trimmed of
-// blanks, joined without a separator.
-QString sortMarkerText(const QByteArray &lineRecords, int setLines);
+// The part of a marker's text that takes part in the order, from its stored line records: the
+// marker text (the first setLines lines, each trimmed of blanks, joined without a separator)
+// cut to kSortTextLength characters, hyphens and apostrophes then left out. Its bytes, as
+// stored, are written to out; returns their number.
+int sortTextPart(QByteArrayView lineRecords, int setLines, char (&out)[kSortTextLength]);
 
 // The order of a sorted list of sort keys: the marker text (its first 90 characters, padded
 // with blanks to 122 characters a line) and then the old marker number as text, compared by
@@ -33,7 +36,12 @@ class SortOrder {
 public:
     explicit SortOrder(int setLines, const QLocale &locale = QLocale());
 
+    // Room for this many markers, taken before the first is added.
+    void reserve(qint64 markers);
+    // A marker text as set files hold it: a character they cannot hold counts as "?".
     void add(const QString &markerText, qint32 markerNumber);
+    // The same with the text part already made, as stored (sortTextPart).
+    void addTextPart(QByteArrayView textPart, qint32 markerNumber);
     // The marker numbers in key order; the entries are used up.
     std::vector<qint32> take();
 
@@ -42,19 +50,20 @@ public:
 
 private:
     struct Entry {
-        QString text;      // the text part without its padding
-        QByteArray ranks;  // one rank a character; empty for text the ranks do not cover
-        QByteArray number; // decimal digits
+        qint64 at = 0; // the text part in m_text
         qint32 marker = 0;
+        quint8 length = 0;
     };
     static QString textPart(const QString &markerText);
 
     QCollator m_collator;
     int m_keyTextLength;
-    quint8 m_rank[128] = {};
-    bool m_ranked[128] = {};
+    // By stored byte.
+    quint8 m_rank[256] = {};
+    bool m_ranked[256] = {};
     bool m_allRanked = true;
     std::vector<Entry> m_entries;
+    std::vector<char> m_text;
 };
 
 // Sorts the set of indexPath by its marker texts through RewriteSet. A point code that

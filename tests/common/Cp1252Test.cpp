@@ -27,3 +27,22 @@ TEST(Cp1252, RefusesCharactersOutsideTheCodePage)
     }
     EXPECT_TRUE(isCp1252(QStringLiteral("Café – 10€")));
 }
+
+TEST(Cp1252, BytesTrimAsTheirTextTrims)
+{
+    for (int b = 0; b < 256; ++b)
+        EXPECT_EQ(isCp1252Space(char(b)), decodeCp1252(QByteArray(1, char(b))).at(0).isSpace()) << b;
+
+    const QByteArray cases[] = {
+        "",
+        "        ",
+        "  A  ",
+        QByteArray("\t\xa0 W12\xa0\r\n"),
+        QByteArray("A") + QByteArray(121, ' '),
+        QByteArray(7, ' ') + "B" + QByteArray(17, ' '),
+        QByteArray("\x85x\x81") + QByteArray(9, ' '),
+        QByteArray(16, ' ') + "\t",
+    };
+    for (const QByteArray &bytes : cases)
+        EXPECT_EQ(decodeCp1252(trimmedCp1252(bytes).toByteArray()), decodeCp1252(bytes).trimmed()) << bytes.toHex().data();
+}

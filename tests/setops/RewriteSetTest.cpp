@@ -6,6 +6,7 @@
 #include "support/FileFaultScope.h"
 
 #include <QFile>
+#include <QtEndian>
 
 using namespace setops;
 using namespace testing_support;
@@ -119,6 +120,33 @@ TEST_F(RewriteSetTest, LinesPastTheEndReadEmptyAndALineBeforeTheFirstRollsBack)
     EXPECT_EQ(fileBytes(idx), idxBefore);
     EXPECT_EQ(fileBytes(mrk), mrkBefore);
     EXPECT_EQ(dataFiles(), QStringList({"ABC.i00", "ABC.m00"}));
+}
+
+TEST(RewriteFilesLines, StoredLinesTrimAsTheirTextTrims)
+{
+    auto stored = [](int length, const QByteArray &text) {
+        QByteArray rec(2, '\0');
+        qToLittleEndian<qint16>(qint16(length), rec.data());
+        return rec + text.leftJustified(122, '#');
+    };
+    const QByteArray records[] = {
+        RewriteFiles::lineRecord("  W12  "),
+        RewriteFiles::lineRecord(""),
+        stored(0, ""),
+        stored(5, " \tA\xa0" "B"),
+        stored(9, "\xa0\x85\x81 x\xe9  \t"),
+        stored(122, QByteArray(122, 'Z')),
+        stored(122, QByteArray(100, ' ') + "tail"),
+    };
+    for (const QByteArray &rec : records) {
+        QByteArray out("kept");
+        RewriteFiles::appendTrimmedLine(rec, out);
+        EXPECT_EQ(out, "kept" + RewriteFiles::lineRecord(RewriteFiles::lineText(rec))) << rec.toHex().data();
+    }
+    for (const int bad : {-1, 123}) {
+        QByteArray out;
+        EXPECT_THROW(RewriteFiles::appendTrimmedLine(stored(bad, ""), out), common::PelkError) << bad;
+    }
 }
 
 TEST_F(RewriteSetTest, AStepThatStopsLeavesTheSetWithoutAnErrorBox)

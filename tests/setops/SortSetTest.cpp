@@ -1,5 +1,6 @@
 #include "SetOpsFixture.h"
 
+#include "common/Cp1252.h"
 #include "setops/SortSet.h"
 
 #include <QCollator>
@@ -129,14 +130,19 @@ TEST_F(SortSetTest, RankedTextsOrderAsTheCollatorOrdersWholeKeys)
 {
     const char alphabet[] = " aAbB09.,-'_!~zZ";
     QRandomGenerator rng(22);
-    QStringList texts;
-    for (int k = 0; k < 600; ++k) {
+    auto randomText = [&](int most) {
         QString t;
-        const int len = rng.bounded(5);
+        const int len = rng.bounded(most + 1);
         for (int i = 0; i < len; ++i)
             t += QChar(alphabet[rng.bounded(int(sizeof alphabet - 1))]);
-        texts << t;
-    }
+        return t;
+    };
+    QStringList texts;
+    for (int k = 0; k < 600; ++k)
+        texts << randomText(4);
+    // Texts that agree in their first characters and part around the eighth.
+    for (int k = 0; k < 300; ++k)
+        texts << QString("Ab c.9z").left(rng.bounded(8)) + randomText(1) + randomText(4);
     // Every printable character once, to catch one whose rank is off.
     for (char c = 0x20; c < 0x7f; ++c)
         texts << QString("m%1").arg(QChar(c));
@@ -154,6 +160,34 @@ TEST_F(SortSetTest, RankedTextsOrderAsTheCollatorOrdersWholeKeys)
         return coll.compare(order.key(texts[a - 1], a), order.key(texts[b - 1], b)) < 0;
     });
     EXPECT_EQ(ranked, expected);
+}
+
+TEST(SortTextPart, StoredLinesGiveTheTextPartOfTheirText)
+{
+    struct Case {
+        const char *name;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"blanks, tabs and no-break spaces trimmed", {"  A b ", "\t\u00a0C\u00a0", ""}},
+        {"empty lines", {"", "", ""}},
+        {"hyphens and apostrophes go after the cut at 90", {QString(60, 'x'), QString(29, 'y') + "-'z", "w"}},
+        {"text past 90 counts for nothing", {QString(122, 'q'), "r", "s"}},
+        {"other characters kept", {"\u00e9t\u00e9", "\u20ac-5", " \u2026 "}},
+    };
+    SortOrder order(3, QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray records;
+        QString text;
+        for (const QString &line : c.lines) {
+            records += common::MarkerLineRecord{line.leftJustified(122)}.encode();
+            text += line.trimmed();
+        }
+        char part[kSortTextLength];
+        const int n = sortTextPart(records, 3, part);
+        EXPECT_EQ(order.key(common::decodeCp1252(QByteArray(part, n)), 7), order.key(text, 7));
+    }
 }
 
 TEST_F(SortSetTest, EmptySetAndMissingPointCode)
