@@ -247,6 +247,7 @@ RunEnd BatchRun::printPhase(const QStringList &paths)
     host.showProgress(0, s.RunTotal);
     host.letEventsRun();
     s.LabsDone = 0;
+    s.LabsDrawn = 0;
     s.LabNo1 = 0;
     s.PrevProd = 0;
     s.CurSlot = 0;
