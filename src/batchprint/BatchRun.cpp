@@ -268,6 +268,12 @@ RunEnd BatchRun::printPhase(const QStringList &paths)
     if (s.PrtError)
         return printerErrorEnd();
     s.PrtDone = true;
+    // An alignment test on a list shorter than its form ends as a test: the screen stays.
+    if (s.AlignMode) {
+        s.LabsDone = 0;
+        host.clearProgress();
+        return RunEnd::Alignment;
+    }
     return RunEnd::Normal;
 }
 
