@@ -1,30 +1,14 @@
-#include "batchprint/BatchRun.h"
-#include "common/AppState.h"
-#include "common/Database.h"
+#include "BatchRunSetup.h"
 #include "platform/PrinterForms.h"
-#include "sets/MarkerSetFixture.h"
 #include "support/PdfText.h"
 #include "support/PrivateCups.h"
-#include "support/ScriptedUi.h"
-#include "support/TestProgramFolder.h"
 
-#include <QDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace testing_support;
-
-// The run's window on the screen, here a window on nothing.
-struct NoScreen : batchprint::BatchHost {
-    void showWait(bool) override {}
-    void showProgress(qint64, qint64) override {}
-    void clearProgress() override {}
-    void showPrinter(const QString &) override {}
-    void showFont(const QString &) override {}
-    void letEventsRun() override {}
-};
 
 // A three-across thermal stock (product 35: labels 1587 twips apart from the left margin of
 // 85, the first line at the top margin of 30) on a thermal queue: the markers W-1 to W-4 of
