@@ -1,3 +1,4 @@
+#include "batchprint/frmprint.h"
 #include "common/AppState.h"
 #include "common/QtUiServices.h"
 #include "defaults/DefaultsWindows.h"
@@ -48,6 +49,7 @@ int main(int argc, char **argv)
     tools::registerToolWindows(st.windows);
     setmgmt::registerSetMgmtWindows(st.windows);
     printing::registerWindows(st);
+    batchprint::registerWindows(st);
     defaults::registerDefaultsWindows(st.windows);
     setops::registerSetOpsWindows(st.windows);
     st.SortSet = [&st](QWidget &chooser) { return setops::SortSet(st, chooser); };

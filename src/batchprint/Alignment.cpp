@@ -6,13 +6,11 @@
 #include "common/Database.h"
 #include "common/MessageTable.h"
 #include "common/Numbers.h"
-#include "common/Paths.h"
 #include "common/UiServices.h"
 #include "platform/Version.h"
 #include "printing/PrinterKind.h"
 #include "sets/SetFiles.h"
 
-#include <QFileInfo>
 
 namespace batchprint {
 
@@ -42,10 +40,9 @@ std::optional<AlignmentPlan> planAlignment(BatchRun &run, common::db::Recordset 
 
     AlignmentPlan plan;
     plan.IdxPath = entries.first().mid(6);
-    const QString derived = plan.IdxPath.left(plan.IdxPath.size() - 4) + QStringLiteral(".M") + plan.IdxPath.right(2);
-    const QFileInfo info(derived);
-    const QString found = common::paths::findExisting(info.path(), info.fileName());
-    if (found.isEmpty() || !QFileInfo(found).isFile()) {
+    QString derived;
+    const QString found = findMarkerFile(plan.IdxPath, QLatin1Char('M'), &derived);
+    if (found.isEmpty()) {
         markerMissing = true;
         return refuse(run, 91, QLatin1Char(' ') + derived);
     }

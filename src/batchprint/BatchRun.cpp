@@ -15,6 +15,7 @@
 #include "sets/SetFiles.h"
 
 #include <QFileInfo>
+#include <limits>
 
 namespace batchprint {
 
@@ -26,55 +27,51 @@ namespace {
 // A list entry holds the path from its seventh character on.
 QString entryPath(const QString &entry) { return entry.mid(6); }
 
-// The marker file beside an index file, found whatever the case of its letters; the path
-// as derived (with the letter given) when there is none, and found false.
-QString markerFileOf(const QString &idxPath, QChar letter, bool &found)
+// Counts of damaged or absurd sets stop at the largest number rather than wrap.
+qint64 saturatedProduct(qint64 a, qint64 b)
 {
-    const QString derived = idxPath.left(idxPath.size() - 3) + letter + idxPath.right(2);
-    const QFileInfo info(derived);
-    const QString existing = common::paths::findExisting(info.path(), info.fileName());
-    found = !existing.isEmpty() && QFileInfo(existing).isFile();
-    return found ? existing : derived;
+    qint64 r = 0;
+    return __builtin_mul_overflow(a, b, &r) ? std::numeric_limits<qint64>::max() : r;
+}
+
+qint64 saturatedSum(qint64 a, qint64 b)
+{
+    qint64 r = 0;
+    return __builtin_add_overflow(a, b, &r) ? std::numeric_limits<qint64>::max() : r;
 }
 
 } // namespace
 
+QString findMarkerFile(const QString &idxPath, QChar letter, QString *derived)
+{
+    const QString made = idxPath.left(idxPath.size() - 3) + letter + idxPath.right(2);
+    if (derived)
+        *derived = made;
+    const QFileInfo info(made);
+    const QString existing = common::paths::findExisting(info.path(), info.fileName());
+    return !existing.isEmpty() && QFileInfo(existing).isFile() ? existing : QString();
+}
+
 BatchRun::BatchRun(common::AppState &st, BatchHost &host, common::db::Recordset &rsProd,
                    common::db::Recordset &rsStyle, std::unique_ptr<BatchSteps> steps)
-    : st(st), host(host), rsProd(rsProd), rsStyle(rsStyle), m_steps(std::move(steps))
+    : st(st), host(host), rsProd(rsProd), rsStyle(rsStyle), m_steps(std::move(steps)), m_printers(st)
 {
 }
 
 BatchRun::~BatchRun() = default;
 
-platform::PrinterObject &BatchRun::printerObject()
-{
-    const QString queue = st.printers().currentPrinter();
-    if (!m_printer || m_printerQueue != queue) {
-        m_printer = st.PrinterObjectFor
-                        ? st.PrinterObjectFor(queue)
-                        : std::shared_ptr<platform::PrinterObject>(platform::makeQtPrinter(st.AppDir, {queue, {}}));
-        m_printerQueue = queue;
-    }
-    return *m_printer;
-}
+platform::PrinterObject &BatchRun::printerObject() { return m_printers.printerObject(); }
 
-printing::PrintComponent &BatchRun::printComponent()
-{
-    if (!m_component)
-        m_component = st.PrintComponentFor ? st.PrintComponentFor()
-                                           : std::shared_ptr<printing::PrintComponent>(printing::makePrintComponent(st.AppDir));
-    return *m_component;
-}
+printing::PrintComponent &BatchRun::printComponent() { return m_printers.printComponent(); }
 
 std::optional<RunEnd> BatchRun::openSet(const QString &path, QChar markerLetter, RunEnd failure)
 {
     IdxPath = path;
     st.IdxPath = path;
-    bool found = false;
-    MrkPath = markerFileOf(path, markerLetter, found);
-    if (!found) {
-        st.ui.messageBox(LangMsg(st, 91) + QLatin1Char(' ') + MrkPath);
+    QString derived;
+    MrkPath = findMarkerFile(path, markerLetter, &derived);
+    if (MrkPath.isEmpty()) {
+        st.ui.messageBox(LangMsg(st, 91) + QLatin1Char(' ') + derived);
         return failure;
     }
     st.MrkPath = MrkPath;
@@ -153,7 +150,8 @@ bool BatchRun::CountLabels(const QStringList &paths)
                 const printing::SerialScan scan =
                     printing::FindSerialFields(marker->lines, options.placeholders, groups);
                 const qint64 copies = marker->rec.MrkCopies >= 2 ? marker->rec.MrkCopies : std::max<qint64>(s.VarCopies, 0);
-                s.GrpLabels += printing::markerLabels(scan, groups) * copies * setCopies;
+                s.GrpLabels = saturatedSum(
+                    s.GrpLabels, saturatedProduct(saturatedProduct(printing::markerLabels(scan, groups), copies), setCopies));
             }
         } catch (const common::PelkError &) {
             st.ui.messageBox(LangMsg(st, 90) + QLatin1Char(' ') + IdxPath);
@@ -173,7 +171,7 @@ void BatchRun::StoreSlotTotal()
             break;
         }
     s.SlotTotal[static_cast<size_t>(slot)] = s.GrpLabels;
-    s.RunTotal += s.GrpLabels;
+    s.RunTotal = saturatedSum(s.RunTotal, s.GrpLabels);
     s.GrpLabels = 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/SetRecords.h"
 #include "printing/PageSetup.h"
+#include "printing/PrintComponent.h"
 #include "sets/SerialFields.h"
 
 #include <QString>
@@ -21,10 +22,6 @@ class Recordset;
 namespace platform {
 class PrinterObject;
 }
-namespace printing {
-class PrintJob;
-class PrintComponent;
-} // namespace printing
 
 namespace batchprint {
 
@@ -208,11 +205,12 @@ private:
     common::db::Recordset &rsProd;
     common::db::Recordset &rsStyle;
     std::unique_ptr<BatchSteps> m_steps;
-    std::shared_ptr<platform::PrinterObject> m_printer;
-    QString m_printerQueue;
-    std::shared_ptr<printing::PrintComponent> m_component;
+    printing::RunPrinters m_printers;
     bool m_docOpen = false;
-    QString m_lastFailure;
 };
+
+// The marker file beside an index file, found whatever the case of its letters; empty when
+// there is none. `derived` receives the path made with the letter given.
+QString findMarkerFile(const QString &idxPath, QChar letter, QString *derived = nullptr);
 
 } // namespace batchprint

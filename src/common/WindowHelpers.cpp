@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QScreen>
@@ -156,6 +157,33 @@ QPoint designedPlace(QPoint origin, QSize size, const QRect &area, int leftTwips
         place.setY(std::max(area.top(), std::min(place.y(), area.bottom() + 1 - size.height())));
     }
     return place;
+}
+
+ProgressDisplay::ProgressDisplay(QWidget *picture, QLabel *count)
+    : m_picture(picture), m_bar(named<QWidget>(picture, "PicProgressBar")), m_count(count)
+{
+    m_bar->setAutoFillBackground(true);
+    QPalette bar = m_bar->palette();
+    bar.setColor(QPalette::Window, QColor(0, 0, 128)); // dark blue of the 16-colour palette
+    m_bar->setPalette(bar);
+    m_bar->setGeometry(0, 0, 0, 0);
+}
+
+void ProgressDisplay::show(qint64 done, qint64 total)
+{
+    const qint64 percent = total > 0 ? done * 100 / total : 0;
+    const qint64 width = total > 0 ? m_picture->width() * std::min(done, total) / total : 0;
+    m_bar->setGeometry(0, 0, static_cast<int>(width), m_picture->height());
+    m_count->setText(QString::number(percent) + QLatin1Char('%'));
+    m_count->repaint();
+    m_picture->repaint();
+}
+
+void ProgressDisplay::clear()
+{
+    m_bar->setGeometry(0, 0, 0, 0);
+    m_count->setText(QStringLiteral("0%"));
+    m_count->repaint();
 }
 
 } // namespace common

@@ -8,12 +8,36 @@
 #include <vector>
 
 class QKeyEvent;
+class QLabel;
 class QLineEdit;
 
 namespace common {
 
 struct AppState;
 class UiServices;
+
+// A control made with its object name, so that tests find it by the name the windows use.
+template <typename T, typename... Args>
+T *named(QWidget *parent, const char *name, Args &&...args)
+{
+    auto *w = new T(std::forward<Args>(args)..., parent);
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+// The progress of a print run: a dark blue bar across the picture box and the percentage
+// beside it, both redrawn at once.
+class ProgressDisplay {
+public:
+    ProgressDisplay(QWidget *picture, QLabel *count);
+    void show(qint64 done, qint64 total);
+    void clear();
+
+private:
+    QWidget *m_picture;
+    QWidget *m_bar;
+    QLabel *m_count;
+};
 
 // The character code a key types, as a key-press filter sees it (Backspace 8); -1 for keys
 // that type nothing or that the window handles itself (Tab, Enter, Escape).

@@ -1,5 +1,6 @@
 #include "printing/PrintComponent.h"
 
+#include "common/AppState.h"
 #include "platform/PrinterFonts.h"
 #include "platform/PrinterForms.h"
 #include "platform/PrinterObject.h"
@@ -160,6 +161,26 @@ private:
 std::unique_ptr<PrintComponent> makePrintComponent(const QString &programDir, ComponentBackend backend)
 {
     return std::make_unique<Component>(programDir, std::move(backend));
+}
+
+platform::PrinterObject &RunPrinters::printerObject()
+{
+    const QString queue = st.printers().currentPrinter();
+    if (!m_printer || m_queue != queue) {
+        m_printer = st.PrinterObjectFor
+                        ? st.PrinterObjectFor(queue)
+                        : std::shared_ptr<platform::PrinterObject>(platform::makeQtPrinter(st.AppDir, {queue, {}}));
+        m_queue = queue;
+    }
+    return *m_printer;
+}
+
+PrintComponent &RunPrinters::printComponent()
+{
+    if (!m_component)
+        m_component = st.PrintComponentFor ? st.PrintComponentFor()
+                                           : std::shared_ptr<PrintComponent>(makePrintComponent(st.AppDir));
+    return *m_component;
 }
 
 } // namespace printing

@@ -4,6 +4,9 @@
 #include <functional>
 #include <memory>
 
+namespace common {
+struct AppState;
+}
 namespace platform {
 class PrinterObject;
 }
@@ -65,5 +68,22 @@ struct ComponentBackend {
 // The component over the printer layer; pages of named forms come from the program folder's
 // form list. Without a backend it prints through CUPS.
 std::unique_ptr<PrintComponent> makePrintComponent(const QString &programDir, ComponentBackend backend = {});
+
+// The printer objects and the printing component a print run draws on: those AppState holds
+// for tests and measurements, else those over CUPS.
+class RunPrinters {
+public:
+    explicit RunPrinters(common::AppState &st) : st(st) {}
+    // The printer object of the program's current printer, made anew when that changes.
+    platform::PrinterObject &printerObject();
+    // Made on first use.
+    PrintComponent &printComponent();
+
+private:
+    common::AppState &st;
+    std::shared_ptr<platform::PrinterObject> m_printer;
+    QString m_queue;
+    std::shared_ptr<PrintComponent> m_component;
+};
 
 } // namespace printing

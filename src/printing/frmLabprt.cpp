@@ -36,6 +36,7 @@
 
 namespace printing {
 
+using common::named;
 using common::placeTwips;
 
 LabelPrintState &labelPrintState(common::AppState &st)
@@ -46,14 +47,6 @@ LabelPrintState &labelPrintState(common::AppState &st)
 }
 
 namespace {
-
-template <typename T, typename... Args>
-T *named(QWidget *parent, const char *name, Args &&...args)
-{
-    auto *w = new T(std::forward<Args>(args)..., parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 QLineEdit *box(QWidget *parent, const char *name, int left, int top, int maxLength = 0)
 {
@@ -75,7 +68,8 @@ QLabel *label(QWidget *parent, const char *name, int left, int top, int width = 
 } // namespace
 
 frmLabprt::frmLabprt(common::AppState &st)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), st(st), s(labelPrintState(st))
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), st(st), s(labelPrintState(st)),
+      m_printers(st)
 {
     setObjectName(QStringLiteral("frmLabprt"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -168,13 +162,8 @@ void frmLabprt::buildControls()
 
     PicProgress = named<QWidget>(this, "PicProgress");
     placeTwips(PicProgress, 120, 3960, 5800, 300);
-    m_bar = named<QWidget>(PicProgress, "PicProgressBar");
-    m_bar->setAutoFillBackground(true);
-    QPalette bar = m_bar->palette();
-    bar.setColor(QPalette::Window, QColor(0, 0, 128)); // dark blue of the 16-colour palette
-    m_bar->setPalette(bar);
-    m_bar->setGeometry(0, 0, 0, 0);
     txtCount = named<QLabel>(this, "txtCount", QStringLiteral("0 %"));
+    m_progress = std::make_unique<common::ProgressDisplay>(PicProgress, txtCount);
     placeTwips(txtCount, 6000, 3960, 1080, 300);
     lblFont = named<QLabel>(this, "lblFont");
     placeTwips(lblFont, 120, 4380, 6960, 315);
@@ -551,42 +540,13 @@ sets::SerialPlaceholders frmLabprt::placeholders() const
     return {s.SerNumChr.isEmpty() ? QChar() : s.SerNumChr.at(0), s.SerAlphaChr.isEmpty() ? QChar() : s.SerAlphaChr.at(0)};
 }
 
-void frmLabprt::showProgress(qint64 done, qint64 total)
-{
-    const qint64 percent = total > 0 ? done * 100 / total : 0;
-    const qint64 width = total > 0 ? PicProgress->width() * std::min(done, total) / total : 0;
-    m_bar->setGeometry(0, 0, static_cast<int>(width), PicProgress->height());
-    txtCount->setText(QString::number(percent) + QLatin1Char('%'));
-    txtCount->repaint();
-    PicProgress->repaint();
-}
+void frmLabprt::showProgress(qint64 done, qint64 total) { m_progress->show(done, total); }
 
-void frmLabprt::clearProgress()
-{
-    m_bar->setGeometry(0, 0, 0, 0);
-    txtCount->setText(QStringLiteral("0%"));
-    txtCount->repaint();
-}
+void frmLabprt::clearProgress() { m_progress->clear(); }
 
-platform::PrinterObject &frmLabprt::printerObject()
-{
-    const QString queue = st.printers().currentPrinter();
-    if (!m_printer || m_printerQueue != queue) {
-        m_printer = st.PrinterObjectFor
-                        ? st.PrinterObjectFor(queue)
-                        : std::shared_ptr<platform::PrinterObject>(platform::makeQtPrinter(st.AppDir, {queue, {}}));
-        m_printerQueue = queue;
-    }
-    return *m_printer;
-}
+platform::PrinterObject &frmLabprt::printerObject() { return m_printers.printerObject(); }
 
-PrintComponent &frmLabprt::printComponent()
-{
-    if (!m_component)
-        m_component = st.PrintComponentFor ? st.PrintComponentFor()
-                                           : std::shared_ptr<PrintComponent>(makePrintComponent(st.AppDir));
-    return *m_component;
-}
+PrintComponent &frmLabprt::printComponent() { return m_printers.printComponent(); }
 
 void frmLabprt::lockForRun(bool on)
 {

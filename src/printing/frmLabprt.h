@@ -2,6 +2,7 @@
 
 #include "printing/LabelPrintState.h"
 #include "printing/LabprtRules.h"
+#include "printing/PrintComponent.h"
 
 #include <QString>
 #include <QPointer>
@@ -28,6 +29,7 @@ struct SerialPlaceholders;
 namespace common {
 struct AppState;
 class FieldChecks;
+class ProgressDisplay;
 namespace db {
 class Database;
 class Recordset;
@@ -36,7 +38,6 @@ class Recordset;
 
 namespace printing {
 
-class PrintComponent;
 class RunOutline;
 
 // "Label Printing": prints markers of the set open in label entry on the printer of the
@@ -105,13 +106,11 @@ private:
     common::FieldChecks *m_checks = nullptr;
     bool m_closing = false;
     bool m_running = false;
-    QWidget *m_bar = nullptr;
-    std::shared_ptr<platform::PrinterObject> m_printer;
-    std::shared_ptr<PrintComponent> m_component;
+    std::unique_ptr<common::ProgressDisplay> m_progress;
+    RunPrinters m_printers;
     void runPrint(RunOutline &run);
     void lockForRun(bool on);
     QList<QPointer<QWidget>> m_locked;
-    QString m_printerQueue;
     qint64 m_lastDrawn = 0;
 };
 

@@ -57,10 +57,10 @@ DefaultPrinterChoice chooseDefaultPrinter(const std::optional<QList<platform::Pr
 
 void sendPrinterAnswer(AppState &st, const QString &from, const QString &answer)
 {
-    if (from.isEmpty())
+    // Only label printing takes an answer; the batch print screen never opens this dialog.
+    if (from != QLatin1String("lab prt"))
         return;
-    const QString opener = from == QLatin1String("lab prt") ? QStringLiteral("frmLabprt") : QStringLiteral("frmprint");
-    if (QWidget *w = st.windows.loaded(opener))
+    if (QWidget *w = st.windows.loaded(QStringLiteral("frmLabprt")))
         if (auto *label = w->findChild<QLabel *>(QStringLiteral("lblFromSetup")))
             label->setText(answer);
 }

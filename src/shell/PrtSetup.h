@@ -43,8 +43,7 @@ DefaultPrinterChoice chooseDefaultPrinter(const std::optional<QList<platform::Pr
                                           const QString &shownLine, qint16 loadedPosition);
 
 // Writes the default-printer answer ("yes" or "") into the hidden label lblFromSetup of the
-// window that opened the dialog: "lab prt" the label printing window, any other word the
-// batch printing window, no word nobody.
+// label printing window when it opened the dialog ("lab prt"); any other caller gets none.
 void sendPrinterAnswer(common::AppState &st, const QString &from, const QString &answer);
 
 // The printer row with no assignment at all: key 1, no default printer, every slot empty.

@@ -189,9 +189,10 @@ TEST_F(PrtSetupTest, AcceptWritesOnlyAnotherPrinterAndAnswersItsOpener)
         QString labprt, print;
     } cases[] = {
         {"no choice", true, None, 0, "lab prt", "Thermal-A", "", "untouched"},
-        {"the same printer", true, Click, 1, "print", "Thermal-A", "untouched", ""},
+        {"the same printer, from batch printing", true, Click, 1, "print", "Thermal-A", "untouched", "untouched"},
         {"another, from label printing", true, Click, 2, "lab prt", "Thermal-B", "yes", "untouched"},
-        {"another by double click, from batch printing", true, DoubleClick, 0, "print", "Office", "untouched", "yes"},
+        {"another by double click, from batch printing", true, DoubleClick, 0, "print", "Office", "untouched", "untouched"},
+        {"the same printer, from label printing", true, Click, 1, "lab prt", "Thermal-A", "", "untouched"},
         {"another, from the listing window", true, Click, 2, "", "Thermal-B", "untouched", "untouched"},
         {"no row yet", false, Click, 2, "lab prt", "Thermal-B", "yes", "untouched"},
     };

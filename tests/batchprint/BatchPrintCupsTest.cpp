@@ -1,0 +1,100 @@
+#include "batchprint/frmprint.h"
+#include "common/AppState.h"
+#include "platform/PrinterForms.h"
+#include "sets/FolderPicker.h"
+#include "sets/MarkerSetFixture.h"
+#include "support/PdfText.h"
+#include "support/PrivateCups.h"
+#include "support/ScriptedUi.h"
+#include "support/TestProgramFolder.h"
+
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace testing_support;
+
+// The queue of every job the scheduler has had, by job number.
+std::map<QString, QString> jobQueues(const PrivateCups &cups)
+{
+    std::map<QString, QString> out;
+    static const QRegularExpression line(R"(^(\S+)-(\d+)\s)", QRegularExpression::MultilineOption);
+    const QString listing = cups.run("/usr/bin/lpstat", {"-W", "all", "-o"});
+    for (auto it = line.globalMatch(listing); it.hasNext();) {
+        const auto m = it.next();
+        out["job-" + m.captured(2) + ".pdf"] = m.captured(1);
+    }
+    return out;
+}
+
+// A list of two products, one on the thermal queue its slot names and one on the default
+// queue, prints one document on each queue, one page a label.
+TEST(BatchPrintCupsTest, EachProductGroupPrintsOnItsOwnQueue)
+{
+    PrivateCups cups;
+    QString failed = cups.start();
+    if (failed.isEmpty())
+        failed = cups.addQueue("PELK-T1_Thermal", "PELK-T1 Thermal Label Printer", "Thermal labels");
+    if (failed.isEmpty())
+        failed = cups.addQueue("Office", "Office Laser", "Office printer");
+    if (failed.isEmpty())
+        failed = cups.setDefault("Office");
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+
+    TestProgramFolder f;
+    ScriptedUi ui;
+    common::AppState st{ui};
+    f.makeDatabase(true);
+    f.copyShipped(platform::kPrinterFormsFile);
+    f.installInto(st);
+    st.WinPrinterName = st.printers().currentPrinter();
+    st.WinPrinterIndex = static_cast<qint16>(st.printers().indexOf(st.WinPrinterName));
+    ASSERT_EQ(st.WinPrinterName, "Office");
+    st.PrinterNames[0] = "Office";
+    st.PrinterNames[1] = "PELK-T1_Thermal";
+    st.PrinterCodes[1] = 30;
+    batchprint::registerWindows(st);
+
+    common::SetHeader therm = fixtureHeader(2);
+    therm.SetProd = 30;
+    writeFixtureSet(f.path("data/THERM.I01"), therm, {{{"T-1", "Thermal"}}, {{"T-2", "Thermal"}, 2}});
+    writeFixtureSet(f.path("data/OFFICE.I01"), fixtureHeader(1), {{{"O-$"}, 1, "      ", 0, {{1, 2, 1, 1}}}});
+
+    QPointer<batchprint::frmprint> dlg = qobject_cast<batchprint::frmprint *>(st.windows.show(st, "frmprint"));
+    ASSERT_TRUE(dlg);
+    for (const char *set : {"OFFICE.I01", "THERM.I01"}) {
+        ASSERT_TRUE(dlg->picker->clickFile(set));
+        dlg->cmdAdd->click();
+    }
+    ASSERT_EQ(dlg->lstPrint->count(), 2);
+    ui.answer(common::vbOK);
+    dlg->cmdprint->click();
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(ui.boxes.back().text, "Labels to print - Default = 2 - Printer #1 = 3");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(dlg);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cups.jobFiles().size() == 2; }, 30000));
+    std::map<QString, QString> queues;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (queues = jobQueues(cups)).size() == 2; }, 30000));
+    std::map<QString, QString> pages, words;
+    for (const QString &job : cups.jobFiles()) {
+        const QString pdf = cups.outDir() + "/" + job;
+        pages[queues[job]] = pdfInfo(pdf, R"(Pages:\s+(\d+))");
+        QStringList text;
+        for (const PdfWord &w : pdfWords(pdf))
+            text << w.text;
+        words[queues[job]] = text.join(' ');
+    }
+    EXPECT_EQ(pages["PELK-T1_Thermal"], "3");
+    EXPECT_EQ(words["PELK-T1_Thermal"], "T-1 Thermal T-2 Thermal T-2 Thermal");
+    EXPECT_EQ(pages["Office"], "2");
+    EXPECT_EQ(words["Office"], "O-1 O-2");
+}
+
+} // namespace

@@ -1,0 +1,280 @@
+#include "BatchPrintFixture.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::BatchPrintSetup;
+using testing_support::FixtureMarker;
+
+// A marker of one line with serial groups {From, To, Inc, Lev}.
+FixtureMarker serial(const QString &line, QList<std::array<qint16, 4>> groups, qint32 copies = 1)
+{
+    return {{line}, copies, "      ", 0, std::move(groups)};
+}
+
+TEST(BatchRunCount, CountsCopiesSetCopiesAndSerialLevels)
+{
+    const struct {
+        const char *name;
+        QList<FixtureMarker> markers;
+        const char *copies, *varCopies;
+        const char *prompt;
+    } cases[] = {
+        {"no copies of its own: variable copies", {{{"a"}, 1}}, "2", "3", "Labels to print - Default = 6"},
+        {"copies of its own", {{{"a"}, 4}}, "2", "3", "Labels to print - Default = 8"},
+        {"capital A to small d by 1 to 5", {serial("!-$", {{65, 100, 1, 1}, {1, 5, 1, 2}})}, "1", "1",
+         "Labels to print - Default = 150"},
+        {"1 to 10 by 3", {serial("$$", {{1, 10, 3, 1}})}, "1", "1", "Labels to print - Default = 4"},
+        {"10 down to 1 by -3", {serial("$$", {{10, 1, -3, 1}})}, "1", "1", "Labels to print - Default = 4"},
+        {"a level 0 group prints as text", {serial("$$", {{1, 10, 1, 0}})}, "1", "1", "Labels to print - Default = 1"},
+        {"a dead entry counts nothing", {{{"a"}, 2}, {{"b"}, 5}}, "1", "1", "Labels to print - Default = 2"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        BatchPrintSetup c;
+        const QString path = c.writeSet("S.I01", 68, k.markers);
+        if (QString(k.name).startsWith("a dead")) {
+            common::MarkerIndexRecord r = testing_support::indexRecordAt(path, 2);
+            r.MrkFirst = 0;
+            common::RecordFile(path, common::kMarkerIndexLength, common::RecordFile::Mode::ReadWrite).write(7, r.encode());
+        }
+        ASSERT_TRUE(c.open());
+        ASSERT_EQ(c.add("S.I01"), "");
+        c.dlg->txtCopy->setText(k.copies);
+        c.dlg->txtVar->setText(k.varCopies);
+        EXPECT_EQ(c.print(common::vbCancel), k.prompt);
+        EXPECT_TRUE(c.recorders.empty()) << "nothing printed";
+    }
+}
+
+TEST(BatchRunCount, ThePromptShowsEverySlotThatPrints)
+{
+    BatchPrintSetup c;
+    c.assign(1, 30, "Therm");
+    c.assign(3, 31, "Therm");
+    const QString d = c.writeSet("D.I01", 68, {serial("$", {{1, 120, 1, 1}})});
+    const QString s1 = c.writeSet("S1.I01", 30, {serial("$", {{1, 48, 1, 1}})});
+    const QString s3 = c.writeSet("S3.I01", 31, {{{"x"}, 6}});
+    ASSERT_TRUE(c.open());
+    // Slot 2 is empty, so the screen takes product 31 for one without a slot: the list is
+    // made here as Add would make it with slot 2 in use.
+    for (const QString &e : {"068 - " + d, "030 - " + s1, "031 - " + s3})
+        c.dlg->lstPrint->addItem(e);
+    EXPECT_EQ(c.print(common::vbCancel), "Labels to print - Default = 120 - Printer #1 = 48 - Printer #3 = 6");
+    EXPECT_EQ(c.ui.boxes.back().buttons, common::MsgButtons::OKCancel);
+    EXPECT_EQ(c.dlg->run()->s.RunTotal, 174);
+}
+
+class BatchRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        c.assign(1, 30, "Therm");
+        ASSERT_TRUE(c.open());
+    }
+    QString data(const QString &name) { return c.f.path("data/" + name); }
+
+    BatchPrintSetup c;
+};
+
+TEST_F(BatchRunTest, EachSetPrintsSetCopiesTimesInListOrder)
+{
+    c.writeSet("S1.I01", 68, {{{"S1"}}});
+    c.writeSet("S2.I01", 68, {{{"S2a"}}, serial("S2-$", {{1, 2, 1, 1}}, 2)});
+    ASSERT_EQ(c.add("S2.I01"), "");
+    ASSERT_EQ(c.add("S1.I01"), "");
+    c.dlg->txtCopy->setText("2");
+    EXPECT_EQ(c.print(), "Labels to print - Default = 12");
+    EXPECT_EQ(c.pieces("Office"), "S1|S1|S2a|S2-1|S2-1|S2-2|S2-2|S2a|S2-1|S2-1|S2-2|S2-2");
+    EXPECT_EQ(c.trace.count("Office:newPage"), 11) << "one label a page";
+    EXPECT_EQ(c.trace.last(), "Office:endDoc");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(c.dlg) << "a finished run closes the screen";
+}
+
+TEST_F(BatchRunTest, AProductChangeEndsTheGroupBeforeTheNextPrinterIsChosen)
+{
+    c.writeSet("P.I01", 68, {{{"P"}}});
+    c.writeSet("Q.I01", 30, {{{"Q"}}});
+    ASSERT_EQ(c.add("P.I01"), "");
+    ASSERT_EQ(c.add("Q.I01"), "");
+    EXPECT_EQ(c.print(), "Labels to print - Default = 1 - Printer #1 = 1");
+    EXPECT_EQ(c.trace, (QStringList{"choose Therm", "Therm:print Q", "Therm:endDoc", "choose Office", "Office:print P",
+                                    "Office:endDoc"}));
+}
+
+TEST_F(BatchRunTest, ASlotPrinterThatIsNotInstalledStopsWithPrinterError)
+{
+    c.assign(1, 30, "Ghost");
+    c.writeSet("Q.I01", 30, {{{"Q"}}});
+    c.writeSet("P.I01", 68, {{{"P"}}});
+    ASSERT_EQ(c.add("Q.I01"), "");
+    ASSERT_EQ(c.add("P.I01"), "");
+    c.ui.answer(); // the printer error
+    EXPECT_EQ(c.print(), "Labels to print - Default = 1 - Printer #1 = 1");
+    EXPECT_EQ(c.ui.boxes.back().text, "Printer error, check printer setup");
+    EXPECT_EQ(c.ui.boxes.back().icon, common::MsgIcon::Critical);
+    EXPECT_TRUE(c.trace.isEmpty()) << "nothing of the group printed";
+    ASSERT_TRUE(c.dlg);
+    EXPECT_EQ(c.dlg->focusWidget(), c.dlg->cmdCancel);
+    EXPECT_EQ(c.dlg->txtCount->text(), "0%");
+    EXPECT_TRUE(c.dlg->cmdprint->isEnabled());
+
+    c.dlg->cmdCancel->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(c.dlg) << "the next Cancel closes the screen";
+}
+
+TEST_F(BatchRunTest, CancelOnThePromptKeepsTheScreen)
+{
+    c.writeSet("P.I01", 68, {{{"P"}}});
+    ASSERT_EQ(c.add("P.I01"), "");
+    c.dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c.dlg));
+    EXPECT_EQ(c.print(common::vbCancel), "Labels to print - Default = 1");
+    ASSERT_TRUE(c.dlg);
+    EXPECT_TRUE(c.recorders.empty());
+    EXPECT_EQ(c.dlg->focusWidget(), c.dlg->picker->files);
+    EXPECT_FALSE(c.dlg->run()->printing());
+}
+
+TEST_F(BatchRunTest, CancelWhilePrintingDiscardsTheDocument)
+{
+    c.writeSet("P.I01", 68, {{{"P1"}, 3}, {{"P2"}, 3}});
+    ASSERT_EQ(c.add("P.I01"), "");
+    // The operator presses Cancel while the first label prints; the run sees it when it
+    // lets window events through, and stops after the marker in hand.
+    c.st.PrinterObjectFor("Office");
+    c.recorders["Office"]->onPrint = [this] {
+        QMetaObject::invokeMethod(c.dlg->cmdCancel, &QPushButton::click, Qt::QueuedConnection);
+        EXPECT_FALSE(c.dlg->lstPrint->isEnabled());
+        EXPECT_FALSE(c.dlg->cmdAdd->isEnabled());
+        EXPECT_FALSE(c.dlg->cmdprint->isEnabled());
+        EXPECT_FALSE(c.dlg->cmdAlgn->isEnabled());
+    };
+    c.trace.clear();
+    EXPECT_EQ(c.print(), "Labels to print - Default = 6");
+    EXPECT_TRUE(c.trace.contains("Office:killDoc"));
+    EXPECT_FALSE(c.trace.contains("Office:endDoc")) << "nothing reaches the printer";
+    EXPECT_FALSE(c.trace.contains("Office:print P2"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(c.dlg);
+}
+
+TEST_F(BatchRunTest, ClosingTheWindowWhilePrintingIsCancel)
+{
+    c.writeSet("P.I01", 68, {{{"P"}, 3}});
+    ASSERT_EQ(c.add("P.I01"), "");
+    c.st.PrinterObjectFor("Office");
+    c.recorders["Office"]->onPrint = [this] { QMetaObject::invokeMethod(c.dlg, &QWidget::close, Qt::QueuedConnection); };
+    EXPECT_EQ(c.print(), "Labels to print - Default = 3");
+    EXPECT_TRUE(c.trace.contains("Office:killDoc"));
+    EXPECT_FALSE(c.trace.contains("Office:endDoc"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(c.dlg) << "deleted only after the run returned";
+}
+
+TEST_F(BatchRunTest, EndsBeforeThePromptLeaveNothingPrinted)
+{
+    c.writeSet("P.I01", 68, {{{"P"}}});
+    ASSERT_EQ(c.add("P.I01"), "");
+    const struct {
+        const char *name;
+        const char *top, *left;
+        const char *box;
+        bool screenStays;
+    } cases[] = {
+        // Product 68 is 1070 twips high and 2150 wide.
+        {"top fits", "743", "0", "Labels to print - Default = 1", true},
+        {"top beyond the label", "744", "0", "Illegal Top Margin", true},
+        {"left beyond the label", "0", "1494", "Illegal Left Margin", true},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        c.dlg->txtTop->setText(k.top);
+        c.dlg->txtLeft->setText(k.left);
+        EXPECT_EQ(c.print(common::vbCancel), k.box);
+        ASSERT_TRUE(c.dlg);
+    }
+    EXPECT_EQ(c.dlg->focusWidget(), c.dlg->txtLeft);
+    EXPECT_TRUE(c.recorders.empty());
+}
+
+TEST_F(BatchRunTest, ASetThatCannotBeCountedClosesTheScreenBeforeThePrompt)
+{
+    const struct {
+        const char *name;
+        std::function<void(const QString &idx)> spoil;
+        QString box;
+    } cases[] = {
+        {"marker file gone", [](const QString &idx) { QFile::remove(sets::markerPathFor(idx)); },
+         "Could not find file - " + data("P.M01")},
+        {"too many lines",
+         [](const QString &idx) {
+             common::SetHeader h = sets::readSetHeader(idx);
+             h.SetLines = 18;
+             sets::writeSetHeader(idx, h);
+         },
+         "Error in index file open - Please check files " + data("P.I01")},
+        {"lines past the marker file",
+         [](const QString &idx) {
+             common::MarkerIndexRecord r = testing_support::indexRecordAt(idx, 1);
+             r.MrkFirst = 9;
+             common::RecordFile(idx, common::kMarkerIndexLength, common::RecordFile::Mode::ReadWrite).write(6, r.encode());
+         },
+         "Error in index file open - Please check files " + data("P.I01")},
+        {"style missing",
+         [](const QString &idx) {
+             common::SetHeader h = sets::readSetHeader(idx);
+             h.SetPoint = 3.25f;
+             sets::writeSetHeader(idx, h);
+         },
+         "Style not found"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        if (!c.dlg) {
+            ASSERT_TRUE(c.open());
+        }
+        const QString idx = c.writeSet("P.I01", 68, {{{"P"}}});
+        ASSERT_EQ(c.add("P.I01"), "");
+        k.spoil(idx);
+        EXPECT_EQ(c.print(), k.box);
+        EXPECT_TRUE(c.recorders.empty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(c.dlg);
+    }
+}
+
+TEST_F(BatchRunTest, ANothingToPrintRunShowsNoPromptAndKeepsTheScreen)
+{
+    c.writeSet("P.I01", 68, {{{"P"}}});
+    ASSERT_EQ(c.add("P.I01"), "");
+    c.dlg->txtCopy->setText("0");
+    c.ui.boxAnswers.clear();
+    const size_t before = c.ui.boxes.size();
+    c.dlg->cmdprint->click();
+    EXPECT_EQ(c.ui.boxes.size(), before);
+    ASSERT_TRUE(c.dlg);
+    EXPECT_TRUE(c.recorders.empty());
+
+    c.dlg->cmdClear->click();
+    c.ui.answer();
+    c.dlg->cmdprint->click();
+    EXPECT_EQ(c.ui.boxes.back().text, "No File selected");
+}
+
+TEST_F(BatchRunTest, LinesBeyondTheStocksHeightStillPrint)
+{
+    // Product 10 is 530 twips high: three lines of 135; the set has five.
+    c.writeSet("TALL.I01", 10, {{{"1", "2", "3", "4", "5"}}}, false, 5);
+    ASSERT_EQ(c.add("TALL.I01"), "");
+    EXPECT_EQ(c.print(), "Labels to print - Default = 1");
+    EXPECT_EQ(c.pieces("Office"), "1|2|3|4|5");
+}
+
+} // namespace
