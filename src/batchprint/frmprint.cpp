@@ -470,13 +470,19 @@ RunOptions frmprint::runOptions() const
     return o;
 }
 
+QStringList frmprint::listEntries() const
+{
+    QStringList entries;
+    for (int i = 0; i < lstPrint->count(); ++i)
+        entries.append(lstPrint->item(i)->text());
+    return entries;
+}
+
 void frmprint::cmdprint_Click()
 {
     if (m_running || !m_run)
         return;
-    QStringList entries;
-    for (int i = 0; i < lstPrint->count(); ++i)
-        entries.append(lstPrint->item(i)->text());
+    const QStringList entries = listEntries();
     QPointer<frmprint> self(this);
     m_running = true;
     lockForRun(true);
@@ -550,9 +556,7 @@ void frmprint::cmdAlgn_Click()
 {
     if (m_running || !m_run)
         return;
-    QStringList entries;
-    for (int i = 0; i < lstPrint->count(); ++i)
-        entries.append(lstPrint->item(i)->text());
+    const QStringList entries = listEntries();
     bool markerMissing = false;
     const auto plan = planAlignment(*m_run, *rsProd, entries, txtCols->text(), markerMissing);
     if (!plan) {

@@ -94,6 +94,7 @@ private:
     void SelectDefaultPrinter();
     QString chosenPath() const;
     void lockForRun(bool on);
+    QStringList listEntries() const;
     // A changed list or start column no longer matches what an alignment test printed.
     void disarmSkip();
     void showSkip();
