@@ -1,6 +1,7 @@
 #include "BatchPrintFixture.h"
 
 #include <QFile>
+#include <utility>
 #include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -176,6 +177,49 @@ TEST_F(BatchRunTest, ClosingTheWindowWhilePrintingIsCancel)
     EXPECT_FALSE(c.trace.contains("Office:endDoc"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(c.dlg) << "deleted only after the run returned";
+}
+
+// Ends after printing began throw the document in hand away.
+TEST_F(BatchRunTest, ErrorsWhilePrintingDiscardTheDocument)
+{
+    const struct {
+        const char *name;
+        std::function<void(BatchPrintSetup &)> fault; // while the first set prints
+        QString box;
+        bool screenStays;
+    } cases[] = {
+        {"the next set's marker file goes", [](BatchPrintSetup &c) { QFile::remove(c.f.path("data/S2.m01")); },
+         "Could not find file - " + data("S2.m01"), false},
+        {"the printer fails", [](BatchPrintSetup &) { throw platform::PrinterError("jammed"); },
+         "Printer error, check printer setup", true},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        if (!c.dlg) {
+            ASSERT_TRUE(c.open());
+        }
+        c.dlg->cmdClear->click();
+        c.writeSet("S1.I01", 68, {{{"S1"}, 2}});
+        c.writeSet("S2.I01", 68, {{{"S2"}}});
+        ASSERT_EQ(c.add("S1.I01"), "");
+        ASSERT_EQ(c.add("S2.I01"), "");
+        c.st.PrinterObjectFor("Office");
+        bool faulted = false;
+        c.recorders["Office"]->onPrint = [&] {
+            if (!std::exchange(faulted, true))
+                k.fault(c);
+        };
+        c.trace.clear();
+        c.ui.answer();
+        EXPECT_EQ(c.print(), "Labels to print - Default = 3");
+        EXPECT_EQ(c.ui.boxes.back().text, k.box);
+        EXPECT_EQ(c.trace.last(), "Office:killDoc");
+        EXPECT_FALSE(c.trace.contains("Office:endDoc"));
+        EXPECT_FALSE(c.trace.contains("Office:print S2"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(bool(c.dlg), k.screenStays);
+        c.recorders["Office"]->onPrint = nullptr;
+    }
 }
 
 TEST_F(BatchRunTest, EndsBeforeThePromptLeaveNothingPrinted)
