@@ -64,47 +64,55 @@ platform::PrinterObject &BatchRun::printerObject() { return m_printers.printerOb
 
 printing::PrintComponent &BatchRun::printComponent() { return m_printers.printComponent(); }
 
-std::optional<RunEnd> BatchRun::openSet(const QString &path, QChar markerLetter, RunEnd failure)
+std::optional<RunEnd> BatchRun::readSet(const QString &path, QChar markerLetter, RunEnd failure, SetInHand &set)
 {
-    IdxPath = path;
-    st.IdxPath = path;
+    set.IdxPath = path;
     QString derived;
-    MrkPath = findMarkerFile(path, markerLetter, &derived);
-    if (MrkPath.isEmpty()) {
+    set.MrkPath = findMarkerFile(path, markerLetter, &derived);
+    if (set.MrkPath.isEmpty()) {
         st.ui.messageBox(LangMsg(st, 91) + QLatin1Char(' ') + derived);
         return failure;
     }
-    st.MrkPath = MrkPath;
     try {
-        SetHdr = sets::readSetHeader(path);
-        MarkerCount = sets::markerCountForLength(QFileInfo(path).size());
+        set.SetHdr = sets::readSetHeader(path);
+        set.MarkerCount = sets::markerCountForLength(QFileInfo(path).size());
     } catch (const common::PelkError &) {
-        SetHdr.SetLines = 0;
+        set.SetHdr.SetLines = 0;
     }
     // A header that no marker of the screen could hold is refused before anything is read.
-    if (SetHdr.SetLines < 1 || SetHdr.SetLines > sets::kMaxSetLines) {
+    if (set.SetHdr.SetLines < 1 || set.SetHdr.SetLines > sets::kMaxSetLines) {
         st.ui.messageBox(LangMsg(st, 90) + QLatin1Char(' ') + path);
         return failure;
     }
-    st.SetHdr = SetHdr;
-    st.LabLines = SetHdr.SetLines;
-    st.LineWdth = common::kLineWidth;
     rsProd.setIndex(QStringLiteral("ProdIdx"));
-    rsProd.Seek(QStringLiteral("="), SetHdr.SetProd);
+    rsProd.Seek(QStringLiteral("="), set.SetHdr.SetProd);
     if (rsProd.NoMatch()) {
         st.ui.messageBox(LangMsg(st, 89));
         return failure;
     }
-    prod = printing::readStockRow(rsProd);
+    set.prod = printing::readStockRow(rsProd);
     rsStyle.setIndex(QStringLiteral("StyleIdx"));
-    rsStyle.Seek(QStringLiteral("="), SetHdr.SetPoint);
+    rsStyle.Seek(QStringLiteral("="), set.SetHdr.SetPoint);
     if (rsStyle.NoMatch()) {
         st.ui.messageBox(LangMsg(st, 93));
         return failure;
     }
-    PointSiz = rsStyle.value(QStringLiteral("PointSiz")).toFloat();
-    LinPinch = static_cast<qint16>(rsStyle.value(QStringLiteral("LinPinch")).toInt());
+    set.PointSiz = rsStyle.value(QStringLiteral("PointSiz")).toFloat();
+    set.LinPinch = static_cast<qint16>(rsStyle.value(QStringLiteral("LinPinch")).toInt());
     return std::nullopt;
+}
+
+void BatchRun::takeSet(const SetInHand &set)
+{
+    IdxPath = st.IdxPath = set.IdxPath;
+    MrkPath = st.MrkPath = set.MrkPath;
+    SetHdr = st.SetHdr = set.SetHdr;
+    st.LabLines = SetHdr.SetLines;
+    st.LineWdth = common::kLineWidth;
+    MarkerCount = set.MarkerCount;
+    prod = set.prod;
+    PointSiz = set.PointSiz;
+    LinPinch = set.LinPinch;
 }
 
 namespace {
@@ -134,8 +142,10 @@ bool BatchRun::CountLabels(const QStringList &paths)
     s.PrevProd = 0;
     const qint64 setCopies = std::max<qint64>(s.SetCopies, 0);
     for (const QString &path : paths) {
-        if (openSet(path, QLatin1Char('M'), RunEnd::CountStop))
+        SetInHand set;
+        if (readSet(path, QLatin1Char('M'), RunEnd::CountStop, set))
             return false;
+        takeSet(set);
         if (s.PrevProd != 0 && s.PrevProd != SetHdr.SetProd)
             StoreSlotTotal();
         s.PrevProd = SetHdr.SetProd;
@@ -253,9 +263,10 @@ RunEnd BatchRun::printPhase(const QStringList &paths)
     m_docOpen = false;
 
     for (const QString &path : paths) {
-        if (auto end = openSet(path, QLatin1Char('m'), RunEnd::SetMissing))
+        SetInHand set;
+        if (auto end = readSet(path, QLatin1Char('m'), RunEnd::SetMissing, set))
             return errorEnd(*end);
-        if (auto end = printSet())
+        if (auto end = printSet(set))
             return *end;
     }
     if (auto end = flushRow())
@@ -297,22 +308,24 @@ std::optional<RunEnd> BatchRun::flushRow()
     return end;
 }
 
-std::optional<RunEnd> BatchRun::printSet()
+std::optional<RunEnd> BatchRun::printSet(const SetInHand &set)
 {
-    host.showFont(SetHdr.SetFont.leftJustified(20, QLatin1Char(' '), true));
+    host.showFont(set.SetHdr.SetFont.leftJustified(20, QLatin1Char(' '), true));
     if (s.PrtError)
         return errorEnd(RunEnd::Quiet);
-    const bool newProduct = SetHdr.SetProd != s.PrevProd;
+    const bool newProduct = set.SetHdr.SetProd != s.PrevProd;
+    if (newProduct && s.PrevProd != 0) {
+        // The previous group ends on its own printer, with its own stock, layout and lines,
+        // before anything of the new set is taken.
+        if (auto end = flushRow())
+            return end;
+        m_steps->endDocument(*this);
+        m_docOpen = false;
+        if (s.PrtError)
+            return printerErrorEnd();
+    }
+    takeSet(set);
     if (newProduct) {
-        if (s.PrevProd != 0) {
-            // The previous group ends on its own printer, with its own layout.
-            if (auto end = flushRow())
-                return end;
-            m_steps->endDocument(*this);
-            m_docOpen = false;
-            if (s.PrtError)
-                return printerErrorEnd();
-        }
         s.CurSlot = 0;
         for (int j = 1; j <= 10; ++j)
             if (st.PrinterCodes[static_cast<size_t>(j)] == SetHdr.SetProd) {

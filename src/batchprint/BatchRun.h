@@ -191,10 +191,21 @@ public:
     printing::PrintComponent &printComponent();
 
 private:
+    // A set as read from its files and the database, before the run takes it in hand.
+    struct SetInHand {
+        QString IdxPath, MrkPath;
+        common::SetHeader SetHdr;
+        printing::StockRow prod;
+        float PointSiz = 0;
+        qint16 LinPinch = 0;
+        qint64 MarkerCount = 0;
+    };
     RunEnd printPhase(const QStringList &paths);
-    // Reads the set's header, seeks its product and point code; an empty result is fine.
-    std::optional<RunEnd> openSet(const QString &path, QChar markerLetter, RunEnd failure);
-    std::optional<RunEnd> printSet();
+    // Reads the set's header and seeks its product and point code; `failure` after the
+    // message when one is missing.
+    std::optional<RunEnd> readSet(const QString &path, QChar markerLetter, RunEnd failure, SetInHand &set);
+    void takeSet(const SetInHand &set);
+    std::optional<RunEnd> printSet(const SetInHand &set);
     std::optional<RunEnd> printMarker(common::RecordFile &idx, common::RecordFile &mrk, qint64 k);
     std::optional<RunEnd> callPrintLoop();
     std::optional<RunEnd> flushRow();

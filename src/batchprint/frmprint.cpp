@@ -528,20 +528,10 @@ void frmprint::cmdprint_Click()
 
 void frmprint::lockForRun(bool on)
 {
-    if (!on) {
-        for (const QPointer<QWidget> &w : std::as_const(m_locked))
-            if (w)
-                w->setEnabled(true);
-        m_locked.clear();
-        return;
-    }
-    for (QWidget *w : {static_cast<QWidget *>(lstPrint), static_cast<QWidget *>(cmdAdd),
-                       static_cast<QWidget *>(cmdRemove), static_cast<QWidget *>(cmdClear),
-                       static_cast<QWidget *>(cmdprint), static_cast<QWidget *>(cmdAlgn)})
-        if (w->isEnabled()) {
-            m_locked.append(w);
-            w->setEnabled(false);
-        }
+    if (on)
+        m_locked.lock({lstPrint, cmdAdd, cmdRemove, cmdClear, cmdprint, cmdAlgn});
+    else
+        m_locked.unlock();
 }
 
 void frmprint::cmdCancel_Click()

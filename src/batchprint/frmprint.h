@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batchprint/BatchRun.h"
+#include "common/WindowHelpers.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -108,7 +109,7 @@ private:
     bool m_loaded = false;
     bool m_running = false;
     bool m_closing = false;
-    QList<QPointer<QWidget>> m_locked;
+    common::RunLock m_locked;
 };
 
 void registerWindows(common::AppState &st);

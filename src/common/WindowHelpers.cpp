@@ -159,6 +159,23 @@ QPoint designedPlace(QPoint origin, QSize size, const QRect &area, int leftTwips
     return place;
 }
 
+void RunLock::lock(const QList<QWidget *> &widgets)
+{
+    for (QWidget *w : widgets)
+        if (w->isEnabled()) {
+            m_locked.append(w);
+            w->setEnabled(false);
+        }
+}
+
+void RunLock::unlock()
+{
+    for (const QPointer<QWidget> &w : std::as_const(m_locked))
+        if (w)
+            w->setEnabled(true);
+    m_locked.clear();
+}
+
 ProgressDisplay::ProgressDisplay(QWidget *picture, QLabel *count)
     : m_picture(picture), m_bar(named<QWidget>(picture, "PicProgressBar")), m_count(count)
 {

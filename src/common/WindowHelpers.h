@@ -25,6 +25,16 @@ T *named(QWidget *parent, const char *name, Args &&...args)
     return w;
 }
 
+// Controls disabled for the time of a run; those that were enabled get enabled again.
+class RunLock {
+public:
+    void lock(const QList<QWidget *> &widgets);
+    void unlock();
+
+private:
+    QList<QPointer<QWidget>> m_locked;
+};
+
 // The progress of a print run: a dark blue bar across the picture box and the percentage
 // beside it, both redrawn at once.
 class ProgressDisplay {

@@ -551,10 +551,7 @@ PrintComponent &frmLabprt::printComponent() { return m_printers.printComponent()
 void frmLabprt::lockForRun(bool on)
 {
     if (!on) {
-        for (const QPointer<QWidget> &w : std::as_const(m_locked))
-            if (w)
-                w->setEnabled(true);
-        m_locked.clear();
+        m_locked.unlock();
         return;
     }
     // Label entry and its dialogs, and the options of this one: Cancel alone stays.
@@ -563,11 +560,7 @@ void frmLabprt::lockForRun(bool on)
         if (w != this && w->isVisible())
             lock.append(w);
     lock.append({framLab, framAdjust, FramSide, framVert, framOdd, chkFill, chkBckwrd, txtVar, cmdOk, cmdAlgn});
-    for (QWidget *w : lock)
-        if (w->isEnabled()) {
-            m_locked.append(w);
-            w->setEnabled(false);
-        }
+    m_locked.lock(lock);
 }
 
 void frmLabprt::cmdCan_Click()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/WindowHelpers.h"
 #include "printing/LabelPrintState.h"
 #include "printing/LabprtRules.h"
 #include "printing/PrintComponent.h"
@@ -110,7 +111,7 @@ private:
     RunPrinters m_printers;
     void runPrint(RunOutline &run);
     void lockForRun(bool on);
-    QList<QPointer<QWidget>> m_locked;
+    common::RunLock m_locked;
     qint64 m_lastDrawn = 0;
 };
 

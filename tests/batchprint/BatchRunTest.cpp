@@ -248,6 +248,18 @@ TEST_F(BatchRunTest, EndsBeforeThePromptLeaveNothingPrinted)
     EXPECT_TRUE(c.recorders.empty());
 }
 
+TEST_F(BatchRunTest, TheMarginsAreCheckedAgainstTheLastSetOfTheList)
+{
+    c.writeSet("Q.I01", 30, {{{"Q"}}}); // 1430 twips high
+    c.writeSet("P.I01", 68, {{{"P"}}}); // 1070 twips high, and last in the list
+    ASSERT_EQ(c.add("P.I01"), "");
+    ASSERT_EQ(c.add("Q.I01"), "");
+    c.dlg->txtTop->setText("800"); // 1152 twips
+    EXPECT_EQ(c.print(), "Illegal Top Margin");
+    EXPECT_EQ(c.dlg->focusWidget(), c.dlg->txtTop);
+    EXPECT_TRUE(c.recorders.empty());
+}
+
 TEST_F(BatchRunTest, ASetThatCannotBeCountedClosesTheScreenBeforeThePrompt)
 {
     const struct {
