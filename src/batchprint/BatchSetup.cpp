@@ -37,8 +37,9 @@ void rowsAndStart(BatchSetup &b, const SetupInput &in)
 {
     b.PageRows = in.prod.LabsPage;
     b.CurRow = 0;
+    // A start row off the sheet would print past its end, or a first sheet of one row more.
     if (in.prod.LabsPage > 1)
-        b.CurRow = common::toWhole<qint16>(common::leadingNumber(in.txtRows));
+        b.CurRow = std::clamp<qint16>(common::toWhole<qint16>(common::leadingNumber(in.txtRows)), 1, in.prod.LabsPage);
 }
 
 SetupResult errorResult(const common::PelkError &e) { return {SetupStatus::Error, e}; }

@@ -417,6 +417,12 @@ TEST(BatchSetupTest, CopiesAndOffsets)
     EXPECT_EQ(w.PageOffs, 720);
     EXPECT_EQ(w.PageRows, 10);
     EXPECT_EQ(w.CurRow, 4);
+    for (const char *rows : {"0", "", "11"}) {
+        in.txtRows = rows;
+        printerset98(w, in, "zebra", printer);
+        EXPECT_EQ(w.CurRow, QString(rows) == "11" ? 10 : 1) << rows;
+    }
+    in.txtRows = "4";
     printer.applyHeight = [](int) { return 15840; };
     p.PageOffset = 0;
     in.prod = p;
