@@ -5,30 +5,14 @@
 #include "platform/PrinterObject.h"
 #include "printing/PrintComponent.h"
 #include "printing/PrintFonts.h"
+#include "printing/PrintRun.h"
 #include "printing/PrintRunNt.h"
 
 #include <cmath>
 
 namespace batchprint {
 
-qint64 justifiedX(int code, qint64 left, qint64 labelWidth, double w)
-{
-    if (code == 0)
-        return left;
-    if (code == 1)
-        return left + static_cast<qint64>(std::floor(labelWidth - w));
-    return left + static_cast<qint64>(std::floor((labelWidth - w) / 2.0));
-}
-
 namespace {
-
-// The position of the first 6 or 9, or -1.
-qsizetype nextUnderlined(const QString &text)
-{
-    const qsizetype six = text.indexOf(QLatin1Char('6'));
-    const qsizetype nine = text.indexOf(QLatin1Char('9'));
-    return six < 0 ? nine : nine < 0 ? six : std::min(six, nine);
-}
 
 enum class Cell { Upright, Sideways, SidewaysRow };
 
@@ -103,7 +87,7 @@ private:
 
     void line(const QString &text, qint64 left, qint64 labelWidth, Cell cell)
     {
-        p.print(text, justifiedX(c.justCode, left, labelWidth, p.width(text, cell)), s.iY);
+        p.print(text, printing::justifiedX(c.justCode, left, labelWidth, p.width(text, cell)), s.iY);
     }
 
     Next single()
@@ -325,14 +309,14 @@ void printJobLine(printing::PrintJob &job, const QString &text, qint64 x, qint64
         job.setUnderline(underlined);
         job.printText(text.mid(from, length));
     };
-    if (!underOn || nextUnderlined(text) < 0) {
+    if (!underOn || printing::nextUnderlined(text) < 0) {
         job.setCurrentY(y);
         job.setCurrentX(x);
         job.printText(text);
         return;
     }
     qsizetype from = 0;
-    for (qsizetype rel = nextUnderlined(text); rel >= 0; rel = nextUnderlined(text.mid(from))) {
+    for (qsizetype rel = printing::nextUnderlined(text); rel >= 0; rel = printing::nextUnderlined(text.mid(from))) {
         const qsizetype m = from + rel;
         if (m > from)
             piece(from, m - from, false);

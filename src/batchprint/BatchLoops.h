@@ -34,9 +34,6 @@ struct LoopContext {
     std::function<void(int column)> placeAcross;
 };
 
-// Where a line of width w starts on a label w twips wide from left.
-qint64 justifiedX(int code, qint64 left, qint64 labelWidth, double w);
-
 // PrintLabels98: the marker in PrtLine LabCopies times on the printer object, or the
 // pending row with FlushRow. A printer error sets PrtError and ends the call.
 void PrintLabels98(LoopContext &c, platform::PrinterObject &printer);
