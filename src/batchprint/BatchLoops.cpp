@@ -119,12 +119,12 @@ private:
     Next row()
     {
         const qint64 placed = s.LabNo1;
-        const size_t across = static_cast<size_t>(c.CurAcross);
+        const size_t across = std::min(static_cast<size_t>(std::max<qint16>(c.CurAcross, 1)), s.RowBuf.size());
         if (c.in.SetLand) {
             const qint64 top = s.TopPos;
             for (size_t col = 0; col < across; ++col) {
                 s.iY = static_cast<qint32>(top + qint64(col) * prod.HorzRep);
-                for (int i = s.FirstLine; i <= s.LastLine; ++i) {
+                for (int i = s.FirstLine; i <= s.LastLine && i < s.RowBuf[col].size(); ++i) {
                     QString &cell = s.RowBuf[col][i];
                     line(cell.trimmed(), b.LeftPos, prod.LabHt, Cell::SidewaysRow);
                     cell.clear();
@@ -143,6 +143,8 @@ private:
         for (int i = s.FirstLine; i <= s.LastLine; ++i) {
             for (size_t col = 0; col < across; ++col) {
                 s.lMarg = col == 0 ? b.LeftPos : s.lMarg + prod.HorzRep;
+                if (i >= s.RowBuf[col].size())
+                    continue;
                 QString &cell = s.RowBuf[col][i];
                 line(cell, s.lMarg, prod.LabWdth, Cell::Upright);
                 cell.clear();
