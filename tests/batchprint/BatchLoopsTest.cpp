@@ -223,6 +223,26 @@ TEST(BatchLoopsTest, PageOffsetFeedsThroughAShortJob)
     }
 }
 
+TEST(BatchLoopsTest, PageOffsetOnThePrinterObjectIsADocumentOfItsOwn)
+{
+    Group g(1, 1, 3);
+    g.b.PrtKind = 2;
+    g.b.PageRows = 2;
+    g.b.CurRow = 1;
+    g.b.FormHt = 1800;
+    g.b.PageWdth = 5040;
+    g.b.PageOffs = 360;
+    g.in.SetFont = "Courier New";
+    g.in.PointSiz = 12;
+    for (const char *text : {"1", "2", "3"})
+        g.marker(text, 1);
+    EXPECT_EQ(g.trace98(), QStringList({"1@100,50", "newPage", "2@100,50", "endDoc", "@0,0", "endDoc", "3@100,50"}));
+    EXPECT_EQ(g.printer.askedHeights, (std::vector<int>{360 + 15840, 1800}));
+    EXPECT_EQ(g.printer.askedWidths, (std::vector<int>{5040, 5042}));
+    EXPECT_EQ(g.printer.fontName(), "Courier New");
+    EXPECT_EQ(g.printer.fontSize(), 12);
+}
+
 TEST(BatchLoopsTest, SixAndNineUnderlinedOnBothPaths)
 {
     Group g(1, 0, 2);
