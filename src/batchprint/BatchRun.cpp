@@ -255,6 +255,7 @@ RunEnd BatchRun::printPhase(const QStringList &paths)
     host.showProgress(0, s.RunTotal);
     host.letEventsRun();
     s.LabsDone = 0;
+    s.LabsDrawn = 0;
     s.LabNo1 = 0;
     s.PrevProd = 0;
     s.CurSlot = 0;
@@ -276,6 +277,12 @@ RunEnd BatchRun::printPhase(const QStringList &paths)
     if (s.PrtError)
         return printerErrorEnd();
     s.PrtDone = true;
+    // An alignment test on a list shorter than its form ends as a test: the screen stays.
+    if (s.AlignMode) {
+        s.LabsDone = 0;
+        host.clearProgress();
+        return RunEnd::Alignment;
+    }
     return RunEnd::Normal;
 }
 

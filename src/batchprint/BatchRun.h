@@ -102,6 +102,7 @@ struct RunState {
     qint16 CurSlot = 0;
     qint64 SlotDone = 0;
     qint64 LabsDone = 0;
+    qint64 LabsDrawn = 0; // labels this run really put on paper
 
     bool RunStarted = false, PrtDone = false, PrtCancel = false;
     bool AlignDone = false, FlushRow = false, PrtError = false;

@@ -1,89 +1,107 @@
+#include "batchprint/BatchLoops.h"
 #include "batchprint/BatchRun.h"
+#include "batchprint/BatchSetup.h"
 
 #include "common/AppState.h"
+#include "common/MessageTable.h"
+#include "common/Numbers.h"
+#include "common/SharedRoutines.h"
+#include "common/UiServices.h"
 #include "platform/PrinterObject.h"
-#include "printing/PrintFonts.h"
-#include "printing/PrinterKind.h"
+#include "platform/Printers.h"
+#include "printing/PrintComponent.h"
 
 namespace batchprint {
 
 namespace {
 
-// Until the set-up per printer kind and the row-printing loops are in, every label goes on
-// a page of its own, at the product's margins on the printer object.
-class PagePerLabel final : public BatchSteps {
+// The batch set-up per printer kind and path, and the two print loops.
+class PrinterSteps final : public BatchSteps {
 public:
     void kindAndPath(BatchRun &run) override
     {
-        const QString current = run.st.printers().currentPrinter();
-        platform::PrinterInfo info{current, {}, {}, {}};
-        if (const auto installed = run.st.printers().printers())
-            for (const platform::PrinterInfo &p : *installed)
-                if (p.deviceName == current)
-                    info = p;
-        run.s.PrtKind = printing::GetPrinterKind(info).PrtKind;
-        run.s.PrtPath = QStringLiteral("9x");
+        batchprint::kindAndPath(b, currentPrinterInfo(run));
+        run.s.PrtKind = b.PrtKind;
+        run.s.PrtPath = b.PrtPath;
     }
 
     void topOffset(BatchRun &run) override
     {
-        run.s.TopPos = std::max<qint32>(run.prod.TopMarg + printing::adjustmentTwips(run.options.txtTop), 0);
+        const SetupInput in = input(run);
+        platform::PrinterObject &printer = run.printerObject();
+        b.TopPos = batchprint::topOffset(b, in, printer.textHeight(QStringLiteral("TEST")),
+                                         printer.textHeight(QStringLiteral("T")), printer.height());
+        run.s.TopPos = b.TopPos;
     }
 
     bool setUpGroup(BatchRun &run) override
     {
         platform::PrinterObject &printer = run.printerObject();
-        run.host.showPrinter(printer.deviceName());
-        printer.setOrientation(run.SetHdr.SetLand != 0 ? 2 : 1);
-        m_pageUsed = false;
+        const QString device = run.st.printers().currentPrinter();
+        run.host.showPrinter(device);
+        m_in = input(run);
+        run.s.PrtJob.reset();
+        const SetupResult r =
+            batchprint::setUpGroup(b, m_in, device, printer, run.printComponent(), run.st.ui, m_PrtObj, run.s.PrtJob);
+        switch (r.status) {
+        case SetupStatus::Failed:
+            return false;
+        case SetupStatus::Unsettled:
+            // A driver that never settles on a form length gets no document.
+            run.st.MsgAnswer = static_cast<qint16>(run.st.ui.messageBox(common::LangMsg(run.st, 244), common::MsgButtons::OK,
+                                                                        common::MsgIcon::Critical));
+            return false;
+        case SetupStatus::Error:
+            common::ShowErrorBox(run.st, *r.error);
+            run.s.PrtError = true;
+            break;
+        case SetupStatus::Ok:
+            break;
+        }
+        run.s.CopiesPer = b.CopiesPer;
+        // A cut sheet begins at the start row's place, where its first label is.
+        if (m_in.prod.LabType == 10 && !m_in.SetLand && b.CurRow > 1)
+            run.s.iY = static_cast<qint32>(run.s.TopPos + qint64(b.CurRow - 1) * m_in.prod.VertRep);
         return true;
     }
 
     void setUpSet(BatchRun &run) override
     {
-        platform::PrinterObject &printer = run.printerObject();
-        const QString font = run.SetHdr.SetFont.trimmed();
-        printer.setFontName(font);
-        printer.setFontSize(printing::Changefont98Size(font.contains(QLatin1String("cpi"), Qt::CaseInsensitive),
-                                                       run.PointSiz));
-        printer.setFontBold(run.options.bold);
-        run.s.lMarg = std::max<qint32>(run.prod.LeftMarg + printing::adjustmentTwips(run.options.txtLeft), 0);
-        run.s.RowGap = 0;
-        run.s.CopiesPer = run.s.VarCopies;
+        m_in = input(run);
+        if (b.PrtPath == kPath9x)
+            Changefont98(b, m_in, run.printerObject());
+        b.RowGap = rowGap(b, m_in);
+        run.s.RowGap = b.RowGap;
+        b.Pitch = batchPitch(m_in.PointSiz);
+        run.s.lMarg = b.LeftPos;
     }
 
     void printLabels(BatchRun &run) override
     {
-        run.s.PrtError = false;
-        if (run.s.FlushRow)
-            return; // no rows are held back
-        platform::PrinterObject &printer = run.printerObject();
-        try {
-            for (qint32 copy = 0; copy < run.s.LabCopies; ++copy) {
-                if (m_pageUsed)
-                    printer.newPage();
-                m_pageUsed = true;
-                run.s.iY = run.s.TopPos;
-                for (int i = run.s.FirstLine; i <= run.s.LastLine; ++i) {
-                    printer.CurrentX = run.s.lMarg;
-                    printer.CurrentY = run.s.iY;
-                    printer.print(run.s.PrtLine.value(i));
-                    run.s.iY += run.s.linsize;
-                }
-                ++run.s.SlotDone;
-                if (run.labelCounted())
-                    return;
+        LoopContext c(run.s, b, m_in);
+        c.justCode = common::toWhole<int>(common::leadingNumber(run.SetHdr.SetJust.trimmed()));
+        c.CurAcross = run.st.CurAcross;
+        c.underline = run.options.underline;
+        c.labelCounted = [&run] { return run.labelCounted(); };
+        c.placeAcross = [&run](int column) { run.PlaceAcross(column); };
+        if (b.PrtPath == kPath2k) {
+            if (!m_PrtObj || !run.s.PrtJob) {
+                run.s.PrtError = true;
+                return;
             }
-        } catch (const platform::PrinterError &) {
-            run.s.PrtError = true;
+            PrintLabelsNt(c, *m_PrtObj, run.st.ui);
+        } else {
+            PrintLabels98(c, run.printerObject());
         }
     }
 
     void endDocument(BatchRun &run) override
     {
-        m_pageUsed = false;
         try {
-            run.printerObject().endDoc();
+            if (run.s.PrtJob)
+                std::exchange(run.s.PrtJob, nullptr)->release();
+            else
+                run.printerObject().endDoc();
         } catch (const platform::PrinterError &) {
             run.s.PrtError = true;
         }
@@ -91,19 +109,52 @@ public:
 
     void discardDocument(BatchRun &run) override
     {
-        m_pageUsed = false;
         try {
-            run.printerObject().killDoc();
+            if (run.s.PrtJob)
+                std::exchange(run.s.PrtJob, nullptr)->abort();
+            else
+                run.printerObject().killDoc();
         } catch (const platform::PrinterError &) {
         }
     }
 
 private:
-    bool m_pageUsed = false;
+    static platform::PrinterInfo currentPrinterInfo(BatchRun &run)
+    {
+        const QString current = run.st.printers().currentPrinter();
+        if (const auto installed = run.st.printers().printers())
+            for (const platform::PrinterInfo &p : *installed)
+                if (p.deviceName == current)
+                    return p;
+        return {current, {}, {}, {}};
+    }
+
+    static SetupInput input(const BatchRun &run)
+    {
+        SetupInput in;
+        in.prod = run.prod;
+        in.SetFont = run.SetHdr.SetFont;
+        in.SetLand = run.SetHdr.SetLand != 0;
+        in.PointSiz = run.PointSiz;
+        in.LinPinch = run.LinPinch;
+        in.LabLines = run.SetHdr.SetLines;
+        in.CurAcross = std::max<qint16>(run.prod.LabAcross, 1);
+        in.VarCopies = run.s.VarCopies;
+        in.txtTop = run.options.txtTop;
+        in.txtLeft = run.options.txtLeft;
+        in.txtRows = run.options.txtRows;
+        in.bold = run.options.bold;
+        in.vertChoice = run.options.vertChoice;
+        return in;
+    }
+
+    BatchSetup b;
+    SetupInput m_in;
+    std::unique_ptr<printing::ComponentPrinter> m_PrtObj;
 };
 
 } // namespace
 
-std::unique_ptr<BatchSteps> makeBatchSteps() { return std::make_unique<PagePerLabel>(); }
+std::unique_ptr<BatchSteps> makeBatchSteps() { return std::make_unique<PrinterSteps>(); }
 
 } // namespace batchprint

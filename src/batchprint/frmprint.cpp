@@ -1,5 +1,6 @@
 #include "batchprint/frmprint.h"
 
+#include "batchprint/Alignment.h"
 #include "common/AppState.h"
 #include "common/BusyPointer.h"
 #include "common/Database.h"
@@ -78,7 +79,12 @@ frmprint::frmprint(common::AppState &st)
     Form_Load();
 }
 
-frmprint::~frmprint() = default;
+frmprint::~frmprint()
+{
+    // The list and the box outlive this part of the window while its children go.
+    disconnect(lstPrint->model(), nullptr, this, nullptr);
+    disconnect(txtCols, nullptr, this, nullptr);
+}
 
 void frmprint::buildControls()
 {
@@ -142,6 +148,7 @@ void frmprint::buildControls()
     lblsetNme->setVisible(false);
     lblWait = label(this, "lblWait", 120, 5460, 4200);
     lblWait->setVisible(false);
+    lblSkip = label(this, "lblSkip", 4440, 5520, 5160);
     PicProgress = named<QWidget>(this, "PicProgress");
     placeTwips(PicProgress, 120, 5880, 8280, 300);
     txtCount = named<QLabel>(this, "txtCount", QStringLiteral("0%"));
@@ -161,6 +168,11 @@ void frmprint::buildControls()
     connect(lstPrint, &QListWidget::itemDoubleClicked, cmdRemove, &QPushButton::click);
     connect(cmdprint, &QPushButton::clicked, this, &frmprint::cmdprint_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmprint::cmdCancel_Click);
+    connect(cmdAlgn, &QPushButton::clicked, this, &frmprint::cmdAlgn_Click);
+    connect(lstPrint->model(), &QAbstractItemModel::rowsInserted, this, &frmprint::disarmSkip);
+    connect(lstPrint->model(), &QAbstractItemModel::rowsRemoved, this, &frmprint::disarmSkip);
+    connect(lstPrint->model(), &QAbstractItemModel::modelReset, this, &frmprint::disarmSkip);
+    connect(txtCols, &QLineEdit::textChanged, this, &frmprint::disarmSkip);
     // The window sees Escape before any of its controls.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
@@ -458,13 +470,19 @@ RunOptions frmprint::runOptions() const
     return o;
 }
 
+QStringList frmprint::listEntries() const
+{
+    QStringList entries;
+    for (int i = 0; i < lstPrint->count(); ++i)
+        entries.append(lstPrint->item(i)->text());
+    return entries;
+}
+
 void frmprint::cmdprint_Click()
 {
     if (m_running || !m_run)
         return;
-    QStringList entries;
-    for (int i = 0; i < lstPrint->count(); ++i)
-        entries.append(lstPrint->item(i)->text());
+    const QStringList entries = listEntries();
     QPointer<frmprint> self(this);
     m_running = true;
     lockForRun(true);
@@ -477,6 +495,7 @@ void frmprint::cmdprint_Click()
         return;
     lockForRun(false);
     m_running = false;
+    showSkip();
     switch (end) {
     case RunEnd::CountStop:
     case RunEnd::Normal:
@@ -522,6 +541,47 @@ void frmprint::cmdCancel_Click()
     else if (!m_running)
         close();
 }
+
+void frmprint::cmdAlgn_Click()
+{
+    if (m_running || !m_run)
+        return;
+    const QStringList entries = listEntries();
+    bool markerMissing = false;
+    const auto plan = planAlignment(*m_run, *rsProd, entries, txtCols->text(), markerMissing);
+    if (!plan) {
+        if (markerMissing)
+            picker->refresh();
+        return;
+    }
+    lblsetNme->setText(plan->IdxPath);
+    cmdAlgn->setEnabled(false);
+    RunState &s = m_run->s;
+    s.SkipArmed = false;
+    s.AlignMode = true;
+    s.AlignCount = plan->AlignCount;
+    QPointer<frmprint> self(this);
+    cmdprint_Click();
+    if (!self || !m_run)
+        return;
+    m_run->s.AlignMode = false;
+    // The next run starts on a fresh form at column 1; set before the skip is armed, which
+    // a change of the box would disarm.
+    if (common::toWhole<qint64>(common::leadingNumber(txtCols->text())) != 1)
+        txtCols->setText(QStringLiteral("1"));
+    armSkip(m_run->s);
+    showSkip();
+}
+
+void frmprint::disarmSkip()
+{
+    if (!m_run || m_running)
+        return;
+    m_run->s.SkipArmed = false;
+    showSkip();
+}
+
+void frmprint::showSkip() { lblSkip->setText(m_run ? skipNotice(m_run->s) : QString()); }
 
 void frmprint::closeEvent(QCloseEvent *event)
 {

@@ -41,6 +41,8 @@ public:
     sets::FolderPicker *picker;
     QLabel *lblSets, *lblPrint, *lblSetProd, *lblCopy, *lblVar, *lblTop, *lblLeft, *lblCols, *lblRows;
     QLabel *lblPrinter, *lblFont, *lblsetNme, *lblWait, *txtCount;
+    // Shown while the labels of an alignment test are to be passed over by the next run.
+    QLabel *lblSkip;
     QListWidget *lstPrint, *ListTherm1, *ListTherm2;
     QPushButton *cmdAdd, *cmdRemove, *cmdClear, *cmdprint, *cmdCancel, *cmdAlgn;
     QGroupBox *framcopies, *framvert, *framCut, *framAdjust;
@@ -64,6 +66,7 @@ public:
     void cmdClear_Click();
     void cmdprint_Click();
     void cmdCancel_Click();
+    void cmdAlgn_Click();
 
     // The run of this screen; null when the database could not be opened.
     BatchRun *run() const { return m_run.get(); }
@@ -92,6 +95,10 @@ private:
     void SelectDefaultPrinter();
     QString chosenPath() const;
     void lockForRun(bool on);
+    QStringList listEntries() const;
+    // A changed list or start column no longer matches what an alignment test printed.
+    void disarmSkip();
+    void showSkip();
 
     common::AppState &st;
     std::unique_ptr<common::db::Database> MainDb;

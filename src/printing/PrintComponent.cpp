@@ -44,6 +44,7 @@ public:
     int printHeight(const QString &text) override { return m_p->textHeight(text); }
     void setCurrentX(qint64 twips) override { m_x = twips; }
     void setCurrentY(qint64 twips) override { m_y = twips; }
+    void setUnderline(bool on) override { m_p->setFontUnderline(on); }
 
     void printText(const QString &text) override
     {

@@ -26,6 +26,8 @@ public:
     virtual int printHeight(const QString &text) = 0;
     virtual void setCurrentX(qint64 twips) = 0;
     virtual void setCurrentY(qint64 twips) = 0;
+    // Underlines the text printed from now on.
+    virtual void setUnderline(bool on) = 0;
     // Prints the text at the current position.
     virtual void printText(const QString &text) = 0;
     virtual void newPage() = 0;

@@ -48,15 +48,17 @@ void PrtZero(platform::PrinterObject &printer, QString text)
     printer.print(text);
 }
 
+qsizetype nextUnderlined(const QString &text)
+{
+    const qsizetype six = text.indexOf(QLatin1Char('6'));
+    const qsizetype nine = text.indexOf(QLatin1Char('9'));
+    return six < 0 ? nine : nine < 0 ? six : std::min(six, nine);
+}
+
 void UndrLine(platform::PrinterObject &printer, QString text, bool underOn)
 {
     if (underOn) {
-        const auto nextDigit = [&] {
-            const qsizetype six = text.indexOf(QLatin1Char('6'));
-            const qsizetype nine = text.indexOf(QLatin1Char('9'));
-            return six < 0 ? nine : nine < 0 ? six : std::min(six, nine);
-        };
-        for (qsizetype p = nextDigit(); p >= 0; p = nextDigit()) {
+        for (qsizetype p = nextUnderlined(text); p >= 0; p = nextUnderlined(text)) {
             if (p > 0)
                 printer.print(text.left(p), true);
             printer.setFontUnderline(true);

@@ -22,6 +22,9 @@ void Changefont98(platform::PrinterObject &printer, const QString &labFont, bool
 // Prints one line with every "0" in the font "Terminal", then ends the line.
 void PrtZero(platform::PrinterObject &printer, QString text);
 
+// The position of the first 6 or 9 of the text, -1 when it holds neither.
+qsizetype nextUnderlined(const QString &text);
+
 // Prints one line, the digits 6 and 9 underlined when underOn, then ends the line.
 void UndrLine(platform::PrinterObject &printer, QString text, bool underOn);
 

@@ -345,12 +345,12 @@ int LabelBlockPrinter::justification() const
     return common::toWhole<int>(common::leadingNumber(m_r.st.SetHdr.SetJust.trimmed()));
 }
 
-qint64 LabelBlockPrinter::justifiedX(int code, qint64 left, int labelWidth, qint64 w)
+qint64 justifiedX(int code, qint64 left, qint64 labelWidth, double w)
 {
     if (code == 0)
         return left;
     if (code == 1)
-        return left + (labelWidth - w);
+        return left + static_cast<qint64>(std::floor(labelWidth - w));
     return left + static_cast<qint64>(std::floor((labelWidth - w) / 2.0));
 }
 

@@ -54,6 +54,10 @@ protected:
 // several across.
 enum class LineLayout { Upright, SidewaysOne, SidewaysAcross };
 
+// Where a line w twips wide starts on a label labelWidth wide from left: 0 left, 1 right,
+// else centred; the whole twip not above, so half of an odd difference goes left.
+qint64 justifiedX(int code, qint64 left, qint64 labelWidth, double w);
+
 // The block printing the paths share: every copy of a label on a position of its own, rows
 // of several across, fill repeats, the four layouts and the feed of rows and pages. A path
 // brings how a line is drawn and how pages are fed.
@@ -72,9 +76,8 @@ protected:
     // The left edge of sideways labels.
     virtual qint64 sidewaysLeft(int across) const = 0;
 
-    // The set's justification code and where it puts a text w twips wide.
+    // The set's justification code.
     int justification() const;
-    static qint64 justifiedX(int code, qint64 left, int labelWidth, qint64 w);
 
 private:
     int repeats() const;

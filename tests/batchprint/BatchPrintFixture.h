@@ -62,11 +62,13 @@ private:
 };
 
 // The print selection screen in a program folder of its own with the seed catalogue, the
-// installed printers "Office" (the default label printer) and "Therm", each drawing on a
-// recording printer.
+// installed label printers "Office" (the default label printer) and "Therm", each drawing on
+// a recording printer.
 class BatchPrintSetup {
 public:
-    explicit BatchPrintSetup(QList<platform::PrinterInfo> installed = {{"Office", "cups"}, {"Therm", "usb"}})
+    // Both are label printers, which draw on the printer object a label a page.
+    explicit BatchPrintSetup(QList<platform::PrinterInfo> installed = {{"Office", "cups", {}, "PELK-T1 Label Printer"},
+                                                                       {"Therm", "usb", {}, "PELK-T1 Label Printer"}})
     {
         f.makeDatabase(true);
         f.installInto(st);

@@ -24,6 +24,7 @@ public:
         qint16 size = 0;
         bool bold = false;
         QString font; // the job's font when text is printed
+        bool underline = false;
         qint64 pageWidth = 0, pageHeight = 0; // the set-up page when the job was made
     };
 
@@ -90,12 +91,14 @@ private:
         int printHeight(const QString &) override { return c.lineHeight; }
         void setCurrentX(qint64 v) override { x = v; }
         void setCurrentY(qint64 v) override { y = v; }
+        void setUnderline(bool on) override { underline = on; }
         void printText(const QString &text) override
         {
             Event &e = c.add(QStringLiteral("text"), n, text);
             e.x = x;
             e.y = y;
             e.font = font;
+            e.underline = underline;
             if (c.onText)
                 c.onText(Event(e));
         }
@@ -113,6 +116,7 @@ private:
         int n;
         qint64 x = 0, y = 0;
         QString font;
+        bool underline = false;
         bool ended = false;
     };
 

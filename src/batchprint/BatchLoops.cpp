@@ -1,0 +1,348 @@
+#include "batchprint/BatchLoops.h"
+
+#include "common/Errors.h"
+#include "common/UiServices.h"
+#include "platform/PrinterObject.h"
+#include "printing/PrintComponent.h"
+#include "printing/PrintFonts.h"
+#include "printing/PrintRun.h"
+#include "printing/PrintRunNt.h"
+
+#include <cmath>
+
+namespace batchprint {
+
+namespace {
+
+enum class Cell { Upright, Sideways, SidewaysRow };
+
+// What differs between the printer object and the print job.
+class Path {
+public:
+    virtual ~Path() = default;
+    virtual double width(const QString &text, Cell cell) = 0;
+    virtual void print(const QString &text, qint64 x, qint64 y) = 0;
+    virtual void newPage() = 0;
+    // A sheet that is not full goes on a new page.
+    virtual bool breakOnSheet(qint64 iY) = 0;
+    // A single label, or a row, with no sheet rows goes on a new page.
+    virtual bool breakSingle(qint64 iY) = 0;
+    virtual bool breakRow(qint64 iY) = 0;
+    // The page offset between two sheets of wide dot-matrix stock.
+    virtual void offsetFeed(bool row) = 0;
+};
+
+class Loop {
+public:
+    Loop(LoopContext &c, Path &p) : c(c), s(c.s), b(c.b), prod(c.in.prod), p(p) {}
+
+    void run()
+    {
+        // A printer error of the set-up does not stop the set from printing.
+        s.PrtError = false;
+        try {
+            copies();
+        } catch (const platform::PrinterError &) {
+            s.PrtError = true;
+        } catch (const common::PelkError &) {
+            s.PrtError = true;
+        }
+    }
+
+private:
+    enum class Next { Go, Stop };
+
+    void copies()
+    {
+        // The pending row goes out once; it is no label of its own.
+        const qint64 n = s.FlushRow ? 1 : s.LabCopies;
+        for (qint64 copy = 1; copy <= n; ++copy) {
+            if (!s.FlushRow && s.SkipArmed && s.LabsDone < s.AlignCount) {
+                ++s.SlotDone;
+                if (c.labelCounted())
+                    return;
+                continue;
+            }
+            s.SkipArmed = false;
+            Next next = Next::Go;
+            if (c.CurAcross == 1) {
+                next = single();
+            } else {
+                if (!s.FlushRow) {
+                    ++s.LabNo1;
+                    c.placeAcross(s.LabNo1);
+                }
+                if (s.LabNo1 >= c.CurAcross || s.FlushRow)
+                    next = row();
+            }
+            if (s.FlushRow || s.PrtError)
+                return;
+            // The label that completes the slot counts like any other.
+            if (c.labelCounted() || next == Next::Stop)
+                return;
+        }
+    }
+
+    bool slotLeft() const { return s.SlotDone < s.SlotTotal[static_cast<size_t>(s.CurSlot)] && !s.FlushRow; }
+
+    void line(const QString &text, qint64 left, qint64 labelWidth, Cell cell)
+    {
+        p.print(text, printing::justifiedX(c.justCode, left, labelWidth, p.width(text, cell)), s.iY);
+    }
+
+    Next single()
+    {
+        if (c.in.SetLand) {
+            s.iY = s.TopPos;
+            for (int i = s.FirstLine; i <= s.LastLine; ++i) {
+                line(s.PrtLine.value(i).trimmed(), b.LeftPos, prod.LabHt, Cell::Sideways);
+                s.iY += s.linsize;
+            }
+            ++s.SlotDone;
+            ++s.LabsDrawn;
+            if (slotLeft())
+                p.newPage();
+            s.iY = s.TopPos;
+            return Next::Go;
+        }
+        s.lMarg = b.LeftPos;
+        for (int i = s.FirstLine; i <= s.LastLine; ++i) {
+            line(s.PrtLine.value(i), s.lMarg, prod.LabWdth, Cell::Upright);
+            s.iY += s.linsize;
+        }
+        ++s.SlotDone;
+        ++b.CurRow;
+        ++s.LabsDrawn;
+        return endOfLabel(false);
+    }
+
+    Next row()
+    {
+        const qint64 placed = s.LabNo1;
+        const size_t across = std::min(static_cast<size_t>(std::max<qint16>(c.CurAcross, 1)), s.RowBuf.size());
+        if (c.in.SetLand) {
+            const qint64 top = s.TopPos;
+            for (size_t col = 0; col < across; ++col) {
+                s.iY = static_cast<qint32>(top + qint64(col) * prod.HorzRep);
+                for (int i = s.FirstLine; i <= s.LastLine && i < s.RowBuf[col].size(); ++i) {
+                    QString &cell = s.RowBuf[col][i];
+                    line(cell.trimmed(), b.LeftPos, prod.LabHt, Cell::SidewaysRow);
+                    cell.clear();
+                    s.iY += s.linsize;
+                }
+            }
+            s.SlotDone += c.CurAcross;
+            ++b.CurRow;
+            s.LabNo1 = 0;
+            s.LabsDrawn += placed;
+            if (slotLeft())
+                p.newPage();
+            s.iY = static_cast<qint32>(top);
+            return Next::Go;
+        }
+        for (int i = s.FirstLine; i <= s.LastLine; ++i) {
+            for (size_t col = 0; col < across; ++col) {
+                s.lMarg = col == 0 ? b.LeftPos : s.lMarg + prod.HorzRep;
+                if (i >= s.RowBuf[col].size())
+                    continue;
+                QString &cell = s.RowBuf[col][i];
+                line(cell, s.lMarg, prod.LabWdth, Cell::Upright);
+                cell.clear();
+            }
+            s.iY += s.linsize;
+        }
+        s.SlotDone += c.CurAcross;
+        ++b.CurRow;
+        s.LabsDrawn += placed;
+        const Next next = endOfLabel(true);
+        s.LabNo1 = 0;
+        return next;
+    }
+
+    void newPages(qint64 n)
+    {
+        for (qint64 i = 0; i < n; ++i)
+            p.newPage();
+    }
+
+    // Upright labels and rows: the end of the slot, a full sheet, or the gap to the next.
+    Next endOfLabel(bool isRow)
+    {
+        if (b.PageRows != 0) {
+            if (s.SlotDone >= s.SlotTotal[static_cast<size_t>(s.CurSlot)] || s.FlushRow)
+                return Next::Stop;
+            if (b.CurRow - 1 == b.PageRows) {
+                if (prod.LabType == 10)
+                    p.newPage();
+                else if (prod.LabType == 1 && b.PageOffs != 0)
+                    p.offsetFeed(isRow);
+                else if (prod.LabType == 1)
+                    newPages(qint64(b.OffsFeeds) + 1);
+                s.iY = s.TopPos;
+                b.CurRow = 1;
+            } else {
+                s.iY += s.BlnkSpc;
+                if (p.breakOnSheet(s.iY)) {
+                    p.newPage();
+                    s.iY = s.TopPos;
+                }
+            }
+            return Next::Go;
+        }
+        s.iY += s.BlnkSpc;
+        if (isRow ? p.breakRow(s.iY) : p.breakSingle(s.iY)) {
+            if (slotLeft())
+                p.newPage();
+            s.iY = s.TopPos;
+        }
+        return Next::Go;
+    }
+
+    LoopContext &c;
+    RunState &s;
+    BatchSetup &b;
+    const printing::StockRow &prod;
+    Path &p;
+};
+
+class PrinterPath final : public Path {
+public:
+    PrinterPath(LoopContext &c, platform::PrinterObject &printer) : c(c), pr(printer) {}
+
+    double width(const QString &text, Cell) override { return pr.textWidth(text); }
+    void print(const QString &text, qint64 x, qint64 y) override
+    {
+        pr.CurrentY = static_cast<double>(y);
+        pr.CurrentX = static_cast<double>(x);
+        printing::UndrLine(pr, text, c.underline == 1);
+    }
+    void newPage() override { pr.newPage(); }
+    bool breakOnSheet(qint64 iY) override { return c.b.PrtKind != 0 || iY >= pr.height(); }
+    bool breakSingle(qint64 iY) override { return c.b.PrtKind != 0 || iY >= pr.height(); }
+    bool breakRow(qint64 iY) override { return iY >= (c.b.PrtKind != 0 ? c.b.FormHt : pr.height()); }
+    void offsetFeed(bool row) override
+    {
+        const BatchSetup &b = c.b;
+        pr.endDoc();
+        pr.setWidth(b.PageWdth);
+        pr.setHeight(b.PageOffs + (row ? 15844 : 15840));
+        pr.printEmptyLine();
+        pr.endDoc();
+        pr.setWidth(b.PageWdth + 2);
+        pr.setHeight(row ? b.FormHt + 2 : b.FormHt);
+        Changefont98(b, c.in, pr);
+    }
+
+private:
+    LoopContext &c;
+    platform::PrinterObject &pr;
+};
+
+class JobPath final : public Path {
+public:
+    JobPath(LoopContext &c, printing::ComponentPrinter &PrtObj, common::UiServices &ui) : c(c), obj(PrtObj), ui(ui) {}
+
+    double width(const QString &text, Cell cell) override
+    {
+        if (cell != Cell::SidewaysRow && c.b.CpiFont)
+            return text.trimmed().size() / double(c.b.Pitch) * 1440.0;
+        return job().printWidth(text);
+    }
+    void print(const QString &text, qint64 x, qint64 y) override
+    {
+        printJobLine(job(), text, x, y, c.underline == 1, [this](const QString &t) { return width(t, Cell::Upright); });
+    }
+    void newPage() override { job().newPage(); }
+    bool breakOnSheet(qint64 iY) override { return c.in.prod.LabType == 5 || iY >= c.b.FormHt; }
+    bool breakSingle(qint64 iY) override { return c.b.PrtKind != 0 || iY >= c.b.FormHt; }
+    bool breakRow(qint64 iY) override { return iY >= c.b.FormHt; }
+    void offsetFeed(bool) override
+    {
+        BatchSetup &b = c.b;
+        for (int i = 0; i < b.OffsFeeds; ++i)
+            job().newPage();
+        std::exchange(c.s.PrtJob, nullptr)->release();
+        const QString form = b.PageOffs == 720 ? QStringLiteral("PELK-0.50") : QStringLiteral("PELK-1.00");
+        auto feed = obj.createPrintJob(form, printing::kPrintJobTitle, c.in.SetLand);
+        if (!feed)
+            return noJob();
+        feed->newPage();
+        feed->release();
+        Changefontnt(b, c.in);
+        c.s.PrtJob = obj.createPrintJob(b.JobForm, printing::kPrintJobTitle, c.in.SetLand);
+        if (!c.s.PrtJob)
+            return noJob();
+        if (const int FontErr = c.s.PrtJob->chooseFont(b.JobFontName, b.JobFontSize, b.JobBold); FontErr != 0) {
+            ui.messageBox(QStringLiteral("Font error = ") + QString::number(FontErr));
+            throw FontRefused();
+        }
+    }
+
+    // Ends the call after a refused font, the job kept.
+    struct FontRefused {};
+
+private:
+    printing::PrintJob &job()
+    {
+        if (!c.s.PrtJob)
+            throw platform::PrinterError("no print job");
+        return *c.s.PrtJob;
+    }
+    void noJob()
+    {
+        ui.messageBox(QStringLiteral("create print job error"));
+        throw platform::PrinterError("create print job error");
+    }
+
+    LoopContext &c;
+    printing::ComponentPrinter &obj;
+    common::UiServices &ui;
+};
+
+} // namespace
+
+void printJobLine(printing::PrintJob &job, const QString &text, qint64 x, qint64 y, bool underOn,
+                  const std::function<double(const QString &)> &widthOf)
+{
+    const auto piece = [&](qsizetype from, qsizetype length, bool underlined) {
+        const qint64 at = from == 0 ? x : x + static_cast<qint64>(std::floor(widthOf(text.left(from))));
+        job.setCurrentY(y);
+        job.setCurrentX(at);
+        job.setUnderline(underlined);
+        job.printText(text.mid(from, length));
+    };
+    if (!underOn || printing::nextUnderlined(text) < 0) {
+        job.setCurrentY(y);
+        job.setCurrentX(x);
+        job.printText(text);
+        return;
+    }
+    qsizetype from = 0;
+    for (qsizetype rel = printing::nextUnderlined(text); rel >= 0; rel = printing::nextUnderlined(text.mid(from))) {
+        const qsizetype m = from + rel;
+        if (m > from)
+            piece(from, m - from, false);
+        piece(m, 1, true);
+        from = m + 1;
+    }
+    job.setUnderline(false);
+    if (from < text.size())
+        piece(from, text.size() - from, false);
+}
+
+void PrintLabels98(LoopContext &c, platform::PrinterObject &printer)
+{
+    PrinterPath path(c, printer);
+    Loop(c, path).run();
+}
+
+void PrintLabelsNt(LoopContext &c, printing::ComponentPrinter &PrtObj, common::UiServices &ui)
+{
+    JobPath path(c, PrtObj, ui);
+    try {
+        Loop(c, path).run();
+    } catch (const JobPath::FontRefused &) {
+    }
+}
+
+} // namespace batchprint
