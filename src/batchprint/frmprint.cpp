@@ -131,11 +131,14 @@ void frmprint::buildControls()
     txtRows = box(framCut, "txtRows", 1800, 540);
 
     framvert = named<QGroupBox>(this, "framvert");
-    placeTwips(framvert, 4440, 4380, 2400, 600);
+    placeTwips(framvert, 4440, 4380, 2500, 600);
     static const char *vertNames[] = {"optVert(0)", "optVert(1)", "optVert(2)"};
+    // "Top" is short: the room it leaves keeps the other two captions whole.
+    static const int vertLeft[] = {40, 700, 1580};
+    static const int vertWidth[] = {660, 880, 880};
     for (size_t i = 0; i < optVert.size(); ++i) {
         optVert[i] = named<QRadioButton>(framvert, vertNames[i]);
-        placeTwips(optVert[i], 60 + static_cast<int>(i) * 780, 240, 760, 285);
+        placeTwips(optVert[i], vertLeft[i], 240, vertWidth[i], 285);
     }
 
     cmdprint = button(this, "cmdprint", 4440, 5100);

@@ -16,11 +16,7 @@ using namespace testing_support;
 TEST(BatchLayoutCupsTest, ThreeAcrossWithASerialField)
 {
     PrivateCups cups;
-    QString failed = cups.start();
-    if (failed.isEmpty())
-        failed = cups.addQueue("PELK-T1_Thermal", "PELK-T1 Thermal Label Printer", "Thermal labels");
-    if (failed.isEmpty())
-        failed = cups.setDefault("PELK-T1_Thermal");
+    const QString failed = cups.startWith({{"PELK-T1_Thermal", "PELK-T1 Thermal Label Printer", "Thermal labels"}}, "PELK-T1_Thermal");
     ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
 
     TestProgramFolder f;

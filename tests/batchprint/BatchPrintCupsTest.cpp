@@ -37,13 +37,8 @@ std::map<QString, QString> jobQueues(const PrivateCups &cups)
 TEST(BatchPrintCupsTest, EachProductGroupPrintsOnItsOwnQueue)
 {
     PrivateCups cups;
-    QString failed = cups.start();
-    if (failed.isEmpty())
-        failed = cups.addQueue("PELK-T1_Thermal", "PELK-T1 Thermal Label Printer", "Thermal labels");
-    if (failed.isEmpty())
-        failed = cups.addQueue("Office", "Office Laser", "Office printer");
-    if (failed.isEmpty())
-        failed = cups.setDefault("Office");
+    const QString failed =
+        cups.startWith({{"PELK-T1_Thermal", "PELK-T1 Thermal Label Printer", "Thermal labels"}, {"Office", "Office Laser", "Office printer"}}, "Office");
     ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
 
     TestProgramFolder f;

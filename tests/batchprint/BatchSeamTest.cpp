@@ -1,3 +1,4 @@
+#include "BatchRunSetup.h"
 #include "batchprint/BatchRun.h"
 #include "common/AppState.h"
 #include "common/Database.h"
@@ -11,16 +12,6 @@
 namespace {
 
 using namespace testing_support;
-
-class QuietHost : public batchprint::BatchHost {
-public:
-    void showWait(bool) override {}
-    void showProgress(qint64, qint64) override {}
-    void clearProgress() override {}
-    void showPrinter(const QString &) override {}
-    void showFont(const QString &) override {}
-    void letEventsRun() override {}
-};
 
 // Steps that hold labels back in rows, as the row-printing loops do, and log each call with
 // the product whose stock the run holds and the printer that is current.
@@ -87,7 +78,7 @@ TEST(BatchSeamTest, APendingRowIsFlushedWithTheGroupsOwnStockAndPrinter)
     db.Open(f.databasePath());
     auto rsProd = db.OpenRecordset("tblProd");
     auto rsStyle = db.OpenRecordset("tblStyle");
-    QuietHost host;
+    NoScreen host;
     QStringList log;
     batchprint::BatchRun run(st, host, *rsProd, *rsStyle, std::make_unique<RowSteps>(log));
     ui.answer();

@@ -34,11 +34,7 @@ public:
     // "" when the scheduler runs with the queue, else what went wrong.
     QString start(const QString &queue, const QString &makeAndModel, const QString &description)
     {
-        QString failed = cups.start();
-        if (failed.isEmpty())
-            failed = cups.addQueue(queue, makeAndModel, description);
-        if (failed.isEmpty())
-            failed = cups.setDefault(queue);
+        const QString failed = cups.startWith({{queue, makeAndModel, description}}, queue);
         if (!failed.isEmpty())
             return failed;
         f.makeDatabase(true);

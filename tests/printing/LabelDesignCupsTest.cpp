@@ -25,10 +25,8 @@ TEST(LabelDesignCupsTest, OkMergesTheTemplateAndPrintsOneJobOfItsPages)
     if (platform::findOnPath("glabels-3-batch").isEmpty() || platform::findOnPath("glabels-3").isEmpty())
         GTEST_SKIP() << "gLabels is not installed";
     testing_support::PrivateCups cups;
-    const QString started = cups.start();
+    const QString started = cups.startWith({{"PELK-T1_Thermal", "PELK-T1 Thermal Label Printer", "Thermal labels"}}, "PELK-T1_Thermal");
     ASSERT_TRUE(started.isEmpty()) << started.toStdString();
-    ASSERT_TRUE(cups.addQueue("PELK-T1_Thermal", "PELK-T1 Thermal Label Printer", "Thermal labels").isEmpty());
-    ASSERT_TRUE(cups.setDefault("PELK-T1_Thermal").isEmpty());
 
     testing_support::TestProgramFolder f;
     testing_support::ScriptedUi ui;

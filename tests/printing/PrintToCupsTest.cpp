@@ -107,15 +107,9 @@ class PrintToCupsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString started = cups.start();
-        ASSERT_TRUE(started.isEmpty()) << started.toStdString();
-        for (const auto &[name, model, description] :
-             {std::tuple{"PELK-T1_Thermal", "PELK-T1 Thermal Label Printer", "Thermal labels"},
-              std::tuple{"Office_Laser", "Generic PDF Office Printer", "Office laser"}}) {
-            const QString added = cups.addQueue(name, model, description);
-            ASSERT_TRUE(added.isEmpty()) << added.toStdString();
-        }
-        ASSERT_TRUE(cups.setDefault("Office_Laser").isEmpty());
+        const QString failed = cups.startWith(
+            {{"PELK-T1_Thermal", "PELK-T1 Thermal Label Printer", "Thermal labels"}, {"Office_Laser", "Generic PDF Office Printer", "Office laser"}}, "Office_Laser");
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
     }
 
     PrivateCups cups;

@@ -194,6 +194,15 @@ QString PrivateCups::run(const QString &program, const QStringList &args, bool *
     return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
 }
 
+QString PrivateCups::startWith(const QList<Queue> &queues, const QString &defaultName)
+{
+    QString failed = start();
+    for (const Queue &q : queues)
+        if (failed.isEmpty())
+            failed = addQueue(q.name, q.makeAndModel, q.description);
+    return failed.isEmpty() ? setDefault(defaultName) : failed;
+}
+
 QString PrivateCups::addQueue(const QString &name, const QString &makeAndModel, const QString &description)
 {
     const QString ppdPath = m_dir.path() + QStringLiteral("/ppd/") + name + QStringLiteral(".ppd");

@@ -21,6 +21,12 @@ public:
     // Starts the scheduler; an empty string, or what went wrong.
     QString start();
 
+    struct Queue {
+        QString name, makeAndModel, description;
+    };
+    // Starts the scheduler with these queues and the named default; "" or what went wrong.
+    QString startWith(const QList<Queue> &queues, const QString &defaultName);
+
     // Adds a queue whose driver calls itself makeAndModel; "" or the error.
     QString addQueue(const QString &name, const QString &makeAndModel, const QString &description);
     QString setDefault(const QString &name);
