@@ -380,13 +380,7 @@ void LabelBlockPrinter::PrintLabels(RunOutline &, const QStringList &PrtLine, bo
     RunOutline &r = m_r;
     LabelPrintState &s = r.s;
     const int across = r.st.CurAcross;
-    const qint32 copies = EndPrt ? 1 : s.MrkCopiesRun;
-    for (qint32 j = 1; j <= copies; ++j) {
-        const CopyStep step = takeCopy(r, PrtLine, EndPrt);
-        if (step == CopyStep::Stop)
-            return;
-        if (step == CopyStep::Next)
-            continue;
+    eachCopy(r, PrtLine, EndPrt, [&] {
         const bool last = EndPrt || r.lastLabel();
         if (s.Sideways)
             drawSideways(PrtLine, across, last);
@@ -394,9 +388,8 @@ void LabelBlockPrinter::PrintLabels(RunOutline &, const QStringList &PrtLine, bo
             drawUpright(PrtLine, across, last);
         s.ColSkip = 0;
         // A feed that failed has ended the run.
-        if (EndPrt || s.SetupFailed || r.labelCounted())
-            return;
-    }
+        return !(EndPrt || s.SetupFailed || r.labelCounted());
+    });
 }
 
 void LabelBlockPrinter::drawUpright(const QStringList &PrtLine, int across, bool last)

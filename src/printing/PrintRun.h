@@ -42,12 +42,18 @@ public:
     virtual void killDoc() = 0;
 
 protected:
-    // One copy before anything is drawn: passed over for the alignment, placed into a row that
-    // is not full yet, or to be drawn (alone, or as the row it completes, or the pending row).
-    enum class CopyStep { Stop, Next, Draw };
-    CopyStep takeCopy(RunOutline &r, const QStringList &PrtLine, bool EndPrt);
+    // Every copy of the label (with EndPrt the pending row once), passed over for the alignment
+    // or placed into a row that is not full yet; draw() gets each label or completed row to
+    // draw and answers whether the run goes on.
+    template <class Draw>
+    void eachCopy(RunOutline &r, const QStringList &PrtLine, bool EndPrt, Draw draw);
+
     // Labels placed into the pending row and not yet drawn.
     int m_placed = 0;
+
+private:
+    enum class CopyStep { Stop, Next, Draw };
+    CopyStep takeCopy(RunOutline &r, const QStringList &PrtLine, bool EndPrt);
 };
 
 // How a line lies on the page: upright, sideways one label across, or sideways in a row of
@@ -172,5 +178,18 @@ struct Placement {
     qint32 T = 0;
 };
 qint32 textTop(const Placement &p);
+
+template <class Draw>
+void BlockPrinter::eachCopy(RunOutline &r, const QStringList &PrtLine, bool EndPrt, Draw draw)
+{
+    const qint32 copies = EndPrt ? 1 : r.s.MrkCopiesRun;
+    for (qint32 j = 1; j <= copies; ++j) {
+        const CopyStep step = takeCopy(r, PrtLine, EndPrt);
+        if (step == CopyStep::Stop)
+            return;
+        if (step == CopyStep::Draw && !draw())
+            return;
+    }
+}
 
 } // namespace printing

@@ -29,13 +29,7 @@ public:
     {
         LabelPrintState &s = r.s;
         const int across = r.st.CurAcross;
-        const qint32 copies = EndPrt ? 1 : s.MrkCopiesRun;
-        for (qint32 j = 1; j <= copies; ++j) {
-            const CopyStep step = takeCopy(r, PrtLine, EndPrt);
-            if (step == CopyStep::Stop)
-                return;
-            if (step == CopyStep::Next)
-                continue;
+        eachCopy(r, PrtLine, EndPrt, [&] {
             QStringList record;
             if (across != 1) {
                 for (const QStringList &column : r.AcrossBlk.columns)
@@ -53,11 +47,10 @@ public:
             s.ColSkip = 0;
             if (!r.merge->add(record)) {
                 stopped();
-                return;
+                return false;
             }
-            if (EndPrt || r.labelCounted())
-                return;
-        }
+            return !(EndPrt || r.labelCounted());
+        });
     }
 
     void endDoc() override

@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+class QFont;
+class QLabel;
+
 namespace common {
 struct AppState;
 }
@@ -9,7 +12,8 @@ struct AppState;
 namespace setops {
 
 // A window that works on the one set the chooser handed over: it activates once, when it is
-// first made active, and hands the set back (ExistingSet 0) however it closes.
+// first made active, closes when it loses activation, hands the set back (ExistingSet 0)
+// however it closes, and shows the set's stored header in a column of framed labels.
 class SetWindow : public QWidget {
     Q_OBJECT
 public:
@@ -17,7 +21,14 @@ public:
 
     virtual void Form_Activate() = 0;
 
+    // Stored values and their captions.
+    QLabel *lblDNme, *lblfilName, *lblDDesc, *lblDProd, *lblProdNme, *lblDFont, *lblDStyle, *lblStylDesc, *lblDLine,
+        *lblDjust;
+    QLabel *lblNme, *lblDesc, *lblProd1, *lblFont1, *lblPstyle, *lblLns, *lblJst;
+
 protected:
+    QLabel *placeLabel(const char *name, const QFont &font, int left, int top, int width, bool frame = false);
+    void layOutStoredHeader(const QFont &font);
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 

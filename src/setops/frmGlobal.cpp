@@ -30,12 +30,7 @@ using common::placeTwips;
 frmGlobal::frmGlobal(common::AppState &state, QWidget *parent) : SetWindow(state, parent)
 {
     setObjectName(QStringLiteral("frmGlobal"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     layOut();
-    new common::DeactivationWatch(this, st.ui, [this] {
-        if (!m_closing)
-            close();
-    });
     Form_Load();
 }
 
@@ -45,35 +40,10 @@ void frmGlobal::layOut()
 {
     setFixedSize(common::twipsToPx(9600), common::twipsToPx(3600));
     const QFont labelFont = common::screenFont(QStringLiteral("MS Sans Serif"), 8.25, true);
-    auto label = [&](const char *name, int left, int top, int width, bool frame = false) {
-        auto *l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setFont(labelFont);
-        if (frame)
-            l->setFrameStyle(QFrame::Box | QFrame::Plain);
-        placeTwips(l, left, top, width, 285);
-        return l;
-    };
-    lblNme = label("lblNme", 120, 120, 1200);
-    lblDNme = label("lblDNme", 1380, 120, 2900, true);
-    lblfilName = label("lblfilName", 4400, 120, 2000, true);
-    lblGlobal = label("lblGlobal", 6500, 120, 1000);
+    layOutStoredHeader(labelFont);
+    lblGlobal = placeLabel("lblGlobal", labelFont, 6500, 120, 1000);
     lblGlobal->setVisible(false);
-    lblDesc = label("lblDesc", 120, 480, 1200);
-    lblDDesc = label("lblDDesc", 1380, 480, 7900, true);
-    lblProd1 = label("lblProd1", 120, 840, 1200);
-    lblDProd = label("lblDProd", 1380, 840, 600, true);
-    lblProdNme = label("lblProdNme", 2100, 840, 7200, true);
-    lblFont1 = label("lblFont1", 120, 1200, 1200);
-    lblDFont = label("lblDFont", 1380, 1200, 2900, true);
-    lblPstyle = label("lblPstyle", 4400, 1200, 1200);
-    lblDStyle = label("lblDStyle", 5700, 1200, 900, true);
-    lblStylDesc = label("lblStylDesc", 6700, 1200, 2600, true);
-    lblLns = label("lblLns", 120, 1560, 1200);
-    lblDLine = label("lblDLine", 1380, 1560, 600, true);
-    lblJst = label("lblJst", 2100, 1560, 1200);
-    lblDjust = label("lblDjust", 3400, 1560, 1500, true);
-    lblWait = label("lblWait", 120, 2700, 3600);
+    lblWait = placeLabel("lblWait", labelFont, 120, 2700, 3600);
     lblWait->setVisible(false);
 
     auto button = [&](const char *name, int left, int top) {

@@ -26,9 +26,7 @@ public:
     explicit frmGlobal(common::AppState &st, QWidget *parent = nullptr);
     ~frmGlobal() override;
 
-    QLabel *lblDNme, *lblfilName, *lblGlobal, *lblDDesc, *lblDProd, *lblProdNme, *lblDFont, *lblDStyle,
-        *lblStylDesc, *lblDLine, *lblDjust;
-    QLabel *lblNme, *lblDesc, *lblProd1, *lblFont1, *lblPstyle, *lblLns, *lblJst, *lblWait;
+    QLabel *lblGlobal, *lblWait;
     QPushButton *cmdAccept, *CmdCancel;
 
     qint16 Lands = 0, DblSd = 0;

@@ -50,14 +50,9 @@ constexpr int kTypedCodeLength = 3;
 frmSetChg::frmSetChg(common::AppState &state, QWidget *parent) : SetWindow(state, parent)
 {
     setObjectName(QStringLiteral("frmSetChg"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     m_checks = new common::FieldChecks(this);
     layOut();
     common::enableContextHelp(st, this, [this] { return m_activated ? 29 : 0; });
-    new common::DeactivationWatch(this, st.ui, [this] {
-        if (!m_closing)
-            close();
-    });
     Form_Load();
 }
 
@@ -68,15 +63,7 @@ void frmSetChg::layOut()
     setFixedSize(common::twipsToPx(9600), common::twipsToPx(6300));
     const QFont labelFont = common::screenFont(kSansSerif, 8.25, true);
     const QFont boxFont = common::screenFont(kSansSerif, 8.25, false);
-    auto label = [&](const char *name, int left, int top, int width, bool frame = false) {
-        auto *l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setFont(labelFont);
-        if (frame)
-            l->setFrameStyle(QFrame::Box | QFrame::Plain);
-        placeTwips(l, left, top, width, 285);
-        return l;
-    };
+    auto label = [&](const char *name, int left, int top, int width) { return placeLabel(name, labelFont, left, top, width); };
     auto box = [&](const char *name, int left, int top, int width, int maxLength) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
@@ -98,24 +85,7 @@ void frmSetChg::layOut()
         return c;
     };
 
-    // Stored values, in a column of their own.
-    lblNme = label("lblNme", 120, 120, 1200);
-    lblDNme = label("lblDNme", 1380, 120, 2900, true);
-    lblfilName = label("lblfilName", 4400, 120, 2000, true);
-    lblDesc = label("lblDesc", 120, 480, 1200);
-    lblDDesc = label("lblDDesc", 1380, 480, 7900, true);
-    lblProd1 = label("lblProd1", 120, 840, 1200);
-    lblDProd = label("lblDProd", 1380, 840, 600, true);
-    lblProdNme = label("lblProdNme", 2100, 840, 7200, true);
-    lblFont1 = label("lblFont1", 120, 1200, 1200);
-    lblDFont = label("lblDFont", 1380, 1200, 2900, true);
-    lblPstyle = label("lblPstyle", 4400, 1200, 1200);
-    lblDStyle = label("lblDStyle", 5700, 1200, 900, true);
-    lblStylDesc = label("lblStylDesc", 6700, 1200, 2600, true);
-    lblLns = label("lblLns", 120, 1560, 1200);
-    lblDLine = label("lblDLine", 1380, 1560, 600, true);
-    lblJst = label("lblJst", 2100, 1560, 1200);
-    lblDjust = label("lblDjust", 3400, 1560, 1500, true);
+    layOutStoredHeader(labelFont);
 
     // Edit fields.
     lblSetNme = label("lblSetNme", 120, 2160, 1200);

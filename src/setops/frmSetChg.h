@@ -31,12 +31,8 @@ public:
     explicit frmSetChg(common::AppState &st, QWidget *parent = nullptr);
     ~frmSetChg() override;
 
-    // Stored values.
-    QLabel *lblDNme, *lblfilName, *lblDDesc, *lblDProd, *lblProdNme, *lblDFont, *lblDStyle, *lblStylDesc, *lblDLine,
-        *lblDjust;
-    // Captions.
-    QLabel *lblNme, *lblSetNme, *lblDesc, *lblSetDsc, *lblFont, *lblFont1, *lblProd1, *lblProd, *lblPstyle, *lblStyle,
-        *lblLns, *lblLines, *lblJst, *lblWait;
+    // Captions of the edit fields.
+    QLabel *lblSetNme, *lblSetDsc, *lblFont, *lblProd, *lblStyle, *lblLines, *lblWait;
     // Edit fields.
     QLineEdit *txtsetNme, *txtSetDsc, *txtProd, *txtFont, *txtStyle, *txtLines;
     QComboBox *comProd, *ComFont, *comStyle;
