@@ -253,7 +253,8 @@ public:
         printJobLine(job(), text, x, y, c.underline == 1, [this](const QString &t) { return width(t, Cell::Upright); });
     }
     void newPage() override { job().newPage(); }
-    bool breakOnSheet(qint64 iY) override { return c.in.prod.LabType == 5 || iY >= c.b.FormHt; }
+    // The form's length counts from the first row's place, as the position does.
+    bool breakOnSheet(qint64 iY) override { return c.in.prod.LabType == 5 || iY - c.s.TopPos >= c.b.FormHt; }
     bool breakSingle(qint64 iY) override { return c.b.PrtKind != 0 || iY >= c.b.FormHt; }
     bool breakRow(qint64 iY) override { return iY >= c.b.FormHt; }
     void offsetFeed(bool) override

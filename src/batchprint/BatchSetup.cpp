@@ -147,6 +147,9 @@ SetupResult printerset98(BatchSetup &b, const SetupInput &in, const QString &dev
                     return {SetupStatus::Unsettled, std::nullopt};
                 b.LabPitch = p.VertRep;
                 b.FormHt = fit16(qint64(b.FormLabs) * b.LabPitch);
+                // No driver holds a user paper size here: the page is one form long.
+                if (b.PrtKind == 2)
+                    printer.setHeight(b.FormHt);
             }
         }
         if (b.PrtKind == 0)
@@ -163,13 +166,9 @@ SetupResult printerset98(BatchSetup &b, const SetupInput &in, const QString &dev
             b.OffsFeeds = 0;
         }
 
-        if (in.CurAcross == 1) {
-            b.CopiesPer = 1;
-            if (!printer.setCopies(in.VarCopies))
-                b.CopiesPer = in.VarCopies;
-        } else {
-            b.CopiesPer = in.VarCopies;
-        }
+        // The run makes every copy itself: a copy count on the printer would repeat the
+        // whole document, not each label, and print more labels than were counted.
+        b.CopiesPer = in.VarCopies;
         return {};
     } catch (const common::PelkError &e) {
         return errorResult(e);

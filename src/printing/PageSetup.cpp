@@ -154,6 +154,9 @@ std::optional<common::PelkError> printerset98(LabelPrintState &s, const PageSetu
                 NoRowsperpage(s, p, info.deviceName, printer);
                 s.VertStep = p.VertRep;
                 s.PageHt = fit16(qint64(s.LabsPerForm) * s.VertStep);
+                // No driver holds a user paper size here: the page is one form long.
+                if (kind2)
+                    printer.setHeight(s.PageHt);
             } else {
                 s.VertStep = fit16(qint64(p.VertRepTherm) + (s.BrivonIP ? 122 : 0));
                 printer.setHeight(s.VertStep);

@@ -46,4 +46,52 @@ TEST(BatchJobPathTest, APrinterWithoutAFormLengthIsAPrinterError)
     EXPECT_TRUE(c.component->of("job").empty());
 }
 
+// Laser sheets on an office printer, from the start row and below the top margin: every row
+// of the first sheet on page 1 at its own place, and the row after it at the top of page 2.
+TEST(BatchJobPathTest, ALaserSheetHoldsAllItsRows)
+{
+    struct Case {
+        qint16 product;
+        int across, rows, pitch;
+        int startRow;
+        const char *top;
+        qint64 topTwips;
+    };
+    const Case cases[] = {
+        {80, 7, 20, 720, 1, "0", 720},    {80, 7, 20, 720, 4, "0", 720},  {80, 7, 20, 720, 1, "400", 720 + 576},
+        {80, 7, 20, 720, 4, "400", 1296}, {82, 4, 10, 1440, 3, "250", 1080},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(QString("product %1, start row %2, top %3").arg(k.product).arg(k.startRow).arg(k.top).toStdString());
+        OfficeRun c;
+        // One marker, as many copies as the first sheet's rows and one row more.
+        const qint32 labels = (k.rows - k.startRow + 2) * k.across;
+        const QString entry = c.writeSet("L.I01", k.product, {{{"L"}, labels}});
+        batchprint::RunOptions o;
+        o.txtRows = QString::number(k.startRow);
+        o.txtTop = k.top;
+        ASSERT_EQ(c.print({entry}, o), batchprint::RunEnd::Normal);
+
+        std::vector<std::vector<qint64>> rows(1); // the row places of each page
+        int texts = 0;
+        for (const auto &e : c.component->events) {
+            if (e.op == "newPage") {
+                rows.emplace_back();
+            } else if (e.op == "text") {
+                ++texts;
+                if (rows.back().empty() || rows.back().back() != e.y)
+                    rows.back().push_back(e.y);
+            }
+        }
+        std::vector<std::vector<qint64>> want(2);
+        for (int r = k.startRow; r <= k.rows; ++r)
+            want[0].push_back(k.topTwips + qint64(r - 1) * k.pitch);
+        want[1].push_back(k.topTwips);
+        EXPECT_EQ(rows, want);
+        EXPECT_EQ(texts, labels);
+        ASSERT_EQ(c.component->of("job").size(), 1u);
+        EXPECT_EQ(c.component->of("job")[0].pageHeight, 15840);
+    }
+}
+
 } // namespace

@@ -386,9 +386,10 @@ TEST(BatchSetupTest, CopiesAndOffsets)
 {
     printing::StockRow p = stock();
     SetupInput in = inputFor(p);
+    // The run makes the copies: a printer's copy count would repeat the whole document.
     Setup98 one("zebra", in);
-    EXPECT_EQ(one.b.CopiesPer, 1);
-    EXPECT_EQ(one.printer.copies, 3);
+    EXPECT_EQ(one.b.CopiesPer, 3);
+    EXPECT_EQ(one.printer.copies, 1);
 
     RecordingPrinter refusing;
     refusing.refuseCopies = true;

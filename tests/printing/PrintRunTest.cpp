@@ -52,7 +52,7 @@ protected:
     }
 
     // Product 68 (1.5 x 0.75 in, one across, continuous) with these columns changed.
-    void stock(const QList<QPair<QString, int>> &columns)
+    void stock(const QList<QPair<QString, QVariant>> &columns)
     {
         common::db::Database db;
         db.Open(f.databasePath());
@@ -242,6 +242,70 @@ TEST_F(PrintRunTest, StartColumnAndCopiesOnRowsPerPageStockDrawEveryCopy)
     EXPECT_EQ(trace(), "W-1 W-1 | W-1 #");
     EXPECT_EQ(firstPrint("W-1").x, 1090);
     EXPECT_EQ(rec->outputs.back().op, "endDoc");
+}
+
+// Laser sheets (the stock made a sheet of 20 rows of 7, 720 twips apart, Letter) on the
+// office printer: the rows of the first sheet from the start row on, below the top margin,
+// all on page 1; the row after them at the top of page 2.
+TEST_F(PrintRunTest, ALaserSheetHoldsAllItsRows)
+{
+    st.PrinterCodes[1] = -1; // the product prints on the office printer
+    stock({{"labtype", 10}, {"LabAcross", 7}, {"HorzRep", 1620}, {"LabsPage", 20}, {"VertRep", 720}, {"LabHt", 710},
+           {"TopMarg", 720}, {"FormName", "Letter"}});
+    struct Case {
+        int startRow;
+        const char *top;
+        qint64 topTwips;
+    } cases[] = {{1, "0", 720}, {4, "0", 720}, {1, "400", 1296}, {4, "400", 1296}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(QString("start row %1, top %2").arg(k.startRow).arg(k.top).toStdString());
+        const int labels = (20 - k.startRow + 2) * 7;
+        ASSERT_TRUE(open({{{"L"}, labels}}));
+        dlg->txtRows->setText(QString::number(k.startRow));
+        dlg->txtTop->setText(k.top);
+        EXPECT_EQ(ok(), QString("%1 label(s) will be printed ").arg(labels));
+        std::vector<std::vector<qint64>> rows(1); // the row places of each page
+        for (const auto &o : rec->outputs) {
+            if (o.op == "newPage")
+                rows.emplace_back();
+            else if (o.op == "print" && !o.text.isEmpty() && (rows.back().empty() || rows.back().back() != o.y))
+                rows.back().push_back(static_cast<qint64>(o.y));
+        }
+        std::vector<std::vector<qint64>> want(2);
+        for (int r = k.startRow; r <= 20; ++r)
+            want[0].push_back(k.topTwips + qint64(r - 1) * 720);
+        want[1].push_back(k.topTwips);
+        EXPECT_EQ(rows, want);
+        EXPECT_EQ(printed().size(), labels);
+    }
+}
+
+// Variable Copies 2 on label printers of both families, one and three across, with a marker
+// of two copies (A) and one of none of its own (B): the labels drawn are those counted, each
+// once, and the printer makes one copy of the document on pages one form long.
+TEST_F(PrintRunTest, VariableCopiesDrawTheLabelsCounted)
+{
+    f.writeSettings({{"DVarCop", 1}});
+    printers->installed.append({"PELK-T2_Labels", "usb", "Labels", "PELK-T2 Label Printer"});
+    struct Case {
+        const char *printer;
+        int across;
+        const char *trace;
+    } cases[] = {{"Thermal", 1, "A | A | B | B #"},
+                 {"PELK-T2_Labels", 1, "A | A | B | B #"},
+                 {"Thermal", 3, "A A B | B #"},
+                 {"PELK-T2_Labels", 3, "A A B | B #"}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(QString("%1, %2 across").arg(k.printer).arg(k.across).toStdString());
+        st.PrinterNames[1] = k.printer;
+        stock({{"LabAcross", k.across}, {"HorzRep", k.across == 1 ? 0 : 1000}});
+        ASSERT_TRUE(open({{{"A"}, 2}, {{"B"}, 1}}));
+        dlg->txtVar->setText("2");
+        EXPECT_EQ(ok(), "4 label(s) will be printed ");
+        EXPECT_EQ(trace(), k.trace);
+        EXPECT_EQ(rec->copies, 1);
+        EXPECT_EQ(rec->height(), 1260);
+    }
 }
 
 TEST_F(PrintRunTest, FillWhilePrintingRepeatsTheLines)

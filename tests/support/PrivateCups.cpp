@@ -21,7 +21,8 @@ bool writeFile(const QString &path, const QString &text, QFileDevice::Permission
     return perms == QFileDevice::Permissions() || f.setPermissions(perms);
 }
 
-// Prints the device line when asked for its devices; otherwise keeps the job's document.
+// Prints the device line when asked for its devices; otherwise keeps the job's document,
+// and beside it the copies the printer was asked to make.
 const char *kBackend = R"(#!/bin/sh
 umask 022
 if [ $# -eq 0 ]; then
@@ -30,6 +31,7 @@ if [ $# -eq 0 ]; then
 fi
 dir="${DEVICE_URI#pdfdir:}"
 out="$dir/job-$1.pdf"
+echo "$4" > "$dir/job-$1.copies"
 if [ -n "$6" ]; then cp "$6" "$out.part" || exit 1; else cat > "$out.part" || exit 1; fi
 mv "$out.part" "$out"
 )";
@@ -236,6 +238,12 @@ QString PrivateCups::outDir() const { return m_dir.path() + QStringLiteral("/out
 QStringList PrivateCups::jobFiles() const
 {
     return QDir(outDir()).entryList({QStringLiteral("job-*.pdf")}, QDir::Files, QDir::Name);
+}
+
+int PrivateCups::jobCopies(const QString &jobFile) const
+{
+    QFile f(outDir() + QLatin1Char('/') + QString(jobFile).replace(QStringLiteral(".pdf"), QStringLiteral(".copies")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toInt() : 0;
 }
 
 } // namespace testing_support

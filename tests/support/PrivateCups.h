@@ -36,6 +36,8 @@ public:
     QString outDir() const;
     // The PDFs the queues have written, by name.
     QStringList jobFiles() const;
+    // The copies the job asked the printer for; 0 when not known.
+    int jobCopies(const QString &jobFile) const;
 
     // Runs a command-line client against this scheduler; its standard output.
     QString run(const QString &program, const QStringList &args, bool *ok = nullptr) const;
