@@ -230,8 +230,11 @@ RunEnd BatchRun::PrintList(const QStringList &entries, const RunOptions &opts)
         st.ui.messageBox(LangMsg(st, 470));
         return RunEnd::LeftRefused;
     }
-    if (s.RunTotal <= 0)
+    // A run with no labels says so, or it could not be told from a lost click.
+    if (s.RunTotal <= 0) {
+        st.ui.messageBox(QStringLiteral("0 ") + LangMsg(st, 236));
         return RunEnd::NothingToPrint;
+    }
 
     if (s.AlignMode) {
         // The alignment test prints one product only.

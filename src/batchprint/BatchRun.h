@@ -138,7 +138,7 @@ enum class RunEnd {
     CountStop,     // 91, 89, 93 or 90 while counting: the screen unloads
     TopRefused,    // 469: focus in txtTop
     LeftRefused,   // 470: focus in txtLeft
-    NothingToPrint, // the count is 0: nothing printed, the screen stays
+    NothingToPrint, // the count is 0: "0 label(s) will be printed", the screen stays
     NotConfirmed,  // Cancel on the prompt: focus on filSet
     Normal,        // the screen unloads
     SetMissing,    // 91, 89, 93 or 90 while printing: the screen unloads

@@ -27,13 +27,18 @@ QString listingSummary(const common::MarkerIndexRecord &rec, const QStringList &
     return text;
 }
 
+QStringList listingLines(const QString &line)
+{
+    if (line.size() <= kSummaryLineWidth)
+        return {line};
+    return {line.left(kSummaryLineWidth), line.mid(kSummaryLineWidth)};
+}
+
 QStringList summaryLines(const QString &summary)
 {
     if (summary.isEmpty())
         return {};
-    if (summary.size() <= kSummaryLineWidth)
-        return {summary};
-    return {summary.left(kSummaryLineWidth), summary.mid(kSummaryLineWidth)};
+    return listingLines(summary);
 }
 
 bool ListingPrinter::setUpLetter()
@@ -59,8 +64,11 @@ void ListingPrinter::begin()
 
 void ListingPrinter::printMarker(const QStringList &lines, const QString &summary)
 {
-    const QStringList summaryText = summaryLines(summary);
-    const double needed = double(m_p.textHeight(QStringLiteral("X"))) * double(lines.size() + summaryText.size());
+    QStringList printed;
+    for (const QString &line : lines)
+        printed += listingLines(line);
+    printed += summaryLines(summary);
+    const double needed = double(m_p.textHeight(QStringLiteral("X"))) * double(printed.size());
     // A marker taller than a page goes on as it is; any other is kept on one page.
     if (m_markersOnPage > 0 && m_p.CurrentY + needed > kMargin + kPageLength) {
         m_p.newPage();
@@ -68,9 +76,7 @@ void ListingPrinter::printMarker(const QStringList &lines, const QString &summar
         ++m_pages;
         m_markersOnPage = 0;
     }
-    for (const QString &line : lines)
-        printLine(line);
-    for (const QString &line : summaryText)
+    for (const QString &line : printed)
         printLine(line);
     printLine(QStringLiteral(" "));
     ++m_markersOnPage;

@@ -21,8 +21,10 @@ namespace batchprint {
 QString listingSummary(const common::MarkerIndexRecord &rec, const QStringList &lines, const sets::SummaryWords &w);
 
 // A summary longer than 78 characters takes two printed lines: its first 78, then the rest.
+// A stored line is split the same way, so that no text runs off the paper.
 constexpr int kSummaryLineWidth = 78;
 QStringList summaryLines(const QString &summary);
+QStringList listingLines(const QString &line);
 
 // Prints the listing on Letter paper in a monospace font, marker after marker. Positions are
 // the printer's twips from the page's corner; the text keeps to the printable area an office
@@ -43,7 +45,8 @@ public:
     bool setUpLetter();
     // The font, then two empty lines at the top of the first page.
     void begin();
-    // The marker's lines, its summary when there is one, and one blank line.
+    // The marker's lines, its summary when there is one, and one blank line; a long line
+    // goes on over the next.
     void printMarker(const QStringList &lines, const QString &summary);
 
     int pages() const { return m_pages; }

@@ -306,16 +306,31 @@ TEST_F(BatchRunTest, ASetThatCannotBeCountedClosesTheScreenBeforeThePrompt)
     }
 }
 
-TEST_F(BatchRunTest, ANothingToPrintRunShowsNoPromptAndKeepsTheScreen)
+TEST_F(BatchRunTest, ANothingToPrintRunSaysSoAndKeepsTheScreen)
 {
     c.writeSet("P.I01", 68, {{{"P"}}});
+    c.writeSet("E.I01", 68, {});
     ASSERT_EQ(c.add("P.I01"), "");
-    c.dlg->txtCopy->setText("0");
-    c.ui.boxAnswers.clear();
+    for (const char *copies : {"0", "-2"}) {
+        c.dlg->txtCopy->setText(copies);
+        c.ui.answer();
+        const size_t before = c.ui.boxes.size();
+        c.dlg->cmdprint->click();
+        ASSERT_EQ(c.ui.boxes.size(), before + 1) << copies;
+        EXPECT_EQ(c.ui.boxes.back().text, "0 label(s) will be printed") << copies;
+        EXPECT_EQ(c.ui.boxes.back().buttons, common::MsgButtons::OK);
+        ASSERT_TRUE(c.dlg);
+        EXPECT_TRUE(c.recorders.empty());
+    }
+    // A set without markers prints nothing either.
+    c.dlg->txtCopy->setText("1");
+    c.dlg->cmdClear->click();
+    ASSERT_EQ(c.add("E.I01"), "");
+    c.ui.answer();
     const size_t before = c.ui.boxes.size();
     c.dlg->cmdprint->click();
-    EXPECT_EQ(c.ui.boxes.size(), before);
-    ASSERT_TRUE(c.dlg);
+    ASSERT_EQ(c.ui.boxes.size(), before + 1);
+    EXPECT_EQ(c.ui.boxes.back().text, "0 label(s) will be printed");
     EXPECT_TRUE(c.recorders.empty());
 
     c.dlg->cmdClear->click();

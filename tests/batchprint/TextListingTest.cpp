@@ -178,6 +178,32 @@ TEST_F(ListingPrinterTest, AMarkerThatWouldCrossThePageBottomStartsANewPage)
     }
 }
 
+TEST_F(ListingPrinterTest, ALineLongerThanTheSummarysWidthGoesOnOverTheNextLine)
+{
+    const QString s78(78, 'a'), long105 = QString(78, 'b') + QString(27, 'c'), full122(122, 'd');
+    listing.begin();
+    listing.printMarker({s78, long105, "", full122}, {});
+    QStringList texts;
+    for (const auto &o : prints()) {
+        texts << o.text;
+        EXPECT_EQ(o.x, 360);
+    }
+    EXPECT_EQ(texts, (QStringList{"", "", s78, long105.left(78), QString(27, 'c'), "", full122.left(78),
+                                  full122.mid(78), " "}));
+
+    // The continued lines count when the marker is kept on one page: this one line of two
+    // fits below the first marker only as one line.
+    p.outputs.clear();
+    p.lineHeight = 1440;
+    listing.begin();
+    listing.printMarker(QStringList(6, "short"), {});
+    listing.printMarker({long105}, {});
+    ASSERT_EQ(p.outputs.size(), 13u);
+    EXPECT_EQ(p.outputs[9].op, "newPage");
+    EXPECT_EQ(p.outputs[10].text, long105.left(78));
+    EXPECT_EQ(p.outputs[10].y, 360);
+}
+
 TEST_F(ListingPrinterTest, AMarkerTallerThanAPageDoesNotLeaveAnEmptyPage)
 {
     p.lineHeight = 2000;
