@@ -10,6 +10,7 @@
 #include "common/SharedRoutines.h"
 #include "common/WindowHelpers.h"
 #include "platform/PrinterObject.h"
+#include "sets/Conversion.h"
 #include "sets/FolderPicker.h"
 #include "sets/GetSetRules.h"
 #include "sets/SetFiles.h"
@@ -240,6 +241,11 @@ void frmprtst::printListing()
     qint64 count = 0;
     try {
         header = sets::readSetHeader(indexPath);
+        // Its lines are laid out otherwise: read as they are, they would pass for damage.
+        if (common::isOlderLayout(header.SetStamp)) {
+            st.ui.messageBox(sets::olderLayoutNotice(indexPath));
+            return;
+        }
         sets::checkSetHeader(header, indexPath);
         count = sets::markerCountForLength(QFileInfo(indexPath).size());
     } catch (const PelkError &e) {

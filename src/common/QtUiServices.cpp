@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QUrl>
+#include <QWindow>
 
 namespace common {
 
@@ -57,13 +58,63 @@ QMessageBox::Icon iconFor(MsgIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// Gives the activation back to the window that raised a box or dialog when it closes; left
+// to the window manager, it often went to the main window instead. The window's focus
+// widget takes the focus again with it.
+class ActivationReturn {
+public:
+    explicit ActivationReturn(QWidget *window) : m_window(window) {}
+    ~ActivationReturn()
+    {
+        const QWidget *modal = QApplication::activeModalWidget();
+        if (m_window && m_window->isVisible() && (!modal || modal == m_window))
+            m_window->activateWindow();
+    }
+    ActivationReturn(const ActivationReturn &) = delete;
+    ActivationReturn &operator=(const ActivationReturn &) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+constexpr qsizetype kWindowsRemembered = 16;
+
 } // namespace
+
+QtUiServices::QtUiServices()
+{
+    if (!qApp)
+        return;
+    m_tracking = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [this](QWindow *) {
+        QWidget *w = QApplication::activeWindow();
+        if (!w)
+            return;
+        m_activated.removeAll(w);
+        m_activated.prepend(w);
+        while (m_activated.size() > kWindowsRemembered)
+            m_activated.removeLast();
+    });
+}
+
+QtUiServices::~QtUiServices() { QObject::disconnect(m_tracking); }
+
+QWidget *QtUiServices::raisingWindow() const
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    for (const QPointer<QWidget> &w : m_activated)
+        if (w && w->isVisible())
+            return w;
+    return nullptr;
+}
 
 int QtUiServices::messageBox(const MessageBoxSpec &request)
 {
     ModalScope modal(*this);
+    QWidget *owner = raisingWindow();
+    const ActivationReturn activationReturn(owner);
     QMessageBox box(iconFor(request.icon), QApplication::applicationDisplayName(), request.text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+                    owner);
     const auto defs = buttonsFor(request.buttons);
     for (int i = 0; i < defs.size(); ++i) {
         QPushButton *b = box.addButton(defs[i].button);
@@ -98,7 +149,9 @@ QString qtFileFilter(const QString &filter)
 QString QtUiServices::openFileDialog(const FileDialogSpec &request)
 {
     ModalScope modal(*this);
-    QFileDialog dlg(QApplication::activeWindow(), request.title, request.initialDir, qtFileFilter(request.filter));
+    QWidget *owner = raisingWindow();
+    const ActivationReturn activationReturn(owner);
+    QFileDialog dlg(owner, request.title, request.initialDir, qtFileFilter(request.filter));
     dlg.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return {};
@@ -111,7 +164,9 @@ QString QtUiServices::printerSetupDialog(const QString &currentPrinter)
     QPrinter printer;
     if (!currentPrinter.isEmpty())
         printer.setPrinterName(currentPrinter);
-    QPrintDialog dlg(&printer, QApplication::activeWindow());
+    QWidget *owner = raisingWindow();
+    const ActivationReturn activationReturn(owner);
+    QPrintDialog dlg(&printer, owner);
     dlg.setOption(QAbstractPrintDialog::PrintToFile, false);
     dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dlg.setOption(QAbstractPrintDialog::PrintSelection, false);

@@ -6,7 +6,11 @@
 #include "common/Twips.h"
 #include "common/UiServices.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QMenuBar>
+#include <QProxyStyle>
 #include <algorithm>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -201,6 +205,86 @@ void ProgressDisplay::clear()
     m_bar->setGeometry(0, 0, 0, 0);
     m_count->setText(QStringLiteral("0%"));
     m_count->repaint();
+}
+
+namespace {
+
+class StarMaskStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        if (hint == SH_LineEdit_PasswordMaskDelay)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+void maskWithStars(QLineEdit *box)
+{
+    auto *style = new StarMaskStyle;
+    style->setParent(box);
+    box->setStyle(style);
+    box->setEchoMode(QLineEdit::Password);
+}
+
+namespace {
+
+// The shown, enabled entry of the window's menu bar whose access key is key.
+QAction *menuEntryWithKey(QWidget *window, const QKeySequence &key, QMenuBar *&bar)
+{
+    for (QMenuBar *b : window->findChildren<QMenuBar *>()) {
+        if (b->window() != window || !b->isVisible())
+            continue;
+        for (QAction *a : b->actions()) {
+            if (a->isVisible() && a->isEnabled() && !a->isSeparator() && QKeySequence::mnemonic(a->text()) == key) {
+                bar = b;
+                return a;
+            }
+        }
+    }
+    return nullptr;
+}
+
+class MenuAccessKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A key that a button and a menu share counts as ambiguous and reaches either of them
+        // first; the button's turn opens the menu too.
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        if (!button)
+            return false;
+        QMenuBar *bar = nullptr;
+        QAction *entry = menuEntryWithKey(button->window(), static_cast<QShortcutEvent *>(event)->key(), bar);
+        if (!entry)
+            return false;
+        if (entry->menu())
+            bar->setActiveAction(entry);
+        else
+            entry->trigger();
+        return true;
+    }
+};
+
+} // namespace
+
+void letMenusTakeAccessKeys()
+{
+    static MenuAccessKeys *filter = nullptr;
+    if (filter || !qApp)
+        return;
+    filter = new MenuAccessKeys(qApp);
+    qApp->installEventFilter(filter);
 }
 
 } // namespace common

@@ -71,6 +71,9 @@ private:
 // as it has without leading and trailing blanks.
 void selectTrimmedText(QLineEdit *box);
 
+// A password box: each character shows as "*", whatever the style would draw.
+void maskWithStars(QLineEdit *box);
+
 // Checks fields when they lose the focus. A refused value keeps the focus: the check shows
 // its own message and returns false, and the field takes the focus back. Focus changes that
 // a check causes itself (its message box, the focus going back) never start another check,
@@ -130,6 +133,12 @@ void placeInMainWindow(QWidget *window, int leftTwips, int topTwips);
 // Where such a window of the given size goes: origin plus the distance, kept inside area;
 // a window larger than the area keeps its top left corner on it.
 QPoint designedPlace(QPoint origin, QSize size, const QRect &area, int leftTwips, int topTwips);
+
+// In windows with a menu bar, Alt and a letter opens the menu with that access key at once;
+// a button with the same access key gives it up, as it would be taken first otherwise and
+// the menu would open only on a second press. Buttons whose letter no menu of their window
+// has keep it. Called by each window that has a menu bar; takes effect program-wide once.
+void letMenusTakeAccessKeys();
 
 // F1 anywhere in the window opens the help topic that context() gives at that moment; a
 // window without a topic yet (0) opens nothing.

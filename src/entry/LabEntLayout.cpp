@@ -39,12 +39,18 @@ LabEntLayout layOutLabelEntry(const LayoutInput &in)
     l.widestBox = in.innerWidth - (1050 + 35);
     const int rows = static_cast<int>(std::floor(static_cast<double>(l.spaceBelow) /
                                                  (l.sleeveHeight + kCopiesLabelHeight + 30)));
-    l.previewRows = std::max(1, rows);
+    l.nxtCopTop = kSleeveTop + l.sleeveHeight + 15;
+    // That count reckons a row shorter than its slots, whose copies and serial labels hang
+    // below the picture: rows that would reach past the window's bottom edge are left out.
+    const int firstRowTop = l.nxtCopTop + kCopiesLabelHeight + 15;
+    const int slotHeight = l.sleeveHeight + 15 + 2 * kSlotLabelHeight + 15;
+    const int rowPitch = slotHeight + 30;
+    const int rowsFitting = (in.innerHeight - firstRowTop - slotHeight) / rowPitch + 1;
+    l.previewRows = std::max(1, std::min(rows, rowsFitting));
     const int across = std::max(1, in.across);
     l.slotCount = across * l.previewRows;
 
     // The edit grid.
-    l.nxtCopTop = kSleeveTop + l.sleeveHeight + 15;
     l.nxtLabTop = kSleeveTop + 60;
     const int boxWidth = std::min(l.lineTwips + 10, l.widestBox);
     int top = kSleeveTop + l.topOffset;

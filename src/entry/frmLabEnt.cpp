@@ -36,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace entry {
 
@@ -180,6 +181,7 @@ void frmLabEnt::buildMenus()
     outer->setSpacing(0);
     menuBar = new QMenuBar(this);
     outer->setMenuBar(menuBar);
+    common::letMenusTakeAccessKeys();
 
     auto menu = [this](QMenuBar *bar, QMenu *within, const char *name) {
         QMenu *m = within ? within->addMenu(QString::fromLatin1(name)) : bar->addMenu(QString::fromLatin1(name));
@@ -285,6 +287,7 @@ void frmLabEnt::buildControls()
     QPalette white = lblSleeve->palette();
     white.setColor(QPalette::Window, Qt::white);
     lblSleeve->setPalette(white);
+    lblSleeve->installEventFilter(this);
 
     lblNxtLab = label("lblNxtLab", 330, 0, kNumberLabelWidth, 255);
     lblNxtLab->setFont(bold);
@@ -1000,6 +1003,28 @@ void frmLabEnt::hideDetail()
 
 // ---- events ----
 
+void frmLabEnt::lblSleeve_MouseDown(QPoint at)
+{
+    // A click on the label beside or between the lines puts the caret in the nearest line,
+    // rather than leaving the focus where it was (often the scroll bar, which types nothing).
+    const QPoint inClient = lblSleeve->mapTo(client, at);
+    QLineEdit *nearest = nullptr;
+    int best = 0;
+    for (QLineEdit *box : txtLab) {
+        if (!box->isEnabled() || !box->isVisible())
+            continue;
+        const int distance = std::abs(box->geometry().center().y() - inClient.y());
+        if (!nearest || distance < best) {
+            nearest = box;
+            best = distance;
+        }
+    }
+    if (!nearest)
+        return;
+    nearest->setFocus(Qt::MouseFocusReason);
+    nearest->setCursorPosition(nearest->cursorPositionAt(nearest->mapFrom(client, inClient)));
+}
+
 bool frmLabEnt::eventFilter(QObject *watched, QEvent *event)
 {
     // Closing: the set files are shut, and the focus leaving the controls means nothing.
@@ -1053,6 +1078,10 @@ bool frmLabEnt::eventFilter(QObject *watched, QEvent *event)
         else if (event->type() == QEvent::FocusOut && !boxUp)
             VscrLab_LostFocus();
         return QWidget::eventFilter(watched, event);
+    }
+    if (watched == lblSleeve && event->type() == QEvent::MouseButtonPress) {
+        lblSleeve_MouseDown(static_cast<QMouseEvent *>(event)->position().toPoint());
+        return true;
     }
     if (watched == lblDisplaySer && event->type() == QEvent::MouseButtonRelease) {
         lblDisplaySer_Click();

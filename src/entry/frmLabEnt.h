@@ -112,6 +112,7 @@ public:
     void VscrLab_LostFocus();
     void VscrLab_Change();
     void VscrLab_Scroll();
+    void lblSleeve_MouseDown(QPoint at);
     void lblLab_DblClick(int Index);
     void lblLabSer_Click(int Index); // lblLabCop alike
     void lblDisplaySer_Click();

@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <cmath>
+#include <functional>
 
 namespace sets {
 
@@ -37,11 +38,37 @@ QString existingMarkerPath(const QString &indexPath)
     return found.isEmpty() ? derived : found;
 }
 
+QString olderLayoutNotice(const QString &indexPath)
+{
+    return QStringLiteral("The set %1 is of the older layout. It is converted when it is opened in Set Entry; "
+                          "print it after that.")
+        .arg(QFileInfo(indexPath).fileName());
+}
+
+namespace {
+
+// The chooser, the repair and the import all convert: a failure's box says which set.
+std::function<bool()> namingTheSet(const QString &indexPath, std::function<bool()> work)
+{
+    return [indexPath, work = std::move(work)] {
+        try {
+            return work();
+        } catch (const PelkError &e) {
+            const QString name = QFileInfo(indexPath).fileName();
+            if (e.description().contains(name))
+                throw;
+            throw PelkError(e.number(), QStringLiteral("The set %1 cannot be converted: %2").arg(name, e.description()));
+        }
+    };
+}
+
+} // namespace
+
 bool ConvertRecords(common::AppState &st, const QString &indexPath, common::db::Recordset &rsProd,
                     common::db::Recordset &rsStyle)
 {
     const QString markerPath = existingMarkerPath(indexPath);
-    return reportingFailures(st, [&] {
+    return reportingFailures(st, namingTheSet(indexPath, [&] {
         common::FileLock lock;
         lockSet(lock, indexPath);
         recoverSet(indexPath);
@@ -105,7 +132,7 @@ bool ConvertRecords(common::AppState &st, const QString &indexPath, common::db::
         newIdx.flush();
         rw.commit();
         return true;
-    });
+    }));
 }
 
 } // namespace sets

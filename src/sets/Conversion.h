@@ -28,6 +28,9 @@ int oldLineCharacters(float pointSiz, int dimensionTwips);
 bool ConvertRecords(common::AppState &st, const QString &indexPath, common::db::Recordset &rsProd,
                     common::db::Recordset &rsStyle);
 
+// What a window that reads sets but does not convert them says of one in the older layout.
+QString olderLayoutNotice(const QString &indexPath);
+
 // The marker file of an index file, found regardless of letter case (the derived name when
 // there is none).
 QString existingMarkerPath(const QString &indexPath);

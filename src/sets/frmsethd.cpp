@@ -312,8 +312,16 @@ void frmsethd::Form_Load()
         OptJust[2]->setChecked(true);
     } else {
         auto num = [&](const char *column) { return rsDeflt->value(QString::fromLatin1(column)).toInt(); };
-        txtProd->setText(QString::number(num("DProd")));
-        txtStyle->setText(singleText(rsDeflt->value(QStringLiteral("DPoint")).toFloat()));
+        // Another program or an older version may leave these empty; a half-filled header
+        // of code 0 would follow.
+        auto empty = [&](const char *column) {
+            return rsDeflt->value(QString::fromLatin1(column)).toString().trimmed().isEmpty();
+        };
+        LoadProdEmpty = empty("DProd");
+        LoadPointEmpty = empty("DPoint");
+        txtProd->setText(LoadProdEmpty ? QString() : QString::number(num("DProd")));
+        txtStyle->setText(LoadPointEmpty ? QString()
+                                         : singleText(rsDeflt->value(QStringLiteral("DPoint")).toFloat()));
         DefaultFontName = rsDeflt->value(QStringLiteral("Dfont")).toString();
         txtFont->setText(DefaultFontName);
         if (const int just = num("DJust"); just >= 0 && just <= 2)
@@ -341,14 +349,19 @@ void frmsethd::fillLists()
 {
     const qint16 prod = toWholeNumber(numberOfText(txtProd->text()));
     rsProd->setIndex(SortFlag == 1 ? QStringLiteral("ProdIdx") : QStringLiteral("ProdIdx2"));
+    bool prodShown = false;
     for (rsProd->MoveFirst(); !rsProd->IsEOF(); rsProd->MoveNext()) {
         if (rsProd->value(QStringLiteral("Active")).toBool())
             comProd->addItem(productRowText(*rsProd, MeasureMode));
         if (rsProd->value(QStringLiteral("ProdCode")).toInt() == prod) {
             ShowProductRow();
             ProdWidth = static_cast<qint16>(rsProd->value(QStringLiteral("LabWdth")).toInt());
+            prodShown = true;
         }
     }
+    // The list's text stays empty without a row of the code, not the first row added.
+    if (!prodShown)
+        comProd->setEditText(QString());
     rsProd->setIndex(QStringLiteral("ProdIdx"));
     rsProd->Seek(QStringLiteral("="), prod);
     // The row shown in the list's text is not always among its rows (an inactive product).
@@ -365,7 +378,9 @@ void frmsethd::fillLists()
         if (row.PointSiz == point)
             chosen = comStyle->count() - 1;
     }
-    if (chosen >= 0) {
+    if (chosen < 0) {
+        comStyle->setCurrentIndex(-1);
+    } else {
         // Choosing the row is a choice in the point list, with its checks.
         comStyle->setCurrentIndex(chosen);
         comStyle_Click();
@@ -373,9 +388,11 @@ void frmsethd::fillLists()
         refreshApproxChars();
         DsplLinesShown();
     }
-    if (!getstyle(*rsStyle, txtStyle->text())) {
+    // No point code to look up is nothing refused: the field stays empty for the operator,
+    // and the printer and its fonts are still set up.
+    if (!LoadPointEmpty && !getstyle(*rsStyle, txtStyle->text())) {
         showMsg(93);
-        txtStyle->setText(singleText(LoadPointCode));
+        txtStyle->setText(loadPointText());
         txtStyle->setFocus();
         return;
     }
@@ -383,6 +400,10 @@ void frmsethd::fillLists()
     selectProductPrinter(prod);
     fillFontList();
 }
+
+QString frmsethd::loadProdText() const { return LoadProdEmpty ? QString() : QString::number(LoadProdCode); }
+
+QString frmsethd::loadPointText() const { return LoadPointEmpty ? QString() : singleText(LoadPointCode); }
 
 void frmsethd::fillFontList()
 {
@@ -778,7 +799,7 @@ void frmsethd::cmdAccept_Click()
             break;
         case AcceptFocus::Product:
             if (r.check == 5)
-                txtProd->setText(QString::number(LoadProdCode));
+                txtProd->setText(loadProdText());
             txtProd->setFocus(Qt::OtherFocusReason);
             break;
         case AcceptFocus::Point:
@@ -1026,7 +1047,7 @@ bool frmsethd::txtProd_LostFocus()
     if (!seekProduct(toWholeNumber(numberOfText(txtProd->text()))) ||
         !rsProd->value(QStringLiteral("Active")).toBool()) {
         showMsg(89);
-        txtProd->setText(QString::number(LoadProdCode));
+        txtProd->setText(loadProdText());
         return false;
     }
     ShowProductRow();
@@ -1132,7 +1153,7 @@ bool frmsethd::txtStyle_LostFocus()
     const auto row = getstyle(*rsStyle, txtStyle->text());
     if (!row) {
         showMsg(93);
-        txtStyle->setText(singleText(LoadPointCode));
+        txtStyle->setText(loadPointText());
         getstyle(*rsStyle, txtStyle->text());
         return true;
     }

@@ -57,6 +57,9 @@ public:
     QString IdxExt, MrkExt;
     qint16 LoadProdCode = 0;
     float LoadPointCode = 0;
+    // The settings row left the product or the point code empty: the field starts empty and
+    // a refused code puts it back empty, never as 0.
+    bool LoadProdEmpty = false, LoadPointEmpty = false;
     quint8 Win95Flag = 0, BoldDefault = 0, MeasureMode = 0, DefaultFontOnly = 0, SortFlag = 0;
     qint16 DefaultFontIsCpi = 0;
     QString DefaultFontName, ChrsCaption;
@@ -118,6 +121,8 @@ private:
     void LoadCaptions();
     void ShowProductRow();
     void fillLists();
+    QString loadProdText() const;
+    QString loadPointText() const;
     void showMsg(int number);
     void closeSoon();
     void focusFirstField();

@@ -50,6 +50,7 @@ MdiPelk::MdiPelk(AppState &state, QWidget *parent) : QMainWindow(parent), st(sta
 {
     setObjectName(QStringLiteral("MdiPelk"));
     enableContextHelp(st, this);
+    common::letMenusTakeAccessKeys();
     buildMenus();
     buildSurface();
     resize(1024, 740);
@@ -220,7 +221,7 @@ void MdiPelk::buildSurface()
     lblPass->setStyleSheet(QStringLiteral("color: white;"));
     txtPass = new QLineEdit(m_surface);
     txtPass->setObjectName(QStringLiteral("txtPass"));
-    txtPass->setEchoMode(QLineEdit::Password);
+    maskWithStars(txtPass);
     txtPass->setMaxLength(10);
     placeTwips(lblPass, 5300, 180, 1200, 300);
     placeTwips(txtPass, 6500, 150, 1800, 360);

@@ -1,5 +1,6 @@
 #include "shell/Passwords.h"
 
+#include "common/BusyPointer.h"
 #include "common/Database.h"
 #include "common/Errors.h"
 
@@ -49,8 +50,11 @@ QString installationFile(const QString &appDir) { return QDir(appDir).filePath(Q
 
 } // namespace
 
+// Hashing and checking take the deliberate work of a password hash, up to seconds: the
+// busy pointer shows for it.
 QString hashPassword(const QString &plain)
 {
+    const common::BusyPointer busy;
     if (sodium_init() < 0)
         throw common::PelkError(common::ErrOutOfMemory);
     const QByteArray bytes = plain.toUtf8();
@@ -63,6 +67,7 @@ QString hashPassword(const QString &plain)
 
 bool verifyPassword(const QString &plain, const QString &stored)
 {
+    const common::BusyPointer busy;
     if (stored.startsWith(QLatin1String("$argon2"))) {
         if (!argon2CostAllowed(stored))
             return false;

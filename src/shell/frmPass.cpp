@@ -73,7 +73,7 @@ frmPass::frmPass(AppState &state, QWidget *parent) : QDialog(parent), st(state)
         placeTwips(lblLevel[i], 240, 660 + i * 540, 1500, 300);
         txtLevel[i] = new QLineEdit(this);
         txtLevel[i]->setObjectName(QStringLiteral("txtLevel(%1)").arg(i));
-        txtLevel[i]->setEchoMode(QLineEdit::Password);
+        common::maskWithStars(txtLevel[i]);
         txtLevel[i]->setMaxLength(10);
         placeTwips(txtLevel[i], 1800, 600 + i * 540, 2400, 360);
         connect(txtLevel[i], &QLineEdit::textEdited, this, [this, i](const QString &t) { txtLevel_Edited(i, t); });

@@ -4,6 +4,7 @@
 #include "common/MessageTable.h"
 #include "sets/FolderPicker.h"
 #include "sets/MarkerSetFixture.h"
+#include "sets/SetFiles.h"
 #include "shell/PrtSetup.h"
 #include "shell/ShellWindows.h"
 #include "support/FakePrinters.h"
@@ -200,6 +201,16 @@ TEST_F(ListingWindowTest, RefusalsShowTheirMessagesPrintNothingAndClose)
              return QStringList{msg(604) + " - 380", msg(605) + " - Invalid property value", msg(471)};
          }},
         {"no markers", [&] { makeSet("S.i00", {}); }, [] { return QStringList{}; }},
+        {"older layout",
+         [&] {
+             common::SetHeader h = sets::readSetHeader(data("S.i00"));
+             h.SetStamp = 0;
+             sets::writeSetHeader(data("S.i00"), h);
+         },
+         [&] {
+             return QStringList{"The set S.i00 is of the older layout. It is converted when it is opened in Set Entry; "
+                                "print it after that."};
+         }},
     };
     for (const Case &c : cases) {
         printer = std::make_shared<HookedPrinter>("Office_Laser");

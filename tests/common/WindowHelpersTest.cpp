@@ -2,6 +2,7 @@
 #include "common/WindowHelpers.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -134,6 +135,44 @@ TEST(DeactivationWatchTest, OwnBoxesDoNotCountOtherWindowsDo)
     activate(other);
     EXPECT_TRUE(QTest::qWaitFor([&] { return deactivations > 0; }));
     EXPECT_EQ(deactivations, 1);
+}
+
+TEST(QtUiServicesTest, ABoxBelongsToTheWindowThatRaisedItAndGivesItTheActivationBack)
+{
+    QtUiServices ui;
+    QWidget main;
+    main.setWindowTitle("main");
+    main.show();
+    activate(main);
+    QWidget child;
+    auto *edit = new QLineEdit(&child);
+    new QLineEdit(&child);
+    child.show();
+    activate(child);
+    edit->setFocus();
+
+    // Raised while the window is active, and raised just after a dialog of its own closed,
+    // before any window is active again (a search that found nothing).
+    for (const bool afterDialog : {false, true}) {
+        SCOPED_TRACE(afterDialog ? "after a dialog" : "from the active window");
+        if (afterDialog) {
+            QDialog dialog(&child);
+            dialog.show();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            dialog.hide();
+        }
+        QWidget *owner = nullptr;
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
+            QWidget *box = QApplication::activeModalWidget();
+            owner = box->parentWidget();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        EXPECT_EQ(ui.messageBox("Not found"), vbOK);
+        EXPECT_EQ(owner, &child) << "the box stays in front of its own window";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &child; }));
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+    }
 }
 
 TEST(DesignedPlaceTest, FromTheMainWindowsInsideAndKeptOnTheScreen)

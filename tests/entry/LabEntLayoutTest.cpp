@@ -35,10 +35,12 @@ TEST(LabEntLayout, SingleSidedPortraitSleeveGridAndRows)
     EXPECT_EQ(l.boxes[2].top(), 1320 + 318 + 400);
     EXPECT_EQ(l.nxtCopTop, 1320 + 1237 + 15);
     EXPECT_EQ(l.side2Top, -1);
-    // (8955 - 1350 - (600 + 125)) / (1237 + 285) = 4.52: four rows of one.
-    EXPECT_EQ(l.previewRows, 4);
-    EXPECT_EQ(l.slotCount, 4);
-    ASSERT_EQ(l.slotPlaces.size(), 4u);
+    // (8955 - 1350 - (600 + 125)) / (1237 + 285) = 4.52 would give four rows, but a fourth
+    // row with its copies and serial labels would end at 9560, below the window's 8955.
+    EXPECT_EQ(l.previewRows, 3);
+    EXPECT_EQ(l.slotCount, 3);
+    ASSERT_EQ(l.slotPlaces.size(), 3u);
+    EXPECT_LE(l.slotPlaces.back().serial.bottom(), 8955);
     const int firstRow = l.nxtCopTop + 255 + 15;
     EXPECT_EQ(l.slotPlaces[0].shape, QRect(1020, firstRow, 2215, 1237));
     EXPECT_EQ(l.slotPlaces[0].lines[0], QRect(1050, firstRow + 318, 2160, 200));
@@ -149,4 +151,24 @@ TEST(LabEntLayout, KeyFitsUpTo101TwipsShortOfTheLine)
     EXPECT_TRUE(keyFits("123456789", 'x', 1101, measure));
     EXPECT_FALSE(keyFits("1234567890", 'x', 1101, measure));
     EXPECT_FALSE(keyFits("123456789", 'x', 1100, measure));
+}
+
+TEST(LabEntLayout, EveryPreviewRowBeyondTheFirstEndsInsideTheWindow)
+{
+    struct Case {
+        int ht, wd, lines;
+        double points;
+        bool doubleSided;
+    };
+    for (const Case &c : {Case{1070, 2150, 3, 10, false}, Case{530, 1430, 2, 8, false}, Case{360, 1440, 1, 12, false},
+                          Case{710, 2880, 2, 10, true}, Case{2000, 3000, 8, 14, false}}) {
+        LayoutInput in = portrait(c.ht, c.wd, c.lines, c.points);
+        in.doubleSided = c.doubleSided;
+        const LabEntLayout l = layOutLabelEntry(in);
+        SCOPED_TRACE(testing::Message() << c.ht << " x " << c.wd << ", " << c.lines << " lines");
+        if (l.previewRows > 1)
+            EXPECT_LE(l.slotPlaces.back().serial.bottom(), in.innerHeight);
+        // The fitting rows are all kept: one more would not fit.
+        EXPECT_GT(l.slotPlaces.back().serial.bottom() + 30 + l.sleeveHeight + 15 + 2 * 195 + 15, in.innerHeight);
+    }
 }

@@ -22,10 +22,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using entry::frmLabEnt;
@@ -734,4 +737,68 @@ TEST_F(LabelEntryWindowTest, OpensAtItsDesignedPlaceInTheMainWindow)
 
     EXPECT_EQ(w->client->size(), QSize(17820 / 15, 8955 / 15)) << "the designed size stays";
     main.close();
+}
+
+TEST_F(LabelEntryWindowTest, AltAndAMenusLetterOpensTheMenuAtOnceAndOtherLettersStayTheButtons)
+{
+    ASSERT_TRUE(open("keys", 68, 2));
+    accept({"A1", "B1"});
+    w->txtLab[0]->setFocus();
+    QTRY_VERIFY(w->txtLab[0]->hasFocus());
+
+    // &Fill and D&up Rev. share their letters with &Functions and &Utilities.
+    for (const auto &[menu, letter] : {std::pair{w->MnuFunct, Qt::Key_F}, std::pair{w->MnuSetUtil, Qt::Key_U}}) {
+        SCOPED_TRACE(menu->title().toStdString());
+        QTest::keyClick(w->txtLab[0], letter, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; })) << "at the first press";
+        EXPECT_EQ(w->focusWidget(), w->txtLab[0]) << "no button took the focus";
+        menu->hide();
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        w->activateWindow();
+        QTRY_VERIFY(w->txtLab[0]->hasFocus());
+    }
+
+    // &Print is a menu bar entry of its own and a button: the entry runs at once.
+    QSignalSpy printEntry(w->MnusetPrt, &QAction::triggered);
+    QTest::keyClick(w->txtLab[0], Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(printEntry.size(), 1);
+    EXPECT_EQ(w->focusWidget(), w->txtLab[0]);
+
+    // &Copies has no menu of its letter: its button keeps it.
+    QSignalSpy copies(w->cmdCopy, &QPushButton::clicked);
+    QTest::keyClick(w->txtLab[0], Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return copies.size() == 1; }));
+}
+
+TEST_F(LabelEntryWindowTest, AClickOnTheLabelPicturePutsTheCaretInTheNearestLine)
+{
+    ASSERT_TRUE(open("click", 68, 2));
+    w->VscrLab->setFocus();
+    QTRY_VERIFY(w->VscrLab->hasFocus());
+
+    struct Case {
+        const char *where;
+        std::function<QPoint()> at;
+        int line;
+    } cases[] = {
+        {"above the first line", [&] { return QPoint(w->lblSleeve->width() / 2, 1); }, 0},
+        {"beside the second line, right of its box",
+         [&] {
+             const QPoint centre = w->txtLab[1]->geometry().center();
+             return QPoint(w->lblSleeve->width() - 2, w->lblSleeve->mapFrom(w->client, centre).y());
+         },
+         1},
+        {"below the last line", [&] { return QPoint(2, w->lblSleeve->height() - 2); }, 1},
+    };
+    for (const Case &c : cases) {
+        w->VscrLab->setFocus();
+        QTRY_VERIFY(w->VscrLab->hasFocus());
+        QTest::mouseClick(w->lblSleeve, Qt::LeftButton, {}, c.at());
+        EXPECT_TRUE(w->txtLab[c.line]->hasFocus()) << c.where;
+        // What is typed next lands in that line.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClicks(QApplication::focusWidget(), "Z");
+        EXPECT_TRUE(w->txtLab[c.line]->text().endsWith("Z")) << c.where;
+        w->txtLab[c.line]->clear();
+    }
 }

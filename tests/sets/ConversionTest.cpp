@@ -147,7 +147,8 @@ TEST_F(ConversionTest, UnreadableOldLineUndoesEverything)
     const QByteArray idxBefore = fileBytes(idx), mrkBefore = fileBytes(mrk);
     ui.answer();
     EXPECT_FALSE(ConvertRecords(st, idx, *rsProd, *rsStyle));
-    EXPECT_TRUE(ui.boxes.back().text.startsWith("Error 59"));
+    EXPECT_TRUE(ui.boxes.back().text.startsWith("Error 59 = The set PANEL.i00 cannot be converted: "))
+        << ui.boxes.back().text.toStdString();
     EXPECT_EQ(fileBytes(idx), idxBefore);
     EXPECT_EQ(fileBytes(mrk), mrkBefore);
     EXPECT_EQ(QDir(f.path("data")).entryList(QDir::Files), QStringList({"PANEL.i00", "PANEL.m00"}));

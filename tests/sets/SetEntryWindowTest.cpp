@@ -597,6 +597,42 @@ TEST_F(SetEntryFieldsTest, SettingsChooseTheOrderTheDescriptionsAndTheFeatures)
     }
 }
 
+TEST_F(SetEntryFieldsTest, EmptyCodesInTheSettingsRowOpenWithThoseFieldsEmptyNeverZero)
+{
+    struct Case {
+        QVariant prod, point, font;
+        const char *prodText, *pointText;
+    };
+    const Case cases[] = {
+        {QVariant(), 12, "Arial", "", "12"},
+        {14, QVariant(), "Arial", "14", ""},
+        {QVariant(), QVariant(), QVariant(), "", ""},
+    };
+    for (const Case &c : cases) {
+        writeSettings({{"DProd", c.prod}, {"DPoint", c.point}, {"Dfont", c.font}, {"DJust", 0}});
+        open(ShowSetEntryNew(st));
+        const std::string what = std::string("product '") + c.prodText + "' point '" + c.pointText + "'";
+        EXPECT_TRUE(ui.boxes.empty()) << what << ": nothing is refused before the operator types";
+        ASSERT_TRUE(w) << what;
+        EXPECT_EQ(w->txtProd->text(), c.prodText) << what;
+        EXPECT_EQ(w->txtStyle->text(), c.pointText) << what;
+        // The lists show no row in place of an empty code.
+        EXPECT_EQ(w->comProd->currentText().isEmpty(), QString(c.prodText).isEmpty()) << what;
+        EXPECT_EQ(w->comStyle->currentText().isEmpty(), QString(c.pointText).isEmpty()) << what;
+
+        // Leaving the empty product field refuses it and leaves it empty for another try.
+        if (QString(c.prodText).isEmpty()) {
+            w->txtProd->setFocus(Qt::TabFocusReason);
+            ui.answer();
+            move(w->txtProd, w->comProd);
+            EXPECT_EQ(ui.boxes.back().text, "Product code not found") << what;
+            EXPECT_EQ(w->txtProd->text(), "") << what;
+        }
+        ui.boxes.clear();
+        closeWindow();
+    }
+}
+
 TEST_F(SetEntryFieldsTest, TypedProductCodes)
 {
     open(ShowSetEntryNew(st));

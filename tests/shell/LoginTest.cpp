@@ -31,6 +31,15 @@ protected:
 
 } // namespace
 
+TEST_F(LoginTest, ThePromptShowsAStarForEachCharacter)
+{
+    storePasswords("alpha1", "", "");
+    auto w = start();
+    QTest::keyClicks(w->txtPass, "alp");
+    EXPECT_EQ(w->txtPass->displayText(), "***");
+    w->close();
+}
+
 TEST_F(LoginTest, StoredPasswordsAgainstEntries)
 {
     struct Case {

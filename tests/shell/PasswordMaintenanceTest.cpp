@@ -62,6 +62,7 @@ TEST_F(PasswordMaintenanceTest, NoRowThenNewPasswordsAreStoredHashed)
         EXPECT_TRUE(box->text().isEmpty());
     QTest::keyClicks(w->txtLevel[0], "top1");
     QTest::keyClicks(w->txtLevel[1], "mid2");
+    EXPECT_EQ(w->txtLevel[0]->displayText(), "****") << "each character shows as a star";
     w->cmdAccept_Click();
     const auto cols = storedColumns();
     EXPECT_TRUE(verifyPassword("top1", cols[0]));
