@@ -26,6 +26,14 @@ namespace setops {
 namespace {
 
 bool leftOutOfText(QChar c) { return c == QLatin1Char('-') || c == QLatin1Char('\''); }
+bool leftOutOfStoredText(char c) { return c == '-' || c == '\''; }
+
+// The C locale's collator compares code points and keys its strings with case kept; English
+// has no tailoring of its own, so its collator is the root collation.
+QLocale collationLocale(const QLocale &locale)
+{
+    return locale.language() == QLocale::C ? QLocale(QLocale::English) : locale;
+}
 
 constexpr qint64 kProgressMs = 100;
 
@@ -42,16 +50,11 @@ int sortTextPart(QByteArrayView lineRecords, int setLines, char (&out)[kSortText
         std::memcpy(out + length, text.data(), n);
         length += int(n);
     }
-    // As textPart: the characters that count are taken before those left out go.
-    int kept = 0;
-    for (int i = 0; i < length; ++i)
-        if (out[i] != '-' && out[i] != '\'')
-            out[kept++] = out[i];
-    return kept;
+    return length;
 }
 
 SortOrder::SortOrder(int setLines, const QLocale &locale)
-    : m_collator(locale), m_keyTextLength(common::kLineWidth * setLines)
+    : m_collator(collationLocale(locale)), m_keyTextLength(common::kLineWidth * setLines)
 {
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
     // Rank the printable characters once; a character the collator passes over has no rank.
@@ -68,20 +71,22 @@ SortOrder::SortOrder(int setLines, const QLocale &locale)
         m_rank[chars[i].unicode()] = rank;
         m_ranked[chars[i].unicode()] = true;
     }
-    if (!m_ranked[' '])
-        m_allRanked = false;
+    // The blank pads every key and the digits make its number.
+    for (const char *c = " 0123456789"; *c; ++c)
+        m_allRanked = m_allRanked && m_ranked[static_cast<unsigned char>(*c)];
 }
 
-QString SortOrder::textPart(const QString &markerText)
+QString SortOrder::keyOf(const QString &keptText, int leftOut, qint32 markerNumber) const
 {
-    QString text = markerText.left(kSortTextLength);
-    text.removeIf(leftOutOfText);
-    return text;
+    return keptText.leftJustified(m_keyTextLength - leftOut) + QString::number(markerNumber).leftJustified(6);
 }
 
 QString SortOrder::key(const QString &markerText, qint32 markerNumber) const
 {
-    return textPart(markerText).leftJustified(m_keyTextLength) + QString::number(markerNumber).leftJustified(6);
+    QString text = markerText.left(kSortTextLength);
+    const int length = int(text.size());
+    text.removeIf(leftOutOfText);
+    return keyOf(text, length - int(text.size()), markerNumber);
 }
 
 void SortOrder::reserve(qint64 markers)
@@ -96,7 +101,7 @@ void SortOrder::reserve(qint64 markers)
 void SortOrder::add(const QString &markerText, qint32 markerNumber)
 {
     QByteArray stored;
-    for (QChar c : textPart(markerText))
+    for (QChar c : markerText.left(kSortTextLength))
         stored.append(common::encodeCp1252(c).value_or('?'));
     addTextPart(stored, markerNumber);
 }
@@ -105,26 +110,59 @@ void SortOrder::addTextPart(QByteArrayView textPart, qint32 markerNumber)
 {
     Entry e;
     e.at = qint64(m_text.size());
-    e.length = static_cast<quint8>(qMin<qsizetype>(textPart.size(), kSortTextLength));
     e.marker = markerNumber;
-    m_text.insert(m_text.end(), textPart.data(), textPart.data() + e.length);
-    for (qsizetype i = 0; i < e.length && m_allRanked; ++i)
-        m_allRanked = m_ranked[static_cast<unsigned char>(textPart[i])];
+    const qsizetype n = qMin<qsizetype>(textPart.size(), kSortTextLength);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = textPart[i];
+        if (leftOutOfStoredText(c)) {
+            ++e.leftOut;
+            continue;
+        }
+        m_text.push_back(c);
+        m_allRanked = m_allRanked && m_ranked[static_cast<unsigned char>(c)];
+    }
+    e.length = static_cast<quint8>(n - e.leftOut);
     m_entries.push_back(e);
 }
 
-namespace {
-
-// Marker numbers compared as text: "10" before "2", a shorter one first where it is the
-// other's start.
-bool numberTextLess(qint32 a, qint32 b)
+// Compares the keys of a and b, hyphens and apostrophes left out, from position from on: the
+// kept text, blanks up to the number, which starts leftOut places before its column, the
+// number's digits and blanks after them.
+bool SortOrder::rankedLess(const Entry &a, const Entry &b, int from) const
 {
-    char ta[12], tb[12];
-    const auto ea = std::to_chars(ta, ta + sizeof ta, a).ptr, eb = std::to_chars(tb, tb + sizeof tb, b).ptr;
-    return std::lexicographical_compare(ta, ea, tb, eb);
+    struct Key {
+        const Entry &e;
+        const char *text;
+        char digits[12];
+        int numberAt, digitCount, end;
+    };
+    auto parts = [&](const Entry &e) {
+        Key k{e, m_text.data() + e.at, {}, m_keyTextLength - e.leftOut, 0, 0};
+        k.digitCount = int(std::to_chars(k.digits, k.digits + sizeof k.digits, e.marker).ptr - k.digits);
+        k.end = k.numberAt + qMax(k.digitCount, 6);
+        return k;
+    };
+    const Key ka = parts(a), kb = parts(b);
+    const quint8 blank = m_rank[' '];
+    auto rankAt = [&](const Key &k, int i) {
+        if (i < k.e.length)
+            return m_rank[static_cast<unsigned char>(k.text[i])];
+        if (i >= k.numberAt && i < k.numberAt + k.digitCount)
+            return m_rank[static_cast<unsigned char>(k.digits[i - k.numberAt])];
+        return blank;
+    };
+    const int textEnd = int(qMax(a.length, b.length)), blanksEnd = qMin(ka.numberAt, kb.numberAt);
+    const int end = qMin(ka.end, kb.end);
+    for (int i = from; i < end; ++i) {
+        // Between the texts and the first number both keys hold blanks.
+        if (i >= textEnd && i < blanksEnd)
+            i = blanksEnd;
+        const quint8 ra = rankAt(ka, i), rb = rankAt(kb, i);
+        if (ra != rb)
+            return ra < rb;
+    }
+    return ka.end < kb.end;
 }
-
-} // namespace
 
 std::vector<qint32> SortOrder::take()
 {
@@ -153,13 +191,16 @@ std::vector<qint32> SortOrder::take()
             if (x.head != y.head)
                 return x.head < y.head;
             const Entry &a = m_entries[size_t(x.entry)], &b = m_entries[size_t(y.entry)];
-            const int n = qMax(a.length, b.length);
+            // Up to its number a key is its text padded with blanks. The text and the
+            // characters left out of it take at most 90 of 122 places, so the head holds no
+            // digit.
+            const int n = qMin(int(qMax(a.length, b.length)), m_keyTextLength - qMax(a.leftOut, b.leftOut));
             for (int i = kHeadChars; i < n; ++i) {
                 const quint8 ra = rankAt(a, i), rb = rankAt(b, i);
                 if (ra != rb)
                     return ra < rb;
             }
-            return numberTextLess(a.marker, b.marker);
+            return rankedLess(a, b, qMax(n, kHeadChars));
         });
         for (const Ranked &r : order)
             markers.push_back(m_entries[size_t(r.entry)].marker);
@@ -168,7 +209,7 @@ std::vector<qint32> SortOrder::take()
         keys.reserve(m_entries.size());
         for (const Entry &e : m_entries)
             keys.push_back(m_collator.sortKey(
-                key(common::decodeCp1252(QByteArray(m_text.data() + e.at, e.length)), e.marker)));
+                keyOf(common::decodeCp1252(QByteArray(m_text.data() + e.at, e.length)), e.leftOut, e.marker)));
         std::vector<qint32> order(m_entries.size());
         std::iota(order.begin(), order.end(), 0);
         std::sort(order.begin(), order.end(), [&](qint32 a, qint32 b) { return keys[a].compare(keys[b]) < 0; });

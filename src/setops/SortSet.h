@@ -22,16 +22,19 @@ constexpr int kSortTextLength = 90;
 
 // The part of a marker's text that takes part in the order, from its stored line records: the
 // marker text (the first setLines lines, each trimmed of blanks, joined without a separator)
-// cut to kSortTextLength characters, hyphens and apostrophes then left out. Its bytes, as
-// stored, are written to out; returns their number.
+// cut to kSortTextLength characters. Its bytes, as stored, are written to out; returns their
+// number.
 int sortTextPart(QByteArrayView lineRecords, int setLines, char (&out)[kSortTextLength]);
 
 // The order of a sorted list of sort keys: the marker text (its first 90 characters, padded
-// with blanks to 122 characters a line) and then the old marker number as text, compared by
-// the locale's collation with case ignored, hyphens and apostrophes left out of the text.
+// with blanks to 122 characters a line) and then the old marker number as text, whole keys
+// compared by the locale's collation with case ignored. Hyphens and apostrophes are passed
+// over and count only where the keys are otherwise equal: each one left out shifts the number
+// one place forward, so of two texts equal without them the one with fewer comes first.
 // Texts of plain printable ASCII are compared through a rank of each character, taken once
 // from the collator; a set with any other text is ordered by the collator itself. The locale
-// is the default one: the system's unless the program sets another.
+// is the default one: the system's unless the program sets another; the C locale (C.UTF-8,
+// POSIX) takes the root collation.
 class SortOrder {
 public:
     explicit SortOrder(int setLines, const QLocale &locale = QLocale());
@@ -45,16 +48,18 @@ public:
     // The marker numbers in key order; the entries are used up.
     std::vector<qint32> take();
 
-    // The whole key as the list holds it.
+    // The whole key as the list holds it, hyphens and apostrophes left out.
     QString key(const QString &markerText, qint32 markerNumber) const;
 
 private:
     struct Entry {
-        qint64 at = 0; // the text part in m_text
+        qint64 at = 0; // the text part in m_text, hyphens and apostrophes left out
         qint32 marker = 0;
         quint8 length = 0;
+        quint8 leftOut = 0; // hyphens and apostrophes
     };
-    static QString textPart(const QString &markerText);
+    QString keyOf(const QString &keptText, int leftOut, qint32 markerNumber) const;
+    bool rankedLess(const Entry &a, const Entry &b, int from) const;
 
     QCollator m_collator;
     int m_keyTextLength;

@@ -90,12 +90,20 @@ TEST_F(SortSetTest, MarkersFollowTheirKeysAndTakeEverythingOfTheirsAlong)
         {"side 1 alone orders", 1, true, {{"b", "a"}, {"a", "z"}, {"a", "b"}}, {2, 3, 1}},
         {"lines joined without a separator", 3, false, {{"AB", "C", ""}, {"A", "B", "C"}, {"A", "B", ""}}, {3, 1, 2}},
         {"hyphens and apostrophes left out", 1, false, oneLine({"a-c", "ab", "a'a"}), {3, 2, 1}},
+        {"hyphens and apostrophes count where the texts tie without them", 1, false,
+         oneLine({"W-12", "W12", "W1-2", "W-1'2", "w12"}), {2, 5, 1, 3, 4}},
         {"a beginning comes first, blanks before digits before letters", 1, false,
          oneLine({"ab", "a", "a1", "a b", "A."}), {2, 4, 5, 3, 1}},
         {"other text through the collator", 1, false, oneLine({"b", "\u00e9", "a", "E"}), {3, 1, 2, 4}},
+        {"case ignored beside other text", 1, false, oneLine({"\u00c9", "b", "B", "a", "\u00e9", "z"}),
+         {4, 2, 3, 1, 5, 6}},
     };
+    // The C locale (C.UTF-8 and POSIX too) orders as any other: with case ignored.
+    for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)})
     for (const SortCase &c : cases) {
         SCOPED_TRACE(c.name);
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
         QList<FixtureMarker> markers;
         for (int k = 0; k < c.markers.size(); ++k)
             markers.append({c.markers[k], k + 1, k == 0 ? "S     " : "      ", qint16(10 + k)});
@@ -146,11 +154,10 @@ TEST_F(SortSetTest, RankedTextsOrderAsTheCollatorOrdersWholeKeys)
     // Every printable character once, to catch one whose rank is off.
     for (char c = 0x20; c < 0x7f; ++c)
         texts << QString("m%1").arg(QChar(c));
+    // So many left out that a number moves into the place of another key's text.
+    texts << "A" + QString(89, '-') << "A" + QString(31, ' ') + "1" << "A" + QString(33, ' ') + "1"
+          << "A" + QString(60, '\'') + "b" << "A" + QString(60, '-') << "A" + QString(59, '-');
     SortOrder order(1);
-    for (int k = 0; k < texts.size(); ++k)
-        order.add(texts[k], k + 1);
-    const std::vector<qint32> ranked = order.take();
-
     QCollator coll(QLocale(QLocale::English, QLocale::UnitedStates));
     coll.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<qint32> expected(texts.size());
@@ -159,7 +166,13 @@ TEST_F(SortSetTest, RankedTextsOrderAsTheCollatorOrdersWholeKeys)
     std::sort(expected.begin(), expected.end(), [&](qint32 a, qint32 b) {
         return coll.compare(order.key(texts[a - 1], a), order.key(texts[b - 1], b)) < 0;
     });
-    EXPECT_EQ(ranked, expected);
+    for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        SortOrder ranking(1, locale);
+        for (int k = 0; k < texts.size(); ++k)
+            ranking.add(texts[k], k + 1);
+        EXPECT_EQ(ranking.take(), expected);
+    }
 }
 
 TEST(SortTextPart, StoredLinesGiveTheTextPartOfTheirText)
