@@ -21,6 +21,9 @@ class PrintComponent;
 namespace platform {
 class PrinterObject;
 }
+namespace import {
+class SpreadsheetReader;
+}
 
 namespace common {
 
@@ -125,6 +128,10 @@ public:
     qint16 BtwStarted = 0;
     // The clock of the waits that let window events run; tests put their own in.
     std::function<qint64()> Clock;
+    // Reads a workbook for the import windows; empty reads it with the program's reader.
+    // Tests put their own in to count the readings.
+    std::function<std::unique_ptr<import::SpreadsheetReader>(const QString &path, const std::function<void()> &progress)>
+        OpenWorkbook;
 };
 
 } // namespace common

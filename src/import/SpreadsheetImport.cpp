@@ -164,11 +164,12 @@ int SpreadsheetHandOver::lineColumn(int line) const
 
 QString noWorksheetMessage(const QString &name) { return QStringLiteral("The workbook has no worksheet %1").arg(name); }
 
-std::vector<const Worksheet *> chosenSheets(SpreadsheetReader &reader, const SpreadsheetHandOver &handOver)
+std::vector<const Worksheet *> chosenSheets(SpreadsheetReader &reader, const SpreadsheetHandOver &handOver,
+                                            const ReadProgress &progress)
 {
     std::vector<const Worksheet *> sheets;
     for (const QString &name : handOver.sheets) {
-        const Worksheet *sheet = reader.sheet(name);
+        const Worksheet *sheet = reader.sheet(name, progress);
         if (!sheet)
             throw WorkbookError(noWorksheetMessage(name));
         sheets.push_back(sheet);

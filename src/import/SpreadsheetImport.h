@@ -11,11 +11,13 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace import {
 
 class MarkerWriter;
+class WorkbookCache;
 struct LineFit;
 
 // A column box's column: the code of its first character less 64 ("A" 1, "[" 27); the
@@ -85,6 +87,8 @@ struct SpreadsheetHandOver {
     QString consecutive;            // lblConsecutive
     QStringList sheets;             // ListSheets
     QString path;                   // lblimpSet
+    // The chooser's reading of the workbook, so that the import reads it no more.
+    std::shared_ptr<WorkbookCache> books;
 
     int copiesColumn() const;       // 0 for none
     bool isConsecutive() const;
@@ -96,9 +100,10 @@ struct SpreadsheetHandOver {
 // The message for a worksheet name the workbook does not have.
 QString noWorksheetMessage(const QString &name);
 
-// Every worksheet named in the hand-over, read once for one operation; a name that is not
-// a worksheet of the workbook throws WorkbookError.
-std::vector<const Worksheet *> chosenSheets(SpreadsheetReader &reader, const SpreadsheetHandOver &handOver);
+// Every worksheet named in the hand-over, as the reader has them; a name that is not a
+// worksheet of the workbook throws WorkbookError.
+std::vector<const Worksheet *> chosenSheets(SpreadsheetReader &reader, const SpreadsheetHandOver &handOver,
+                                            const ReadProgress &progress = {});
 
 // The measuring pass: the widest printed width of the measured cells and the line count.
 struct Measurement {

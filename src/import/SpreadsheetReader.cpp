@@ -1,12 +1,15 @@
 #include "import/SpreadsheetReader.h"
 
-#include "import/XlsStream.h"
+#include "import/CellText.h"
+#include "platform/Programs.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QElapsedTimer>
 #include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <expat.h>
 #include <zip.h>
@@ -103,12 +106,14 @@ private:
 namespace {
 
 // A reason that ends the reading of a workbook; turned into the operator's message by the
-// reader, which knows the workbook's name.
+// reader, which knows the workbook's name. What a library said goes to the log only.
 struct ReadFailure {
     QString reason;
+    QString detail;
 };
 
-[[noreturn]] void failRead(const QString &reason) { throw ReadFailure{reason}; }
+[[noreturn]] void failRead(const QString &reason) { throw ReadFailure{reason, {}}; }
+[[noreturn]] void failDamaged(const QString &detail) { throw ReadFailure{QStringLiteral("it is damaged"), detail}; }
 
 // The part name after the last '/' and any namespace prefix of an XML name.
 std::string_view localName(const char *name)
@@ -452,20 +457,21 @@ public:
         if (!m_zip) {
             const QString why = QString::fromUtf8(zip_error_strerror(&error));
             zip_error_fini(&error);
-            failRead(QStringLiteral("it is not a valid zip package (%1)").arg(why));
+            failDamaged(QStringLiteral("not a valid zip package (%1)").arg(why));
         }
         zip_error_fini(&error);
     }
     bool has(const QString &part) const { return locate(part) >= 0; }
     // Streams a part through `sink`; the part's and the workbook's inflated totals are capped.
-    void read(const QString &part, const std::function<void(const char *, std::size_t)> &sink, const ReaderLimits &limits)
+    void read(const QString &part, const std::function<void(const char *, std::size_t)> &sink, const ReaderLimits &limits,
+              const ReadProgress &progress)
     {
         const zip_int64_t index = locate(part);
         if (index < 0)
             failRead(QStringLiteral("the part %1 is missing").arg(part));
         zip_file_t *file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
         if (!file)
-            failRead(QStringLiteral("the part %1 cannot be opened (%2)").arg(part, QString::fromUtf8(zip_strerror(m_zip))));
+            failDamaged(QStringLiteral("the part %1 cannot be opened (%2)").arg(part, QString::fromUtf8(zip_strerror(m_zip))));
         struct Closer {
             zip_file_t *f;
             ~Closer() { zip_fclose(f); }
@@ -475,7 +481,7 @@ public:
         for (;;) {
             const zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
             if (n < 0)
-                failRead(QStringLiteral("the part %1 is damaged (%2)").arg(part, QString::fromUtf8(zip_file_strerror(file))));
+                failDamaged(QStringLiteral("the part %1 is damaged (%2)").arg(part, QString::fromUtf8(zip_file_strerror(file))));
             if (n == 0)
                 break;
             partTotal += n;
@@ -485,6 +491,8 @@ public:
             if (m_total > limits.workbookBytes)
                 failRead(QStringLiteral("the workbook is larger than %1 MB").arg(limits.workbookBytes >> 20));
             sink(buffer.data(), std::size_t(n));
+            if (progress)
+                progress();
         }
     }
 
@@ -499,7 +507,7 @@ private:
         zip_error_init_with_code(&error, err);
         const QString why = QString::fromUtf8(zip_error_strerror(&error));
         zip_error_fini(&error);
-        failRead(QStringLiteral("it is not a valid zip package (%1)").arg(why));
+        failDamaged(QStringLiteral("not a valid zip package (%1)").arg(why));
     }
     zip_t *m_zip = nullptr;
     QByteArray m_bytes;
@@ -573,7 +581,7 @@ void parsePart(const std::function<void(const std::function<void(const char *, s
             failRead(QStringLiteral("the part %1 declares a document type").arg(part));
         if (!state.stoppedReason.isEmpty())
             failRead(state.stoppedReason);
-        failRead(QStringLiteral("the part %1 is not well-formed XML (line %2: %3)")
+        failDamaged(QStringLiteral("the part %1 is not well-formed XML (line %2: %3)")
                      .arg(part)
                      .arg(XML_GetCurrentLineNumber(parser))
                      .arg(QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(parser)))));
@@ -590,8 +598,17 @@ SpreadsheetReader::~SpreadsheetReader() = default;
 
 QString SpreadsheetReader::notWorkbookMessage() { return QStringLiteral("This file is not a workbook the import can read"); }
 
-void SpreadsheetReader::fail(const QString &reason) const
+QString SpreadsheetReader::converterMissingMessage(const QString &name)
 {
+    return QStringLiteral("The workbook %1 cannot be read: the reader for .xls workbooks is not installed on this "
+                          "computer. Please install the package gnumeric and try again.")
+        .arg(name);
+}
+
+void SpreadsheetReader::fail(const QString &reason, const QString &detail) const
+{
+    if (!detail.isEmpty())
+        qWarning("workbook %s: %s", qUtf8Printable(m_path.isEmpty() ? m_name : m_path), qUtf8Printable(detail));
     throw WorkbookError(QStringLiteral("The workbook %1 cannot be read: %2").arg(m_name, reason));
 }
 
@@ -619,7 +636,8 @@ bool isEncryptedPackage(const QString &path)
 }
 } // namespace
 
-std::unique_ptr<SpreadsheetReader> SpreadsheetReader::open(const QString &path, const ReaderLimits &limits)
+std::unique_ptr<SpreadsheetReader> SpreadsheetReader::open(const QString &path, const ReaderLimits &limits,
+                                                           const ReadProgress &progress)
 {
     std::unique_ptr<SpreadsheetReader> reader(new SpreadsheetReader(QFileInfo(path).fileName(), limits));
     reader->m_path = path;
@@ -628,34 +646,25 @@ std::unique_ptr<SpreadsheetReader> SpreadsheetReader::open(const QString &path, 
         reader->fail(QStringLiteral("it cannot be opened (%1)").arg(file.errorString()));
     const QByteArray head = file.read(8);
     file.close();
-    if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06")) {
-        reader->m_zip = std::make_unique<Zip>();
-        try {
+    try {
+        if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06")) {
+            reader->m_zip = std::make_unique<Zip>();
             reader->m_zip->openFile(path);
             reader->openZip();
-        } catch (const ReadFailure &f) {
-            reader->fail(f.reason);
+            return reader;
         }
-        return reader;
-    }
-    if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
-        reader->m_xls = true;
-        XlsStreamContent content;
-        std::string error;
-        const QByteArray out = reader->runHelper(-1);
-        if (!parseXlsStream(std::string_view(out.constData(), std::size_t(out.size())), content, &error))
-            reader->fail(QString::fromStdString(error));
-        if (content.password)
-            throw WorkbookError(QStringLiteral("The workbook %1 is protected by a password").arg(reader->m_name));
-        if (!content.failure.empty()) {
-            // A package encrypted with a password is a compound file holding the package.
+        if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
+            // A package saved with a password is a compound file holding the encrypted package.
             if (isEncryptedPackage(path))
                 throw WorkbookError(QStringLiteral("The workbook %1 is protected by a password").arg(reader->m_name));
-            reader->fail(QString::fromStdString(content.failure));
+            // The converted package is held in memory, so no file of it outlives the conversion.
+            reader->m_zip = std::make_unique<Zip>();
+            reader->m_zip->openBytes(reader->convertXls(progress));
+            reader->openZip();
+            return reader;
         }
-        for (const std::string &n : content.names)
-            reader->m_sheets.push_back({QString::fromStdString(n), {}, nullptr});
-        return reader;
+    } catch (const ReadFailure &f) {
+        reader->fail(f.reason, f.detail);
     }
     throw WorkbookError(notWorkbookMessage());
 }
@@ -669,15 +678,16 @@ std::unique_ptr<SpreadsheetReader> SpreadsheetReader::openZipBytes(const QByteAr
         reader->m_zip->openBytes(bytes);
         reader->openZip();
     } catch (const ReadFailure &f) {
-        reader->fail(f.reason);
+        reader->fail(f.reason, f.detail);
     }
     return reader;
 }
 
 namespace {
-void parseZipPart(SpreadsheetReader::Zip &zip, const QString &part, XmlHandler &handler, const ReaderLimits &limits)
+void parseZipPart(SpreadsheetReader::Zip &zip, const QString &part, XmlHandler &handler, const ReaderLimits &limits,
+                  const ReadProgress &progress = {})
 {
-    parsePart([&](const auto &sink) { zip.read(part, sink, limits); }, part, handler);
+    parsePart([&](const auto &sink) { zip.read(part, sink, limits, progress); }, part, handler);
 }
 } // namespace
 
@@ -724,18 +734,14 @@ void SpreadsheetReader::openZip()
         m_stylesPart = resolveTarget(dir, r->target);
 }
 
-const Worksheet *SpreadsheetReader::sheet(const QString &name)
+const Worksheet *SpreadsheetReader::sheet(const QString &name, const ReadProgress &progress)
 {
     for (std::size_t i = 0; i < m_sheets.size(); ++i) {
         SheetEntry &entry = m_sheets[i];
         if (entry.name.compare(name, Qt::CaseInsensitive) != 0)
             continue;
-        if (!entry.data) {
-            if (m_xls)
-                loadXls(entry, int(i));
-            else
-                loadXlsx(entry, int(i));
-        }
+        if (!entry.data)
+            loadXlsx(entry, progress);
         return entry.data.get();
     }
     return nullptr;
@@ -884,7 +890,7 @@ private:
 
 } // namespace
 
-void SpreadsheetReader::loadXlsx(SheetEntry &entry, int)
+void SpreadsheetReader::loadXlsx(SheetEntry &entry, const ReadProgress &progress)
 {
     try {
         if (!m_sharedLoaded) {
@@ -905,90 +911,111 @@ void SpreadsheetReader::loadXlsx(SheetEntry &entry, int)
         }
         SheetBuilder builder;
         SheetHandler handler(builder, m_sharedStrings, m_styleIsDate, m_date1904, m_limits.storedCells);
-        parseZipPart(*m_zip, entry.part, handler, m_limits);
+        parseZipPart(*m_zip, entry.part, handler, m_limits, progress);
         auto sheet = std::make_unique<Worksheet>();
         if (!builder.build(*sheet))
             failRead(QStringLiteral("a cell of %1 appears twice").arg(entry.name));
         entry.data = std::move(sheet);
     } catch (const ReadFailure &f) {
-        fail(f.reason);
+        fail(f.reason, f.detail);
     }
 }
 
-void SpreadsheetReader::loadXls(SheetEntry &entry, int index)
+namespace {
+
+// The converter's surroundings: its own folder for home, settings and temporary files, no
+// settings daemon, English messages, and only the absolute folders of PATH.
+QProcessEnvironment converterEnvironment(const QString &home)
 {
-    const QByteArray out = runHelper(index);
-    XlsStreamContent content;
-    std::string error;
-    if (!parseXlsStream(std::string_view(out.constData(), std::size_t(out.size())), content, &error))
-        fail(QString::fromStdString(error));
-    if (content.password)
-        throw WorkbookError(QStringLiteral("The workbook %1 is protected by a password").arg(m_name));
-    if (!content.failure.empty())
-        fail(QString::fromStdString(content.failure));
-    if (content.sheet != index || content.names.size() != m_sheets.size())
-        fail(QStringLiteral("the workbook changed while it was read"));
-    if (content.cells.size() > m_limits.storedCells)
-        fail(QStringLiteral("the worksheet has more than %1 cells").arg(QLocale::c().toString(qulonglong(m_limits.storedCells))));
-    SheetBuilder builder;
-    for (XlsStreamCell &c : content.cells)
-        builder.add(c.row, c.column, QString::fromStdString(c.text));
-    auto sheet = std::make_unique<Worksheet>();
-    if (!builder.build(*sheet))
-        fail(QStringLiteral("a cell appears twice"));
-    entry.data = std::move(sheet);
+    QStringList folders;
+    for (const QString &folder : QString::fromLocal8Bit(qgetenv("PATH")).split(u':', Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(folder))
+            folders << folder;
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), folders.join(u':'));
+    for (const char *name : {"HOME", "TMPDIR", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+        env.insert(QString::fromLatin1(name), home);
+    env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    return env;
 }
 
-QByteArray SpreadsheetReader::runHelper(int sheetIndex)
+} // namespace
+
+QByteArray SpreadsheetReader::convertXls(const ReadProgress &progress)
 {
-    if (m_limits.helperPath.isEmpty() || !QFileInfo(m_limits.helperPath).isExecutable())
-        fail(QStringLiteral("the program that reads .xls workbooks is missing"));
+    const QString program = m_limits.converterPath.isEmpty() ? platform::findOnPath(QStringLiteral("ssconvert"))
+                                                             : m_limits.converterPath;
+    if (program.isEmpty() || !QFileInfo(program).isExecutable())
+        throw WorkbookError(converterMissingMessage(m_name));
+    // Removed with everything in it however the conversion ends.
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        fail(QStringLiteral("no temporary folder can be made (%1)").arg(folder.errorString()));
+    const QString output = folder.filePath(QStringLiteral("book.xlsx"));
+
     QProcess process;
-    QStringList args{m_path};
-    if (sheetIndex >= 0)
-        args << QString::number(sheetIndex);
-    process.setProgram(m_limits.helperPath);
-    process.setArguments(args);
+    process.setProgram(program);
+    // The importer is named, so that no other file kind is ever tried on the file.
+    process.setArguments({QStringLiteral("--import-type=Gnumeric_Excel:excel"),
+                          QStringLiteral("--export-type=Gnumeric_Excel:xlsx2"), QFileInfo(m_path).absoluteFilePath(),
+                          output});
+    process.setProcessEnvironment(converterEnvironment(folder.path()));
+    process.setWorkingDirectory(folder.path());
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    const rlim_t addressSpace = rlim_t(m_limits.helperAddressSpace);
-    const rlim_t cpu = rlim_t(m_limits.helperCpuSeconds);
-    process.setChildProcessModifier([addressSpace, cpu] {
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    const rlim_t addressSpace = rlim_t(m_limits.converterAddressSpace);
+    const rlim_t cpu = rlim_t(m_limits.converterCpuSeconds);
+    const rlim_t fileSize = rlim_t(m_limits.converterOutputBytes);
+    process.setChildProcessModifier([addressSpace, cpu, fileSize] {
         const rlimit as{addressSpace, addressSpace};
         const rlimit cpuLimit{cpu, cpu + 1};
+        const rlimit outputLimit{fileSize, fileSize};
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_AS, &as);
         setrlimit(RLIMIT_CPU, &cpuLimit);
+        setrlimit(RLIMIT_FSIZE, &outputLimit);
         setrlimit(RLIMIT_CORE, &noCore);
     });
     process.start(QIODevice::ReadOnly);
-    if (!process.waitForStarted(m_limits.helperWallMilliseconds))
-        fail(QStringLiteral("the program that reads .xls workbooks cannot be started"));
+    if (!process.waitForStarted(m_limits.converterWallMilliseconds))
+        fail(QStringLiteral("the reader for .xls workbooks cannot be started"), process.errorString());
+
+    // What the converter says is kept for the log, up to a size.
+    constexpr qsizetype kSaidBytes = 16 << 10;
+    QByteArray said;
+    auto listen = [&] {
+        const QByteArray more = process.readAll();
+        said += more.left(kSaidBytes - said.size());
+    };
     QElapsedTimer clock;
     clock.start();
-    QByteArray out;
-    auto stop = [&](const QString &why) {
-        process.kill();
-        process.waitForFinished(-1);
-        fail(why);
-    };
-    while (process.state() != QProcess::NotRunning) {
-        const qint64 left = m_limits.helperWallMilliseconds - clock.elapsed();
-        if (left <= 0)
-            stop(QStringLiteral("reading took too long"));
-        process.waitForReadyRead(int(std::min<qint64>(left, 1000)));
-        out += process.readAllStandardOutput();
-        if (out.size() > m_limits.helperOutputBytes)
-            stop(QStringLiteral("the workbook holds too much data"));
+    while (!process.waitForFinished(100)) {
+        listen();
+        if (progress)
+            progress();
+        if (clock.elapsed() >= m_limits.converterWallMilliseconds) {
+            process.kill();
+            process.waitForFinished(-1);
+            fail(QStringLiteral("it took too long to read"), QStringLiteral("the converter ran out of time: ") + QString::fromUtf8(said));
+        }
     }
-    out += process.readAllStandardOutput();
-    if (out.size() > m_limits.helperOutputBytes)
-        fail(QStringLiteral("the workbook holds too much data"));
+    listen();
+    const QString told = QString::fromUtf8(said).trimmed();
+    const QFileInfo written(output);
+    if (written.exists() && written.size() >= m_limits.converterOutputBytes)
+        fail(QStringLiteral("the workbook holds too much data"), told);
     if (process.exitStatus() != QProcess::NormalExit)
-        fail(QStringLiteral("the program that reads .xls workbooks stopped unexpectedly"));
-    if (process.exitCode() != 0)
-        fail(QStringLiteral("the program that reads .xls workbooks failed"));
-    return out;
+        fail(QStringLiteral("it is damaged or too large to read"), QStringLiteral("the converter stopped: ") + told);
+    if (process.exitCode() != 0) {
+        if (told.contains(QLatin1String("password"), Qt::CaseInsensitive))
+            throw WorkbookError(QStringLiteral("The workbook %1 is protected by a password").arg(m_name));
+        fail(QStringLiteral("it is damaged or is not an .xls workbook"), told);
+    }
+    QFile converted(output);
+    if (!converted.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("it is damaged or is not an .xls workbook"), QStringLiteral("the converter wrote no workbook: ") + told);
+    return converted.readAll();
 }
 
 } // namespace import

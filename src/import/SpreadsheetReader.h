@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -49,25 +50,30 @@ struct ReaderLimits {
     std::int64_t partBytes = 256LL << 20;     // inflated size of one zip part
     std::int64_t workbookBytes = 512LL << 20; // inflated size of all parts read
     std::size_t storedCells = 5000000;
-    // The .xls helper.
-    QString helperPath;                       // the pelk-xlsread program
-    std::int64_t helperAddressSpace = 1LL << 30;
-    int helperCpuSeconds = 30;
-    int helperWallMilliseconds = 60000;
-    std::int64_t helperOutputBytes = 256LL << 20;
+    // The .xls converter: empty finds ssconvert in the absolute folders of PATH.
+    QString converterPath;
+    std::int64_t converterAddressSpace = 1LL << 30;
+    int converterCpuSeconds = 30;
+    int converterWallMilliseconds = 60000;
+    std::int64_t converterOutputBytes = 256LL << 20;
 };
 
+// Called now and then while a workbook is read, so that a window can show that work goes on.
+using ReadProgress = std::function<void()>;
+
 // A workbook opened for reading: .xlsx/.xlsm (a zip package) read here, .xls (an OLE2
-// compound file) through the pelk-xlsread helper. The format comes from the file's content,
-// never its name. Nothing is ever written to the workbook. Every failure throws
-// WorkbookError; a sheet is used only when it was read completely.
+// compound file) converted to a package by Gnumeric's ssconvert in a child process under
+// limits and then read the same way. The format comes from the file's content, never its
+// name. Nothing is ever written to the workbook. Every failure throws WorkbookError; a sheet
+// is used only when it was read completely.
 class SpreadsheetReader {
 public:
     ~SpreadsheetReader();
     SpreadsheetReader(const SpreadsheetReader &) = delete;
     SpreadsheetReader &operator=(const SpreadsheetReader &) = delete;
 
-    static std::unique_ptr<SpreadsheetReader> open(const QString &path, const ReaderLimits &limits = {});
+    static std::unique_ptr<SpreadsheetReader> open(const QString &path, const ReaderLimits &limits = {},
+                                                   const ReadProgress &progress = {});
     // A zip package held in memory, named for the messages.
     static std::unique_ptr<SpreadsheetReader> openZipBytes(const QByteArray &bytes, const QString &name,
                                                            const ReaderLimits &limits = {});
@@ -75,31 +81,32 @@ public:
     // Worksheets (never chart sheets) in workbook order, from 0.
     int sheetCount() const { return int(m_sheets.size()); }
     QString sheetName(int index) const;
-    // The worksheet of that name in any case, read on first use; nullptr when there is none.
-    const Worksheet *sheet(const QString &name);
+    // The worksheet of that name in any case, read on first use and kept; nullptr when there
+    // is none.
+    const Worksheet *sheet(const QString &name, const ReadProgress &progress = {});
 
     // The message for a file that is neither kind of workbook.
     static QString notWorkbookMessage();
+    // The message for an .xls workbook on a machine without the converter.
+    static QString converterMissingMessage(const QString &name);
 
     class Zip;
 
 private:
     struct SheetEntry {
         QString name;
-        QString part; // zip part; empty for .xls
+        QString part;
         std::unique_ptr<Worksheet> data;
     };
     SpreadsheetReader(const QString &name, const ReaderLimits &limits);
     void openZip();
-    void loadXlsx(SheetEntry &entry, int index);
-    void loadXls(SheetEntry &entry, int index);
-    QByteArray runHelper(int sheetIndex);
-    [[noreturn]] void fail(const QString &reason) const;
+    void loadXlsx(SheetEntry &entry, const ReadProgress &progress);
+    QByteArray convertXls(const ReadProgress &progress);
+    [[noreturn]] void fail(const QString &reason, const QString &detail = {}) const;
 
     QString m_path;
     QString m_name;
     ReaderLimits m_limits;
-    bool m_xls = false;
     std::unique_ptr<Zip> m_zip;
     std::vector<SheetEntry> m_sheets;
     // Shared parts of a package, read when the first sheet is.

@@ -52,14 +52,40 @@ void showControl(QWidget *w, bool on)
 }
 } // namespace
 
-ReaderLimits readerLimits(const common::AppState &st)
+ReadingNotice::ReadingNotice(QWidget *window) : m_window(window) { m_clock.start(); }
+
+ReadingNotice::~ReadingNotice() { delete m_label; }
+
+ReadProgress ReadingNotice::progress()
 {
-    ReaderLimits limits;
-    limits.helperPath = st.AppDir + QStringLiteral("pelk-xlsread");
-    return limits;
+    return [this] { tick(); };
 }
 
-XlChooser::XlChooser(common::AppState &state, QWidget *chooser) : QObject(chooser), st(state)
+void ReadingNotice::tick()
+{
+    constexpr qint64 kQuietMs = 500, kEveryMs = 250;
+    const qint64 now = m_clock.elapsed();
+    if (!m_window || now < kQuietMs || now - m_paintedAt < kEveryMs)
+        return;
+    if (!m_label) {
+        m_label = new QLabel(m_window);
+        m_label->setObjectName(QStringLiteral("lblReading"));
+        m_label->setFrameShape(QFrame::Box);
+        m_label->setAutoFillBackground(true);
+        m_label->setAlignment(Qt::AlignCenter);
+        m_label->setMargin(12);
+    }
+    m_label->setText(QStringLiteral("Reading the workbook... %1 s").arg(now / 1000));
+    m_label->adjustSize();
+    m_label->move((m_window->width() - m_label->width()) / 2, (m_window->height() - m_label->height()) / 2);
+    m_label->show();
+    m_label->raise();
+    m_label->repaint();
+    m_paintedAt = now;
+}
+
+XlChooser::XlChooser(common::AppState &state, QWidget *chooser)
+    : QObject(chooser), st(state), m_books(std::make_shared<WorkbookCache>(state.OpenWorkbook))
 {
     FrameWorkSheet = new QGroupBox(QStringLiteral("WorkSheets"), chooser);
     FrameWorkSheet->setObjectName(QStringLiteral("FrameWorkSheet"));
@@ -205,8 +231,9 @@ bool XlChooser::eventFilter(QObject *watched, QEvent *event)
 void XlChooser::ListWorkSheets(const QString &path)
 {
     common::BusyPointer busy;
+    ReadingNotice notice(FrameWorkSheet->window());
     try {
-        auto reader = SpreadsheetReader::open(path, readerLimits(st));
+        auto reader = m_books->book(path, notice.progress());
         for (int i = 0; i < reader->sheetCount(); ++i)
             lstWorkSheet->addItem(reader->sheetName(i));
     } catch (const WorkbookError &e) {
@@ -238,9 +265,10 @@ void XlChooser::cmdViewFile_Click(const QString &path)
 bool XlChooser::withChosenSheet(const QString &path, const std::function<void(const Worksheet &)> &use)
 {
     common::BusyPointer busy;
+    ReadingNotice notice(FrameWorkSheet->window());
     try {
-        auto reader = SpreadsheetReader::open(path, readerLimits(st));
-        const Worksheet *sheet = reader->sheet(lblWorkSheet->text());
+        auto reader = m_books->book(path, notice.progress());
+        const Worksheet *sheet = reader->sheet(lblWorkSheet->text(), notice.progress());
         if (!sheet)
             throw WorkbookError(noWorksheetMessage(lblWorkSheet->text()));
         use(*sheet);
@@ -325,6 +353,7 @@ SpreadsheetHandOver XlChooser::handOver(const QString &path) const
         if (lstWorkSheet->item(i)->isSelected())
             h.sheets << lstWorkSheet->item(i)->text();
     h.path = path;
+    h.books = m_books;
     return h;
 }
 

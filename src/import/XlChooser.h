@@ -1,11 +1,14 @@
 #pragma once
 
 #include "import/SpreadsheetImport.h"
+#include "import/WorkbookCache.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QGroupBox;
 class QLabel;
@@ -21,8 +24,23 @@ struct AppState;
 
 namespace import {
 
-// The reader's limits in this program: the .xls helper in the program folder.
-ReaderLimits readerLimits(const common::AppState &st);
+// Shows over a window that a workbook is being read, once the reading has gone on for a
+// moment. It paints at once, without letting window events run.
+class ReadingNotice {
+public:
+    explicit ReadingNotice(QWidget *window);
+    ~ReadingNotice();
+    ReadingNotice(const ReadingNotice &) = delete;
+    ReadingNotice &operator=(const ReadingNotice &) = delete;
+    ReadProgress progress();
+
+private:
+    void tick();
+    QWidget *m_window;
+    QLabel *m_label = nullptr;
+    QElapsedTimer m_clock;
+    qint64 m_paintedAt = 0;
+};
 
 // The import chooser's worksheet area and preview for spreadsheet workbooks. The controls
 // are children of the chooser window, placed in its coordinates.
@@ -80,6 +98,8 @@ private:
 
     common::AppState &st;
     quint8 m_firstColumn = 1;
+    // The workbook as read for this import; Accept hands it on to the import dialog.
+    std::shared_ptr<WorkbookCache> m_books;
 };
 
 } // namespace import

@@ -55,6 +55,8 @@ QString text(const common::db::Recordset &rs, const char *column)
 frmImport::frmImport(common::AppState &state, const ImportRequest &request, QWidget *parent)
     : QWidget(parent, Qt::Window), st(state), m_req(request)
 {
+    if (!m_req.workbook.books)
+        m_req.workbook.books = std::make_shared<WorkbookCache>(st.OpenWorkbook);
     setObjectName(QStringLiteral("frmImport"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -462,9 +464,10 @@ void frmImport::DsplExcel()
     Measurement m;
     try {
         common::BusyPointer busy;
-        auto book = SpreadsheetReader::open(m_req.workbook.path, readerLimits(st));
+        ReadingNotice notice(this);
+        auto book = m_req.workbook.books->book(m_req.workbook.path, notice.progress());
         const platform::PrinterTextMeasure measure(st.AppDir, currentFont());
-        m = measureCells(chosenSheets(*book, m_req.workbook), m_req.workbook,
+        m = measureCells(chosenSheets(*book, m_req.workbook, notice.progress()), m_req.workbook,
                          [&measure](const QString &t) { return measure.widthTwips(t); });
     } catch (const WorkbookError &e) {
         st.ui.messageBox(e.message());
@@ -834,8 +837,9 @@ void frmImport::cmdImp_Click()
     if (m_req.type == kWorkbook) {
         try {
             common::BusyPointer busy;
-            m_book = SpreadsheetReader::open(m_req.workbook.path, readerLimits(st));
-            sheets = chosenSheets(*m_book, m_req.workbook);
+            ReadingNotice notice(this);
+            m_book = m_req.workbook.books->book(m_req.workbook.path, notice.progress());
+            sheets = chosenSheets(*m_book, m_req.workbook, notice.progress());
         } catch (const WorkbookError &e) {
             m_book.reset();
             st.ui.messageBox(e.message());

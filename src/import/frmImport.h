@@ -149,8 +149,8 @@ private:
     common::SetHeader m_storedHeader;
     common::SetHeader m_header;
     TextLayout m_layout;
-    // The workbook read by one press of Import, for its measuring pass and its markers.
-    std::unique_ptr<SpreadsheetReader> m_book;
+    // The workbook one press of Import measures and writes, held while it runs.
+    std::shared_ptr<SpreadsheetReader> m_book;
     std::unique_ptr<XmtFile> m_xmt;
     XmtScan m_xmtScan;
     XmtSetFacts m_xmtFacts;

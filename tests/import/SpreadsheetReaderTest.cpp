@@ -1,15 +1,18 @@
-// The workbook reader on generated .xlsx packages, the committed .xls fixtures (made by
-// fixtures/make_xls.py) and damaged files of both kinds.
+// The workbook reader on generated .xlsx packages, the committed .xls fixture (made by
+// fixtures/make_xls.sh) and damaged files of both kinds.
 #include "WorkbookFiles.h"
 
 #include "import/SpreadsheetReader.h"
-#include "import/XlsStream.h"
+#include "import/WorkbookCache.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/resource.h>
 #include <xlsxwriter.h>
 
@@ -20,14 +23,6 @@ using import::WorkbookError;
 namespace {
 
 const QString FixtureDir = QStringLiteral(PELK_IMPORT_FIXTURES);
-const QString HelperPath = QStringLiteral(PELK_PROGRAM_DIR "/pelk-xlsread");
-
-import::ReaderLimits limits()
-{
-    import::ReaderLimits l;
-    l.helperPath = HelperPath;
-    return l;
-}
 
 QString messageOf(const std::function<void()> &call)
 {
@@ -107,7 +102,7 @@ protected:
 
 TEST_F(ReaderTest, GeneratedWorkbookGivesWorksheetsInOrderAndCellTexts)
 {
-    auto reader = SpreadsheetReader::open(makeBook(), limits());
+    auto reader = SpreadsheetReader::open(makeBook());
     ASSERT_EQ(reader->sheetCount(), 2); // the chart sheet is not a worksheet
     EXPECT_EQ(reader->sheetName(0), "Data");
     EXPECT_EQ(reader->sheetName(1), "Second");
@@ -150,7 +145,7 @@ TEST_F(ReaderTest, InlineStringsAndThirtyColumns)
     QFile raw(path);
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
 
-    auto reader = SpreadsheetReader::open(path, limits());
+    auto reader = SpreadsheetReader::open(path);
     const import::Worksheet *sheet = reader->sheet("Wide");
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->usedRows(), 1);
@@ -172,7 +167,7 @@ TEST_F(ReaderTest, HandWrittenCellKinds)
     const QByteArray styles = "<numFmts><numFmt numFmtId=\"164\" formatCode=\"&quot;day&quot; 0.0\"/></numFmts>"
                               "<cellStyleXfs><xf numFmtId=\"14\"/></cellStyleXfs>"
                               "<cellXfs><xf numFmtId=\"164\"/><xf numFmtId=\"22\"/><xf numFmtId=\"21\"/></cellXfs>";
-    auto reader = SpreadsheetReader::openZipBytes(zipPackage(workbookParts({rows}, strings, styles)), "kinds.xlsx", limits());
+    auto reader = SpreadsheetReader::openZipBytes(zipPackage(workbookParts({rows}, strings, styles)), "kinds.xlsx");
     const import::Worksheet *sheet = reader->sheet("Sheet1");
     ASSERT_NE(sheet, nullptr);
     // Error cells read as empty but hold a value, so F3 widens the used range.
@@ -208,7 +203,7 @@ const std::vector<Malformed> &malformedTable()
              const QByteArray whole = zipPackage(workbookParts({"<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"}));
              return whole.left(whole.size() / 2);
          },
-         "The workbook truncated.xlsx cannot be read: it is not a valid zip package"},
+         "The workbook truncated.xlsx cannot be read: it is damaged"},
         {"crc.xlsx",
          [] {
              auto parts = workbookParts({"<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"});
@@ -217,7 +212,7 @@ const std::vector<Malformed> &malformedTable()
                      e.claimedCrc = 0x12345678;
              return zipPackage(parts);
          },
-         "The workbook crc.xlsx cannot be read: the part xl/worksheets/sheet1.xml is damaged (CRC error)"},
+         "The workbook crc.xlsx cannot be read: it is damaged"},
         {"doctype.xlsx",
          [] {
              auto parts = workbookParts({});
@@ -232,7 +227,7 @@ const std::vector<Malformed> &malformedTable()
         {"rowbeyond.xlsx", [] { return zipPackage(workbookParts({"<row r=\"1048577\"><c><v>1</v></c></row>"})); },
          "The workbook rowbeyond.xlsx cannot be read: a row number is wrong: 1048577"},
         {"notxml.xlsx", [] { return zipPackage(workbookParts({"<row><c><v>1</v></row>"})); },
-         "The workbook notxml.xlsx cannot be read: the part xl/worksheets/sheet1.xml is not well-formed XML"},
+         "The workbook notxml.xlsx cannot be read: it is damaged"},
         {"nosheet.xlsx",
          [] {
              auto parts = workbookParts({"<row/>"});
@@ -256,12 +251,37 @@ TEST_F(ReaderTest, MalformedPackagesAreRefusedWithTheirMessage)
         SCOPED_TRACE(m.name);
         const QString path = writeFile(dir, m.name, m.bytes());
         const QString message = messageOf([&] {
-            auto reader = SpreadsheetReader::open(path, limits());
+            auto reader = SpreadsheetReader::open(path);
             for (int i = 0; i < reader->sheetCount(); ++i)
                 reader->sheet(reader->sheetName(i));
         });
         EXPECT_TRUE(message.startsWith(QString::fromUtf8(m.message))) << message.toStdString();
     }
+}
+
+QStringList logged;
+
+// What a library said about a damaged package goes to the log, never into the message.
+TEST_F(ReaderTest, LibraryTextsGoToTheLogOnly)
+{
+    const std::map<std::string, QString> said{{"truncated.xlsx", "not a valid zip package"}, {"crc.xlsx", "CRC error"},
+                                              {"notxml.xlsx", "mismatched tag"}};
+    logged.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) { logged << m; });
+    for (const Malformed &m : malformedTable()) {
+        const auto it = said.find(m.name);
+        if (it == said.end())
+            continue;
+        SCOPED_TRACE(m.name);
+        logged.clear();
+        const QString path = writeFile(dir, m.name, m.bytes());
+        const QString message = messageOf([&] { SpreadsheetReader::open(path)->sheet("Sheet1"); });
+        EXPECT_EQ(message, QString("The workbook %1 cannot be read: it is damaged").arg(m.name));
+        ASSERT_EQ(logged.size(), 1);
+        EXPECT_TRUE(logged[0].contains(path) && logged[0].contains(it->second)) << logged[0].toStdString();
+    }
+    qInstallMessageHandler(previous);
 }
 
 long peakKilobytes()
@@ -284,7 +304,7 @@ TEST_F(ReaderTest, PartInflatingToOneGibibyteIsRefusedAtTheCapInLittleMemory)
     const QString path = writeFile(dir, "bomb.xlsx", package);
 
     const long before = peakKilobytes();
-    auto reader = SpreadsheetReader::open(path, limits());
+    auto reader = SpreadsheetReader::open(path);
     EXPECT_EQ(messageOf([&] { reader->sheet("Sheet1"); }),
               "The workbook bomb.xlsx cannot be read: the part xl/worksheets/sheet1.xml is larger than 256 MB");
     EXPECT_LT(peakKilobytes() - before, 50 * 1024);
@@ -297,7 +317,7 @@ TEST_F(ReaderTest, SizeHeadersAreNotBelieved)
         auto parts = workbookParts({"<row r=\"1\"><c r=\"B1\"><v>7</v></c></row>"});
         for (ZipEntry &e : parts)
             e.claimedSize = claimed;
-        auto reader = SpreadsheetReader::openZipBytes(zipPackage(parts), "lying.xlsx", limits());
+        auto reader = SpreadsheetReader::openZipBytes(zipPackage(parts), "lying.xlsx");
         const import::Worksheet *sheet = reader->sheet("Sheet1");
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(sheet->cellText(1, 2), "7");
@@ -306,7 +326,7 @@ TEST_F(ReaderTest, SizeHeadersAreNotBelieved)
 
 TEST_F(ReaderTest, WorkbookCapCountsEveryPartRead)
 {
-    import::ReaderLimits small = limits();
+    import::ReaderLimits small;
     small.workbookBytes = 2000;
     QByteArray rows;
     for (int r = 1; r <= 40; ++r)
@@ -315,7 +335,7 @@ TEST_F(ReaderTest, WorkbookCapCountsEveryPartRead)
                   SpreadsheetReader::openZipBytes(zipPackage(workbookParts({rows})), "big.xlsx", small)->sheet("Sheet1");
               }),
               "The workbook big.xlsx cannot be read: the workbook is larger than 0 MB");
-    small = limits();
+    small = {};
     small.storedCells = 39;
     EXPECT_EQ(messageOf([&] {
                   SpreadsheetReader::openZipBytes(zipPackage(workbookParts({rows})), "many.xlsx", small)->sheet("Sheet1");
@@ -323,82 +343,172 @@ TEST_F(ReaderTest, WorkbookCapCountsEveryPartRead)
               "The workbook many.xlsx cannot be read: the worksheet has more than 39 cells");
 }
 
-TEST_F(ReaderTest, XlsFixturesThroughTheHelper)
+TEST_F(ReaderTest, WorkbookIsReadAgainOnlyWhenTheFileChanged)
 {
-    auto reader = SpreadsheetReader::open(FixtureDir + "/two-sheets.xls", limits());
+    const QString first = writeFile(dir, "first.xlsx", bookPackage({{"A1"}}));
+    const QString second = writeFile(dir, "second.xlsx", bookPackage({{"B1"}}));
+    QStringList opened;
+    import::WorkbookCache cache([&opened](const QString &path, const import::ReadProgress &) {
+        opened << QFileInfo(path).fileName();
+        return SpreadsheetReader::open(path);
+    });
+    auto book = cache.book(first);
+    const import::Worksheet *sheet = book->sheet("Sheet1");
+    EXPECT_EQ(cache.book(first), book);
+    EXPECT_EQ(cache.book(first)->sheet("Sheet1"), sheet) << "the parsed sheet is kept";
+    EXPECT_EQ(opened, QStringList{"first.xlsx"});
+
+    // Another file, then the same size written anew with a later time, then another size.
+    EXPECT_EQ(cache.book(second)->sheet("Sheet1")->cellText(1, 1), "B1");
+    EXPECT_EQ(cache.book(first)->sheet("Sheet1")->cellText(1, 1), "A1");
+    writeFile(dir, "first.xlsx", bookPackage({{"C1"}}));
+    QFile touched(first);
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    touched.close();
+    EXPECT_EQ(cache.book(first)->sheet("Sheet1")->cellText(1, 1), "C1");
+    writeFile(dir, "first.xlsx", bookPackage({{"Longer text"}}));
+    EXPECT_EQ(cache.book(first)->sheet("Sheet1")->cellText(1, 1), "Longer text");
+    EXPECT_EQ(opened, (QStringList{"first.xlsx", "second.xlsx", "first.xlsx", "first.xlsx", "first.xlsx"}));
+    // A holder keeps its reading after the cache moved on.
+    EXPECT_EQ(sheet->cellText(1, 1), "A1");
+}
+
+TEST_F(ReaderTest, LongSheetReadReportsProgress)
+{
+    QStringList rows;
+    for (int r = 1; r <= 5000; ++r)
+        rows << QString("Marker text %1|%1").arg(r);
+    const QString path = writeFile(dir, "long.xlsx", bookPackage({rows}));
+    auto reader = SpreadsheetReader::open(path);
+    int ticks = 0;
+    ASSERT_NE(reader->sheet("Sheet1", [&ticks] { ++ticks; }), nullptr);
+    EXPECT_GE(ticks, 3);
+}
+
+TEST_F(ReaderTest, XlsFixtureThroughTheConverterCellByCell)
+{
+    auto reader = SpreadsheetReader::open(FixtureDir + "/two-sheets.xls");
     ASSERT_EQ(reader->sheetCount(), 2);
     EXPECT_EQ(reader->sheetName(0), "Data");
     EXPECT_EQ(reader->sheetName(1), "Other Sheet");
     const import::Worksheet *data = reader->sheet("data");
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->usedRows(), 7);
+    // The formatted cell at G10 holds no value and does not count.
+    EXPECT_EQ(data->usedRows(), 8);
     EXPECT_EQ(data->usedColumns(), 5);
-    // The .xls library gives booleans as 1 and formulas empty.
-    EXPECT_EQ(rowsOf(*data).mid(4), (QStringList{"||W101|12|2.5", "||W102 Ä|1E+20|1", "||2024-03-05|2024-03-05 14:30:15|"}));
+    // Formula results come in as stored: a number (E7) and a text built from cells (C8).
+    EXPECT_EQ(rowsOf(*data).mid(4), (QStringList{"||W101|12|2.5", "||W102 Ä|1E+20|True",
+                                                 "||2024-03-05|2024-03-05 14:30:15|24", "||W101-12||"}));
     const import::Worksheet *other = reader->sheet("OTHER SHEET");
     ASSERT_NE(other, nullptr);
-    EXPECT_EQ(rowsOf(*other), (QStringList{"O1", "O2", "O3"}));
-
-    auto wide = SpreadsheetReader::open(FixtureDir + "/wide.xls", limits());
-    const import::Worksheet *sheet = wide->sheet("Wide");
-    ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->usedColumns(), 30);
-    EXPECT_EQ(sheet->cellText(1, 30), "c30");
+    EXPECT_EQ(other->usedColumns(), 30);
+    EXPECT_EQ(rowsOf(*other).mid(0, 3), (QStringList{"O1" + QString(29, u'|'), "O2" + QString(29, u'|'), "O3" + QString(29, u'|')}));
+    EXPECT_EQ(other->cellText(5, 1), "c1");
+    EXPECT_EQ(other->cellText(5, 30), "c30");
 }
 
-// Stand-ins for the helper: a shell script in its place.
-QString stubHelper(const QTemporaryDir &dir, const QString &name, const QByteArray &body)
+// The fixture with its first WRITEACCESS record turned into a FILEPASS record: the workbook
+// says it is encrypted.
+QByteArray lockedXls()
+{
+    QFile fixture(FixtureDir + "/two-sheets.xls");
+    EXPECT_TRUE(fixture.open(QIODevice::ReadOnly));
+    QByteArray bytes = fixture.readAll();
+    const qsizetype at = bytes.indexOf(QByteArray("\x5C\x00\x70\x00", 4));
+    EXPECT_GT(at, 0);
+    QByteArray filePass("\x2F\x00\x36\x00\x01\x00\x01\x00\x01\x00", 10);
+    filePass += QByteArray(48, '\x11');
+    filePass += QByteArray("\x5C\x00\x36\x00", 4) + QByteArray(54, ' ');
+    bytes.replace(at, filePass.size(), filePass);
+    return bytes;
+}
+
+TEST_F(ReaderTest, DamagedAndProtectedCompoundFilesThroughTheConverter)
+{
+    const QByteArray ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    const QString damaged = writeFile(dir, "damaged.xls", ole + QByteArray(2000, '\x5A'));
+    EXPECT_EQ(messageOf([&] { SpreadsheetReader::open(damaged); }),
+              "The workbook damaged.xls cannot be read: it is damaged or is not an .xls workbook");
+    const QString locked = writeFile(dir, "locked.xls", lockedXls());
+    EXPECT_EQ(messageOf([&] { SpreadsheetReader::open(locked); }), "The workbook locked.xls is protected by a password");
+    // A package saved with a password is a compound file holding an encrypted package.
+    QByteArray encrypted = ole + QByteArray(1000, '\0');
+    encrypted += QByteArray::fromRawData("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
+    const QString lockedPackage = writeFile(dir, "locked.xlsx", encrypted + QByteArray(1000, '\0'));
+    EXPECT_EQ(messageOf([&] { SpreadsheetReader::open(lockedPackage); }), "The workbook locked.xlsx is protected by a password");
+}
+
+// A stand-in for the converter: a shell script in its place, called with its four arguments.
+QString stubConverter(const QTemporaryDir &dir, const QString &name, const QByteArray &body)
 {
     const QString path = writeFile(dir, name, "#!/bin/sh\n" + body + "\n");
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
 }
 
-TEST_F(ReaderTest, HelperFailuresBecomeMessages)
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QByteArray &value) : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv() { m_had ? void(qputenv(m_name, m_old)) : void(qunsetenv(m_name)); }
+
+private:
+    const char *m_name;
+    QByteArray m_old;
+    bool m_had;
+};
+
+TEST_F(ReaderTest, ConverterFailuresBecomeMessagesAndLeaveNoFiles)
 {
-    const QByteArray ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    const QString xls = writeFile(dir, "old.xls", ole + QByteArray(504, '\0'));
+    const QString xls = dir.filePath("old.xls");
+    ASSERT_TRUE(QFile::copy(FixtureDir + "/two-sheets.xls", xls));
     struct Case {
         const char *script;
         int wallMs;
-        std::int64_t outputBytes;
         const char *message;
     };
     const Case cases[] = {
-        {"kill -SEGV $$", 60000, 1 << 20, "The workbook old.xls cannot be read: the program that reads .xls workbooks stopped unexpectedly"},
-        {"exec sleep 60", 300, 1 << 20, "The workbook old.xls cannot be read: reading took too long"},
-        {"printf 'garbage'", 60000, 1 << 20, "The workbook old.xls cannot be read: the reading program gave no workbook data"},
-        {"printf 'PELKXLS1N\\001\\000\\000\\000A'", 60000, 1 << 20, "The workbook old.xls cannot be read: the workbook data ends early"},
-        {"exec yes", 60000, 1 << 20, "The workbook old.xls cannot be read: the workbook holds too much data"},
-        {"printf 'PELKXLS1E'; exit 3", 60000, 1 << 20, "The workbook old.xls cannot be read: the program that reads .xls workbooks failed"},
-        {"printf 'PELKXLS1P'", 60000, 1 << 20, "The workbook old.xls is protected by a password"},
+        {"kill -SEGV $$", 60000, "The workbook old.xls cannot be read: it is damaged or too large to read"},
+        {"exec sleep 60", 300, "The workbook old.xls cannot be read: it took too long to read"},
+        {"head -c 3000000 /dev/zero > \"$4\"", 60000, "The workbook old.xls cannot be read: the workbook holds too much data"},
+        {"echo 'E Unsupported file format' >&2; exit 1", 60000,
+         "The workbook old.xls cannot be read: it is damaged or is not an .xls workbook"},
+        {"exit 0", 60000, "The workbook old.xls cannot be read: it is damaged or is not an .xls workbook"},
+        {"printf 'PK\\003\\004 not a package' > \"$4\"", 60000, "The workbook old.xls cannot be read: it is damaged"},
     };
+    // Every temporary folder of the conversions is made here, and must be gone after each.
+    QTemporaryDir temporary;
+    ScopedEnv tmpdir("TMPDIR", QFile::encodeName(temporary.path()));
     int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.script);
-        import::ReaderLimits l = limits();
-        l.helperPath = stubHelper(dir, QString("helper%1").arg(++n), c.script);
-        l.helperWallMilliseconds = c.wallMs;
-        l.helperOutputBytes = c.outputBytes;
+        import::ReaderLimits l;
+        l.converterPath = stubConverter(dir, QString("converter%1").arg(++n), c.script);
+        l.converterWallMilliseconds = c.wallMs;
+        l.converterOutputBytes = 1 << 20;
         EXPECT_EQ(messageOf([&] { SpreadsheetReader::open(xls, l); }), c.message);
+        EXPECT_TRUE(QDir(temporary.path()).isEmpty());
     }
-    import::ReaderLimits missing = limits();
-    missing.helperPath = dir.filePath("absent");
-    EXPECT_EQ(messageOf([&] { SpreadsheetReader::open(xls, missing); }),
-              "The workbook old.xls cannot be read: the program that reads .xls workbooks is missing");
+    auto reader = SpreadsheetReader::open(xls);
+    EXPECT_EQ(reader->sheetCount(), 2);
+    EXPECT_TRUE(QDir(temporary.path()).isEmpty());
 }
 
-TEST_F(ReaderTest, DamagedAndProtectedCompoundFilesThroughTheRealHelper)
+TEST_F(ReaderTest, WithoutTheConverterTheMessageNamesThePackage)
 {
-    const QByteArray ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    const QString damaged = writeFile(dir, "damaged.xls", ole + QByteArray(2000, '\x5A'));
-    EXPECT_TRUE(messageOf([&] { SpreadsheetReader::open(damaged, limits()); })
-                    .startsWith("The workbook damaged.xls cannot be read: the workbook's contents are damaged"));
-    // A package saved with a password is a compound file holding an encrypted package.
-    QByteArray encrypted = ole + QByteArray(1000, '\0');
-    encrypted += QByteArray::fromRawData("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
-    const QString locked = writeFile(dir, "locked.xlsx", encrypted + QByteArray(1000, '\0'));
-    EXPECT_EQ(messageOf([&] { SpreadsheetReader::open(locked, limits()); }), "The workbook locked.xlsx is protected by a password");
+    const QString xls = dir.filePath("old.xls");
+    ASSERT_TRUE(QFile::copy(FixtureDir + "/two-sheets.xls", xls));
+    // Only absolute folders of PATH count: a converter in a relative one is never run.
+    QTemporaryDir relative(QDir::currentPath() + "/convXXXXXX");
+    stubConverter(relative, "ssconvert", "exit 0");
+    ScopedEnv path("PATH", "/nonexistent:" + QFile::encodeName(QDir::current().relativeFilePath(relative.path())));
+    EXPECT_EQ(messageOf([&] { SpreadsheetReader::open(xls); }),
+              "The workbook old.xls cannot be read: the reader for .xls workbooks is not installed on this computer. "
+              "Please install the package gnumeric and try again.");
 }
 
 } // namespace

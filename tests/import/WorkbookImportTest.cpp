@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -40,9 +41,6 @@ protected:
         f.makeDatabase(true);
         f.copyShipped(platform::kResidentFontsFile);
         f.installInto(st);
-        // The helper comes from the built program folder.
-        ASSERT_TRUE(QFile::copy(PELK_PROGRAM_DIR "/pelk-xlsread", f.path("pelk-xlsread")));
-        QFile::setPermissions(f.path("pelk-xlsread"), QFile::ReadOwner | QFile::ExeOwner);
         ASSERT_TRUE(QDir().mkpath(f.path("books")));
         registerImportWindows(st.windows);
     }
@@ -175,6 +173,42 @@ TEST_F(WorkbookImportTest, ChooserListsTheWorksheetsAndHandsThemOver)
     frmImport *d = c->dialog();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->lblOLines->text(), " No. of lines: 1");
+}
+
+// The chooser's list, its preview and its Accept check, the dialog's load and the import run
+// all use one reading of the workbook.
+TEST_F(WorkbookImportTest, OneReadingServesTheWholeImport)
+{
+    f.writeSettings({{"DexpPth", f.path("books")}, {"First_Column", 1}, {"DProd", 68}, {"DPoint", 10}, {"DFont", "Arial"}});
+    book({{"W1|x", "W2|y"}});
+    int opened = 0;
+    st.OpenWorkbook = [&opened](const QString &path, const ReadProgress &progress) {
+        ++opened;
+        return SpreadsheetReader::open(path, {}, progress);
+    };
+    auto *c = static_cast<frmImp *>(st.windows.show(st, "frmImp",
+                                                     {{"caption", "Excel worksheet import"}, {"filimp", "*.xls?"},
+                                                      {"txtPattern", "*.xls?"}, {"lblType", "4"}}));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c));
+    ASSERT_TRUE(c->picker->clickFile("list.xlsx"));
+    emit c->picker->fileDoubleClicked();
+    ASSERT_EQ(c->xl->lstWorkSheet->count(), 1);
+    c->cmdViewFile->click();
+    EXPECT_EQ(c->xl->MSFlexGridXl->rowCount(), 2);
+    c->cmdAcpt->click();
+    frmImport *d = c->dialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->lblOLines->text(), " No. of lines: 2");
+    // Activation measures again, from the same reading.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    QCoreApplication::sendPostedEvents();
+    d->txtsetNme->setText("once");
+    d->txtLines->setText("2");
+    ui.answer();
+    d->cmdImp_Click();
+    EXPECT_EQ(ui.boxes.back().text, common::LangMsg(st, 328));
+    EXPECT_EQ(markers("once", 2).size(), 2u);
+    EXPECT_EQ(opened, 1);
 }
 
 } // namespace

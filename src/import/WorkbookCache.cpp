@@ -1,0 +1,32 @@
+#include "import/WorkbookCache.h"
+
+#include <QFileInfo>
+
+namespace import {
+
+WorkbookCache::WorkbookCache(Opener open) : m_open(std::move(open))
+{
+    if (!m_open)
+        m_open = [](const QString &path, const ReadProgress &progress) {
+            return SpreadsheetReader::open(path, ReaderLimits{}, progress);
+        };
+}
+
+std::shared_ptr<SpreadsheetReader> WorkbookCache::book(const QString &path, const ReadProgress &progress)
+{
+    // Taken before the reading, so that a change made during it shows at the next call.
+    const QFileInfo info(path);
+    const qint64 size = info.size();
+    const QDateTime modified = info.lastModified();
+    if (m_reader && path == m_path && size == m_size && modified == m_modified)
+        return m_reader;
+    m_reader.reset();
+    std::shared_ptr<SpreadsheetReader> reader = m_open(path, progress);
+    m_path = path;
+    m_size = size;
+    m_modified = modified;
+    m_reader = reader;
+    return reader;
+}
+
+} // namespace import
