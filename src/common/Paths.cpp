@@ -4,7 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QStringView>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace common::paths {
 
@@ -82,6 +88,92 @@ bool sameFile(const QString &a, const QString &b)
     if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+namespace {
+
+bool sameLetter(QChar a, QChar b) { return a == b || a.toCaseFolded() == b.toCaseFolded(); }
+
+// "*" and "?" in the usual way, letters compared regardless of case.
+bool globMatch(QStringView name, QStringView pattern)
+{
+    qsizetype n = 0, p = 0, starP = -1, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == QLatin1Char('*')) {
+            starP = p++;
+            starN = n;
+        } else if (p < pattern.size() && (pattern[p] == QLatin1Char('?') || sameLetter(pattern[p], name[n]))) {
+            ++p;
+            ++n;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == QLatin1Char('*'))
+        ++p;
+    return p == pattern.size();
+}
+
+bool matchesOne(QStringView name, QStringView pattern)
+{
+    if (pattern == QLatin1String("*.*"))
+        return true;
+    qsizetype tail = 0;
+    while (tail < pattern.size() && pattern[pattern.size() - 1 - tail] == QLatin1Char('?'))
+        ++tail;
+    const QStringView core = pattern.left(pattern.size() - tail);
+    // Each trailing "?" takes one character or none: up to tail characters end the name.
+    for (qsizetype used = 0; used <= tail && used <= name.size(); ++used)
+        if (globMatch(name.left(name.size() - used), core))
+            return true;
+    const qsizetype dot = pattern.size() - 4;
+    if (tail == 0 && dot >= 0 && pattern[dot] == QLatin1Char('.')) {
+        const QStringView ext = pattern.mid(dot + 1);
+        const bool plain = std::none_of(ext.begin(), ext.end(),
+                                        [](QChar c) { return c == QLatin1Char('*') || c == QLatin1Char('?'); });
+        const qsizetype nameDot = name.lastIndexOf(QLatin1Char('.'));
+        if (plain && nameDot >= 0 && name.size() - nameDot - 1 > 3 &&
+            name.mid(nameDot + 1, 3).compare(ext, Qt::CaseInsensitive) == 0)
+            return globMatch(name.left(nameDot), pattern.left(dot));
+    }
+    return false;
+}
+
+} // namespace
+
+bool matchesFilePattern(const QString &name, const QString &patterns)
+{
+    for (QStringView p : QStringView(patterns).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!p.trimmed().isEmpty() && matchesOne(name, p.trimmed()))
+            return true;
+    return false;
+}
+
+QStringList filesMatching(const QString &folder, const QString &patterns)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    names.removeIf([&](const QString &n) { return !matchesFilePattern(n, patterns); });
+    return names;
+}
+
+bool openRegularFile(QFile &file, const QString &path)
+{
+    int fd;
+    do
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    struct stat sb {};
+    // Reads of a regular file never wait, so the non-blocking flag can stay.
+    if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode) || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
 }
 
 } // namespace common::paths

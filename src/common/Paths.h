@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+class QFile;
 
 namespace common::paths {
 
@@ -34,5 +37,20 @@ bool isPlainName(const QString &name);
 // Both paths exist and name one file or folder: the same device and inode, so symlinks,
 // bind mounts, "." parts and a trailing separator do not hide it.
 bool sameFile(const QString &a, const QString &b);
+
+// Whether a file name matches a file list's pattern as the lists of the system's original
+// platform match: letter case ignored, "*" any run of characters, "?" one character, each "?"
+// of a run ending the pattern zero or one, "*.*" every name, and a pattern ending in "." and
+// three plain characters also lists names whose extension begins with them and is longer
+// ("*.xls" lists book.xlsx). Several patterns may be separated by ";".
+bool matchesFilePattern(const QString &name, const QString &patterns);
+
+// The files (hidden ones included; no folders, pipes or devices) of folder that match
+// patterns, by name regardless of letter case.
+QStringList filesMatching(const QString &folder, const QString &patterns);
+
+// Opens path for reading without ever waiting on it (a pipe or device under a file's name)
+// and keeps it open only when it is a regular file; false otherwise.
+bool openRegularFile(QFile &file, const QString &path);
 
 } // namespace common::paths

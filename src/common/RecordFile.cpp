@@ -371,10 +371,18 @@ RecordWriter &RecordWriter::float64(double v)
 
 RecordWriter &RecordWriter::text(const QString &v, int width)
 {
+    if (width <= 0)
+        return *this;
+    const QStringView kept = QStringView(v).left(width);
     const qsizetype start = m_buf.size();
-    for (QChar c : QStringView(v).left(width))
-        m_buf.append(encodeCp1252(c).value_or('?'));
-    m_buf.append(QByteArray(width - (m_buf.size() - start), ' '));
+    // Written in place: set files hold many records of mostly plain text.
+    m_buf.resize(start + width);
+    char *out = m_buf.data() + start;
+    for (QChar c : kept) {
+        const char16_t u = c.unicode();
+        *out++ = u < 0x80 ? static_cast<char>(u) : encodeCp1252(c).value_or('?');
+    }
+    std::memset(out, ' ', static_cast<size_t>(width - kept.size()));
     return *this;
 }
 

@@ -5,6 +5,7 @@
 #include "common/RecordFile.h"
 
 #include <QtEndian>
+#include <algorithm>
 
 namespace common {
 
@@ -97,6 +98,19 @@ QByteArrayView storedLineText(QByteArrayView record)
     if (n < 0 || 2 + n > record.size())
         throw PelkError(ErrBadRecordLength);
     return record.sliced(2, n);
+}
+
+QString blankControls(const QString &line)
+{
+    const auto control = [](QChar c) { return c.unicode() < 32; };
+    const auto first = std::find_if(line.cbegin(), line.cend(), control);
+    if (first == line.cend())
+        return line;
+    QString out = line;
+    for (qsizetype i = first - line.cbegin(); i < out.size(); ++i)
+        if (control(out.at(i)))
+            out[i] = QLatin1Char(' ');
+    return out;
 }
 
 } // namespace common

@@ -70,6 +70,11 @@ struct MarkerLineRecord {
     static MarkerLineRecord decode(const QByteArray &record);
 };
 
+// A marker line as it is stored from outside text (an import, pasted text): every control
+// character (below 32: tab, line feed, NUL...) a blank, so that no stored line breaks or
+// prints a box. The same string when it holds none.
+QString blankControls(const QString &line);
+
 // The text bytes of a stored marker line record, as decode reads them (59 as there).
 QByteArrayView storedLineText(QByteArrayView record);
 

@@ -3,16 +3,26 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace import {
 
+// Raised by LineReader::next when the reader's progress function stopped the read.
+struct ReadCancelled {};
+
 // Lines of a text file to import. A line ends at a carriage return, a carriage return and line
 // feed, or a line feed alone; the last line needs no end. Each line decodes as UTF-8 when it
 // is valid UTF-8, else as Windows-1252; a UTF-8 byte-order mark at the start is dropped.
+// A line longer than kMaxLineBytes keeps only its first kMaxLineBytes bytes (no layout stores
+// more), and the reading goes on to its end, so that memory stays small whatever the file.
 class LineReader {
 public:
-    // Reads a file; raises PelkError when it cannot be opened.
+    // Room for the most fields a row can give (32767), each longer than a stored line.
+    static constexpr qsizetype kMaxLineBytes = qsizetype(1) << 22;
+
+    // Reads a regular file, never waiting on it; raises PelkError when it cannot be opened or
+    // is a pipe, device or folder.
     explicit LineReader(const QString &path);
     // Reads bytes held in memory.
     explicit LineReader(const QByteArray &bytes);
@@ -24,14 +34,26 @@ public:
     // Back to the first line.
     void rewind();
 
+    // Called as the reading gets on, with the bytes read so far and the file's size; false
+    // stops the read: next() then raises ReadCancelled.
+    using Progress = std::function<bool(qint64 done, qint64 total)>;
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
+
 private:
     bool fill();
+    // The bytes of the line at m_pos to decode, given its length up to its end.
+    qsizetype keptLength(qsizetype length);
 
     std::unique_ptr<QFile> m_file;
     QByteArray m_buf;
     qsizetype m_pos = 0;
+    // The kept length of the line being read once it passed the cap; -1 before.
+    qsizetype m_kept = -1;
+    qint64 m_read = 0;
+    qint64 m_size = 0;
     bool m_eof = false;
     bool m_started = false;
+    Progress m_progress;
 };
 
 // Decodes one line's bytes as LineReader does.

@@ -1,6 +1,7 @@
 #include "import/SpreadsheetImport.h"
 
 #include "common/Numbers.h"
+#include "common/SetRecords.h"
 #include "import/SetWriter.h"
 #include "import/TextLayouts.h"
 
@@ -42,7 +43,7 @@ void forEachMeasuredText(const std::vector<const Worksheet *> &sheets, const Spr
         for (int r = h.firstRow(); r <= sheet->usedRows(); ++r)
             for (int column : columns)
                 if (column > 0)
-                    visit(sheet->cellText(r, column).trimmed());
+                    visit(common::blankControls(sheet->cellText(r, column)).trimmed());
 }
 } // namespace
 

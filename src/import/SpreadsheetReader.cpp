@@ -1,5 +1,6 @@
 #include "import/SpreadsheetReader.h"
 
+#include "common/Paths.h"
 #include "import/CellText.h"
 #include "platform/Programs.h"
 
@@ -620,8 +621,8 @@ QString SpreadsheetReader::sheetName(int index) const
 namespace {
 bool isEncryptedPackage(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!common::paths::openRegularFile(f, path))
         return false;
     static const QByteArray marker = QByteArray::fromRawData("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
     // Directory sectors are small; reading in overlapping pieces keeps memory flat.
@@ -641,9 +642,10 @@ std::unique_ptr<SpreadsheetReader> SpreadsheetReader::open(const QString &path, 
 {
     std::unique_ptr<SpreadsheetReader> reader(new SpreadsheetReader(QFileInfo(path).fileName(), limits));
     reader->m_path = path;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        reader->fail(QStringLiteral("it cannot be opened (%1)").arg(file.errorString()));
+    QFile file;
+    // Never waits on a pipe or device under a workbook's name.
+    if (!common::paths::openRegularFile(file, path))
+        reader->fail(QStringLiteral("it cannot be opened"));
     const QByteArray head = file.read(8);
     file.close();
     try {

@@ -1,11 +1,13 @@
 #include "import/TextLayouts.h"
 
 #include "common/Numbers.h"
+#include "common/SetRecords.h"
 #include "import/LineReader.h"
 #include "import/SetWriter.h"
 
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace import {
 
@@ -182,7 +184,7 @@ QString LineFit::fitStored(const QString &line) const
 QString LineFit::fit(const QString &line) const
 {
     // A cut may end at a blank inside the line; that blank would shift a justified line.
-    QString text = trimBlanks(line);
+    QString text = trimBlanks(common::blankControls(line));
     if (!allFit && !text.isEmpty() && width(text) > labelWidth)
         text = trimBlanks(cutToWidth(text, *this));
     return text.size() > 122 ? trimBlanks(fitStored(text)) : text;
@@ -195,7 +197,7 @@ PreScan ReadImpFil(LineReader &reader, QChar delim)
     while (reader.next(line)) {
         int count = 0;
         for (const QString &piece : line.split(delim)) {
-            QString f = trimBlanks(piece);
+            QString f = trimBlanks(common::blankControls(piece));
             if (f.size() >= 2 && f.front() == QLatin1Char('"') && f.back() == QLatin1Char('"'))
                 f = f.mid(1, f.size() - 2);
             scan.longest = std::max(scan.longest, static_cast<int>(std::min<qsizetype>(f.size(), 32767)));
@@ -209,9 +211,16 @@ PreScan ReadImpFil(LineReader &reader, QChar delim)
 qint32 measureText(const TextLayout &layout, LineReader &reader, const WidthFn &width)
 {
     qint32 widest = 0;
-    auto measure = [&](const QString &text) {
-        if (!text.isEmpty())
-            widest = std::max(widest, static_cast<qint32>(width(text)));
+    // Rows repeat their texts: each distinct text is measured once.
+    std::unordered_map<QString, qint32> measured;
+    auto measure = [&](const QString &field) {
+        const QString text = trimBlanks(common::blankControls(field));
+        if (text.isEmpty())
+            return;
+        const auto [at, fresh] = measured.try_emplace(text, 0);
+        if (fresh)
+            at->second = static_cast<qint32>(width(text));
+        widest = std::max(widest, at->second);
     };
     QString line;
     while (reader.next(line)) {
@@ -319,7 +328,7 @@ bool AsciiOther(const TextLayout &layout, LineReader &reader, MarkerWriter &out,
     while (reader.next(line)) {
         if (progress && !progress(++shown))
             return false;
-        QStringList fields = line.split(QLatin1Char(','));
+        QStringList fields = common::blankControls(line).split(QLatin1Char(','));
         fields = fields.mid(0, 5);
         while (fields.size() < 5)
             fields.append(QString());

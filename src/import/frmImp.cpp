@@ -6,17 +6,19 @@
 #include "common/Errors.h"
 #include "common/MessageTable.h"
 #include "common/Paths.h"
+#include "common/SharedRoutines.h"
 #include "common/Twips.h"
 #include "common/WindowHelpers.h"
 #include "import/ForeignDatabases.h"
 #include "import/LineReader.h"
+#include "import/ScanProgress.h"
 #include "import/frmImport.h"
 #include "sets/FolderPicker.h"
 #include "sets/GetSetRules.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QGroupBox>
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QTreeWidget>
 #include <utility>
 
@@ -125,6 +128,8 @@ void frmImp::layOut()
     placeTwips(DirImp, 7080, 420, 5175, 5940);
     placeTwips(DrivImp, 7080, 6420, 5175, 315);
     lblimpSet = label("lblimpSet", this, 120, 6960, 12255, 255);
+    lblScan = label("lblScan", this, 180, 4020, 3195, 255);
+    lblScan->setVisible(false);
     lblType = label("lblType", this, 0, 0, 0, 0);
     lblType->setVisible(false);
     xl = new XlChooser(st, this);
@@ -255,17 +260,7 @@ void frmImp::Form_Activate()
     }
 }
 
-QStringList frmImp::listFiles(const QString &folder) const
-{
-    QStringList filters;
-    for (const QString &p : m_pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        filters.append(p.trimmed());
-    QDir dir(folder);
-    dir.setNameFilters(filters);
-    dir.setFilter(QDir::Files | QDir::Hidden);
-    dir.setSorting(QDir::Name | QDir::IgnoreCase);
-    return dir.entryList();
-}
+QStringList frmImp::listFiles(const QString &folder) const { return common::paths::filesMatching(folder, m_pattern); }
 
 void frmImp::txtPattern_Change() { setFilePattern(txtPattern->text()); }
 
@@ -280,8 +275,8 @@ void frmImp::setFilePattern(const QString &text)
 
 bool frmImp::fileHasBytes(const QString &path) const
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!common::paths::openRegularFile(f, path))
         return false;
     char c;
     return f.read(&c, 1) == 1;
@@ -289,12 +284,28 @@ bool frmImp::fileHasBytes(const QString &path) const
 
 void frmImp::cmdCan_Click()
 {
+    if (m_scanning) {
+        m_cancelScan = true;
+        return;
+    }
     KeepLoaded = 0;
     close();
 }
 
+void frmImp::closeEvent(QCloseEvent *e)
+{
+    if (m_scanning) {
+        m_cancelScan = m_closeAfterScan = true;
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
+}
+
 void frmImp::cmdAcpt_Click()
 {
+    if (m_scanning)
+        return;
     if (!m_fileChosen) {
         st.ui.messageBox(kNoFileChosen);
         return;
@@ -319,14 +330,38 @@ void frmImp::cmdAcpt_Click()
         request.copiesField = chkCopies->isChecked();
         const QString scores = txtScores->text().trimmed();
         request.scores = scores.isEmpty() ? QStringLiteral("0") : txtScores->text();
+        enum class Scan { Done, Refused, Stopped, NoMemory } outcome = Scan::Done;
+        common::RunLock locked;
+        locked.lock({cmdAcpt, filimp, DirImp, DrivImp, framCom, framLine, txtPattern});
+        m_scanning = true;
+        m_cancelScan = m_closeAfterScan = false;
         try {
+            ScanProgress shown(lblScan, m_cancelScan);
             LineReader reader(path);
+            reader.setProgress(shown.function());
             request.scan = ReadImpFil(reader, request.delim);
         } catch (const common::PelkError &) {
-            st.ui.messageBox(LangMsg(st, 311));
-            filimp->setFocus();
+            outcome = Scan::Refused;
+        } catch (const ReadCancelled &) {
+            outcome = Scan::Stopped;
+        } catch (const std::bad_alloc &) {
+            outcome = Scan::NoMemory;
+        }
+        m_scanning = false;
+        lblScan->setVisible(false);
+        locked.unlock();
+        if (std::exchange(m_closeAfterScan, false)) {
+            QTimer::singleShot(0, this, &QWidget::close);
             return;
         }
+        if (outcome == Scan::Refused) {
+            st.ui.messageBox(LangMsg(st, 311));
+            filimp->setFocus();
+        } else if (outcome == Scan::NoMemory) {
+            common::ShowErrorBox(st, common::PelkError(common::ErrOutOfMemory));
+        }
+        if (outcome != Scan::Done)
+            return;
         st.LabLines = static_cast<qint16>(request.scan.fields);
     } else if (code == kWorkbook) {
         if (!xl->checkForAccept(path, filimp))
@@ -334,7 +369,14 @@ void frmImp::cmdAcpt_Click()
         request.workbook = xl->handOver(path);
     }
     KeepLoaded = -1;
-    auto *dlg = new frmImport(st, request);
+    frmImport *dlg = nullptr;
+    try {
+        dlg = new frmImport(st, request);
+    } catch (const std::bad_alloc &) {
+        KeepLoaded = 0;
+        common::ShowErrorBox(st, common::PelkError(common::ErrOutOfMemory));
+        return;
+    }
     m_dialog = dlg;
     if (dlg->closedAtLoad()) {
         KeepLoaded = 0;

@@ -49,6 +49,8 @@ public:
     QTreeWidget *DirImp;
     QListWidget *filimp;
     QLabel *lblName, *lblDir, *lblPattern, *lblimpSet, *lblType, *lblScores;
+    // How much of a delimited file the pre-scan has read; shown only while it runs.
+    QLabel *lblScan;
     QLineEdit *txtPattern, *txtScores;
     QGroupBox *framCom, *framLine;
     QRadioButton *Optcom[3];
@@ -62,6 +64,7 @@ public:
 
 protected:
     bool event(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     void layOut();
@@ -80,6 +83,8 @@ private:
     void showStoredFolder(const QString &stored);
     QPointer<QWidget> m_dialog;
     bool m_lostToBox = false;
+    // While the pre-scan runs, Cancel and closing stop it; the chooser closes once it stopped.
+    bool m_scanning = false, m_cancelScan = false, m_closeAfterScan = false;
 };
 
 // Registers "frmImp" with its presets.

@@ -9,6 +9,7 @@
 #include "common/Twips.h"
 #include "common/WindowHelpers.h"
 #include "import/LineReader.h"
+#include "import/ScanProgress.h"
 #include "import/SetWriter.h"
 #include "import/XlChooser.h"
 #include "platform/PrinterFonts.h"
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QTimer>
 #include <algorithm>
@@ -44,7 +46,6 @@ using common::rtrimmed;
 namespace {
 constexpr int kHelpTopic = 14;
 constexpr int kLandscapeLength = 5040;
-constexpr qint64 kEventsEveryMs = 50;
 
 QString text(const common::db::Recordset &rs, const char *column)
 {
@@ -854,11 +855,27 @@ void frmImport::cmdImp_Click()
             if (m_req.type == kWorkbook) {
                 widest = measureCells(sheets, m_req.workbook, width).widest;
             } else {
+                // A long pass shows how far it got and stops at Cancel, as the writing does.
+                ImpRunning = -1;
+                lblWait->setVisible(true);
+                const auto passEnds = qScopeGuard([this] {
+                    ImpRunning = 0;
+                    lblWait->setVisible(false);
+                    lblView->setVisible(false);
+                });
+                ScanProgress shown(lblView, m_cancel);
                 LineReader reader(m_req.path);
+                reader.setProgress(shown.function());
                 widest = measureText(m_layout, reader, width);
             }
         } catch (const PelkError &e) {
             common::ShowErrorBox(st, e);
+            return;
+        } catch (const ReadCancelled &) {
+            close();
+            return;
+        } catch (const std::bad_alloc &) {
+            common::ShowErrorBox(st, PelkError(common::ErrOutOfMemory));
             return;
         }
         if (widest > ImpLabWdth) {
@@ -944,6 +961,9 @@ void frmImport::cmdImp_Click()
             complete = writeSetMarkers(writer, progress);
         } else {
             LineReader reader(m_req.path);
+            // A line far longer than any marker takes its time to pass over.
+            ScanProgress events(nullptr, m_cancel);
+            reader.setProgress(events.function());
             complete = readText(m_layout, reader, writer, fit, progress);
         }
         if (complete) {
@@ -957,6 +977,8 @@ void frmImport::cmdImp_Click()
         st.ui.messageBox(LangMsg(st, 311));
     } catch (const std::bad_alloc &) {
         common::ShowErrorBox(st, PelkError(common::ErrOutOfMemory));
+    } catch (const ReadCancelled &) {
+        // Cancel during a long line: the set stays as it was, as at any other marker.
     }
     m_book.reset();
     ImpRunning = 0;

@@ -220,6 +220,9 @@ bool FolderPicker::eventFilter(QObject *watched, QEvent *event)
     } else if (files && watched == files->viewport()) {
         if (type == QEvent::MouseButtonPress) {
             m_mouseInFiles = true;
+            // A box opened by a double click takes that click's release; this press starts
+            // a new click, never the end of the double click.
+            m_afterDoubleClick = false;
         } else if (type == QEvent::MouseButtonDblClick) {
             m_afterDoubleClick = true;
         } else if (type == QEvent::MouseButtonRelease) {

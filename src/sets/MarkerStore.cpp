@@ -111,7 +111,7 @@ QByteArray MarkerStore::gridLineRecords() const
 {
     QByteArray bytes;
     for (int i = 0; i < st.LabLines; ++i)
-        bytes += MarkerLineRecord{m_display.txtLab.value(i).trimmed().leftJustified(st.LineWdth, QLatin1Char(' '))}
+        bytes += MarkerLineRecord{common::blankControls(m_display.txtLab.value(i)).trimmed().leftJustified(st.LineWdth, QLatin1Char(' '))}
                      .encode(st.LineWdth + 2);
     return bytes;
 }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace common;
@@ -97,4 +98,52 @@ TEST(Paths, SameFileSeesThroughLinksAndSpellings)
     };
     for (const auto &c : cases)
         EXPECT_EQ(paths::sameFile(c.a, c.b), c.same) << qPrintable(c.a) << " vs " << qPrintable(c.b);
+}
+
+TEST(Paths, FilePatternsMatchAsTheFileListsDo)
+{
+    struct Case {
+        const char *pattern, *name;
+        bool matches;
+    } cases[] = {
+        {"*.xls", "book.xls", true},       {"*.xls", "BOOK.XLS", true},      {"*.xls", "book.xlsx", true},
+        {"*.xls", "book.xlsm", true},      {"*.xls", "book.xl", false},      {"*.xls", "book.xls.bak", false},
+        {"*.xls", "book.csv", false},      {"*.xls?", "book.xlsx", true},    {"*.xls?", "book.xls", true},
+        {"*.xls?", "book.xlsxx", false},   {"*.txt", "FILE.TXT", true},      {"*.txt", "file.txt2", true},
+        {"*.txt;*.prn", "a.PRN", true},    {"*.txt; *.csv", "a.csv", true},  {"*.txt;*.csv", "a.doc", false},
+        {"*.*", "README", true},           {"*.*", "a.b.c", true},           {"*.ind", "LABELS.IND", true},
+        {"*.ind", "LABELS.Set", false},    {"a?c.txt", "abc.txt", true},     {"a?c.txt", "ac.txt", false},
+        {"*.i??", "set.i0", true},         {"*.i??", "set.i", true},         {"*.i??", "set.i001", false},
+        {"L*S.dta", "labels.DTA", true},   {"*", "x", true},                 {"", "x", false},
+        {"*.xls", ".xlsx", true},          {"*.x?s", "a.xlsx", false},       {"abc", "ABC", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(paths::matchesFilePattern(c.name, c.pattern), c.matches) << c.pattern << " " << c.name;
+}
+
+TEST(Paths, FilesMatchingListsOnlyFilesSortedRegardlessOfCase)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    for (const char *name : {"b.xlsx", "A.xls", "c.csv", ".hidden.xls"})
+        QFile(d + "/" + name).open(QIODevice::WriteOnly);
+    QDir(d).mkdir("folder.xls");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(d + "/pipe.xls").constData(), 0600), 0);
+    EXPECT_EQ(paths::filesMatching(d, "*.xls"), (QStringList{".hidden.xls", "A.xls", "b.xlsx"}));
+}
+
+TEST(Paths, OpenRegularFileRefusesPipesAndFoldersWithoutWaiting)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    QFile(d + "/file").open(QIODevice::WriteOnly);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(d + "/pipe").constData(), 0600), 0);
+    QFile f;
+    EXPECT_TRUE(paths::openRegularFile(f, d + "/file"));
+    EXPECT_TRUE(f.isOpen());
+    for (const QString &other : {d + "/pipe", d, d + "/none"}) {
+        QFile g;
+        EXPECT_FALSE(paths::openRegularFile(g, other)) << qPrintable(other);
+        EXPECT_FALSE(g.isOpen());
+    }
 }

@@ -21,10 +21,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace import;
@@ -65,7 +67,7 @@ protected:
     }
     frmImp *chooser(int code, const QString &pattern = "*.*")
     {
-        f.writeSettings({{"DimpPth", f.path("in")}, {"DProd", 68}, {"DPoint", 10}, {"DFont", "Arial"}, {"DJust", 2}});
+        f.writeSettings({{"DimpPth", f.path("in")}, {"DexpPth", f.path("in")}, {"DProd", 68}, {"DPoint", 10}, {"DFont", "Arial"}, {"DJust", 2}});
         return static_cast<frmImp *>(st.windows.show(
             st, "frmImp",
             {{"caption", "Import"}, {"filimp", pattern}, {"txtPattern", pattern}, {"lblType", QString::number(code)}}));
@@ -129,6 +131,82 @@ TEST_F(ImportWindowTest, AcceptNeedsAFileClickedSinceTheLastFolderChange)
     EXPECT_TRUE(c->dialog()->isVisible());
     EXPECT_EQ(c->dialog()->lblimpSet->text(), f.path("in/list.txt"));
     EXPECT_EQ(c->KeepLoaded, -1);
+}
+
+TEST_F(ImportWindowTest, AClickAfterADoubleClickAndItsBoxNamesTheClickedFile)
+{
+    inFile("a-empty.txt", "");
+    inFile("b-list.txt", "a\r\n");
+    inFile("c-damaged.xlsx", "PK\x03\x04 not a workbook");
+    inFile("d-other.xlsx", "PK\x03\x04 not one either");
+    struct Case {
+        int code;
+        QString boxed, next;
+    } cases[] = {{kStraight, "a-empty.txt", "b-list.txt"}, {kWorkbook, "c-damaged.xlsx", "d-other.xlsx"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        frmImp *w = chooser(c.code);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        QWidget *list = w->filimp->viewport();
+        auto at = [&](const QString &name) {
+            const auto found = w->filimp->findItems(name, Qt::MatchExactly);
+            return found.isEmpty() ? QPoint() : w->filimp->visualItemRect(found.first()).center();
+        };
+        ASSERT_FALSE(at(c.boxed).isNull());
+        const size_t boxes = ui.boxes.size();
+        ui.answer();
+        QTest::mousePress(list, Qt::LeftButton, {}, at(c.boxed));
+        QTest::mouseRelease(list, Qt::LeftButton, {}, at(c.boxed));
+        // The box takes the double click's release.
+        QTest::mouseEvent(QTest::MouseDClick, list, Qt::LeftButton, {}, at(c.boxed));
+        ASSERT_EQ(ui.boxes.size(), boxes + 1);
+        QTest::mouseClick(list, Qt::LeftButton, {}, at(c.next));
+        QTRY_COMPARE(w->lblimpSet->text(), f.path("in/" + c.next));
+        w->close();
+    }
+}
+
+TEST_F(ImportWindowTest, BothExcelPatternsListBothKindsOfWorkbook)
+{
+    for (const char *name : {"a.xls", "b.XLSX", "c.csv", "d.xlsm"})
+        inFile(name, "x");
+    // The menu's pattern and the import button's.
+    for (const char *pattern : {"*.xls", "*.xls?"}) {
+        frmImp *c = chooser(kWorkbook, pattern);
+        QStringList listed;
+        for (int i = 0; i < c->filimp->count(); ++i)
+            listed << c->filimp->item(i)->text();
+        EXPECT_EQ(listed, (QStringList{"a.xls", "b.XLSX", "d.xlsm"})) << pattern;
+        c->close();
+    }
+}
+
+TEST_F(ImportWindowTest, ALongPreScanShowsItsProgressAndCancelStopsIt)
+{
+    // 1 GiB without a line end, as a sparse file.
+    {
+        QFile file(f.path("in/huge.csv"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("a,b");
+        ASSERT_TRUE(file.resize(qint64(1) << 30));
+    }
+    frmImp *c = chooser(kDelimited);
+    ASSERT_TRUE(c->picker->clickFile("huge.csv"));
+    QString shown;
+    bool acceptLocked = false;
+    QTimer::singleShot(0, c, [&] {
+        shown = c->lblScan->isVisible() ? c->lblScan->text() : QString();
+        acceptLocked = !c->cmdAcpt->isEnabled();
+        c->cmdCan->click();
+    });
+    c->cmdAcpt_Click();
+    EXPECT_TRUE(shown.endsWith(" %")) << qPrintable(shown);
+    EXPECT_TRUE(acceptLocked);
+    EXPECT_FALSE(c->dialog()) << "no dialog after Cancel";
+    EXPECT_TRUE(c->isVisible()) << "Cancel stops the scan, not the chooser";
+    EXPECT_FALSE(c->lblScan->isVisible());
+    EXPECT_TRUE(c->cmdAcpt->isEnabled());
+    EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(ImportWindowTest, OtherCommaTextMustEndInTxt)

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace import;
 using testing_support::ScriptedUi;
@@ -224,11 +225,14 @@ TEST_F(SetImportWindowTest, ChooserNeedsTheCompanionOfAnIndexFile)
     inFile("a.ind", "0123456789");
     inFile("b.ind", "0123456789");
     inFile("b.Set", "");
+    // A pipe under the companion's name would hold a reader until something writes to it.
+    inFile("c.ind", "0123456789");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(f.path("in/c.Set")).constData(), 0600), 0);
     f.writeSettings({{"DimpPth", f.path("in")}, {"DProd", 68}, {"DPoint", 10}, {"DFont", "Arial"}});
     auto *c = static_cast<frmImp *>(st.windows.show(
         st, "frmImp", {{"caption", "Import"}, {"filimp", "*.ind"}, {"txtPattern", "*.ind"}, {"lblType", "5"}}));
     ASSERT_TRUE(c);
-    for (const char *file : {"a.ind", "b.ind"}) {
+    for (const char *file : {"a.ind", "b.ind", "c.ind"}) {
         ASSERT_TRUE(c->picker->clickFile(file));
         ui.answer();
         c->cmdAcpt_Click();
@@ -237,5 +241,5 @@ TEST_F(SetImportWindowTest, ChooserNeedsTheCompanionOfAnIndexFile)
     }
     QStringList files = QDir(f.path("in")).entryList(QDir::Files);
     files.sort();
-    EXPECT_EQ(files, QStringList({"a.ind", "b.Set", "b.ind"})) << "no companion created";
+    EXPECT_EQ(files, QStringList({"a.ind", "b.Set", "b.ind", "c.ind"})) << "no companion created";
 }

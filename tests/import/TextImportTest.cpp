@@ -3,7 +3,12 @@
 #include "import/SetWriter.h"
 #include "import/TextLayouts.h"
 
+#include "common/Errors.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace import;
 
@@ -215,6 +220,93 @@ TEST(LineReader, DecodesUtf8WhenValidElseWindows1252)
     ASSERT_TRUE(r.next(line));
     EXPECT_EQ(line, QString::fromUtf8("€"));
     EXPECT_FALSE(r.next(line));
+}
+
+TEST(LineReader, ALineWithoutEndIsCappedAndTheLinesAfterItStillCome)
+{
+    // 64 MiB without a line end, as a sparse file: no disk space, and memory stays small.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.txt");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("first\n");
+        // A character across the cap.
+        ASSERT_TRUE(f.seek(6 + LineReader::kMaxLineBytes - 1));
+        f.write("\xC3\xA9");
+        ASSERT_TRUE(f.seek(qint64(64) << 20));
+        f.write("tail\r\nlast");
+    }
+    LineReader reader(path);
+    qint64 lastDone = 0, total = 0;
+    reader.setProgress([&](qint64 done, qint64 size) {
+        lastDone = done;
+        total = size;
+        return true;
+    });
+    QString line;
+    ASSERT_TRUE(reader.next(line));
+    EXPECT_EQ(line, "first");
+    ASSERT_TRUE(reader.next(line));
+    EXPECT_EQ(line.size(), LineReader::kMaxLineBytes - 1) << "the cut never splits a UTF-8 character";
+    EXPECT_EQ(line.back(), QChar(0));
+    ASSERT_TRUE(reader.next(line));
+    EXPECT_EQ(line, "last");
+    EXPECT_FALSE(reader.next(line));
+    EXPECT_EQ(lastDone, total);
+
+    // Every pass over it: the pre-scan, the measuring and the markers, its NULs stored as blanks.
+    reader.rewind();
+    const PreScan scan = ReadImpFil(reader, QLatin1Char(','));
+    EXPECT_EQ(scan.fields, 1);
+    EXPECT_EQ(scan.longest, 5);
+    reader.rewind();
+    EXPECT_EQ(measureText(layout(kStraight, 1), reader, charWidth), 500);
+    reader.rewind();
+    MemoryWriter out(1);
+    ASSERT_TRUE(readText(layout(kStraight, 1), reader, out, wideLabel(500), {}));
+    EXPECT_EQ(render(out), QStringList({"first*1", "*1", "last*1"}));
+
+    LineReader stopped(path);
+    stopped.setProgress([](qint64 done, qint64) { return done < (qint64(1) << 20); });
+    EXPECT_TRUE(stopped.next(line));
+    EXPECT_THROW(stopped.next(line), ReadCancelled) << "a long line can be stopped while it is read";
+}
+
+TEST(LineReader, OnlyARegularFileOpensAndNeverWaits)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_THROW(LineReader{fifo}, common::PelkError);
+    EXPECT_THROW(LineReader{dir.path()}, common::PelkError);
+    EXPECT_THROW(LineReader{dir.filePath("none.txt")}, common::PelkError);
+}
+
+TEST(TextLayouts, ControlCharactersAreStoredAsBlanks)
+{
+    struct Case {
+        TextLayout layout;
+        QByteArray file;
+        QStringList want;
+        qint32 widest;
+    } cases[] = {
+        {layout(kStraight, 1), QByteArray("A\tB\x01" "C\x1F", 6), {"A B C*1"}, 500},
+        {layout(kStraight, 1), QByteArray("\0\0X\0Y\0", 6), {"X Y*1"}, 300},
+        {[] { TextLayout l = delimited(2, true, false); l.delim = QLatin1Char('\t'); return l; }(), "a\x02" "b\tc",
+         {"a b|c*1"}, 300},
+        {layout(kOtherComma, 1), "x\x0B" "y,z", {"x y z*1"}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toHex().toStdString());
+        LineReader measuring(c.file);
+        if (c.layout.type != kOtherComma)
+            EXPECT_EQ(measureText(c.layout, measuring, charWidth), c.widest) << "measured as stored";
+        LineReader reader(c.file);
+        MemoryWriter out(c.layout.lines);
+        ASSERT_TRUE(readText(c.layout, reader, out, wideLabel(500), {}));
+        EXPECT_EQ(render(out), c.want);
+    }
 }
 
 TEST(ImportRules, ChooserNameTests)

@@ -59,6 +59,35 @@ TEST(FolderPicker, ExtendedSelectionDeleteKeyAndRefresh)
     EXPECT_EQ(picker->dirPath(), d) << "a folder that cannot be listed changes nothing";
 }
 
+TEST(FolderPicker, ClickAfterADoubleClickWhoseReleaseWentToABox)
+{
+    QTemporaryDir dir;
+    touch(dir.filePath("A.i00"));
+    touch(dir.filePath("B.i00"));
+    QWidget window;
+    auto *picker = new FolderPicker(&window, {"drv", "dir", "fil"});
+    picker->files->setGeometry(0, 0, 200, 200);
+    ASSERT_TRUE(picker->setDirPath(dir.path()));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QStringList clicked;
+    int doubleClicks = 0;
+    QObject::connect(picker, &FolderPicker::fileClicked, [&] { clicked << picker->fileName(); });
+    QObject::connect(picker, &FolderPicker::fileDoubleClicked, [&] { ++doubleClicks; });
+    QWidget *list = picker->files->viewport();
+    auto at = [&](int row) { return picker->files->visualItemRect(picker->files->item(row)).center(); };
+
+    QTest::mousePress(list, Qt::LeftButton, {}, at(0));
+    QTest::mouseRelease(list, Qt::LeftButton, {}, at(0));
+    // The double click opens a box, which takes its release: the list never sees it.
+    QTest::mouseEvent(QTest::MouseDClick, list, Qt::LeftButton, {}, at(0));
+    EXPECT_EQ(doubleClicks, 1);
+    QTest::mouseClick(list, Qt::LeftButton, {}, at(1));
+    QTRY_COMPARE(clicked.value(clicked.size() - 1), QString("B.i00"));
+    EXPECT_EQ(picker->fileName(), "B.i00");
+    EXPECT_EQ(doubleClicks, 1);
+}
+
 TEST(FolderPicker, FocusLossOpensTheHighlightedFolderOnlyWhenAsked)
 {
     QTemporaryDir dir;

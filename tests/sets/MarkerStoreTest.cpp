@@ -109,6 +109,15 @@ TEST_F(MarkerStoreTest, AppendingToAnEmptySetWritesMarkerOneAndMovesOn)
     EXPECT_EQ(mode, AlterMarker);
 }
 
+TEST_F(MarkerStoreTest, PastedControlCharactersAreStoredAsBlanks)
+{
+    openSet({});
+    type({QString::fromLatin1("\ta\tb\nc\rd") + QChar(0) + "e\x1F", "x\x01"});
+    ASSERT_TRUE(store->StoreMarker(mode).stored);
+    EXPECT_EQ(lineAt(mrk, 1), "a b c d e") << "no line break or box inside a stored line";
+    EXPECT_EQ(lineAt(mrk, 2), "x");
+}
+
 TEST_F(MarkerStoreTest, PreviewSlotsShowTheMarkersBeforeInTheirColumns)
 {
     openSet(numbered(7), 3, 6);

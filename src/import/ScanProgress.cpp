@@ -1,0 +1,21 @@
+#include "import/ScanProgress.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+
+namespace import {
+
+bool ScanProgress::operator()(qint64 done, qint64 total)
+{
+    if (m_since.elapsed() >= kEventsEveryMs) {
+        if (m_label) {
+            m_label->setText(QStringLiteral("%1 %").arg(total > 0 ? done * 100 / total : 0));
+            m_label->setVisible(true);
+        }
+        QCoreApplication::processEvents();
+        m_since.restart();
+    }
+    return !m_cancelled;
+}
+
+} // namespace import
