@@ -7,7 +7,7 @@
 
 #include <cmath>
 #include <limits>
-#include <unordered_map>
+#include <vector>
 
 namespace import {
 
@@ -142,6 +142,34 @@ QString cutToWidth(const QString &text, const LineFit &fit)
     return piece(mostThatFits(text.size(), fit, piece));
 }
 
+// Widths of the texts met lately. Rows repeat their texts (terminals, panels), and a table of
+// fixed size finds them again cheaply and keeps memory flat whatever the file holds; a text
+// that lost its slot is only measured again.
+class WidthCache {
+public:
+    explicit WidthCache(const WidthFn &width) : m_width(width), m_slots(kSlots) {}
+    qint32 operator()(const QString &text)
+    {
+        Slot &slot = m_slots[qHash(text) & (kSlots - 1)];
+        if (!slot.used || slot.text != text) {
+            slot.text = text;
+            slot.width = static_cast<qint32>(m_width(text));
+            slot.used = true;
+        }
+        return slot.width;
+    }
+
+private:
+    static constexpr size_t kSlots = 4096;
+    struct Slot {
+        QString text;
+        qint32 width = 0;
+        bool used = false;
+    };
+    const WidthFn &m_width;
+    std::vector<Slot> m_slots;
+};
+
 } // namespace
 
 QString trimBlanks(const QString &text)
@@ -211,16 +239,11 @@ PreScan ReadImpFil(LineReader &reader, QChar delim)
 qint32 measureText(const TextLayout &layout, LineReader &reader, const WidthFn &width)
 {
     qint32 widest = 0;
-    // Rows repeat their texts: each distinct text is measured once.
-    std::unordered_map<QString, qint32> measured;
+    WidthCache cached(width);
     auto measure = [&](const QString &field) {
         const QString text = trimBlanks(common::blankControls(field));
-        if (text.isEmpty())
-            return;
-        const auto [at, fresh] = measured.try_emplace(text, 0);
-        if (fresh)
-            at->second = static_cast<qint32>(width(text));
-        widest = std::max(widest, at->second);
+        if (!text.isEmpty())
+            widest = std::max(widest, cached(text));
     };
     QString line;
     while (reader.next(line)) {

@@ -444,3 +444,26 @@ TEST_F(ImportWindowTest, CancelDuringWritingLeavesNothing)
     EXPECT_EQ(QDir(st.CfgDataDir).entryList(QDir::Files), QStringList({"ab.I00", "ab.m00"}));
     EXPECT_TRUE(!alive || !alive->isVisible());
 }
+
+TEST_F(ImportWindowTest, CancelDuringALongMeasuringPassWritesNothing)
+{
+    // 1 GiB without a line end, as a sparse file.
+    {
+        QFile file(f.path("in/huge.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("abc");
+        ASSERT_TRUE(file.resize(qint64(1) << 30));
+    }
+    frmImport *d = dialog("huge.txt");
+    QPointer<frmImport> alive(d);
+    QString shown;
+    QTimer::singleShot(0, d, [&] {
+        shown = d->lblView->isVisible() ? d->lblView->text() : QString();
+        d->cmdCan_Click();
+    });
+    import(d, "huge", "1");
+    EXPECT_TRUE(shown.endsWith(" %")) << qPrintable(shown);
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_TRUE(QDir(st.CfgDataDir).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(!alive || !alive->isVisible()) << "Cancel closes the dialog";
+}
