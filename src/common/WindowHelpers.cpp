@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
@@ -79,8 +80,61 @@ bool FieldChecks::runCheck(QWidget *field)
     return true;
 }
 
+QWidget *FieldChecks::fieldBeingEdited(QWidget *window) const
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || focus->window() != window)
+        return nullptr;
+    for (const Entry &e : m_entries)
+        if (e.field == focus)
+            return focus;
+    return nullptr;
+}
+
+void FieldChecks::guardButtons(QWidget *window)
+{
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+        if (std::find(m_guarded.begin(), m_guarded.end(), b) != m_guarded.end())
+            continue;
+        b->installEventFilter(this);
+        m_guarded.emplace_back(b);
+    }
+}
+
+void FieldChecks::setDefaultButton(QPushButton *button)
+{
+    button->setDefault(true);
+    // Plain windows have no default button of their own: only dialogs press one on Enter.
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *enter = new QShortcut(QKeySequence(key), button->window());
+        enter->setContext(Qt::WindowShortcut);
+        connect(enter, &QShortcut::activated, button, [this, button] {
+            auto *target = qobject_cast<QPushButton *>(QApplication::focusWidget());
+            if (!target || target->window() != button->window())
+                target = button;
+            QWidget *field = fieldBeingEdited(target->window());
+            if (target->isEnabled() && target->isVisible() && (!field || field == target || runCheck(field)))
+                target->click();
+        });
+    }
+}
+
 bool FieldChecks::eventFilter(QObject *watched, QEvent *event)
 {
+    // Qt clicks a button by its access key without taking the focus from the field, so the
+    // button takes it first, as a click would, and a refusal leaves it unpressed. The buttons
+    // learn this before a key can reach them.
+    if (event->type() == QEvent::ShortcutOverride) {
+        if (auto *w = qobject_cast<QWidget *>(watched))
+            guardButtons(w->window());
+    } else if (event->type() == QEvent::Shortcut) {
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        if (button && !static_cast<QShortcutEvent *>(event)->isAmbiguous() && fieldBeingEdited(button->window())) {
+            button->setFocus(Qt::ShortcutFocusReason);
+            if (!button->hasFocus())
+                return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut && !m_checking) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         // Switching windows or opening a menu is not leaving the field.

@@ -7,9 +7,11 @@
 #include <functional>
 #include <vector>
 
+class QAbstractButton;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace common {
 
@@ -78,6 +80,9 @@ void maskWithStars(QLineEdit *box);
 // its own message and returns false, and the field takes the focus back. Focus changes that
 // a check causes itself (its message box, the focus going back) never start another check,
 // nor does the window losing activation.
+// A button of the field's window pressed from the keyboard (its access key, or Enter for
+// the default button) leaves the field as a click does: the field is checked first, and a
+// refusal keeps the button from being pressed.
 class FieldChecks : public QObject {
     Q_OBJECT
 public:
@@ -91,15 +96,23 @@ public:
     // Runs a field's check at once, as leaving it would; false when it refused.
     bool runCheck(QWidget *field);
 
+    // Enter in the button's window presses it, or the push button that has the focus.
+    void setDefaultButton(QPushButton *button);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The field of ours that has the focus in that window, if any.
+    QWidget *fieldBeingEdited(QWidget *window) const;
+    void guardButtons(QWidget *window);
+
     struct Entry {
         QPointer<QWidget> field;
         Check check;
     };
     std::vector<Entry> m_entries;
+    std::vector<QPointer<QAbstractButton>> m_guarded;
     bool m_checking = false;
 };
 

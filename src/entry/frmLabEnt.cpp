@@ -957,7 +957,11 @@ void frmLabEnt::VscrLab_Scroll() { showMarker(VscrLab->sliderPosition() + 1); }
 void frmLabEnt::RefreshScrollMax()
 {
     st.MrkTotal = sets::markersInOpenIndex(st);
-    setScrollRange(st.MrkTotal);
+    {
+        // A value moved by the new range is shown just below, once.
+        const QSignalBlocker quiet(VscrLab);
+        setScrollRange(st.MrkTotal);
+    }
     if (st.MrkTotal == 0)
         return;
     showMarker(VscrLab->value() + 1);
@@ -1073,9 +1077,15 @@ bool frmLabEnt::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     }
     if (watched == VscrLab) {
-        if (event->type() == QEvent::FocusIn && !boxUp)
+        // Switching windows or opening a menu does not move the scroll bar's focus; were it
+        // taken so, a box raised by showing a marker would bring itself back on each closing.
+        const bool focusEvent = event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut;
+        const auto reason = focusEvent ? static_cast<QFocusEvent *>(event)->reason() : Qt::OtherFocusReason;
+        const bool moved = focusEvent && !boxUp && reason != Qt::ActiveWindowFocusReason &&
+                           reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason;
+        if (moved && event->type() == QEvent::FocusIn)
             VscrLab_GotFocus();
-        else if (event->type() == QEvent::FocusOut && !boxUp)
+        else if (moved)
             VscrLab_LostFocus();
         return QWidget::eventFilter(watched, event);
     }

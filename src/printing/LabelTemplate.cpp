@@ -8,10 +8,48 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <algorithm>
+#include <zlib.h>
 
 namespace printing {
 
 namespace {
+
+// A template with embedded images stays far below this; more is a damaged or hostile file.
+constexpr qsizetype kMaxTemplateBytes = 64 * 1024 * 1024;
+
+bool isGzip(const QByteArray &bytes) { return bytes.size() >= 2 && uchar(bytes[0]) == 0x1f && uchar(bytes[1]) == 0x8b; }
+
+// The document inside a gzip file, as gLabels saves its templates by default.
+std::optional<QByteArray> gunzip(const QByteArray &packed, QString &why)
+{
+    z_stream z{};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) {
+        why = QStringLiteral("The compressed template could not be opened.");
+        return std::nullopt;
+    }
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData()));
+    z.avail_in = static_cast<uInt>(packed.size());
+    QByteArray out;
+    char chunk[64 * 1024];
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef *>(chunk);
+        z.avail_out = sizeof chunk;
+        rc = inflate(&z, Z_NO_FLUSH);
+        out.append(chunk, static_cast<qsizetype>(sizeof chunk - z.avail_out));
+        if (out.size() > kMaxTemplateBytes) {
+            rc = Z_MEM_ERROR;
+            break;
+        }
+    }
+    inflateEnd(&z);
+    if (rc == Z_STREAM_END)
+        return out;
+    why = rc == Z_BUF_ERROR ? QStringLiteral("The compressed template is cut short.")
+          : rc == Z_MEM_ERROR ? QStringLiteral("The compressed template is too large.")
+                              : QStringLiteral("The compressed template is damaged.");
+    return std::nullopt;
+}
 
 const QString kNamespace = QStringLiteral("http://glabels.org/xmlns/3.0/");
 const QString kMergeType = QStringLiteral("Text/Comma/Line1Keys");
@@ -62,12 +100,22 @@ std::optional<LabelTemplate> readLabelTemplate(const QString &path, QString *err
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString());
+    if (file.size() > kMaxTemplateBytes)
+        return fail(QStringLiteral("The file is too large for a label template."));
+    QByteArray document = file.readAll();
+    if (isGzip(document)) {
+        QString why;
+        auto plain = gunzip(document, why);
+        if (!plain)
+            return fail(why);
+        document = std::move(*plain);
+    }
 
     LabelTemplate t;
     bool haveTemplate = false;
     bool inLabel = false, labelDone = false;
     int perPage = 0;
-    QXmlStreamReader xml(&file);
+    QXmlStreamReader xml(document);
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::EndElement && isLabelElement(xml.name())) {
             inLabel = false;

@@ -153,7 +153,6 @@ void frmLabprt::buildControls()
     framOdd->setEnabled(false);
 
     cmdOk = named<QPushButton>(this, "cmdOk");
-    cmdOk->setDefault(true);
     placeTwips(cmdOk, 3600, 2640, 1100, 405);
     cmdCan = named<QPushButton>(this, "cmdCan");
     placeTwips(cmdCan, 4800, 2640, 1100, 405);
@@ -190,6 +189,7 @@ void frmLabprt::buildControls()
     connect(escape, &QShortcut::activated, cmdCan, &QPushButton::click);
 
     m_checks = new common::FieldChecks(this);
+    m_checks->setDefaultButton(cmdOk);
     addCheck(txtCols, LabprtField::Cols);
     addCheck(txtRows, LabprtField::Rows);
     addCheck(txtCopy, LabprtField::Copy);

@@ -215,6 +215,35 @@ TEST_F(PrintScreenTest, AdjustmentsAboveOneInchAreRefusedWhenLeft)
     }
 }
 
+TEST_F(PrintScreenTest, AccessKeysCheckTheAdjustmentBeingLeftFirst)
+{
+    c.dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c.dlg));
+    ASSERT_EQ(c.add("P1.I01"), "");
+    c.dlg->txtTop->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.dlg->txtTop->hasFocus(); }));
+    c.dlg->txtTop->setText("1001");
+    // Print, and the letter that Add and Print Alignment share.
+    for (const Qt::Key key : {Qt::Key_P, Qt::Key_A}) {
+        SCOPED_TRACE(key);
+        const size_t before = c.ui.boxes.size();
+        c.ui.answer();
+        QTest::keyClick(c.dlg->txtTop, key, Qt::AltModifier);
+        ASSERT_EQ(c.ui.boxes.size(), before + 1);
+        EXPECT_EQ(c.ui.boxes.back().text, "Illegal Top Margin");
+        EXPECT_FALSE(c.dlg->cmdprint->isDown());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.dlg->txtTop->hasFocus(); }));
+    }
+    EXPECT_EQ(c.entries().size(), 1);
+
+    c.dlg->txtTop->setText("0");
+    const size_t before = c.ui.boxes.size();
+    c.ui.answer(common::vbCancel);
+    QTest::keyClick(c.dlg->txtTop, Qt::Key_P, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.ui.boxes.size() == before + 1; }));
+    EXPECT_EQ(c.ui.boxes.back().text, "Labels to print - Default = 1");
+}
+
 TEST_F(PrintScreenTest, EscapeClosesTheScreenAndF1ShowsItsTopic)
 {
     c.dlg->activateWindow();

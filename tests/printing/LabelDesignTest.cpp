@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 using namespace printing;
 using testing_support::FakeLabelDesign;
@@ -50,22 +51,55 @@ const QByteArray kSavedTemplate = R"(<?xml version="1.0"?>
 </Glabels-document>
 )";
 
-TEST(LabelTemplateTest, ReadsFieldsPageAndLabelsPerPage)
+// The bytes of a .gz file, as gLabels saves its documents unless told otherwise.
+QByteArray gzipped(const QByteArray &plain)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    QByteArray out(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(plain.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(plain.constData()));
+    z.avail_in = static_cast<uInt>(plain.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(static_cast<qsizetype>(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+TEST(LabelTemplateTest, ReadsFieldsPageAndLabelsPerPagePlainOrCompressed)
 {
     QTemporaryDir dir;
     QString error;
-    const auto t = readLabelTemplate(writeFile(dir, "68.glabels", kSavedTemplate), &error);
-    ASSERT_TRUE(t) << error.toStdString();
-    EXPECT_EQ(t->fieldNames, (QStringList{"line1", "line2", "line3"}));
-    EXPECT_NEAR(t->pagePoints.width(), 288, 1e-6);
-    EXPECT_NEAR(t->pagePoints.height(), 63, 1e-6);
-    EXPECT_EQ(t->labelsPerPage, 3);
+    const QByteArray packed = gzipped(kSavedTemplate);
+    ASSERT_NE(packed.left(2), kSavedTemplate.left(2));
+    for (const QByteArray &saved : {kSavedTemplate, packed}) {
+        const auto t = readLabelTemplate(writeFile(dir, "68.glabels", saved), &error);
+        ASSERT_TRUE(t) << error.toStdString();
+        EXPECT_EQ(t->fieldNames, (QStringList{"line1", "line2", "line3"}));
+        EXPECT_NEAR(t->pagePoints.width(), 288, 1e-6);
+        EXPECT_NEAR(t->pagePoints.height(), 63, 1e-6);
+        EXPECT_EQ(t->labelsPerPage, 3);
+    }
 
-    for (const QByteArray &bad : {QByteArray("not a template"), QByteArray("<Glabels-document><Objects/>"),
-                                  QByteArray("<Glabels-document><Template width=\"wide\" height=\"1in\"/></Glabels-document>")}) {
+    QByteArray flipped = packed;
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x5a);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } bad[] = {
+        {"no XML", "not a template"},
+        {"no template", "<Glabels-document><Objects/>"},
+        {"no page size", "<Glabels-document><Template width=\"wide\" height=\"1in\"/></Glabels-document>"},
+        {"compressed, cut short", packed.left(packed.size() / 2)},
+        {"compressed, damaged", flipped},
+        {"compressed, no template inside", gzipped("<Glabels-document><Objects/></Glabels-document>")},
+        {"a gzip signature alone", packed.left(2)},
+    };
+    for (const auto &b : bad) {
         error.clear();
-        EXPECT_FALSE(readLabelTemplate(writeFile(dir, "bad.glabels", bad), &error)) << bad.constData();
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(readLabelTemplate(writeFile(dir, "bad.glabels", b.bytes), &error)) << b.name;
+        EXPECT_FALSE(error.isEmpty()) << b.name;
     }
     EXPECT_FALSE(readLabelTemplate(dir.filePath("missing.glabels"), &error));
 }

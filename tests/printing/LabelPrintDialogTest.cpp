@@ -1,6 +1,9 @@
 #include "LabelPrintFixture.h"
 #include "common/AppState.h"
 #include "common/Database.h"
+#include "entry/RealLabelEntry.h"
+#include "entry/frmLabEnt.h"
+#include "platform/PrinterFonts.h"
 #include "printing/frmLabprt.h"
 #include "sets/MarkerSetFixture.h"
 #include "sets/SetFiles.h"
@@ -14,6 +17,7 @@
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QLabel>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -139,6 +143,109 @@ TEST_F(LabelPrintDialogTest, RefusedFieldsKeepTheFocusAndOkChecksTheRange)
     QTRY_VERIFY(dlg->txtLeft->hasFocus());
     EXPECT_EQ(dlg->txtLeft->selectionStart(), 0);
     EXPECT_EQ(dlg->txtLeft->selectedText(), " 1");
+}
+
+TEST_F(LabelPrintDialogTest, OkFromTheKeyboardChecksTheFieldBeingLeftFirst)
+{
+    ASSERT_TRUE(open(3));
+    const struct {
+        const char *how;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } presses[] = {{"access key", Qt::Key_O, Qt::AltModifier}, {"Enter", Qt::Key_Return, Qt::NoModifier}};
+    const struct {
+        QLineEdit *field;
+        const char *refused;
+        const char *message;
+        const char *accepted;
+    } fields[] = {
+        {dlg->txtTo, "99", "Label number must be between 1 and 3", "3"},
+        {dlg->txtCopy, "0", "Copies must be between 1 and 15,000", "1"},
+    };
+    for (const auto &p : presses)
+        for (const auto &f : fields) {
+            SCOPED_TRACE(std::string(p.how) + " in " + f.field->objectName().toStdString());
+            f.field->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return f.field->hasFocus(); }));
+            f.field->setText(f.refused);
+            const size_t before = ui.boxes.size();
+            ui.answer();
+            QTest::keyClick(f.field, p.key, p.modifiers);
+            ASSERT_EQ(ui.boxes.size(), before + 1);
+            EXPECT_EQ(ui.boxes.back().text, f.message);
+            EXPECT_FALSE(dlg->cmdOk->isDown()) << "no click on its way";
+            ASSERT_TRUE(QTest::qWaitFor([&] { return f.field->hasFocus(); }));
+
+            // The same key with the field in range starts the run, which asks first.
+            f.field->setText(f.accepted);
+            ui.answer(common::vbCancel);
+            QTest::keyClick(f.field, p.key, p.modifiers);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return ui.boxes.size() == before + 2; }));
+            EXPECT_EQ(ui.boxes.back().text, "3 label(s) will be printed ");
+        }
+
+    // Enter on another button presses that one.
+    dlg->cmdCan->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->cmdCan->hasFocus(); }));
+    QTest::keyClick(dlg->cmdCan, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg; }));
+}
+
+TEST_F(LabelPrintDialogTest, ADamagedMarkerIsReportedOnceAndLabelEntryStaysUsable)
+{
+    f.copyShipped(platform::kResidentFontsFile);
+    entry::registerEntryWindows(st);
+    st.windows.registerWindow("frmGetSet", [](common::AppState &) {
+        auto *w = new QWidget;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        return w;
+    });
+    st.IdxPath = f.path("data/wiring.i01");
+    testing_support::writeFixtureSet(st.IdxPath, testing_support::fixtureHeader(1), plainMarkers(3));
+    {
+        // Marker 3 points past the lines of the set.
+        common::MarkerIndexRecord rec = testing_support::indexRecordAt(st.IdxPath, 3);
+        rec.MrkFirst = 999;
+        common::RecordFile idx(st.IdxPath, common::kMarkerIndexLength, common::RecordFile::Mode::ReadWrite);
+        idx.write(3 + common::kHeaderIndexRecords, rec.encode());
+    }
+    const QString damaged = "Error 59 = Marker 3 is damaged: its lines are not in the set.";
+
+    ui.answer(); // label entry opens on marker 4, marker 3 in its preview
+    QPointer<entry::frmLabEnt> entryWin = testing_support::openLabelEntry(st, f.databasePath());
+    ASSERT_TRUE(entryWin);
+    entryWin->CmdPrint->click();
+    dlg = qobject_cast<frmLabprt *>(st.windows.loaded("frmLabprt"));
+    ASSERT_TRUE(dlg);
+    ui.answer();
+    dlg->cmdOk->click();
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0].text, damaged);
+    EXPECT_EQ(ui.boxes[1].text, damaged);
+    dlg->close();
+
+    // Moving to the scroll bar shows the marker under it, and says once what it cannot show.
+    entryWin->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(entryWin));
+    ui.answer();
+    entryWin->VscrLab->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(ui.boxes.size(), 3u);
+    // The window coming back, as it does when that box closes, says nothing more.
+    for (int i = 0; i < 3; ++i) {
+        auto other = std::make_unique<QWidget>();
+        other->show();
+        other->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(other.get()));
+        other.reset();
+        entryWin->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(entryWin));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return entryWin->VscrLab->hasFocus(); }));
+    }
+    EXPECT_EQ(ui.boxes.size(), 3u);
+
+    entryWin->close();
+    EXPECT_FALSE(entryWin && entryWin->isVisible());
+    EXPECT_EQ(ui.boxes.size(), 3u);
 }
 
 TEST_F(LabelPrintDialogTest, ASetWithoutMarkersClosesOnEntry)
