@@ -56,7 +56,7 @@ QByteArray readWhole(const QString &path)
 
 } // namespace
 
-GeneratedSet::GeneratedSet(int markers, int lines) : m_lines(lines)
+GeneratedSet::GeneratedSet(int markers, int lines, Copy copy, int firstText) : m_lines(lines)
 {
     m_idx = m_dir.filePath(QStringLiteral("BENCH.i00"));
     m_mrk = sets::markerPathFor(m_idx);
@@ -75,7 +75,7 @@ GeneratedSet::GeneratedSet(int markers, int lines) : m_lines(lines)
         sets::MarkerAppender appender(idx, mrk);
         for (int k = 1; k <= markers; ++k) {
             QByteArray records;
-            for (const QString &line : markerText(k, lines))
+            for (const QString &line : markerText(firstText + k - 1, lines))
                 records += common::MarkerLineRecord{line.leftJustified(common::kLineWidth)}.encode();
             common::MarkerIndexRecord rec;
             rec.MrkCopies = 1;
@@ -84,12 +84,16 @@ GeneratedSet::GeneratedSet(int markers, int lines) : m_lines(lines)
         }
         appender.commit();
     }
+    if (copy == Copy::None)
+        return;
     m_idxBytes = readWhole(m_idx);
     m_mrkBytes = readWhole(m_mrk);
 }
 
 void GeneratedSet::restore()
 {
+    if (m_idxBytes.isEmpty())
+        std::abort(); // generated without a copy
     writeWhole(m_idx, m_idxBytes);
     QFile mrk(m_mrk);
     const QByteArray head = m_mrkBytes.left(1 << 16);
@@ -101,6 +105,8 @@ void GeneratedSet::restore()
 
 void GeneratedSet::restoreWhole() const
 {
+    if (m_idxBytes.isEmpty())
+        std::abort();
     writeWhole(m_idx, m_idxBytes);
     writeWhole(m_mrk, m_mrkBytes);
 }

@@ -22,9 +22,12 @@ public:
 
 // A scratch data folder with a generated set of `markers` markers of `lines` lines each,
 // texts as operators type them (cable and terminal numbers), every line padded to its width.
+// The texts are those of markers firstText on, so that sets can split one run of texts.
 class GeneratedSet {
 public:
-    GeneratedSet(int markers, int lines);
+    // Restorable keeps a copy of both files in memory for restore() and restoreWhole().
+    enum class Copy { Restorable, None };
+    GeneratedSet(int markers, int lines, Copy copy = Copy::Restorable, int firstText = 1);
 
     QString folder() const { return m_dir.path(); }
     QString idxPath() const { return m_idx; }

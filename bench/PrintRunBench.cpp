@@ -1,7 +1,9 @@
-// Print runs of generated two-line sets drawn to PDF through the label printing dialog's own
-// run (offscreen, the count confirmed by script) on a thermal label printer, beside
-// glabels-3-batch printing the same labels and the dialog's run through gLabels. Run one size per process, so that the peak
-// memory is that size's own.
+// Print runs of generated two-line sets drawn to PDF on a thermal label printer (offscreen,
+// the count confirmed by script): through the label printing dialog's own run, through the
+// print selection screen's batch run of the same labels in sets of 5,000, beside
+// glabels-3-batch printing the same labels and the dialog's run through gLabels. Run one size
+// per process. Each run reports its own peak (the growth of the resident set over the run,
+// the peak reset when it starts) and the process's peak while it ran.
 #include "BenchSets.h"
 
 #include "common/AppState.h"
@@ -10,12 +12,15 @@
 #include "platform/PrinterFonts.h"
 #include "platform/PrinterObject.h"
 #include "platform/Programs.h"
+#include "batchprint/frmprint.h"
 #include "printing/frmLabprt.h"
 #include "sets/SetFiles.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -23,13 +28,17 @@
 #include <QTextStream>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <fstream>
+#include <malloc.h>
 #include <map>
+#include <string>
 #include <sys/resource.h>
 
 namespace {
 
 constexpr int kLines = 2;
 constexpr int kGlabelsCall = 200; // labels per call: its cost grows fast with the records of one call
+constexpr int kBatchSet = 5000;   // markers of each set of the batch run
 const QString kQueue = QStringLiteral("PELK-T1_Thermal");
 
 class OneLabelPrinter : public platform::PrinterSystem {
@@ -73,6 +82,47 @@ long peakKb(int who)
     return u.ru_maxrss;
 }
 
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
+long statusKb(const std::string &field)
+{
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, field.size() + 1, field + ":") == 0)
+            return std::stol(line.substr(field.size() + 1));
+    return 0;
+}
+
+// The resident peak of the whole process, over the resets of PeakWatch.
+long g_processPeakKb = 0;
+
+long processPeakKb() { return std::max(g_processPeakKb, statusKb("VmHWM")); }
+
+// The resident peak of the part of the process in between. It starts from a trimmed heap,
+// so that what an earlier run left in the heap does not hide this one's growth.
+class PeakWatch {
+public:
+    PeakWatch()
+    {
+        g_processPeakKb = processPeakKb();
+        malloc_trim(0);
+        // Writing 5 resets the process's resident peak to what it holds now.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        m_startKb = statusKb("VmRSS");
+    }
+    long processKb() const { return statusKb("VmHWM"); }
+    long ownKb() const { return std::max(0L, processKb() - m_startKb); }
+
+private:
+    long m_startKb = 0;
+};
+
 int pdfPages(const QString &pdf)
 {
     QProcess p;
@@ -86,8 +136,10 @@ int pdfPages(const QString &pdf)
 
 struct Figures {
     double seconds = 0;
+    double cpuSeconds = 0; // of this process: a fairer figure on a loaded machine
     int labels = 0;
-    long peakKb = 0;
+    long ownKb = 0;     // the run's own: growth of the resident set over it
+    long processKb = 0; // the whole process while it ran
 };
 std::map<std::string, Figures> g_figures;
 
@@ -119,54 +171,115 @@ void useLabelDesign(common::AppState &st, const QString &folder)
     writeTemplate(st.AppDir + QStringLiteral("68.glabels"), st.AppDir + QStringLiteral("unused.csv"));
 }
 
-double printRun(int markers, const QString &pdf, const QString &labelDesignFolder = {})
+// The program state for printing on the thermal label printer (product 68 in slot 1), its
+// documents drawn into pdf.
+void usePrinter(common::AppState &st, const QString &pdf)
 {
-    bench::GeneratedSet set(markers, kLines);
+    st.setPrinterSystem(std::make_unique<OneLabelPrinter>(pdf));
+    st.PrinterNames[0] = st.PrinterNames[1] = kQueue;
+    st.PrinterCodes[1] = 68;
+    st.WinPrinterName = kQueue;
+    st.WinPrinterIndex = 0;
+    st.PrinterObjectFor = [&st, pdf](const QString &) {
+        return std::shared_ptr<platform::PrinterObject>(platform::makeQtPrinter(st.AppDir, {{}, pdf}));
+    };
+}
+
+// Presses the button of a run and times it, with the run's peaks.
+Figures timedClick(QPushButton *button, int labels)
+{
+    const PeakWatch peak;
+    const double cpu = cpuSeconds();
+    QElapsedTimer t;
+    t.start();
+    button->click();
+    Figures f;
+    f.seconds = t.nsecsElapsed() / 1e9;
+    f.cpuSeconds = cpuSeconds() - cpu;
+    f.labels = labels;
+    f.ownKb = peak.ownKb();
+    f.processKb = peak.processKb();
+    return f;
+}
+
+Figures printRun(int markers, const QString &pdf, const QString &labelDesignFolder = {})
+{
+    // The set is on disk only: the process holds no copy of it.
+    bench::GeneratedSet set(markers, kLines, bench::GeneratedSet::Copy::None);
     ConfirmingUi ui;
     common::AppState st{ui};
     set.openInto(st);
     if (!labelDesignFolder.isEmpty())
         useLabelDesign(st, labelDesignFolder);
     st.SetHdr = sets::readSetHeader(set.idxPath());
-    st.setPrinterSystem(std::make_unique<OneLabelPrinter>(pdf));
-    st.PrinterNames[0] = st.PrinterNames[1] = kQueue;
-    st.PrinterCodes[1] = 68;
-    st.WinPrinterName = kQueue;
-    st.WinPrinterIndex = 0;
-    st.PrinterObjectFor = [&](const QString &) {
-        return std::shared_ptr<platform::PrinterObject>(platform::makeQtPrinter(st.AppDir, {{}, pdf}));
-    };
+    usePrinter(st, pdf);
     printing::registerWindows(st);
     auto *dlg = qobject_cast<printing::frmLabprt *>(st.windows.show(st, QStringLiteral("frmLabprt")));
     if (!dlg)
         std::abort();
-    QElapsedTimer t;
-    t.start();
-    dlg->cmdOk->click();
-    const double seconds = t.nsecsElapsed() / 1e9;
+    const Figures f = timedClick(dlg->cmdOk, markers);
     dlg->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     sets::closeSetFiles(st);
-    return seconds;
+    return f;
 }
 
-void BM_PrintRun(benchmark::State &state)
+// The same labels through the print selection screen: sets of kBatchSet markers of the
+// product, the list printed whole.
+Figures batchRun(int markers, const QString &pdf)
+{
+    std::vector<std::unique_ptr<bench::GeneratedSet>> sets;
+    for (int first = 1; first <= markers; first += kBatchSet)
+        sets.push_back(std::make_unique<bench::GeneratedSet>(std::min(kBatchSet, markers - first + 1), kLines,
+                                                              bench::GeneratedSet::Copy::None, first));
+    ConfirmingUi ui;
+    common::AppState st{ui};
+    st.AppDir = QStringLiteral(PELK_PROGRAM_DIR "/");
+    common::OpenLanguageFile(st, QStringLiteral("eng"));
+    st.AccessLevel = 1;
+    st.CurDataDir = sets.front()->folder();
+    usePrinter(st, pdf);
+    batchprint::registerWindows(st);
+    QPointer<batchprint::frmprint> screen =
+        qobject_cast<batchprint::frmprint *>(st.windows.show(st, QStringLiteral("frmprint")));
+    if (!screen)
+        std::abort();
+    // The list sorts by its entries, so the sets are named in their order.
+    for (const auto &set : sets)
+        screen->lstPrint->addItem(QStringLiteral("068 - ") + set->idxPath());
+    const Figures f = timedClick(screen->cmdprint, markers);
+    // A finished run closes the screen.
+    if (screen && screen->isVisible())
+        std::abort();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return f;
+}
+
+// One run of state.range(0) markers into a PDF, kept under `name` for the table.
+void timedRun(benchmark::State &state, const std::string &name, Figures (*run)(int markers, const QString &pdf))
 {
     const int markers = static_cast<int>(state.range(0));
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("run.pdf"));
-    double seconds = 0;
+    Figures f;
     for (auto _ : state) {
-        seconds = printRun(markers, pdf);
-        state.SetIterationTime(seconds);
+        f = run(markers, pdf);
+        state.SetIterationTime(f.seconds);
     }
-    const int pages = pdfPages(pdf);
-    if (pages != markers)
+    if (pdfPages(pdf) != markers)
         state.SkipWithError("the PDF does not hold one page per label");
-    state.counters["labels_per_s"] = markers / seconds;
-    state.counters["peak_MB"] = peakKb(RUSAGE_SELF) / 1024.0;
-    g_figures["pelk/" + std::to_string(markers)] = {seconds, markers, peakKb(RUSAGE_SELF)};
+    state.counters["labels_per_s"] = markers / f.seconds;
+    state.counters["run_peak_MB"] = f.ownKb / 1024.0;
+    state.counters["process_peak_MB"] = f.processKb / 1024.0;
+    g_figures[name + "/" + std::to_string(markers)] = f;
 }
+
+void BM_PrintRun(benchmark::State &state)
+{
+    timedRun(state, "pelk", [](int markers, const QString &pdf) { return printRun(markers, pdf); });
+}
+
+void BM_BatchRun(benchmark::State &state) { timedRun(state, "pelk-batch", batchRun); }
 
 // The gLabels template of the same label (1.5 x 0.75 in, two lines of 10 points) merging
 // the lines of a CSV file.
@@ -240,7 +353,10 @@ void BM_GLabels(benchmark::State &state)
     state.counters["labels_per_s"] = labels / seconds;
     state.counters["peak_MB"] = peakKb(RUSAGE_CHILDREN) / 1024.0;
     if (pages == labels)
-        g_figures["glabels/" + std::to_string(labels)] = {seconds, labels, peakKb(RUSAGE_CHILDREN)};
+        g_figures["glabels/" + std::to_string(labels)] = {.seconds = seconds,
+                                                          .labels = labels,
+                                                          .ownKb = peakKb(RUSAGE_CHILDREN),
+                                                          .processKb = peakKb(RUSAGE_CHILDREN)};
 }
 
 // The same markers through the dialog's label-design run: the product's gLabels template
@@ -256,21 +372,24 @@ void BM_PrintRunGLabels(benchmark::State &state)
     }
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("run.pdf"));
-    double seconds = 0;
+    Figures f;
     for (auto _ : state) {
         QTemporaryDir program;
-        seconds = printRun(markers, pdf, program.path());
-        state.SetIterationTime(seconds);
+        f = printRun(markers, pdf, program.path());
+        state.SetIterationTime(f.seconds);
     }
     if (pdfPages(pdf) != markers)
         state.SkipWithError("the label-design run did not print one page per label");
-    state.counters["labels_per_s"] = markers / seconds;
-    state.counters["peak_MB"] = std::max(peakKb(RUSAGE_SELF), peakKb(RUSAGE_CHILDREN)) / 1024.0;
-    g_figures["pelk-glabels/" + std::to_string(markers)] = {seconds, markers,
-                                                            std::max(peakKb(RUSAGE_SELF), peakKb(RUSAGE_CHILDREN))};
+    // The merges run in child processes: the largest of them beside this process's own.
+    f.ownKb = std::max(f.ownKb, peakKb(RUSAGE_CHILDREN));
+    f.processKb = std::max(f.processKb, peakKb(RUSAGE_CHILDREN));
+    state.counters["labels_per_s"] = markers / f.seconds;
+    state.counters["peak_MB"] = f.processKb / 1024.0;
+    g_figures["pelk-glabels/" + std::to_string(markers)] = f;
 }
 
 BENCHMARK(BM_PrintRun)->Arg(3000)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_BatchRun)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_GLabels)->Arg(3000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_PrintRunGLabels)->Arg(3000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
@@ -285,12 +404,19 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\n%-16s %10s %10s %14s %10s\n", "print run", "labels", "seconds", "labels/s", "peak MB");
+    std::printf("\n%-20s %8s %8s %8s %10s %12s %16s\n", "print run", "labels", "seconds", "cpu s", "labels/s",
+                "run peak MB", "process peak MB");
     for (const auto &[name, f] : g_figures)
-        std::printf("%-16s %10d %10.2f %14.0f %10.1f\n", name.c_str(), f.labels, f.seconds, f.labels / f.seconds,
-                    f.peakKb / 1024.0);
+        std::printf("%-20s %8d %8.2f %8.2f %10.0f %12.1f %16.1f\n", name.c_str(), f.labels, f.seconds, f.cpuSeconds,
+                    f.labels / f.seconds, f.ownKb / 1024.0, f.processKb / 1024.0);
     const auto pelk = g_figures.find("pelk/3000"), glabels = g_figures.find("glabels/3000");
     if (pelk != g_figures.end() && glabels != g_figures.end())
         std::printf("3,000 labels: %.0f times as fast as glabels-3-batch\n", glabels->second.seconds / pelk->second.seconds);
+    for (const auto &[name, f] : g_figures)
+        if (name.rfind("pelk-batch/", 0) == 0)
+            if (const auto dialog = g_figures.find("pelk/" + name.substr(11)); dialog != g_figures.end())
+                std::printf("%d labels: the batch run takes %.2f times the dialog's run (%.2f times its cpu time)\n",
+                            f.labels, f.seconds / dialog->second.seconds, f.cpuSeconds / dialog->second.cpuSeconds);
+    std::printf("whole process peak: %.1f MB\n", processPeakKb() / 1024.0);
     return 0;
 }

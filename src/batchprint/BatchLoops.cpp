@@ -87,7 +87,7 @@ private:
 
     void line(const QString &text, qint64 left, qint64 labelWidth, Cell cell)
     {
-        p.print(text, printing::justifiedX(c.justCode, left, labelWidth, p.width(text, cell)), s.iY);
+        p.print(text, printing::justifiedX(c.justCode, left, labelWidth, [&] { return p.width(text, cell); }), s.iY);
     }
 
     Next single()

@@ -119,14 +119,11 @@ namespace {
 
 // One marker's lines as the run prints them; nothing for a dead entry. A marker whose lines
 // are not in the marker file raises PelkError.
-std::optional<printing::StoredMarker> readMarker(RecordFile &idx, RecordFile &mrk, qint64 k, int lines, bool sideways)
+std::optional<printing::StoredMarker> readMarker(printing::MarkerReader &reader, qint64 k, bool sideways)
 {
-    QByteArray bytes;
-    if (!idx.read(k + common::kHeaderIndexRecords, bytes))
-        throw sets::damagedMarker(k);
-    if (common::MarkerIndexRecord::decode(bytes).MrkFirst == 0)
+    if (reader.index(k).MrkFirst == 0)
         return std::nullopt;
-    printing::StoredMarker m = printing::readStoredMarker(idx, mrk, k, lines);
+    printing::StoredMarker m = reader.read(k);
     m.lines = printing::LoadMarkerLines(m.lines, sideways);
     return m;
 }
@@ -152,8 +149,9 @@ bool BatchRun::CountLabels(const QStringList &paths)
         try {
             RecordFile idx(IdxPath, common::kMarkerIndexLength, RecordFile::Mode::Read);
             RecordFile mrk(MrkPath, common::kMarkerLineLength, RecordFile::Mode::Read);
+            printing::MarkerReader reader(idx, mrk, SetHdr.SetLines);
             for (qint64 k = 1; k <= MarkerCount; ++k) {
-                const auto marker = readMarker(idx, mrk, k, SetHdr.SetLines, false);
+                const auto marker = readMarker(reader, k, false);
                 if (!marker)
                     continue;
                 const printing::SerialGroups groups = sets::serialGroups(marker->rec);
@@ -362,9 +360,10 @@ std::optional<RunEnd> BatchRun::printSet(const SetInHand &set)
     try {
         RecordFile idx(IdxPath, common::kMarkerIndexLength, RecordFile::Mode::Read);
         RecordFile mrk(MrkPath, common::kMarkerLineLength, RecordFile::Mode::Read);
+        printing::MarkerReader reader(idx, mrk, SetHdr.SetLines);
         for (qint16 copy = 0; copy < s.SetCopies; ++copy)
             for (qint64 k = 1; k <= MarkerCount; ++k)
-                if (auto end = printMarker(idx, mrk, k))
+                if (auto end = printMarker(reader, k))
                     return end;
     } catch (const common::PelkError &) {
         // The set changed since it was counted.
@@ -374,10 +373,10 @@ std::optional<RunEnd> BatchRun::printSet(const SetInHand &set)
     return std::nullopt;
 }
 
-std::optional<RunEnd> BatchRun::printMarker(RecordFile &idx, RecordFile &mrk, qint64 k)
+std::optional<RunEnd> BatchRun::printMarker(printing::MarkerReader &reader, qint64 k)
 {
     const bool sideways = SetHdr.SetLand != 0;
-    const auto marker = readMarker(idx, mrk, k, SetHdr.SetLines, sideways);
+    const auto marker = readMarker(reader, k, sideways);
     if (!marker)
         return std::nullopt;
     st.MrkIdx = marker->rec;

@@ -22,6 +22,9 @@ class Recordset;
 namespace platform {
 class PrinterObject;
 }
+namespace printing {
+class MarkerReader;
+}
 
 namespace batchprint {
 
@@ -206,7 +209,7 @@ private:
     std::optional<RunEnd> readSet(const QString &path, QChar markerLetter, RunEnd failure, SetInHand &set);
     void takeSet(const SetInHand &set);
     std::optional<RunEnd> printSet(const SetInHand &set);
-    std::optional<RunEnd> printMarker(common::RecordFile &idx, common::RecordFile &mrk, qint64 k);
+    std::optional<RunEnd> printMarker(printing::MarkerReader &reader, qint64 k);
     std::optional<RunEnd> callPrintLoop();
     std::optional<RunEnd> flushRow();
     RunEnd errorEnd(RunEnd end);

@@ -64,10 +64,10 @@ QByteArrayView trimmedCp1252(QByteArrayView text)
 
 QString decodeCp1252(const QByteArray &bytes)
 {
-    QString out;
-    out.reserve(bytes.size());
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *to = out.data();
     for (char ch : bytes)
-        out.append(cp1252Char(ch));
+        *to++ = cp1252Char(ch);
     return out;
 }
 

@@ -248,8 +248,13 @@ void ProgressDisplay::show(qint64 done, qint64 total)
 {
     const qint64 percent = total > 0 ? done * 100 / total : 0;
     const qint64 width = total > 0 ? m_picture->width() * std::min(done, total) / total : 0;
-    m_bar->setGeometry(0, 0, static_cast<int>(width), m_picture->height());
-    m_count->setText(QString::number(percent) + QLatin1Char('%'));
+    const QRect bar(0, 0, static_cast<int>(width), m_picture->height());
+    const QString count = QString::number(percent) + QLatin1Char('%');
+    // A run shows its progress after every label: what would look the same is not redrawn.
+    if (m_bar->geometry() == bar && m_count->text() == count)
+        return;
+    m_bar->setGeometry(bar);
+    m_count->setText(count);
     m_count->repaint();
     m_picture->repaint();
 }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <cups/cups.h>
 
@@ -99,7 +100,11 @@ public:
     void newPage() override
     {
         start();
-        m_printer->setPageLayout(layout());
+        // The printer keeps the layout it was given last: a label a page mostly changes none.
+        if (m_laid != std::tuple(m_width, m_height, m_orientation)) {
+            m_printer->setPageLayout(layout());
+            m_laid = {m_width, m_height, m_orientation};
+        }
         if (!m_printer->newPage())
             throw PrinterError("The printer refused a new page.");
         CurrentX = CurrentY = 0;
@@ -192,6 +197,7 @@ private:
         m_printer->setOutputFileName(m_file);
         m_printer->setFullPage(true);
         m_printer->setPageLayout(layout());
+        m_laid = {m_width, m_height, m_orientation};
         m_printer->setDocName(m_title);
         m_painter = std::make_unique<QPainter>();
         if (!m_painter->begin(m_printer.get())) {
@@ -236,6 +242,7 @@ private:
     int m_orientation = 1;
     int m_copies = 1;
     int m_pageWidth = 0, m_pageHeight = 0, m_pageOrientation = 1;
+    std::tuple<int, int, int> m_laid; // width, height and orientation the printer has
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QPainter> m_painter;
     QString m_file;

@@ -222,6 +222,7 @@ RunOutline::End RunOutline::afterLabel()
 RunOutline::End RunOutline::printLoops()
 {
     const sets::SerialPlaceholders ph = dlg.placeholders();
+    MarkerReader reader(st.SetIdxFile, st.SetMrkFile, st.LabLines);
     for (qint32 k = 1; k <= s.RunCopies; ++k) {
         const MarkerPass p = RevRange(s.RunFrom, s.RunTo, fields.backwards);
         for (qint64 i = 0; i < p.count(); ++i) {
@@ -229,7 +230,7 @@ RunOutline::End RunOutline::printLoops()
             s.CurMarker = m;
             s.SkipMarker = s.OddEvnOn == 1 && skipMarker(m, fields.oddEvenChoice) ? -1 : 0;
             if (!s.SkipMarker) {
-                const StoredMarker marker = readStoredMarker(st.SetIdxFile, st.SetMrkFile, m, st.LabLines);
+                const StoredMarker marker = reader.read(m);
                 const QStringList LoadLine = LoadMarkerLines(marker.lines, s.Sideways != 0);
                 s.MrkCopiesRun = marker.rec.MrkCopies > 1 ? marker.rec.MrkCopies : s.PrtCopies;
                 const SerialGroups groups = sets::serialGroups(marker.rec);
@@ -500,7 +501,7 @@ public:
 protected:
     void drawLine(const QString &text, qint64 left, int labelWidth, LineLayout layout) override
     {
-        const qint64 x = justifiedX(justification(), left, labelWidth, p.textWidth(text));
+        const qint64 x = justifiedX(justification(), left, labelWidth, [&] { return p.textWidth(text); });
         p.CurrentY = r.iY;
         p.CurrentX = static_cast<double>(std::clamp<qint64>(x, -32768, 32767));
         if (layout == LineLayout::Upright && r.s.ZeroSlash == 1)

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <concepts>
 #include <memory>
 
 namespace common {
@@ -63,6 +64,12 @@ enum class LineLayout { Upright, SidewaysOne, SidewaysAcross };
 // Where a line w twips wide starts on a label labelWidth wide from left: 0 left, 1 right,
 // else centred; the whole twip not above, so half of an odd difference goes left.
 qint64 justifiedX(int code, qint64 left, qint64 labelWidth, double w);
+// The same with the width measured only where the justification needs it.
+template <std::invocable Width>
+qint64 justifiedX(int code, qint64 left, qint64 labelWidth, Width width)
+{
+    return code == 0 ? left : justifiedX(code, left, labelWidth, static_cast<double>(width()));
+}
 
 // The block printing the paths share: every copy of a label on a position of its own, rows
 // of several across, fill repeats, the four layouts and the feed of rows and pages. A path

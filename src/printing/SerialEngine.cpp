@@ -148,28 +148,60 @@ bool skipMarker(qint32 marker, int oddEvenChoice)
 
 StoredMarker readStoredMarker(common::RecordFile &idx, common::RecordFile &mrk, qint64 marker, int LabLines)
 {
+    return MarkerReader(idx, mrk, LabLines, 1).read(marker);
+}
+
+MarkerReader::MarkerReader(common::RecordFile &idx, common::RecordFile &mrk, int LabLines, qint64 blockRecords)
+    : m_idx(idx), m_mrk(mrk), m_lines(LabLines), m_blockRecords(std::max<qint64>(blockRecords, 1))
+{
+}
+
+const char *MarkerReader::records(common::RecordFile &file, Block &block, qint64 k, qint64 n)
+{
+    if (k >= block.first && k + n <= block.first + block.count)
+        return block.bytes.constData() + (k - block.first) * file.recordLength();
+    // A pass going backwards reads the block that ends at the records asked for.
+    const qint64 wanted = std::max(n, m_blockRecords);
+    const qint64 first = k < block.first ? std::max<qint64>(1, k + n - wanted) : k;
+    block.count = file.readMany(first, wanted, block.bytes);
+    block.first = first;
+    if (k + n > block.first + block.count)
+        return nullptr;
+    return block.bytes.constData() + (k - block.first) * file.recordLength();
+}
+
+common::MarkerIndexRecord MarkerReader::index(qint64 marker)
+{
+    const char *index = records(m_idx, m_idxBlock, marker + common::kHeaderIndexRecords, 1);
+    if (!index)
+        throw sets::damagedMarker(marker);
+    return common::MarkerIndexRecord::decode(QByteArray::fromRawData(index, m_idx.recordLength()));
+}
+
+StoredMarker MarkerReader::read(qint64 marker)
+{
     StoredMarker m;
-    QByteArray bytes;
-    if (!idx.read(marker + common::kHeaderIndexRecords, bytes))
+    m.rec = index(marker);
+    if (m_lineRecords < 0)
+        m_lineRecords = m_mrk.recordCount();
+    sets::checkMarkerLines(m.rec, marker, m_lines, m_lineRecords);
+    const char *lines = records(m_mrk, m_mrkBlock, m.rec.MrkFirst, m_lines);
+    if (!lines)
         throw sets::damagedMarker(marker);
-    m.rec = common::MarkerIndexRecord::decode(bytes);
-    sets::checkMarkerLines(m.rec, marker, LabLines, mrk.recordCount());
-    const qint64 got = mrk.readMany(m.rec.MrkFirst, LabLines, bytes);
-    if (got < LabLines)
-        throw sets::damagedMarker(marker);
-    const int length = mrk.recordLength();
-    for (int i = 0; i < LabLines; ++i)
-        m.lines.append(common::MarkerLineRecord::decode(bytes.mid(qsizetype(i) * length, length)).Text);
+    const int length = m_mrk.recordLength();
+    for (int i = 0; i < m_lines; ++i)
+        m.lines.append(common::MarkerLineRecord::decode(QByteArray::fromRawData(lines + qsizetype(i) * length, length)).Text);
     return m;
 }
 
 qint64 CountLabels(common::RecordFile &idx, common::RecordFile &mrk, const CountRequest &r)
 {
     qint64 total = 0;
+    MarkerReader reader(idx, mrk, r.LabLines);
     for (qint64 m = r.RunFrom; m <= r.RunTo; ++m) {
         if (r.oddEven && skipMarker(static_cast<qint32>(m), r.oddEvenChoice))
             continue;
-        const StoredMarker marker = readStoredMarker(idx, mrk, m, r.LabLines);
+        const StoredMarker marker = reader.read(m);
         const SerialGroups groups = sets::serialGroups(marker.rec);
         const SerialScan scan = FindSerialFields(marker.lines, r.placeholders, groups);
         const qint64 copies = marker.rec.MrkCopies > 1 ? marker.rec.MrkCopies : r.VarCopies;

@@ -94,6 +94,32 @@ struct StoredMarker {
 };
 StoredMarker readStoredMarker(common::RecordFile &idx, common::RecordFile &mrk, qint64 marker, int LabLines);
 
+// The markers of one pass of a run, read as readStoredMarker reads them, through blocks of
+// records in either direction: a pass over many markers costs a few reads in place of three
+// calls a marker. The files are taken as they stand at the first read (the set lock keeps
+// them so during a run).
+class MarkerReader {
+public:
+    MarkerReader(common::RecordFile &idx, common::RecordFile &mrk, int LabLines, qint64 blockRecords = 512);
+    // The marker's index record alone.
+    common::MarkerIndexRecord index(qint64 marker);
+    StoredMarker read(qint64 marker);
+
+private:
+    struct Block {
+        qint64 first = 0, count = 0;
+        QByteArray bytes;
+    };
+    // Records k to k + n - 1 of the file, or null when the file does not hold them all.
+    const char *records(common::RecordFile &file, Block &block, qint64 k, qint64 n);
+
+    common::RecordFile &m_idx, &m_mrk;
+    int m_lines;
+    qint64 m_blockRecords;
+    qint64 m_lineRecords = -1;
+    Block m_idxBlock, m_mrkBlock;
+};
+
 // CountLabels: the labels a run of markers RunFrom..RunTo prints, read from the set's
 // index file (file 1) and marker file (file 2).
 qint64 CountLabels(common::RecordFile &idx, common::RecordFile &mrk, const CountRequest &r);

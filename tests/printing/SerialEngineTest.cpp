@@ -1,3 +1,4 @@
+#include "common/Errors.h"
 #include "common/RecordFile.h"
 #include "common/SetRecords.h"
 #include "printing/SerialEngine.h"
@@ -212,3 +213,51 @@ TEST_F(CountTest, FieldsOnEitherSideOfADoubleSidedMarkerCount)
 }
 
 } // namespace
+
+// What a read raised: the error's description, "" for none.
+template <class Read>
+QString failure(Read read)
+{
+    try {
+        read();
+    } catch (const common::PelkError &e) {
+        return e.description();
+    }
+    return {};
+}
+
+// The block reader of a pass hands out what the marker-by-marker read does, in any order,
+// across the edges of its blocks (two records here), and fails where it fails.
+TEST_F(CountTest, PassReaderReadsAsTheSingleRead)
+{
+    QList<Marker> markers;
+    for (int k = 1; k <= 7; ++k)
+        markers.append({{QString("m%1 a").arg(k), QString("m%1 b").arg(k)}});
+    write(markers, 2);
+    const auto pointAt = [&](qint64 marker, qint32 first) {
+        QByteArray bytes;
+        idx.read(marker + common::kHeaderIndexRecords, bytes);
+        common::MarkerIndexRecord r = common::MarkerIndexRecord::decode(bytes);
+        r.MrkFirst = first;
+        idx.write(marker + common::kHeaderIndexRecords, r.encode());
+    };
+    // Marker 6 took over the lines of marker 1, as an edit may leave a set.
+    pointAt(6, 1);
+    MarkerReader reader(idx, mrk, 2, 2);
+    for (qint64 m : {1, 2, 3, 7, 6, 5, 4, 4, 2, 6}) {
+        const StoredMarker got = reader.read(m), want = readStoredMarker(idx, mrk, m, 2);
+        EXPECT_EQ(got.lines, want.lines) << "marker " << m;
+        EXPECT_EQ(got.rec.MrkFirst, want.rec.MrkFirst) << "marker " << m;
+        EXPECT_EQ(reader.index(m).MrkFirst, want.rec.MrkFirst) << "marker " << m;
+    }
+    EXPECT_EQ(reader.read(6).lines.value(1).trimmed(), "m1 b");
+
+    // Past the index, and lines past the end of the marker file.
+    pointAt(7, 14);
+    MarkerReader fresh(idx, mrk, 2, 2);
+    for (qint64 m : {8, 7}) {
+        const QString want = failure([&] { readStoredMarker(idx, mrk, m, 2); });
+        EXPECT_FALSE(want.isEmpty()) << "marker " << m;
+        EXPECT_EQ(failure([&] { fresh.read(m); }), want) << "marker " << m;
+    }
+}
