@@ -7,6 +7,7 @@
 #include "common/SetRecords.h"
 #include "sets/MarkerStore.h"
 #include "sets/SetFiles.h"
+#include "sets/SetRepair.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -126,7 +127,42 @@ void Append10000_pelk(benchmark::State &state)
     sets::closeSetFiles(st);
 }
 
-void Append10000_plain(benchmark::State &state)
+// What label entry does for each marker typed: one StoreMarker, which appends the marker and
+// shows the next with `slotCount` preview slots filled from the markers before it.
+void Store10000_pelk(benchmark::State &state, int across, int slotCount)
+{
+    bench::BenchUi ui;
+    common::AppState st(ui);
+    theSet().openInto(st);
+    std::vector<QStringList> texts;
+    for (int k = 1; k <= kAppended; ++k)
+        texts.push_back(bench::markerText(kMarkers + k, kLines));
+    const qint64 idxRecords = st.SetIdxFile.recordCount(), mrkRecords = st.SetMrkFile.recordCount();
+    for (auto _ : state) {
+        st.MrkCount = kMarkers;
+        sets::MarkerStore store(st, across, slotCount);
+        int mode = sets::NewMarker;
+        qint32 next = kMarkers + 1;
+        store.ShowMarker(next, mode, st.LabLines);
+        for (const QStringList &text : texts) {
+            store.display().txtLab = text;
+            if (!store.StoreMarker(mode).stored) {
+                state.SkipWithError("store failed");
+                break;
+            }
+        }
+        state.PauseTiming();
+        st.SetIdxFile.truncate(idxRecords);
+        st.SetMrkFile.truncate(mrkRecords);
+        state.ResumeTiming();
+    }
+    sets::closeSetFiles(st);
+}
+
+// The same records through stdio record by record, as a program without a bulk path would hand
+// them over; with flushEach, each marker also goes to the system as it is stored, as a program
+// that stores markers as they are typed must.
+void Append10000_plain(benchmark::State &state, bool flushEach)
 {
     QByteArray lines, index;
     for (int k = 1; k <= kAppended; ++k) {
@@ -141,12 +177,15 @@ void Append10000_plain(benchmark::State &state)
     for (auto _ : state) {
         std::FILE *mrk = openOrDie(theSet().mrkPath(), "ab");
         std::FILE *idx = openOrDie(theSet().idxPath(), "ab");
-        // Record by record, as a program without a bulk path would hand them to stdio.
         for (int k = 0; k < kAppended; ++k) {
             std::fwrite(lines.constData() + qint64(k) * kLines * common::kMarkerLineLength, 1,
                         kLines * common::kMarkerLineLength, mrk);
+            if (flushEach)
+                std::fflush(mrk);
             std::fwrite(index.constData() + qint64(k) * common::kMarkerIndexLength, 1, common::kMarkerIndexLength,
                         idx);
+            if (flushEach)
+                std::fflush(idx);
         }
         std::fclose(mrk);
         std::fclose(idx);
@@ -298,13 +337,50 @@ void DeleteOn200MBIndex(benchmark::State &state)
     sets::closeSetFiles(st);
 }
 
+// A 2 GiB index of dead entries past one live marker, as a damaged disk leaves it (sparse:
+// the file costs no room).
+void RepairSparse2GiB(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString idx = dir.filePath(QStringLiteral("SPARSE.i00")), mrk = sets::markerPathFor(idx);
+    bench::BenchUi ui;
+    common::AppState st(ui);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(idx);
+        QFile::remove(mrk);
+        {
+            bench::GeneratedSet small(1, kLines);
+            QFile::copy(small.idxPath(), idx);
+            QFile::copy(small.mrkPath(), mrk);
+        }
+        const qint64 bytes = (qint64(2) << 30) / common::kMarkerIndexLength * common::kMarkerIndexLength;
+        if (::truncate(QFile::encodeName(idx).constData(), bytes) != 0)
+            std::abort();
+        state.ResumeTiming();
+        if (!sets::RepairSetFiles(st, idx, mrk))
+            state.SkipWithError("repair failed");
+    }
+}
+
 } // namespace
 
+BENCHMARK(RepairSparse2GiB)->Name("repair a 2 GiB sparse index")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(DeleteOn200MBIndex)->Name("delete on a 200 MB index")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAndShowFirst_pelk)->Name("open and show marker 1/pelk")->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAndShowFirst_plain)->Name("open and show marker 1/plain")->Unit(benchmark::kMillisecond);
-BENCHMARK(Append10000_pelk)->Name("append 10,000 markers/pelk")->Unit(benchmark::kMillisecond);
-BENCHMARK(Append10000_plain)->Name("append 10,000 markers/plain")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Store10000_pelk, one, 1, 1)->Name("10,000 stores, 1 slot/pelk")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Append10000_plain, flushed, true)->Name("10,000 stores, 1 slot/plain")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Store10000_pelk, twelve, 4, 12)
+    ->Name("10,000 stores, 12 slots/pelk")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Append10000_plain, flushed, true)
+    ->Name("10,000 stores, 12 slots/plain")
+    ->Unit(benchmark::kMillisecond);
+// No operation appends a batch like this (label entry stores marker by marker); the row shows
+// the appender alone.
+BENCHMARK(Append10000_pelk)->Name("one batch of 10,000/pelk")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Append10000_plain, batch, false)->Name("one batch of 10,000/plain")->Unit(benchmark::kMillisecond);
 BENCHMARK(InsertAtMarker1_pelk)->Name("insert at marker 1/pelk")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(InsertAtMarker1_plain, plain, false)->Name("insert at marker 1/plain")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(InsertAtMarker1_plain, synced, true)

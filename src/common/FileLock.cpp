@@ -1,6 +1,7 @@
 #include "common/FileLock.h"
 
 #include "common/Errors.h"
+#include "common/FileFaults.h"
 
 #include <QFile>
 #include <cerrno>
@@ -13,6 +14,7 @@ namespace common {
 bool FileLock::tryLock(const QString &lockPath, qint64 at, unsigned newFileMode)
 {
     release();
+    beforeFileStep(FileStep::Open, lockPath);
     int fd;
     do
         fd = ::open(QFile::encodeName(lockPath).constData(),

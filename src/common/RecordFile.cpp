@@ -118,7 +118,9 @@ qint64 RecordFile::readMany(qint64 k, qint64 n, QByteArray &out)
 {
     checkOpen();
     checkRecordNumber(k);
-    out.clear();
+    // Emptied, not freed: a caller reading block after block into one buffer reuses its memory
+    // instead of taking fresh pages for every block.
+    out.resize(0);
     if (n <= 0)
         return 0;
     n = qMin<qint64>(n, (std::numeric_limits<int>::max() / 2) / m_length);
@@ -126,6 +128,16 @@ qint64 RecordFile::readMany(qint64 k, qint64 n, QByteArray &out)
     const qint64 whole = readBytes((k - 1) * m_length, out.data(), out.size()) / m_length;
     out.resize(whole * m_length);
     return whole;
+}
+
+qint64 RecordFile::nextDataRecord(qint64 k) const
+{
+    checkOpen();
+    checkRecordNumber(k);
+    const off_t data = ::lseek(m_fd, (k - 1) * m_length, SEEK_DATA);
+    if (data < 0)
+        return errno == ENXIO ? recordCount() + 1 : k;
+    return qMax<qint64>(k, data / m_length + 1);
 }
 
 bool RecordFile::read(qint64 k, QByteArray &out)
@@ -145,6 +157,15 @@ void RecordFile::writeAt(qint64 offset, const char *data, qint64 size)
     if (offset > before)
         throw PelkError(ErrBadRecordNumber);
     beforeFileStep(FileStep::Write, m_path);
+    // What a write in place replaces, kept to be put back should the write stop half-way (a
+    // file-size limit, or a disk that fills under a copy-on-write file system).
+    const qint64 replaced = qMin(size, before - offset);
+    QByteArray old;
+    if (replaced > 0) {
+        old.resize(replaced);
+        if (readBytes(offset, old.data(), replaced) != replaced)
+            throw PelkError(ErrDeviceIO);
+    }
     qint64 done = 0;
     while (done < size) {
         const ssize_t w = ::pwrite(m_fd, data + done, size - done, offset + done);
@@ -152,8 +173,16 @@ void RecordFile::writeAt(qint64 offset, const char *data, qint64 size)
             if (errno == EINTR)
                 continue;
             const int e = errno;
-            // A write that stopped half-way must not leave its part behind: where it made the
-            // file longer, the file goes back to its old length.
+            // A write that stopped half-way must not leave its part behind: what it overwrote
+            // goes back, and where it made the file longer, the file goes back to its length.
+            for (qint64 back = 0, end = qMin(done, replaced); back < end;) {
+                const ssize_t r = ::pwrite(m_fd, old.constData() + back, end - back, offset + back);
+                if (r < 0 && errno == EINTR)
+                    continue;
+                if (r <= 0)
+                    break;
+                back += r;
+            }
             if (offset + size > before) {
                 while (::ftruncate(m_fd, before) != 0 && errno == EINTR) {
                 }

@@ -42,6 +42,11 @@ public:
     // whole records read; returns their number (fewer at the end of the file).
     qint64 readMany(qint64 k, qint64 n, QByteArray &out);
 
+    // The first record from k on that may hold anything but 0 bytes: records wholly inside a
+    // hole of a sparse file are passed over without being read. k itself where the file system
+    // cannot tell; recordCount() + 1 when only holes follow.
+    qint64 nextDataRecord(qint64 k) const;
+
     // Writes record k, padding a short record with 0 bytes; refuses a longer one (59) and one
     // past the end of the file (63).
     void write(qint64 k, const QByteArray &record);

@@ -246,6 +246,17 @@ void FrmDir::deleteFolder()
         refuse(277, true);
         return;
     }
+    // Swaps cut short are finished, and temporaries go, before the folder is judged.
+    try {
+        const QStringList notices = finishSwapsInFolder(P);
+        for (const QString &notice : notices)
+            st.ui.messageBox(notice, common::MsgButtons::OK, common::MsgIcon::Exclamation);
+        files = ordinaryFiles(P);
+    } catch (const PelkError &e) {
+        common::ShowErrorBox(st, e);
+        DirChg->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     for (const QString &f : files)
         if (!isDeletableSetFile(f)) {
             refuse(278, true);

@@ -170,10 +170,35 @@ void placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing how)
     }
 }
 
-void deleteSetPair(const QString &indexPath)
+QString deleteSetPair(const QString &indexPath)
 {
+    common::FileLock lock;
+    sets::lockSet(lock, indexPath);
+    // A swap of the set cut short is finished and its temporaries go first: left behind, they
+    // would wait for the next set made under the name.
+    const QString notice = sets::recoverSet(indexPath);
     removeFileChecked(indexPath);
     removeFileChecked(existingMarkerFor(indexPath));
+    return notice;
+}
+
+QStringList finishSwapsInFolder(const QString &folder)
+{
+    QStringList notices;
+    const QStringList files = ordinaryFiles(folder);
+    // Without leftovers there is nothing to finish, and no lock file to leave behind.
+    if (std::none_of(files.begin(), files.end(), sets::isSwapLeftover))
+        return notices;
+    for (const QString &f : files) {
+        if (!isDeletableSetFile(f) || f.at(f.size() - 3).toLower() != QLatin1Char('i'))
+            continue;
+        const QString indexPath = paths::join(folder, f);
+        common::FileLock lock;
+        sets::lockSet(lock, indexPath);
+        if (const QString notice = sets::recoverSet(indexPath); !notice.isEmpty())
+            notices.append(notice);
+    }
+    return notices;
 }
 
 ExportResult exportSetText(const QString &indexPath, const QString &markerPath, int labLines,

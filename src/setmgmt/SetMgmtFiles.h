@@ -41,9 +41,16 @@ extern const QString kOpenInLabelEntry;
 enum class Placing { Copy, Move };
 void placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing how);
 
-// Deletes the set's index file and then its marker file (a missing marker file is passed
-// over). Raises PelkError naming the file that could not be deleted.
-void deleteSetPair(const QString &indexPath);
+// Deletes a set under its lock: a swap of it cut short is finished, and its temporaries go,
+// first; then its index file and its marker file (a missing marker file is passed over).
+// Raises PelkError naming the file that could not be deleted. Returns the notice of a swap
+// left alone (see sets::recoverSet), which stays in the folder.
+QString deleteSetPair(const QString &indexPath);
+
+// Before a folder goes: every set in it, under its lock, has a swap cut short finished and its
+// temporaries removed. Returns the notices of swaps left alone. Raises PelkError when a set is
+// held by another program or a step fails.
+QStringList finishSwapsInFolder(const QString &folder);
 
 // Removes one file through the file seam; a missing file is no error.
 void removeFileChecked(const QString &path);

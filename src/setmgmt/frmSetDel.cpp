@@ -155,9 +155,8 @@ void frmSetDel::cmdDel_Click()
                 continue;
             }
             try {
-                common::FileLock lock;
-                sets::lockSet(lock, indexPath);
-                deleteSetPair(indexPath);
+                if (const QString notice = deleteSetPair(indexPath); !notice.isEmpty())
+                    st.ui.messageBox(notice, common::MsgButtons::OK, common::MsgIcon::Exclamation);
             } catch (const PelkError &e) {
                 common::ShowErrorBox(st, e);
             }

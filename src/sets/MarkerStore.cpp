@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -23,6 +24,11 @@ using common::RecordFile;
 namespace {
 
 const QString kNoFlags = QStringLiteral("      ");
+constexpr char kNoFlagBytes[] = "      ";
+// Where MrkFlags lies in an index record.
+constexpr int kFlagsOffset = 32;
+constexpr qint64 kSelectionChunk = 16384;
+constexpr qsizetype kInPlaceSpanBytes = 4096;
 
 // Opens a file of the open set again; a file that has gone is not made afresh.
 void reopen(RecordFile &f, const QString &path, int recordLength)
@@ -482,18 +488,52 @@ void MarkerStore::ClearSelections()
 {
     if (!st.SetIdxFile.isOpen())
         return;
+    // The records from the first selected marker to the last, with every selection taken off:
+    // they reach the file in one write, so that all selections go or none.
+    QByteArray span;
+    qint64 from = 0;
     try {
-        const qint32 count = markersInOpenIndex(st);
-        for (qint32 k = 1; k <= count; ++k) {
-            MarkerIndexRecord rec = readMarkerRecord(st.SetIdxFile, k);
-            if (rec.MrkFlags.startsWith(QLatin1Char('S'))) {
-                rec.MrkFlags = kNoFlags;
-                st.SetIdxFile.write(static_cast<qint64>(k) + common::kHeaderIndexRecords, rec.encode());
+        const qint64 count = markersInOpenIndex(st);
+        QByteArray chunk;
+        QByteArray pending; // unselected records after the last selected one seen
+        for (qint64 k = 1; k <= count;) {
+            const qint64 got = st.SetIdxFile.readMany(k + common::kHeaderIndexRecords,
+                                                      qMin<qint64>(kSelectionChunk, count - k + 1), chunk);
+            if (got <= 0)
+                break;
+            for (qint64 i = 0; i < got; ++i) {
+                char *rec = chunk.data() + i * common::kMarkerIndexLength;
+                const bool selected = rec[kFlagsOffset] == 'S';
+                if (selected) {
+                    std::memcpy(rec + kFlagsOffset, kNoFlagBytes, sizeof kNoFlagBytes - 1);
+                    if (!from)
+                        from = k + i;
+                    span += pending;
+                    pending.clear();
+                    span.append(rec, common::kMarkerIndexLength);
+                } else if (from) {
+                    pending.append(rec, common::kMarkerIndexLength);
+                }
             }
+            k += got;
+        }
+        if (!from)
+            return;
+        // A short span is one write of a page or two, put back whole if it fails; a longer one
+        // goes in by the index rebuild's swap, which a crash cannot leave half done.
+        if (span.size() <= kInPlaceSpanBytes) {
+            st.SetIdxFile.writeMany(from + common::kHeaderIndexRecords, span);
+            return;
         }
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
+        return;
+    } catch (const std::bad_alloc &) {
+        common::ShowErrorBox(st, PelkError(common::ErrOutOfMemory));
+        return;
     }
+    const qint64 records = span.size() / common::kMarkerIndexLength;
+    rebuildIndex({from + common::kHeaderIndexRecords, records, std::move(span), {}});
 }
 
 std::optional<QString> MarkerStore::ShowSerDetail(int slot)

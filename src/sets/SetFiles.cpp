@@ -158,17 +158,37 @@ bool tryLockSet(common::FileLock &lock, const QString &indexPath)
 
 void lockSet(common::FileLock &lock, const QString &indexPath)
 {
-    if (!tryLockSet(lock, indexPath))
+    bool held;
+    try {
+        held = tryLockSet(lock, indexPath);
+    } catch (const common::PelkError &e) {
+        if (e.number() != common::ErrPermissionDenied)
+            throw;
+        throw common::PelkError(common::ErrPermissionDenied,
+                                QStringLiteral("The folder %1 cannot be written: its sets can be looked at, printed "
+                                               "and copied, but not changed.")
+                                    .arg(QDir::toNativeSeparators(QFileInfo(indexPath).absolutePath())));
+    }
+    if (!held)
         throw common::PelkError(common::ErrPermissionDenied,
                                 QStringLiteral("The set %1 is in use by another program.")
                                     .arg(QFileInfo(indexPath).fileName()));
 }
 
-void recoverSetIfFree(const QString &indexPath)
+QString recoverSetIfFree(const QString &indexPath)
 {
     common::FileLock lock;
-    if (tryLockSet(lock, indexPath))
-        recoverSet(indexPath);
+    try {
+        if (!tryLockSet(lock, indexPath))
+            return {};
+    } catch (const common::PelkError &e) {
+        // A folder where the lock file cannot be made holds no swap of ours to finish: nothing
+        // of ours could be written there. Reading needs no lock.
+        if (e.number() == common::ErrPermissionDenied)
+            return {};
+        throw;
+    }
+    return recoverSet(indexPath);
 }
 
 void openSetFiles(common::AppState &st)
@@ -176,7 +196,8 @@ void openSetFiles(common::AppState &st)
     closeSetFiles(st);
     lockSet(st.SetLock, st.IdxPath);
     try {
-        recoverSet(st.IdxPath);
+        if (const QString notice = recoverSet(st.IdxPath); !notice.isEmpty())
+            st.ui.messageBox(notice, common::MsgButtons::OK, common::MsgIcon::Exclamation);
         st.SetIdxFile.open(st.IdxPath, common::kMarkerIndexLength, RecordFile::Mode::ReadWrite);
         QByteArray header;
         st.SetIdxFile.readMany(1, common::kHeaderIndexRecords, header);

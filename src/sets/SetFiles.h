@@ -62,18 +62,22 @@ void checkMarkerLines(const common::MarkerIndexRecord &rec, qint64 marker, int l
 // own, one for every spelling of its name.
 QString setLockPath(const QString &indexPath);
 // Takes the set's lock for changing it. Raises PelkError 70 naming the set when another
-// program (or window) holds it.
+// program (or window) holds it, and naming the folder when the lock file cannot be made or
+// written there (a folder the operator may only read).
 void lockSet(common::FileLock &lock, const QString &indexPath);
 // Takes the set's lock only when it is free.
 bool tryLockSet(common::FileLock &lock, const QString &indexPath);
-// Finishes a swap of the set cut short, unless another program holds the set.
-void recoverSetIfFree(const QString &indexPath);
+// Before the set is read: finishes a swap of the set cut short, unless another program holds
+// the set or the folder cannot take a lock file (reading goes on without one). Returns
+// recoverSet's notice.
+QString recoverSetIfFree(const QString &indexPath);
 
 // Markers in an index file of the given byte length.
 qint64 markerCountForLength(qint64 indexFileBytes);
 
 // Opens the open-set slots: file 1 on IdxPath at 38 bytes, file 2 on MrkPath at LineWdth + 2,
-// with the set's lock held until closeSetFiles, after finishing any swap of the set cut short.
+// with the set's lock held until closeSetFiles, after finishing any swap of the set cut short
+// (a swap left alone is reported in a box, and the set opens as it is).
 // A set another program holds, or one with a damaged header, is refused. On failure nothing
 // stays open or held and the error reaches the caller.
 void openSetFiles(common::AppState &st);

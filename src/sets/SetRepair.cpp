@@ -13,6 +13,8 @@
 #include "sets/SetRewrite.h"
 
 #include <QFileInfo>
+#include <QProgressDialog>
+#include <QtEndian>
 #include <limits>
 
 namespace sets {
@@ -58,32 +60,103 @@ bool convertFirst(common::AppState &st, const QString &indexPath)
 
 } // namespace
 
-qint32 CountRepairRecords(RecordFile &index, RecordFile &markers, int linesPerMarker)
+namespace {
+
+constexpr qint64 kRepairChunk = 16384;
+
+// Walks the index in blocks from marker 1 and hands each live marker whose record and lines
+// can all be read to `keep` (with its lines), stopping at the first that cannot; dead entries
+// are passed over. `progress` hears of each block (markers done, of all) and stops the walk
+// with false. Returns the markers walked before the stop, dead entries included.
+qint32 walkRepairable(RecordFile &index, RecordFile &markers, int linesPerMarker,
+                      const std::function<void(MarkerIndexRecord &rec, const QByteArray &lines)> &keep,
+                      const RepairProgress &progress, bool &cancelled)
 {
-    const qint64 count = qMin<qint64>(index.recordCount() - common::kHeaderIndexRecords,
-                                      std::numeric_limits<qint32>::max());
-    for (qint64 k = 1; k <= count; ++k) {
-        try {
-            const MarkerIndexRecord rec = readMarkerRecord(index, k);
-            if (rec.MrkFirst == 0)
-                continue;
-            if (rec.MrkFirst < 0)
-                return static_cast<qint32>(k - 1);
-            QByteArray bytes;
-            for (int j = 0; j < linesPerMarker; ++j) {
-                // Lines past the end of the file are not readable lines.
-                if (!markers.read(static_cast<qint64>(rec.MrkFirst) + j, bytes))
-                    return static_cast<qint32>(k - 1);
-                MarkerLineRecord::decode(bytes);
-            }
-        } catch (const PelkError &) {
+    cancelled = false;
+    const qint64 count = qMax<qint64>(0, qMin<qint64>(index.recordCount() - common::kHeaderIndexRecords,
+                                                      std::numeric_limits<qint32>::max()));
+    const qint64 lineRecords = markers.recordCount();
+    QByteArray chunk, lines;
+    for (qint64 k = 1; k <= count;) {
+        if (progress && !progress(k - 1, count)) {
+            cancelled = true;
             return static_cast<qint32>(k - 1);
         }
+        qint64 got = 0;
+        try {
+            // A hole of a sparse index reads as dead entries: passed over unread.
+            const qint64 data = index.nextDataRecord(k + common::kHeaderIndexRecords) - common::kHeaderIndexRecords;
+            if (data > k) {
+                k = qMin(data, count + 1);
+                continue;
+            }
+            got = index.readMany(k + common::kHeaderIndexRecords, qMin(kRepairChunk, count - k + 1), chunk);
+        } catch (const PelkError &) {
+        }
+        if (got <= 0)
+            return static_cast<qint32>(k - 1);
+        for (qint64 i = 0; i < got; ++i, ++k) {
+            const char *bytes = chunk.constData() + i * common::kMarkerIndexLength;
+            // Dead entries, all there is in a damaged sparse index, cost no decoding.
+            if (qFromLittleEndian<qint32>(bytes) == 0)
+                continue;
+            MarkerIndexRecord rec = MarkerIndexRecord::decode(QByteArray(bytes, common::kMarkerIndexLength));
+            // Lines past the end of the file are not readable lines.
+            if (rec.MrkFirst < 0 || static_cast<qint64>(rec.MrkFirst) + linesPerMarker - 1 > lineRecords)
+                return static_cast<qint32>(k - 1);
+            try {
+                if (markers.readMany(rec.MrkFirst, linesPerMarker, lines) < linesPerMarker)
+                    return static_cast<qint32>(k - 1);
+                for (int j = 0; j < linesPerMarker; ++j)
+                    common::storedLineText(QByteArrayView(lines).sliced(qsizetype(j) * common::kMarkerLineLength,
+                                                                        common::kMarkerLineLength));
+            } catch (const PelkError &) {
+                return static_cast<qint32>(k - 1);
+            }
+            if (keep)
+                keep(rec, lines);
+        }
     }
-    return static_cast<qint32>(qMax<qint64>(count, 0));
+    return static_cast<qint32>(count);
 }
 
-bool RepairSetFiles(common::AppState &st, const QString &indexPath, const QString &markerPath)
+// A repair long enough to notice shows how far it has come, with a Cancel button.
+class RepairProgressWindow {
+public:
+    explicit RepairProgressWindow(const QString &indexPath)
+        : m_dialog(QStringLiteral("Repairing %1").arg(QFileInfo(indexPath).fileName()), QStringLiteral("Cancel"), 0,
+                   kSteps)
+    {
+        m_dialog.setWindowModality(Qt::ApplicationModal);
+        m_dialog.setMinimumDuration(1000);
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
+    }
+
+    RepairProgress callback()
+    {
+        return [this](qint64 done, qint64 total) {
+            // A modal dialog lets window events run as it moves: the Cancel button among them.
+            m_dialog.setValue(total > 0 ? static_cast<int>(done * kSteps / total) : 0);
+            return !m_dialog.wasCanceled();
+        };
+    }
+
+private:
+    static constexpr int kSteps = 1000;
+    QProgressDialog m_dialog;
+};
+
+} // namespace
+
+qint32 CountRepairRecords(RecordFile &index, RecordFile &markers, int linesPerMarker)
+{
+    bool cancelled;
+    return walkRepairable(index, markers, linesPerMarker, {}, {}, cancelled);
+}
+
+bool RepairSetFiles(common::AppState &st, const QString &indexPath, const QString &markerPath,
+                    const RepairProgress &progress)
 {
     return reportingFailures(st, [&] {
         common::FileLock lock;
@@ -98,20 +171,18 @@ bool RepairSetFiles(common::AppState &st, const QString &indexPath, const QStrin
         RecordFile oldMrk(markerPath, common::kMarkerLineLength, RecordFile::Mode::Read);
         common::RecordAppender newIdx(rw.newIndex(common::kMarkerIndexLength));
         common::RecordAppender newMrk(rw.newMarker(common::kMarkerLineLength));
-        const qint32 readable = CountRepairRecords(oldIdx, oldMrk, lines);
-        for (qint32 k = 1; k <= readable; ++k) {
-            MarkerIndexRecord rec = readMarkerRecord(oldIdx, k);
-            if (rec.MrkFirst == 0)
-                continue;
-            const qint64 first = newMrk.nextRecord();
-            QByteArray bytes;
-            for (int j = 0; j < lines; ++j) {
-                oldMrk.read(static_cast<qint64>(rec.MrkFirst) + j, bytes);
-                newMrk.append(bytes); // as it stands
-            }
-            rec.MrkFirst = static_cast<qint32>(first);
-            newIdx.append(rec.encode());
-        }
+        // One walk: the markers before the first unreadable one are those it copies.
+        bool cancelled = false;
+        walkRepairable(
+            oldIdx, oldMrk, lines,
+            [&](MarkerIndexRecord &rec, const QByteArray &lineBytes) {
+                rec.MrkFirst = static_cast<qint32>(newMrk.nextRecord());
+                newMrk.appendRecords(lineBytes); // as they stand
+                newIdx.append(rec.encode());
+            },
+            progress, cancelled);
+        if (cancelled)
+            return false;
         newMrk.flush();
         newIdx.flush();
         try {
@@ -147,7 +218,8 @@ void RepairFileDialog(common::AppState &st)
             if (isOlderLayoutSet(indexPath) && !convertFirst(st, indexPath))
                 continue;
             common::BusyPointer busy;
-            repaired = RepairSetFiles(st, indexPath, markerPath);
+            RepairProgressWindow shown(indexPath);
+            repaired = RepairSetFiles(st, indexPath, markerPath, shown.callback());
         } catch (const PelkError &e) {
             common::ShowErrorBox(st, e);
         }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 namespace common {
 struct AppState;
@@ -19,7 +20,11 @@ qint32 CountRepairRecords(common::RecordFile &index, common::RecordFile &markers
 // copied compactly, the header and every kept record's copies, serial groups and flags as
 // they were. The set's files stay as they were until the new ones are complete. Returns
 // true when the set was repaired; failures are reported.
-bool RepairSetFiles(common::AppState &st, const QString &indexPath, const QString &markerPath);
+// progress hears, every few thousand markers, how many of all were walked; it cancels the
+// repair by returning false (then nothing is changed and the result is false).
+using RepairProgress = std::function<bool(qint64 done, qint64 total)>;
+bool RepairSetFiles(common::AppState &st, const QString &indexPath, const QString &markerPath,
+                    const RepairProgress &progress = {});
 
 // RepairFileDialog: asks for set index files until the operator cancels and repairs each
 // one confirmed. A set of the older layout is converted first; one that cannot be is left

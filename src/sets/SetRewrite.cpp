@@ -25,7 +25,10 @@ namespace {
 
 const QLatin1String kTempSuffix(".pelk-tmp");
 const QLatin1String kJournalSuffix(".pelk-swap");
-const QByteArray kJournalHead("PELKSWAP 1\n");
+// Version 1 journals named the files only; version 2 also tells them apart from any others of
+// those names (see fileIdentity).
+const QByteArray kJournalHeadV1("PELKSWAP 1\n");
+const QByteArray kJournalHead("PELKSWAP 2\n");
 constexpr int kTagLength = 6;
 constexpr qint64 kChunkRecords = 16384;
 
@@ -71,6 +74,30 @@ void renameFile(const QString &from, const QString &to)
         throw PelkError(common::errorForErrno(errno, common::ErrPathFileAccess));
 }
 
+// Puts a new journal in place, never over one that is there: a journal left alone by
+// recoverSet stays for the operator.
+void placeJournal(const QString &from, const QString &to)
+{
+    common::beforeFileStep(FileStep::Rename, to);
+    int r = ::renameat2(AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData(), RENAME_NOREPLACE);
+    if (r != 0 && errno == EINVAL) {
+        // A file system without the no-replace rename: the set's lock keeps others out meanwhile.
+        struct stat sb;
+        if (::lstat(native(to).constData(), &sb) == 0)
+            errno = EEXIST;
+        else
+            r = ::rename(native(from).constData(), native(to).constData());
+    }
+    if (r == 0)
+        return;
+    if (errno == EEXIST)
+        throw PelkError(common::ErrFileAlreadyExists,
+                        QStringLiteral("The file %1 was left by an interrupted change of this set. Move it, and the "
+                                       "files it names, out of the folder, then try again.")
+                            .arg(nameOf(to)));
+    throw PelkError(common::errorForErrno(errno, common::ErrPathFileAccess));
+}
+
 void removeFile(const QString &path)
 {
     common::beforeFileStep(FileStep::Delete, path);
@@ -111,37 +138,84 @@ QStringList folderEntries(const QString &folder)
 
 QString journalPathFor(const QString &indexPath) { return indexPath + kJournalSuffix; }
 
+// What tells one file apart from any other that later takes its name: inode, size and
+// modification time to the nanosecond ("-" for no file). A rename keeps all three; a set made
+// afresh under the old name never has them all again. (Not the device number: all lie in one
+// folder, and a removable disk may get another number after the crash.)
+QByteArray fileIdentity(const QString &path)
+{
+    struct stat sb;
+    if (::lstat(native(path).constData(), &sb) != 0) {
+        if (errno == ENOENT)
+            return QByteArrayLiteral("-");
+        throw PelkError(common::errorForErrno(errno, common::ErrPathFileAccess));
+    }
+    return QByteArray::number(quint64(sb.st_ino)) + ':' + QByteArray::number(qint64(sb.st_size)) + ':' + QByteArray::number(qint64(sb.st_mtim.tv_sec)) + '.' +
+           QByteArray::number(qint64(sb.st_mtim.tv_nsec));
+}
+
 struct JournalEntry {
     QString newName, targetName;
+    // The new file's identity, and the target's when the journal was written; empty in a
+    // version 1 journal.
+    QByteArray newId, targetId;
+};
+
+struct Journal {
+    bool identified = false;
+    QList<JournalEntry> entries;
 };
 
 // The journal's entries; none when it is not one of ours for this set.
-std::optional<QList<JournalEntry>> readJournal(const QString &path, const QString &idxName, const QString &mrkName)
+std::optional<Journal> readJournal(const QString &path, const QString &idxName, const QString &mrkName)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw PelkError(common::ErrPathFileAccess);
     const QByteArray bytes = f.read(4096);
-    if (!bytes.startsWith(kJournalHead))
+    Journal journal;
+    journal.identified = bytes.startsWith(kJournalHead);
+    if (!journal.identified && !bytes.startsWith(kJournalHeadV1))
         return std::nullopt;
-    QList<JournalEntry> entries;
     const QList<QByteArray> lines = bytes.mid(kJournalHead.size()).split('\n');
     for (const QByteArray &line : lines) {
         if (line.isEmpty())
             continue;
         const QList<QByteArray> fields = line.split('\t');
-        if (fields.size() != 2)
+        if (fields.size() != (journal.identified ? 4 : 2))
             return std::nullopt;
-        JournalEntry e{QFile::decodeName(fields[0]), QFile::decodeName(fields[1])};
+        JournalEntry e{QFile::decodeName(fields[0]), QFile::decodeName(fields[1]), {}, {}};
+        if (journal.identified) {
+            e.newId = fields[2];
+            e.targetId = fields[3];
+        }
         const bool knownTarget = e.targetName.compare(idxName, Qt::CaseInsensitive) == 0 ||
                                  e.targetName.compare(mrkName, Qt::CaseInsensitive) == 0;
         if (!knownTarget || !isTempOf(e.newName, e.targetName))
             return std::nullopt;
-        entries.append(e);
+        journal.entries.append(e);
     }
-    if (entries.isEmpty())
+    if (journal.entries.isEmpty())
         return std::nullopt;
-    return entries;
+    return journal;
+}
+
+// Whether the files in the folder are those the journal was written for, each at its stage of
+// the swap: a new file not yet renamed in beside the target it was to replace, or one renamed in
+// under the target's name. A version 1 journal cannot show it.
+bool swapIsOurs(const QString &folder, const Journal &journal)
+{
+    if (!journal.identified)
+        return false;
+    for (const JournalEntry &e : journal.entries) {
+        const QByteArray now = fileIdentity(common::paths::join(folder, e.newName));
+        const QByteArray target = fileIdentity(common::paths::join(folder, e.targetName));
+        const bool waiting = now == e.newId && target == e.targetId;
+        const bool renamedIn = now == "-" && target == e.newId;
+        if (!waiting && !renamedIn)
+            return false;
+    }
+    return true;
 }
 
 // Renames in every new file the journal still names, then lets the journal go.
@@ -155,6 +229,15 @@ void rollForward(const QString &folder, const QString &journalPath, const QList<
     syncFolder(folder);
     removeFile(journalPath);
     syncFolder(folder);
+}
+
+QString leftAloneNotice(const QString &journalName, const QString &idxName)
+{
+    return QStringLiteral("The file %1 was left by an interrupted change, and the files of the set %2 are not "
+                          "shown to be the ones it was written for. It was not applied and nothing was removed: the "
+                          "set stays as it is. Move %1 and the files it names out of the folder before the set is "
+                          "changed as a whole.")
+        .arg(journalName, idxName);
 }
 
 } // namespace
@@ -234,34 +317,37 @@ void swapIn(const QString &indexPath, const QList<NewFile *> &files)
     }
 
     const QString journalPath = journalPathFor(indexPath);
+    QList<JournalEntry> entries;
+    for (const NewFile *f : files)
+        entries.append({nameOf(f->path()), nameOf(f->target()), fileIdentity(f->path()), fileIdentity(f->target())});
     {
         QByteArray text = kJournalHead;
-        for (const NewFile *f : files)
-            text += native(nameOf(f->path())) + '\t' + native(nameOf(f->target())) + '\n';
+        for (const JournalEntry &e : entries)
+            text += native(e.newName) + '\t' + native(e.targetName) + '\t' + e.newId + '\t' + e.targetId + '\n';
         NewFile journal(journalPath);
         journal.records(1).writeMany(1, text);
         journal.finish();
-        renameFile(journal.path(), journalPath);
+        placeJournal(journal.path(), journalPath);
         journal.swappedIn();
     }
     // From here on the swap is decided: the new files belong to the journal.
     for (NewFile *f : files)
         f->swappedIn();
-    QList<JournalEntry> entries;
-    for (const NewFile *f : files)
-        entries.append({nameOf(f->path()), nameOf(f->target())});
     try {
         rollForward(folder, journalPath, entries);
     } catch (const PelkError &) {
+        QString notice;
         try {
-            recoverSet(indexPath);
+            notice = recoverSet(indexPath);
         } catch (const PelkError &e) {
             throw SwapNotConfirmed(e.number());
         }
+        if (!notice.isEmpty())
+            throw SwapNotConfirmed(common::ErrPathFileAccess, notice);
     }
 }
 
-void recoverSet(const QString &indexPath)
+QString recoverSet(const QString &indexPath)
 {
     const QString folder = folderOf(indexPath);
     const QString idxName = nameOf(indexPath);
@@ -274,15 +360,22 @@ void recoverSet(const QString &indexPath)
             continue;
         const QString journalPath = common::paths::join(folder, name);
         const auto journal = readJournal(journalPath, idxName, mrkName);
-        // A journal that is not ours as written may name the only copy of a file: it and the
-        // set's temporaries stay for someone to look at.
-        if (!journal)
-            return;
-        rollForward(folder, journalPath, *journal);
+        // A journal that is not ours as written, or one written for files that are no longer
+        // there, may name the only copy of a file: it and the set's temporaries stay for
+        // someone to look at, and the set's own files are not touched.
+        if (!journal || !swapIsOurs(folder, *journal))
+            return leftAloneNotice(name, idxName);
+        rollForward(folder, journalPath, journal->entries);
     }
     for (const QString &name : entries)
         if (isTempOf(name, idxName) || isTempOf(name, mrkName) || isTempOf(name, journalName))
             removeFile(common::paths::join(folder, name));
+    return {};
+}
+
+bool isSwapLeftover(const QString &fileName)
+{
+    return fileName.endsWith(kTempSuffix) || fileName.endsWith(kJournalSuffix);
 }
 
 SetRewrite::SetRewrite(const QString &idxPath, const QString &mrkPath) : m_idxPath(idxPath), m_idx(idxPath), m_mrk(mrkPath)

@@ -53,16 +53,23 @@ public:
 
 // Puts finished new files (one or two of the set whose index file is indexPath) in the place
 // of their targets and syncs the folder. One file goes in by a single rename. Two cannot go in
-// one step, so a journal beside the index names them first; a swap cut short is finished by
-// the next recoverSet. A failure before the journal is in place changes nothing and raises
+// one step, so a journal beside the index names them, and the files they replace, first; a swap
+// cut short is finished by the next recoverSet. A journal already there (one recoverSet left
+// alone) is never replaced: the swap is refused with PelkError 58 naming it. A failure before the journal is in place changes nothing and raises
 // PelkError; after it, the swap is finished or left for recoverSet and SwapNotConfirmed is
 // raised.
 void swapIn(const QString &indexPath, const QList<NewFile *> &files);
 
 // Brings the set whose index file is indexPath to a whole pair before it is opened: finishes
-// a swap cut short and removes the temporaries of runs that never reached their swap. Raises
-// PelkError when a step fails.
-void recoverSet(const QString &indexPath);
+// a swap cut short and removes the temporaries of runs that never reached their swap. A journal
+// is only ever finished on the files it was written for: one that is not shown to be (written
+// by an older version, or the set deleted and made afresh since) is left alone with the set's
+// temporaries and the set's files, and the notice for the operator that says so is returned
+// (empty otherwise). Raises PelkError when a step fails.
+QString recoverSet(const QString &indexPath);
+
+// A name a swap of ours gives its journal or its temporaries.
+bool isSwapLeftover(const QString &fileName);
 
 // Writes a set's two files afresh beside the old ones and swaps them in only once both are
 // complete. Until commit, and after a commit that fails before its journal, the set's files

@@ -214,7 +214,8 @@ bool frmGetSet::readPreview()
         common::SetHeader header;
         try {
             if (!converted)
-                recoverSetIfFree(PreviewPath);
+                if (const QString notice = recoverSetIfFree(PreviewPath); !notice.isEmpty())
+                    st.ui.messageBox(notice, common::MsgButtons::OK, common::MsgIcon::Exclamation);
             header = readSetHeader(PreviewPath);
         } catch (const PelkError &e) {
             if (e.number() == common::ErrBadRecordLength && !converted) {

@@ -142,6 +142,8 @@ TEST_F(RecordFileTest, AWriteThatFailsLeavesNothingBehindForTheNextOne)
         EXPECT_EQ(bytesOf("a.m00"), before) << "the half-written record is cut off again";
         EXPECT_EQ(errorOf([&] { f.writeMany(3, QByteArray(20, 'x')); }), ErrDiskFull);
         EXPECT_EQ(bytesOf("a.m00"), before);
+        EXPECT_EQ(errorOf([&] { f.writeMany(2, QByteArray(20, 'y')); }), ErrDiskFull);
+        EXPECT_EQ(bytesOf("a.m00"), before) << "the record overwritten in place is put back too";
         // A record in place needs no room and lands where it belongs, alone.
         f.write(2, "altered");
     }

@@ -12,6 +12,7 @@
 #include "sets/SetFiles.h"
 #include "sets/SetRepair.h"
 #include "sets/SetRewrite.h"
+#include "setmgmt/SetMgmtFiles.h"
 #include "support/ErrorOf.h"
 #include "support/FileFaultScope.h"
 #include "support/ScriptedUi.h"
@@ -382,6 +383,25 @@ protected:
                           .encode());
     }
 
+    // Runs work in a child process killed before its file step killAt; the child's wait status.
+    int runKilledAt(int killAt, const std::function<void()> &work)
+    {
+        const pid_t child = ::fork();
+        EXPECT_GE(child, 0);
+        if (child == 0) {
+            int step = 0;
+            common::setFileFaultHook([&](FileStep, const QString &) {
+                if (++step == killAt)
+                    ::raise(SIGKILL);
+            });
+            work();
+            ::_exit(0);
+        }
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        return status;
+    }
+
     FileFaultScope faults;
     TestProgramFolder f;
     ScriptedUi ui;
@@ -443,8 +463,8 @@ TEST_F(SetFaultTable, FullFileSystemLeavesTheSetAsItWas)
 {
     const SetShape shape = kShapes[1];
     for (const Operation &op : operations()) {
-        if (!QByteArray("append insert conversion").contains(op.name))
-            continue; // the operations that need more room than the set has
+        if (!QByteArray("append alter insert conversion").contains(op.name))
+            continue; // the operations that need more room than the set has, and an alter
         makeSetFor(op, shape);
         const Markers before = fixtureContent(shape);
         const QByteArray idxBefore = fileBytes(idx), mrkBefore = fileBytes(mrk);
@@ -453,6 +473,13 @@ TEST_F(SetFaultTable, FullFileSystemLeavesTheSetAsItWas)
         ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
         rlimit tight = old;
         tight.rlim_cur = static_cast<rlim_t>(qMax(idxBefore.size(), mrkBefore.size())) + 100;
+        // An alter writes in place: the disk fills 60 bytes into marker 2's first line, as a
+        // copy-on-write or network disk can while a file is overwritten.
+        if (QByteArray(op.name) == "alter")
+            tight.rlim_cur = static_cast<rlim_t>(
+                (qFromLittleEndian<qint32>(idxBefore.constData() + (common::kHeaderIndexRecords + 1) *
+                                                                       common::kMarkerIndexLength) -
+                 1) * common::kMarkerLineLength + 60);
         ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
         const size_t boxes = ui.boxes.size();
         runAnswering(op);
@@ -498,19 +525,7 @@ TEST_F(SetFaultTable, KilledSwapsLeaveTheOldSetOrTheNewOne)
         bool sawOld = false, sawNew = false;
         for (int killAt = 1; killAt <= steps + 1; ++killAt) {
             make();
-            const pid_t child = ::fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                int step = 0;
-                common::setFileFaultHook([&](FileStep, const QString &) {
-                    if (++step == killAt)
-                        ::raise(SIGKILL);
-                });
-                swap.run();
-                ::_exit(0);
-            }
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            const int status = runKilledAt(killAt, swap.run);
             const std::string where = std::string(swap.name) + ", killed at step " + std::to_string(killAt);
             if (killAt <= steps) {
                 EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << where;
@@ -526,6 +541,67 @@ TEST_F(SetFaultTable, KilledSwapsLeaveTheOldSetOrTheNewOne)
         }
         EXPECT_TRUE(sawOld && sawNew) << swap.name;
     }
+}
+
+// A swap killed at each step, then the set deleted and a set of the same name made afresh:
+// nothing of the killed swap lands on the new set. Deleted by Delete Set, the swap is finished
+// or its temporaries go first; deleted behind the program's back, its journal no longer fits
+// the files under the name and is left alone, with a message, and so are they.
+TEST_F(SetFaultTable, ASwapCutShortNeverLandsOnALaterSetOfItsName)
+{
+    const SetShape shape = kShapes[0];
+    const Operation repair = operations()[7];
+    const QList<FixtureMarker> fresh{{{QStringLiteral("FRESH")}}};
+    auto makeFresh = [&] { writeFixtureSet(idx, fixtureHeader(1), fresh); };
+    const Markers freshContent{{{QStringLiteral("FRESH")}, 1, QStringLiteral("      ")}};
+
+    makeSetFor(repair, shape);
+    int steps = 0;
+    faults.set([&](FileStep, const QString &) { ++steps; });
+    runAnswering(repair);
+    faults.clear();
+
+    bool journalSeen = false;
+    for (int killAt = 1; killAt <= steps; ++killAt) {
+        for (const bool byDeleteSet : {true, false}) {
+            const std::string where = std::string(byDeleteSet ? "Delete Set" : "deleted outside") +
+                                      ", killed at step " + std::to_string(killAt);
+            makeSetFor(repair, shape);
+            runKilledAt(killAt, repair.run);
+            const bool journalLeft = QFile::exists(idx + ".pelk-swap");
+            journalSeen = journalSeen || journalLeft;
+            if (byDeleteSet) {
+                EXPECT_EQ(setmgmt::deleteSetPair(idx), QString()) << where;
+                EXPECT_EQ(QDir(f.path("data")).entryList(QDir::Files), QStringList()) << where;
+            } else {
+                if (!journalLeft)
+                    continue;
+                QFile::remove(idx);
+                QFile::remove(mrk);
+            }
+            const QStringList leftovers = QDir(f.path("data")).entryList(QDir::Files);
+            makeFresh();
+            const QByteArray idxFresh = fileBytes(idx), mrkFresh = fileBytes(mrk);
+            if (!byDeleteSet)
+                ui.answer();
+            openForEntry();
+            closeEntry();
+            if (!byDeleteSet) {
+                ASSERT_FALSE(ui.boxes.empty());
+                EXPECT_TRUE(ui.boxes.back().text.contains("PANEL.i00.pelk-swap")) << where;
+            }
+            EXPECT_EQ(fileBytes(idx), idxFresh) << where;
+            EXPECT_EQ(fileBytes(mrk), mrkFresh) << where;
+            EXPECT_EQ(readMarkers(idx), freshContent) << where;
+            QStringList now = QDir(f.path("data")).entryList(QDir::Files);
+            now.removeAll("PANEL.i00");
+            now.removeAll("PANEL.m00");
+            EXPECT_EQ(now, leftovers) << where << ": the leftovers stay as they were";
+            for (const QString &name : leftovers)
+                QFile::remove(f.path("data/" + name));
+        }
+    }
+    EXPECT_TRUE(journalSeen) << "no kill fell between the journal and the end of the swap";
 }
 
 TEST_F(SetFaultTable, RebuiltFilesKeepTheModeAndGroupOfTheSet)

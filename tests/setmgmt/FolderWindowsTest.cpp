@@ -142,6 +142,8 @@ TEST_F(FolderMaintenanceTest, WhatAFolderHoldsDecidesWhetherItGoes)
         int refusal; // 0: deleted after the beeps, the warning and Yes
     } cases[] = {
         {{"ABC.i00", "ABC.m00", "XYZ.I12", "XYZ.M12"}, false, 0},
+        // Temporaries of a change cut short before its swap go with their set.
+        {{"ABC.i00", "ABC.m00", "ABC.i00.Ab34Cd.pelk-tmp", "ABC.m00.Xy12Zw.pelk-tmp"}, false, 0},
         {{}, false, 0},
         {{"ABC.i45", "ABC.m45"}, false, 278},
         {{"ABC.I0X"}, false, 278},

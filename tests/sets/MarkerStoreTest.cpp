@@ -319,6 +319,54 @@ TEST_F(MarkerStoreTest, ClearSelectionsBlanksOnlySelectedMarkers)
     EXPECT_EQ(indexRecordAt(idx, 3).MrkFlags, "      ");
 }
 
+// Every step of a clear failed in turn: the selections all go or all stay, for a few markers
+// (one write in place) and for a span too long for one (the index swapped in).
+TEST_F(MarkerStoreTest, ClearSelectionsIsAllOrNothing)
+{
+    for (const int last : {3, 300}) {
+        auto markers = numbered(last);
+        markers[0].flags = "S     ";
+        markers[last - 1].flags = "S     ";
+        markers[1].flags = "X     ";
+        auto flags = [&] {
+            QStringList out;
+            for (int k : {1, 2, last})
+                out.append(indexRecordAt(idx, k).MrkFlags);
+            return out;
+        };
+        const QStringList selected{"S     ", "X     ", "S     "}, cleared{"      ", "X     ", "      "};
+        int steps = 0;
+        openSet(markers);
+        faults.set([&](common::FileStep, const QString &) { ++steps; });
+        store->ClearSelections();
+        faults.clear();
+        ASSERT_EQ(flags(), cleared) << last;
+        ASSERT_GT(steps, 0);
+        closeSetFiles(st);
+        for (int failAt = 1; failAt <= steps; ++failAt) {
+            openSet(markers);
+            const QByteArray idxBefore = fileBytes(idx);
+            int step = 0;
+            faults.set([&](common::FileStep, const QString &) {
+                if (++step == failAt)
+                    throw common::PelkError(common::ErrDiskFull);
+            });
+            ui.answer().answer();
+            store->ClearSelections();
+            faults.clear();
+            ui.boxAnswers.clear();
+            closeSetFiles(st);
+            recoverSet(idx);
+            const QStringList now = flags();
+            EXPECT_TRUE(now == selected || now == cleared) << last << " markers, step " << failAt << ": "
+                                                          << now.join('|').toStdString();
+            if (now == selected)
+                EXPECT_EQ(fileBytes(idx), idxBefore) << last << " markers, step " << failAt;
+            EXPECT_EQ(folderEntries(), QStringList({"PANEL.i00", "PANEL.m00"}));
+        }
+    }
+}
+
 TEST_F(MarkerStoreTest, SerialDetailOfASlotLeavesTheGridRecordAlone)
 {
     auto markers = numbered(2);

@@ -104,6 +104,53 @@ TEST_F(SetRepairTest, MarkersFromTheFirstUnreadableOneAreDropped)
     EXPECT_EQ(firstLines(), QStringList({"M1a"}));
 }
 
+// A large index of dead entries, as a damaged disk leaves it, with live markers beyond the first
+// blocks read and a damaged one further on: what is kept does not depend on where blocks end,
+// the walk reports its way through, and the operator can stop it with the set untouched.
+TEST_F(SetRepairTest, ALargeSparseIndexIsWalkedInBlocksWithProgressAndCanBeCancelled)
+{
+    writeFiveMarkers();
+    const QByteArray five = fileBytes(idx);
+    auto recordOf = [&](int marker) { return five.mid((marker + 4) * 38, 38); };
+    {
+        QFile i(idx);
+        ASSERT_TRUE(i.open(QIODevice::ReadWrite));
+        const qint64 live = (5 + 20000) * 38, damaged = (5 + 35000) * 38;
+        ASSERT_TRUE(i.resize(qint64(5 + 40000) * 38)); // sparse: dead entries after marker 5
+        i.seek(live - 38);
+        i.write(recordOf(3)); // marker 20000: marker 3's lines again
+        common::MarkerIndexRecord bad = indexRecordAt(idx, 1);
+        bad.MrkFirst = 1000; // past the marker file: the first unreadable one
+        i.seek(damaged - 38);
+        i.write(bad.encode());
+        i.seek(damaged);
+        i.write(recordOf(4)); // dropped with everything after the damaged one
+    }
+    const QByteArray idxBefore = fileBytes(idx), mrkBefore = fileBytes(mrk);
+
+    QList<std::pair<qint64, qint64>> heard;
+    ASSERT_FALSE(RepairSetFiles(st, idx, mrk, [&](qint64 done, qint64 total) {
+        heard.append({done, total});
+        return heard.size() < 3;
+    }));
+    ASSERT_EQ(heard.size(), 3);
+    EXPECT_EQ(heard[0], std::make_pair(qint64(0), qint64(40000)));
+    EXPECT_GT(heard[2].first, heard[1].first);
+    EXPECT_EQ(fileBytes(idx), idxBefore);
+    EXPECT_EQ(fileBytes(mrk), mrkBefore);
+    EXPECT_EQ(folderEntries(), QStringList({"PANEL.i15", "PANEL.m15"}));
+
+    heard.clear();
+    ASSERT_TRUE(RepairSetFiles(st, idx, mrk, [&](qint64 done, qint64 total) {
+        heard.append({done, total});
+        return true;
+    }));
+    EXPECT_GE(heard.size(), 3);
+    EXPECT_EQ(firstLines(), QStringList({"M1a", "M2a", "M3a", "M4a", "M5a", "M3a"}));
+    EXPECT_EQ(indexRecordAt(idx, 6).MrkFirst, 11);
+    EXPECT_EQ(lineAt(mrk, 12), "M3b");
+}
+
 TEST_F(SetRepairTest, RepairCommandAsksForEachSetUntilCancelled)
 {
     registerSetWindows(st.windows);

@@ -2,12 +2,15 @@
 #include "common/FileLock.h"
 #include "sets/SetFiles.h"
 #include "sets/SetRewrite.h"
+#include "support/FileFaultScope.h"
 #include "support/ScriptedUi.h"
 #include "MarkerSetFixture.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace sets;
 using namespace testing_support;
@@ -31,15 +34,26 @@ protected:
 
 TEST_F(SetSwapTest, AnOpenFinishesASwapCutShortAfterItsJournal)
 {
-    // Killed after the index went in: the new marker file still waits under its own name.
-    const QByteArray newIndex = fixtureHeader(2).encode();
-    write("PANEL.i00", newIndex);
+    write("PANEL.i00", fixtureHeader(2).encode());
     write("PANEL.m00", "old lines");
-    write("PANEL.m00.Xy12Zw.pelk-tmp", "new lines");
-    write("PANEL.i00.pelk-swap", "PELKSWAP 1\nPANEL.i00.Ab34Cd.pelk-tmp\tPANEL.i00\nPANEL.m00.Xy12Zw.pelk-tmp\tPANEL.m00\n");
     // Never ours to remove: another set's temporary, and the aside copies older runs left.
     for (const char *other : {"OTHER.i00.Qq11Rr.pelk-tmp", "PANEL.IMP", "PANEL.MMP"})
         write(other, "keep");
+    // The marker file cannot be renamed in: the swap stops with the new index in place.
+    const QByteArray newIndex = fixtureHeader(3).encode();
+    {
+        FileFaultScope faults([&](common::FileStep step, const QString &to) {
+            if (step == common::FileStep::Rename && to == path("PANEL.m00"))
+                throw common::PelkError(common::ErrDiskFull);
+        });
+        SetRewrite rw(path("PANEL.i00"), path("PANEL.m00"));
+        rw.newIndex(1).writeMany(1, newIndex);
+        rw.newMarker(1).writeMany(1, "new lines");
+        EXPECT_THROW(rw.commit(), SwapNotConfirmed);
+    }
+    EXPECT_EQ(fileBytes(path("PANEL.i00")), newIndex);
+    EXPECT_EQ(fileBytes(path("PANEL.m00")), "old lines");
+    EXPECT_TRUE(QFile::exists(path("PANEL.i00.pelk-swap")));
 
     ScriptedUi ui;
     common::AppState st(ui);
@@ -51,6 +65,89 @@ TEST_F(SetSwapTest, AnOpenFinishesASwapCutShortAfterItsJournal)
     EXPECT_EQ(fileBytes(path("PANEL.m00")), "new lines");
     EXPECT_EQ(fileBytes(path("PANEL.i00")), newIndex);
     EXPECT_EQ(entries(), QStringList({"OTHER.i00.Qq11Rr.pelk-tmp", "PANEL.IMP", "PANEL.MMP", "PANEL.i00", "PANEL.m00"}));
+}
+
+// A journal of the older version names the files but cannot show they are the ones it was
+// written for: nothing is applied or removed, the set opens as it is, the operator is told, and
+// no later swap replaces the journal.
+TEST_F(SetSwapTest, AJournalThatCannotShowItsFilesIsLeftAloneAndSaidSo)
+{
+    const QByteArray index = fixtureHeader(2).encode();
+    write("PANEL.i00", index);
+    write("PANEL.m00", "lines of a set made later");
+    write("PANEL.m00.Xy12Zw.pelk-tmp", "lines of a set deleted");
+    const QByteArray journal = "PELKSWAP 1\nPANEL.i00.Ab34Cd.pelk-tmp\tPANEL.i00\nPANEL.m00.Xy12Zw.pelk-tmp\tPANEL.m00\n";
+    write("PANEL.i00.pelk-swap", journal);
+    const QStringList before = entries();
+
+    ScriptedUi ui;
+    common::AppState st(ui);
+    st.IdxPath = path("PANEL.i00");
+    st.MrkPath = path("PANEL.m00");
+    st.LineWdth = common::kLineWidth;
+    ui.answer();
+    openSetFiles(st);
+    closeSetFiles(st);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.contains("PANEL.i00.pelk-swap")) << ui.boxes[0].text.toStdString();
+    EXPECT_EQ(fileBytes(path("PANEL.m00")), "lines of a set made later");
+    EXPECT_EQ(fileBytes(path("PANEL.i00")), index);
+    EXPECT_EQ(entries(), before);
+
+    SetRewrite rw(path("PANEL.i00"), path("PANEL.m00"));
+    rw.newIndex(1).writeMany(1, "new index");
+    rw.newMarker(1).writeMany(1, "new lines");
+    try {
+        rw.commit();
+        ADD_FAILURE() << "swapped in over a journal left alone";
+    } catch (const common::PelkError &e) {
+        EXPECT_EQ(e.number(), common::ErrFileAlreadyExists);
+        EXPECT_TRUE(e.description().contains("PANEL.i00.pelk-swap")) << e.description().toStdString();
+    }
+    EXPECT_EQ(fileBytes(path("PANEL.i00.pelk-swap")), journal);
+    EXPECT_EQ(fileBytes(path("PANEL.i00")), index);
+}
+
+// A folder the operator may only read: the lock file cannot be made there. As root a folder
+// without write rights still lets us write, so the file seam refuses the lock file instead.
+TEST_F(SetSwapTest, ASetInAFolderWeMayNotWriteIsReadWithoutALockAndNeverChanged)
+{
+    QList<FixtureMarker> markers{{{"A", "B"}}};
+    writeFixtureSet(path("PANEL.i00"), fixtureHeader(2), markers);
+    const QByteArray idxBefore = fileBytes(path("PANEL.i00")), mrkBefore = fileBytes(path("PANEL.m00"));
+    const QByteArray folder = QFile::encodeName(dir.path());
+    ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+    const bool folderRefusesUs = ::access(folder.constData(), W_OK) != 0;
+    FileFaultScope faults;
+    if (!folderRefusesUs)
+        faults.set([&](common::FileStep step, const QString &p) {
+            if (step == common::FileStep::Open && p == setLockPath(path("PANEL.i00")))
+                throw common::PelkError(common::ErrPermissionDenied);
+        });
+
+    // Previewed and read as the chooser, printing and copying read it.
+    EXPECT_EQ(recoverSetIfFree(path("PANEL.i00")), QString());
+    EXPECT_EQ(readSetHeader(path("PANEL.i00")).SetLines, 2);
+
+    // Opened for label entry: refused, naming the folder.
+    ScriptedUi ui;
+    common::AppState st(ui);
+    st.IdxPath = path("PANEL.i00");
+    st.MrkPath = path("PANEL.m00");
+    st.LineWdth = common::kLineWidth;
+    try {
+        openSetFiles(st);
+        ADD_FAILURE() << "opened for writing";
+    } catch (const common::PelkError &e) {
+        EXPECT_EQ(e.number(), common::ErrPermissionDenied);
+        EXPECT_TRUE(e.description().contains(dir.path())) << e.description().toStdString();
+    }
+    EXPECT_FALSE(st.SetIdxFile.isOpen());
+    faults.clear();
+    ASSERT_EQ(::chmod(folder.constData(), 0755), 0);
+    EXPECT_EQ(fileBytes(path("PANEL.i00")), idxBefore);
+    EXPECT_EQ(fileBytes(path("PANEL.m00")), mrkBefore);
+    EXPECT_EQ(entries(), QStringList({"PANEL.i00", "PANEL.m00"}));
 }
 
 TEST_F(SetSwapTest, TemporariesOfARunThatNeverSwappedGoAndAForeignJournalStopsEverything)
