@@ -83,8 +83,17 @@ long maxRssKb(int who)
     return usage.ru_maxrss;
 }
 
+double childCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 // The most rows an .xls worksheet holds. The .xls is made by a detached converter, which is
-// never this process's child, so the children's peak memory is that of the reading alone.
+// never this process's child, so the children's peak memory is that of the reading alone; a
+// child's peak also counts this process's size when it was started, so run this benchmark
+// alone (--benchmark_filter=xls) for the converter's own figure.
 void ReadXls65536(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -104,6 +113,7 @@ void ReadXls65536(benchmark::State &state)
         QThread::msleep(100);
     }
     const long selfBefore = maxRssKb(RUSAGE_SELF);
+    const double cpuBefore = childCpuSeconds();
     int rows = 0;
     for (auto _ : state) {
         auto reader = import::SpreadsheetReader::open(xls);
@@ -111,6 +121,7 @@ void ReadXls65536(benchmark::State &state)
     }
     if (rows != 65536)
         state.SkipWithError("not every row was read");
+    state.counters["converter CPU s"] = (childCpuSeconds() - cpuBefore) / double(state.iterations());
     state.counters["converter peak MB"] = double(maxRssKb(RUSAGE_CHILDREN)) / 1024;
     state.counters["program peak MB"] = double(maxRssKb(RUSAGE_SELF)) / 1024;
     state.counters["program growth MB"] = double(maxRssKb(RUSAGE_SELF) - selfBefore) / 1024;

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -36,8 +37,8 @@ public:
 
 private:
     void tick();
-    QWidget *m_window;
-    QLabel *m_label = nullptr;
+    QPointer<QWidget> m_window;
+    QPointer<QLabel> m_label;
     QElapsedTimer m_clock;
     qint64 m_paintedAt = 0;
 };

@@ -192,4 +192,23 @@ TEST_F(XlChooserTest, ListPreviewAndAccept)
     EXPECT_EQ(area->lstWorkSheet->count(), 0);
 }
 
+// A read that goes on shows a notice over the window until it ends; a short one shows none.
+TEST_F(XlChooserTest, LongReadShowsANoticeOverTheWindow)
+{
+    auto notice = [this] { return window.findChild<QLabel *>("lblReading"); };
+    {
+        import::ReadingNotice reading(&window);
+        const import::ReadProgress tick = reading.progress();
+        tick();
+        EXPECT_EQ(notice(), nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            tick();
+            return notice() != nullptr;
+        }));
+        EXPECT_TRUE(notice()->isVisible());
+        EXPECT_TRUE(notice()->text().startsWith("Reading the workbook"));
+    }
+    EXPECT_EQ(notice(), nullptr);
+}
+
 } // namespace
