@@ -197,7 +197,7 @@ TEST_F(PrintScreenTest, AdjustmentsAboveOneInchAreRefusedWhenLeft)
     for (const auto &k : cases) {
         SCOPED_TRACE(k.text);
         k.box->setFocus();
-        QTRY_VERIFY(k.box->hasFocus());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(k.box->hasFocus()); }));
         k.box->setText(k.text);
         const size_t before = c.ui.boxes.size();
         if (k.refusal[0])
@@ -206,10 +206,10 @@ TEST_F(PrintScreenTest, AdjustmentsAboveOneInchAreRefusedWhenLeft)
         if (k.refusal[0]) {
             ASSERT_EQ(c.ui.boxes.size(), before + 1);
             EXPECT_EQ(c.ui.boxes.back().text, k.refusal);
-            QTRY_VERIFY(k.box->hasFocus());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return bool(k.box->hasFocus()); }));
         } else {
             EXPECT_EQ(c.ui.boxes.size(), before);
-            QTRY_VERIFY(c.dlg->txtCopy->hasFocus());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return bool(c.dlg->txtCopy->hasFocus()); }));
         }
         k.box->setText("0");
     }
@@ -262,7 +262,7 @@ TEST(PrintScreenNoPrinter, ShowsPrinterErrorAndClosesOnceShown)
     ASSERT_EQ(c.ui.boxes.size(), 1u);
     EXPECT_EQ(c.ui.boxes[0].text, "Printer error, check printer setup");
     EXPECT_EQ(c.ui.boxes[0].icon, common::MsgIcon::Critical);
-    QTRY_VERIFY(!dlg);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!dlg); }));
 }
 
 } // namespace

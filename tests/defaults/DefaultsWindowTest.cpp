@@ -85,7 +85,7 @@ TEST_F(DefaultsWindowTest, WithoutSettingsRowTheBuiltInsShowAndAcceptAddsTheRow)
     EXPECT_TRUE(w->comProd->currentText().endsWith("= 68"));
 
     w->cmdAccept->click();
-    QTRY_VERIFY(!w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!w); }));
     EXPECT_TRUE(ui.boxes.empty());
     const QVariantList r = settingsRow();
     ASSERT_FALSE(r.isEmpty());
@@ -124,7 +124,7 @@ TEST_F(DefaultsWindowTest, LoadAndAcceptKeepEveryColumn)
     EXPECT_TRUE(w->chkBackward->isChecked());
     EXPECT_TRUE(w->txtXlDflt[2]->isHidden()) << "consecutive columns hide the line boxes";
     w->cmdAccept->click();
-    QTRY_VERIFY(!w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!w); }));
     const QVariantList after = settingsRow();
     ASSERT_EQ(after.size(), before.size());
     for (int i = 0; i < before.size(); ++i)
@@ -140,7 +140,7 @@ TEST_F(DefaultsWindowTest, LoadAndAcceptKeepEveryColumn)
     w->txtXlDflt[2]->setText("C");
     w->txtXlDflt[3]->setText("");
     w->cmdAccept->click();
-    QTRY_VERIFY(!w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!w); }));
     const QVariantList cut = settingsRow();
     EXPECT_EQ(column(cut, "DimpPth").toString(), QString(250, 'p'));
     EXPECT_EQ(column(cut, "DMirr").toString(), " ");
@@ -167,7 +167,7 @@ TEST_F(DefaultsWindowTest, ANewLanguageReopensTheMessageTable)
     w->filLang->setCurrentRow(2);
     EXPECT_EQ(w->lblLang->text(), "us");
     w->cmdAccept->click();
-    QTRY_VERIFY(!w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!w); }));
     EXPECT_EQ(st.ReloadCaptions, -1);
     EXPECT_EQ(common::LangMsg(st, 381), "US Defaults");
     EXPECT_EQ(column(settingsRow(), "DLang").toString(), "us ");
@@ -176,7 +176,7 @@ TEST_F(DefaultsWindowTest, ANewLanguageReopensTheMessageTable)
     const QString openPath = st.Lang.path();
     w = openEditor();
     w->cmdAccept->click();
-    QTRY_VERIFY(!w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!w); }));
     EXPECT_EQ(st.ReloadCaptions, 0);
     EXPECT_EQ(st.Lang.path(), openPath);
 
@@ -187,7 +187,7 @@ TEST_F(DefaultsWindowTest, ANewLanguageReopensTheMessageTable)
     ASSERT_TRUE(QFile::remove(folder.path("Language.fr")));
     ui.answer();
     w->cmdAccept->click();
-    QTRY_VERIFY(!w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!w); }));
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_TRUE(ui.boxes[0].text.startsWith("Error 53 = ")) << ui.boxes[0].text.toStdString();
     EXPECT_EQ(st.Lang.path(), openPath);
@@ -266,7 +266,7 @@ TEST_F(DefaultsWindowTest, MarginChecksComeBackAfterAPressThatSlidOffCancel)
     // Cancel itself checks nothing, whatever the fields hold.
     w->txtLeft->setText("5000");
     QTest::mouseClick(w->cmdCancel, Qt::LeftButton);
-    QTRY_VERIFY(!w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!w); }));
     EXPECT_EQ(ui.boxes.size(), 1u);
     EXPECT_TRUE(settingsRow().isEmpty());
 }
@@ -304,7 +304,7 @@ TEST_F(DefaultsWindowTest, AcceptChecksEveryFieldAgainAndStoresNoRefusedValue)
 
     w->txtLeft->setText("-2.5");
     w->cmdAccept->click();
-    QTRY_VERIFY(!w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!w); }));
     EXPECT_EQ(column(settingsRow(), "DProd").toInt(), 5);
     EXPECT_EQ(column(settingsRow(), "DLeft").toInt(), -3);
 }
@@ -392,7 +392,7 @@ TEST_F(DefaultsWindowTest, PrinterSlots)
     EXPECT_EQ(w->CurSlot, 2) << "the next row waits for this one";
 
     w->cmdAccept->click();
-    QTRY_VERIFY(!w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!w); }));
     QVariantList r = printerRow();
     EXPECT_EQ(r[1].toString(), "Zebra");
     EXPECT_EQ(r[2].toInt(), 5) << "an untouched slot of an absent queue stays";
@@ -409,7 +409,7 @@ TEST_F(DefaultsWindowTest, PrinterSlots)
     dblClickItem(w->lstProd, 0);
     EXPECT_TRUE(w->lblDspProd[0]->text().startsWith(w->lstProd->item(0)->text()));
     w->cmdAccept->click();
-    QTRY_VERIFY(!w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!w); }));
     r = printerRow();
     EXPECT_EQ(r[2].toInt(), -1);
     EXPECT_EQ(r[3].toString(), "");
@@ -436,7 +436,7 @@ TEST_F(DefaultsWindowTest, ADatabaseFailureWritesNothingAndKeepsTheWindow)
 
     w->lblPrtDflt->setText("Office");
     w->cmdAccept->click();
-    QTRY_VERIFY(!w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!w); }));
     EXPECT_EQ(column(settingsRow(), "DBold").toInt(), 1);
 }
 
@@ -449,7 +449,7 @@ TEST_F(DefaultsWindowTest, ClickingTheMainWindowClosesWithoutWriting)
     w->chkBold->setChecked(true);
     main.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    QTRY_VERIFY(!w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!w); }));
     EXPECT_TRUE(settingsRow().isEmpty());
     EXPECT_EQ(st.printers().currentPrinter(), "Office") << "the printer current before is current again";
 }
@@ -488,7 +488,7 @@ TEST_F(DefaultsWindowTest, PathPickersEditTheChosenPath)
     EXPECT_EQ(w->lblDspl[0]->text(), folder.path("gone"));
 
     w->cmdAccept->click();
-    QTRY_VERIFY(!w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!w); }));
     EXPECT_EQ(column(settingsRow(), "DexpPth").toString(), QString(250, ' '));
     EXPECT_EQ(column(settingsRow(), "DimpPth").toString().trimmed(), folder.path("gone"));
 }

@@ -66,14 +66,14 @@ TEST_F(ProductActivationTest, EntriesFollowTheMeasuresAndTheSortSetting)
     EXPECT_EQ(entries(w), (QStringList{"* - P005 - inch =   5", "  - P068 - inch =  68", "* - P123 - inch = 123"}));
     EXPECT_TRUE(w->lstProd->selectedItems().isEmpty());
     w->cmdCan->click();
-    QTRY_VERIFY(!w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!w); }));
 
     for (int metric : {1, 2}) {
         folder.writeSettings({{"DftMetric", metric}, {"DftSort", 1}});
         w = openList();
         EXPECT_EQ(entries(w).first(), "* - P005 - metric =   5") << metric;
         w->cmdCan->click();
-        QTRY_VERIFY(!w);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!w); }));
     }
 }
 
@@ -105,7 +105,7 @@ TEST_F(ProductActivationTest, TypeAheadAndToggleInCodeOrder)
     QTest::keyClick(w->lstProd, Qt::Key_Space);
 
     w->cmdok->click();
-    QTRY_VERIFY(!w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!w); }));
     EXPECT_EQ(activeFlags(), (QMap<int, bool>{{1, true}, {2, false}, {10, false}, {16, true}, {68, false}}));
 }
 
@@ -118,20 +118,20 @@ TEST_F(ProductActivationTest, OnlyDoneWrites)
     w->cmdAct->click();
     EXPECT_EQ(entries(w)[1].at(0), '*');
     w->cmdCan->click();
-    QTRY_VERIFY(!w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!w); }));
     EXPECT_EQ(activeFlags(), before);
 
     w = openList();
     w->cmdDeAct->click();
     w->lstProd->setFocus();
     QTest::keyClick(w->lstProd, Qt::Key_Return);
-    QTRY_VERIFY(!w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!w); }));
     EXPECT_EQ(activeFlags(), before) << "Enter closes without saving";
 
     w = openList();
     w->cmdDeAct->click();
     QTest::keyClick(w, Qt::Key_Escape);
-    QTRY_VERIFY(!w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!w); }));
     EXPECT_EQ(activeFlags(), before);
 
     QWidget main;
@@ -140,7 +140,7 @@ TEST_F(ProductActivationTest, OnlyDoneWrites)
     w->cmdDeAct->click();
     main.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    QTRY_VERIFY(!w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!w); }));
     EXPECT_EQ(activeFlags(), before) << "losing activation discards the marks";
 }
 
@@ -159,7 +159,7 @@ TEST_F(ProductActivationTest, DoneSkipsAProductDeletedMeanwhile)
         rs->Delete();
     }
     w->cmdok->click();
-    QTRY_VERIFY(!w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!w); }));
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(activeFlags(), (QMap<int, bool>{{1, true}, {3, true}}));
 }

@@ -676,7 +676,7 @@ TEST_F(LabelEntryWindowTest, TheCaretLineStaysCurrentAfterStoresAndMenuKeys)
 
     // Dup Lab by its key while the first line already has the focus: no FocusIn follows the store.
     w->txtLab[0]->setFocus();
-    QTRY_VERIFY(w->txtLab[0]->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(w->txtLab[0]->hasFocus()); }));
     QTest::keyClick(w->txtLab[0], Qt::Key_F4);
     ASSERT_EQ(st.MrkCount, 2);
     EXPECT_TRUE(w->txtLab[0]->hasFocus());
@@ -703,7 +703,7 @@ TEST_F(LabelEntryWindowTest, TheCaretLineStaysCurrentAfterStoresAndMenuKeys)
     dialog.close();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    QTRY_VERIFY(w->txtLab[0]->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(w->txtLab[0]->hasFocus()); }));
     // Enter on the first line moves down instead of accepting a half-typed marker.
     w->txtLab[0]->setText("F1");
     QTest::keyClick(w->txtLab[0], Qt::Key_Return);
@@ -744,7 +744,7 @@ TEST_F(LabelEntryWindowTest, AltAndAMenusLetterOpensTheMenuAtOnceAndOtherLetters
     ASSERT_TRUE(open("keys", 68, 2));
     accept({"A1", "B1"});
     w->txtLab[0]->setFocus();
-    QTRY_VERIFY(w->txtLab[0]->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(w->txtLab[0]->hasFocus()); }));
 
     // &Fill and D&up Rev. share their letters with &Functions and &Utilities.
     for (const auto &[menu, letter] : {std::pair{w->MnuFunct, Qt::Key_F}, std::pair{w->MnuSetUtil, Qt::Key_U}}) {
@@ -753,9 +753,9 @@ TEST_F(LabelEntryWindowTest, AltAndAMenusLetterOpensTheMenuAtOnceAndOtherLetters
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; })) << "at the first press";
         EXPECT_EQ(w->focusWidget(), w->txtLab[0]) << "no button took the focus";
         menu->hide();
-        QTRY_VERIFY(!QApplication::activePopupWidget());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!QApplication::activePopupWidget()); }));
         w->activateWindow();
-        QTRY_VERIFY(w->txtLab[0]->hasFocus());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(w->txtLab[0]->hasFocus()); }));
     }
 
     // &Print is a menu bar entry of its own and a button: the entry runs at once.
@@ -774,7 +774,7 @@ TEST_F(LabelEntryWindowTest, AClickOnTheLabelPicturePutsTheCaretInTheNearestLine
 {
     ASSERT_TRUE(open("click", 68, 2));
     w->VscrLab->setFocus();
-    QTRY_VERIFY(w->VscrLab->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(w->VscrLab->hasFocus()); }));
 
     struct Case {
         const char *where;
@@ -792,7 +792,7 @@ TEST_F(LabelEntryWindowTest, AClickOnTheLabelPicturePutsTheCaretInTheNearestLine
     };
     for (const Case &c : cases) {
         w->VscrLab->setFocus();
-        QTRY_VERIFY(w->VscrLab->hasFocus());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(w->VscrLab->hasFocus()); }));
         QTest::mouseClick(w->lblSleeve, Qt::LeftButton, {}, c.at());
         EXPECT_TRUE(w->txtLab[c.line]->hasFocus()) << c.where;
         // What is typed next lands in that line.

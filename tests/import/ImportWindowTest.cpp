@@ -161,7 +161,7 @@ TEST_F(ImportWindowTest, AClickAfterADoubleClickAndItsBoxNamesTheClickedFile)
         QTest::mouseEvent(QTest::MouseDClick, list, Qt::LeftButton, {}, at(c.boxed));
         ASSERT_EQ(ui.boxes.size(), boxes + 1);
         QTest::mouseClick(list, Qt::LeftButton, {}, at(c.next));
-        QTRY_COMPARE(w->lblimpSet->text(), f.path("in/" + c.next));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(w->lblimpSet->text() == f.path("in/" + c.next)); }));
         w->close();
     }
 }
@@ -284,20 +284,20 @@ TEST_F(ImportWindowTest, FontAndPointChecks)
     inFile("a.txt", "x\r\n");
     frmImport *d = dialog("a.txt");
     d->activateWindow();
-    QTRY_VERIFY(d->isActiveWindow());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(d->isActiveWindow()); }));
     d->txtFont->setText("Courier 10cpi");
     d->txtStyle->setText("10");
     d->txtStyle->setFocus();
     ui.answer();
     d->txtSetDsc->setFocus();
-    QTRY_COMPARE(ui.boxes.size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(ui.boxes.size() == 1u); }));
     EXPECT_EQ(ui.boxes[0].text, msg(97));
 
     d->txtFont->setText("arial");
     d->txtFont->setFocus();
     ui.answer();
     d->txtSetDsc->setFocus();
-    QTRY_COMPARE(ui.boxes.size(), 2u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(ui.boxes.size() == 2u); }));
     EXPECT_EQ(ui.boxes[1].text, msg(98)) << "font names keep their letter case";
     EXPECT_EQ(d->txtFont->text(), "Arial");
 }
@@ -415,7 +415,7 @@ TEST_F(ImportWindowTest, OpenImportShowsTheSetInLabelEntry)
     EXPECT_TRUE(entry->isVisible());
     EXPECT_EQ(entry->findChild<QLabel *>("lblType")->text(), "I");
     EXPECT_EQ(st.IdxPath, dataFile("imp.I00"));
-    QTRY_VERIFY(!alive || !alive->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!alive || !alive->isVisible()); }));
     entry->close();
     QCoreApplication::processEvents();
     for (QWidget *w : QApplication::topLevelWidgets())

@@ -65,7 +65,7 @@ TEST(LabelDesignCupsTest, OkMergesTheTemplateAndPrintsOneJobOfItsPages)
     ASSERT_EQ(ui.boxes.size(), 1u) << ui.boxes.back().text.toStdString();
     EXPECT_EQ(ui.boxes[0].text, "3 label(s) will be printed ");
 
-    QTRY_COMPARE_WITH_TIMEOUT(cups.jobFiles().size(), 1, 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(cups.jobFiles().size() == 1); }, 30000));
     const QString pdf = cups.outDir() + "/" + cups.jobFiles().at(0);
     EXPECT_EQ(pdfInfo(pdf, R"(Pages:\s+(\d+))"), "3");
     // The template's page: 4 by 0.875 inches.

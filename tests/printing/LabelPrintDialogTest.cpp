@@ -75,7 +75,7 @@ TEST_F(LabelPrintDialogTest, OpensOnTheProductPrinterWithTheSettingsOptions)
 
     // Variable Copies follows the box as it is typed and is held in range on leaving.
     dlg->txtVar->setFocus();
-    QTRY_VERIFY(dlg->txtVar->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(dlg->txtVar->hasFocus()); }));
     QTest::keyClicks(dlg->txtVar, "2.5");
     EXPECT_EQ(s.VarCopies, 2);
     dlg->txtVar->selectAll();
@@ -83,12 +83,12 @@ TEST_F(LabelPrintDialogTest, OpensOnTheProductPrinterWithTheSettingsOptions)
     EXPECT_EQ(dlg->txtVar->text(), "9e9x"); // four characters typed at most
     EXPECT_EQ(s.VarCopies, 10000);
     dlg->txtFrm->setFocus();
-    QTRY_VERIFY(dlg->txtFrm->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(dlg->txtFrm->hasFocus()); }));
     EXPECT_EQ(dlg->txtVar->text(), "10000");
 
     // Escape anywhere cancels; closing puts the program's printer back.
     QTest::keyClick(dlg->txtFrm, Qt::Key_Escape);
-    QTRY_VERIFY(!dlg);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!dlg); }));
     EXPECT_EQ(st.printers().currentPrinter(), "Office");
 }
 
@@ -114,7 +114,7 @@ TEST_F(LabelPrintDialogTest, ActivationSelectsTheProductPrinterAgain)
     ASSERT_TRUE(QTest::qWaitForWindowActive(other));
     other->close();
     dlg->activateWindow();
-    QTRY_COMPARE(st.printers().currentPrinter(), QString("Thermal"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(st.printers().currentPrinter() == QString("Thermal")); }));
     EXPECT_EQ(dlg->HelpContextID, 58);
 }
 
@@ -122,11 +122,11 @@ TEST_F(LabelPrintDialogTest, RefusedFieldsKeepTheFocusAndOkChecksTheRange)
 {
     ASSERT_TRUE(open(3));
     dlg->txtFrm->setFocus();
-    QTRY_VERIFY(dlg->txtFrm->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(dlg->txtFrm->hasFocus()); }));
     dlg->txtFrm->setText("abc");
     ui.answer();
     dlg->txtTo->setFocus();
-    QTRY_VERIFY(dlg->txtFrm->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(dlg->txtFrm->hasFocus()); }));
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes.back().text, "Label number must be between 1 and 3");
     EXPECT_EQ(dlg->txtFrm->text(), "abc");
@@ -140,7 +140,7 @@ TEST_F(LabelPrintDialogTest, RefusedFieldsKeepTheFocusAndOkChecksTheRange)
     // On entry as many characters are selected as the trimmed text has, from the first.
     dlg->txtLeft->setText(" 12 ");
     dlg->txtLeft->setFocus();
-    QTRY_VERIFY(dlg->txtLeft->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(dlg->txtLeft->hasFocus()); }));
     EXPECT_EQ(dlg->txtLeft->selectionStart(), 0);
     EXPECT_EQ(dlg->txtLeft->selectedText(), " 1");
 }
@@ -255,7 +255,7 @@ TEST_F(LabelPrintDialogTest, ASetWithoutMarkersClosesOnEntry)
     // From the first box onwards the dialog cannot be used: it says so and closes.
     if (dlg)
         dlg->txtFrm->setFocus();
-    QTRY_VERIFY(!dlg);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!dlg); }));
     ASSERT_FALSE(ui.boxes.empty());
     EXPECT_EQ(ui.boxes.back().text, "label(s) will be printed");
 }

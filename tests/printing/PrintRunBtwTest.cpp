@@ -245,7 +245,7 @@ TEST_F(PrintRunBtwTest, CancelEndsTheBatchSendsNothingAndClosesTheDialog)
     EXPECT_EQ(fake->merges.size(), 1u);
     EXPECT_EQ(fake->running, 0);
     EXPECT_EQ(fake->stopped, 1);
-    QTRY_VERIFY(!dlg);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!dlg); }));
     EXPECT_TRUE(printers->jobs.empty());
 }
 

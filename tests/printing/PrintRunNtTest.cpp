@@ -256,7 +256,7 @@ TEST_F(PrintRunNtTest, RefusalsAndCancel)
     };
     ok();
     EXPECT_EQ(trace(), "job:PELK-1.00 W-1 | abort");
-    QTRY_VERIFY(!dlg);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!dlg); }));
 }
 
 } // namespace

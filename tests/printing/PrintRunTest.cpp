@@ -407,7 +407,7 @@ TEST_F(PrintRunTest, CancelKillsTheDocumentAndClosesTheDialogAfterTheLoop)
     };
     ok();
     EXPECT_EQ(trace(), "W-1 | W-2 | X");
-    QTRY_VERIFY(!dlg);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!dlg); }));
     EXPECT_TRUE(entry.isEnabled());
 }
 

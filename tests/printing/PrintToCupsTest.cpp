@@ -124,7 +124,7 @@ TEST_F(PrintToCupsTest, OnePageOnEachQueueArrivesAsOneJob)
         lineHeight = p->textHeight("Alpha");
         p->endDoc();
     }
-    QTRY_COMPARE_WITH_TIMEOUT(cups.jobFiles().size(), 2, 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(cups.jobFiles().size() == 2); }, 30000));
     for (const QString &job : cups.jobFiles())
         expectTwoLines(cups.outDir() + "/" + job, lineHeight);
     EXPECT_EQ(cups.defaultQueue(), "Office_Laser");
@@ -157,7 +157,7 @@ TEST_F(PrintToCupsTest, KilledDocumentsAndUnknownQueuesSendNothing)
     auto sent = platform::makeQtPrinter(testing_support::shippedProgramDir(), {"Office_Laser", {}});
     sent->print("Sent");
     sent->endDoc();
-    QTRY_COMPARE_WITH_TIMEOUT(cups.jobFiles(), QStringList{"job-1.pdf"}, 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(cups.jobFiles() == QStringList{"job-1.pdf"}); }, 30000));
     EXPECT_EQ(pdfWords(cups.outDir() + "/job-1.pdf").at(0).text, "Sent");
     EXPECT_TRUE(QDir(temp.path()).isEmpty());
 }
@@ -229,12 +229,12 @@ TEST_F(PrintToCupsTest, PrintFromLabelEntryOpensTheDialogOnTheProductPrinter)
         EXPECT_EQ(s.OsName, c.kind != 0 ? "Win 9x " : "Win NT/2000 ");
 
         dlg->cmdCan->click();
-        QTRY_VERIFY(!st.windows.loaded("frmLabprt"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!st.windows.loaded("frmLabprt")); }));
         // Closing puts the program's printer back; the system's default never moved.
         EXPECT_EQ(st.printers().currentPrinter(), "Office_Laser");
         EXPECT_EQ(cups.defaultQueue(), "Office_Laser");
         entry->close();
-        QTRY_VERIFY(!st.windows.loaded("frmLabEnt"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!st.windows.loaded("frmLabEnt")); }));
     }
 }
 

@@ -83,7 +83,7 @@ TEST(FolderPicker, ClickAfterADoubleClickWhoseReleaseWentToABox)
     QTest::mouseEvent(QTest::MouseDClick, list, Qt::LeftButton, {}, at(0));
     EXPECT_EQ(doubleClicks, 1);
     QTest::mouseClick(list, Qt::LeftButton, {}, at(1));
-    QTRY_COMPARE(clicked.value(clicked.size() - 1), QString("B.i00"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(clicked.value(clicked.size() - 1) == QString("B.i00")); }));
     EXPECT_EQ(picker->fileName(), "B.i00");
     EXPECT_EQ(doubleClicks, 1);
 }

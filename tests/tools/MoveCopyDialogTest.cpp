@@ -82,7 +82,7 @@ TEST_F(MoveCopyDialogTest, MovesAndCopies)
 
         EXPECT_EQ(order(), c.order) << name;
         EXPECT_EQ(st.MrkCount, c.order.size()) << name;
-        QTRY_VERIFY(!dlg);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!dlg); }));
         EXPECT_EQ(shown(), c.shown) << name;
         EXPECT_EQ(returnWord(), "") << name;
         EXPECT_EQ(setFiles(), QStringList({"PANEL.i00", "PANEL.m00"})) << name;
@@ -151,7 +151,7 @@ TEST_F(MoveCopyDialogTest, RefusalsKeepTheSetAndFocusTheirBox)
     // Escape cancels without touching the return word.
     labEnt->lblReturn->setText("Global");
     QTest::keyClick(dlg->txtTo, Qt::Key_Escape);
-    QTRY_VERIFY(!dlg);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!dlg); }));
     EXPECT_EQ(returnWord(), "Global");
     EXPECT_EQ(fileBytes(st.IdxPath), idxBefore);
 }
@@ -162,7 +162,7 @@ TEST_F(MoveCopyDialogTest, TurningToAnotherWindowCancels)
     QPointer<movecopy> dlg = openDialog(true);
     fill(dlg, "1", "2", "4");
     labEnt->activateWindow();
-    QTRY_VERIFY(!dlg);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!dlg); }));
     EXPECT_EQ(markerCountOf(st.IdxPath), 3);
 }
 
@@ -212,7 +212,7 @@ TEST_F(MoveCopyDialogTest, AFailedStepLeavesBothFilesAsTheyWereAndOpen)
         EXPECT_GE(failAt, copy ? 5 : 4);
         EXPECT_EQ(order(), copy ? QStringList({"2", "3", "1", "2", "3", "4", "5", "6", "7", "8"})
                                 : QStringList({"1", "4", "5", "2", "3", "6", "7", "8"}));
-        QTRY_VERIFY(!dlg);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!dlg); }));
     }
 }
 

@@ -22,7 +22,7 @@ protected:
     void search(frmsrch *dlg)
     {
         dlg->cmdSrch->click();
-        QTRY_VERIFY(dlg->cmdSrch->hasFocus());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(dlg->cmdSrch->hasFocus()); }));
     }
     // Types the search and replacement texts as the operator does, leaving each box with Tab.
     static void typeTexts(frmreplc *dlg, const QString &search, const QString &replacement)
@@ -49,7 +49,7 @@ TEST_F(SearchDialogsTest, SearchesFromMarkerOneThenOnAfterTheMarkerShown)
     // Blanks around the text are ignored; Enter searches what was just typed.
     QTest::keyClicks(dlg->txtSrchFor, "  ab ");
     QTest::keyClick(dlg->txtSrchFor, Qt::Key_Return);
-    QTRY_VERIFY(dlg->cmdSrch->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(dlg->cmdSrch->hasFocus()); }));
     EXPECT_EQ(shown(), "2");
     EXPECT_EQ(grid(), QStringList({"AB-2", "x"}));
     EXPECT_EQ(st.CurMrk, 1);
@@ -72,7 +72,7 @@ TEST_F(SearchDialogsTest, SearchesFromMarkerOneThenOnAfterTheMarkerShown)
     EXPECT_EQ(ui.boxes.size(), 2u);
     // Editing resumes once the dialog is cancelled; its word goes with it.
     QTest::keyClick(dlg->cmdSrch, Qt::Key_Escape);
-    QTRY_VERIFY(!dlg);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!dlg); }));
     EXPECT_EQ(returnWord(), "");
 }
 
@@ -87,7 +87,7 @@ TEST_F(SearchDialogsTest, EmptyAndOneMarkerSets)
     EXPECT_EQ(shown(), "1");
     EXPECT_EQ(st.CurMrk, 0);
     labEnt->close(); // closes the dialog too
-    QTRY_VERIFY(!dlg && !labEnt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!dlg && !labEnt); }));
 
     ASSERT_TRUE(openSet({{"ONLY ONE"}}));
     dlg = openSearch();
@@ -147,10 +147,10 @@ TEST_F(SearchDialogsTest, TheCloseBoxClearsTheReturnWordAndTypingResumes)
     ASSERT_EQ(returnWord(), "Search");
 
     dlg->close(); // as the window's close box does
-    QTRY_VERIFY(!dlg);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!dlg); }));
     EXPECT_EQ(returnWord(), "");
     labEnt->activateWindow();
-    QTRY_VERIFY(labEnt->isActiveWindow());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(labEnt->isActiveWindow()); }));
     labEnt->txtLab[0]->setFocus();
     QTest::keyClicks(labEnt->txtLab[0], "-X");
     EXPECT_EQ(grid(), QStringList({"B2-X"}));
@@ -182,7 +182,7 @@ TEST_F(SearchDialogsTest, AReadFailureClosesTheDialogAndLabelEntryKeepsItsMarker
             dlg = s;
         }
         EXPECT_TRUE(boxTexts().back().startsWith("Error 59")) << boxTexts().back().toStdString();
-        QTRY_VERIFY(!dlg);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!dlg); }));
         EXPECT_EQ(returnWord(), "");
         EXPECT_EQ(shown(), "4");
         EXPECT_EQ(grid(), QStringList({"typed"}));
@@ -201,12 +201,12 @@ TEST_F(SearchDialogsTest, ReplaceInTheMarkerFound)
     // Exact as to case; a text ending in a blank finds a line ending in AB.
     typeTexts(dlg, "AB ", "Q");
     dlg->cmdSrch->click();
-    QTRY_VERIFY(dlg->cmdReplace->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(dlg->cmdReplace->hasFocus()); }));
     EXPECT_EQ(returnWord(), "Srch/Replc");
     EXPECT_EQ(shown(), "1");
     // The blank comes from the padding only: the line is left as it is.
     dlg->cmdReplace->click();
-    QTRY_VERIFY(dlg->cmdSrch->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(dlg->cmdSrch->hasFocus()); }));
     EXPECT_EQ(returnWord(), "Replc/Srch");
     EXPECT_EQ(lineAt(mrk, 2), "AB");
 
@@ -215,10 +215,10 @@ TEST_F(SearchDialogsTest, ReplaceInTheMarkerFound)
     dlg->txtSrchFor->setText("AB");
     QTest::keyClick(dlg->txtSrchFor, Qt::Key_Tab);
     dlg->cmdSrch->click();
-    QTRY_VERIFY(dlg->cmdReplace->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(dlg->cmdReplace->hasFocus()); }));
     EXPECT_EQ(shown(), "2");
     dlg->cmdReplace->click();
-    QTRY_VERIFY(dlg->cmdSrch->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(dlg->cmdSrch->hasFocus()); }));
     EXPECT_EQ(lineAt(mrk, 3), "Q CD AB");
     EXPECT_EQ(lineAt(mrk, 4), "X Q");
     EXPECT_EQ(shown(), "2");
@@ -227,7 +227,7 @@ TEST_F(SearchDialogsTest, ReplaceInTheMarkerFound)
 
     // A second Replace in a row closes the dialog without a word.
     dlg->cmdReplace->click();
-    QTRY_VERIFY(!dlg);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!dlg); }));
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(returnWord(), "");
     EXPECT_EQ(lineAt(mrk, 5), "x AB");
@@ -240,13 +240,13 @@ TEST_F(SearchDialogsTest, ReplaceShowsWhenALineDoesNotFit)
     QPointer<frmreplc> dlg = openReplace();
     typeTexts(dlg, "A", "ABCD");
     dlg->cmdSrch->click();
-    QTRY_VERIFY(dlg->cmdReplace->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(dlg->cmdReplace->hasFocus()); }));
     ui.answer();
     dlg->cmdReplace->click();
     EXPECT_EQ(boxTexts(), QStringList({"One or more lines not replace, do to size"}));
     EXPECT_EQ(lineAt(st.MrkPath, 1), full);
     EXPECT_EQ(lineAt(st.MrkPath, 2), "ABCD");
-    QTRY_VERIFY(dlg->cmdSrch->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(dlg->cmdSrch->hasFocus()); }));
     EXPECT_EQ(returnWord(), "Replc/Srch");
 
     // A search that finds nothing closes the dialog; label entry keeps what it shows.
@@ -254,7 +254,7 @@ TEST_F(SearchDialogsTest, ReplaceShowsWhenALineDoesNotFit)
     ui.answer();
     dlg->cmdSrch->click();
     EXPECT_EQ(boxTexts().back(), "Search completed");
-    QTRY_VERIFY(!dlg);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!dlg); }));
     EXPECT_EQ(returnWord(), "");
     EXPECT_EQ(grid(), QStringList({full, "edited"}));
 }
@@ -274,7 +274,7 @@ TEST_F(SearchDialogsTest, ReplacementOverAllMarkers)
     dlg->cmdCon->click();
     EXPECT_EQ(boxTexts(), QStringList({"One or more lines not replace, do to size", "Search & Replace completed"}));
     EXPECT_EQ(storedFirstLines(), QStringList({"ABCD 1", longA, "W3", longA, "ABCD AB"}));
-    QTRY_VERIFY(!dlg);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!dlg); }));
     EXPECT_EQ(shown(), "6");
     EXPECT_EQ(grid(), QStringList({""}));
     EXPECT_EQ(returnWord(), "");
@@ -311,7 +311,7 @@ TEST_F(SearchDialogsTest, AFailedWriteStopsTheReplacementWhereItFailed)
     EXPECT_EQ(ui.boxes.size(), 1u);
     EXPECT_TRUE(boxTexts().back().startsWith("Error 61"));
     EXPECT_EQ(storedFirstLines(), QStringList({"Z1", "A2", "A3"}));
-    QTRY_VERIFY(!dlg);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!dlg); }));
     EXPECT_EQ(returnWord(), "");
     // Label entry stays on marker 1, read again with its new line.
     EXPECT_EQ(shown(), "1");
