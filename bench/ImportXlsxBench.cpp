@@ -2,6 +2,7 @@
 // measuring pass, and every row written as a marker through the set writer, up to the swap.
 // Also the reading of a 65,536-row .xls workbook, through the converter.
 #include "ImportBench.h"
+#include "Usage.h"
 #include "import/SetWriter.h"
 #include "import/SpreadsheetImport.h"
 #include "import/SpreadsheetReader.h"
@@ -76,20 +77,6 @@ void ReadWorkbook100000(benchmark::State &state)
     }
 }
 
-long maxRssKb(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_maxrss;
-}
-
-double childCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // The most rows an .xls worksheet holds. The .xls is made by a detached converter, which is
 // never this process's child, so the children's peak memory is that of the reading alone; a
 // child's peak also counts this process's size when it was started, so run this benchmark
@@ -112,8 +99,8 @@ void ReadXls65536(benchmark::State &state)
         }
         QThread::msleep(100);
     }
-    const long selfBefore = maxRssKb(RUSAGE_SELF);
-    const double cpuBefore = childCpuSeconds();
+    const long selfBefore = bench::peakKb(RUSAGE_SELF);
+    const double cpuBefore = bench::cpuSeconds(RUSAGE_CHILDREN);
     int rows = 0;
     for (auto _ : state) {
         auto reader = import::SpreadsheetReader::open(xls);
@@ -121,10 +108,10 @@ void ReadXls65536(benchmark::State &state)
     }
     if (rows != 65536)
         state.SkipWithError("not every row was read");
-    state.counters["converter CPU s"] = (childCpuSeconds() - cpuBefore) / double(state.iterations());
-    state.counters["converter peak MB"] = double(maxRssKb(RUSAGE_CHILDREN)) / 1024;
-    state.counters["program peak MB"] = double(maxRssKb(RUSAGE_SELF)) / 1024;
-    state.counters["program growth MB"] = double(maxRssKb(RUSAGE_SELF) - selfBefore) / 1024;
+    state.counters["converter CPU s"] = (bench::cpuSeconds(RUSAGE_CHILDREN) - cpuBefore) / double(state.iterations());
+    state.counters["converter peak MB"] = double(bench::peakKb(RUSAGE_CHILDREN)) / 1024;
+    state.counters["program peak MB"] = double(bench::peakKb(RUSAGE_SELF)) / 1024;
+    state.counters["program growth MB"] = double(bench::peakKb(RUSAGE_SELF) - selfBefore) / 1024;
 }
 
 } // namespace

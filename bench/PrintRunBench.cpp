@@ -5,6 +5,7 @@
 // per process. Each run reports its own peak (the growth of the resident set over the run,
 // the peak reset when it starts) and the process's peak while it ran.
 #include "BenchSets.h"
+#include "Usage.h"
 
 #include "common/AppState.h"
 #include "common/Database.h"
@@ -74,20 +75,6 @@ public:
         std::abort();
     }
 };
-
-long peakKb(int who)
-{
-    rusage u{};
-    getrusage(who, &u);
-    return u.ru_maxrss;
-}
-
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // A field of /proc/self/status in kB ("VmRSS", "VmHWM").
 long statusKb(const std::string &field)
@@ -189,13 +176,13 @@ void usePrinter(common::AppState &st, const QString &pdf)
 Figures timedClick(QPushButton *button, int labels)
 {
     const PeakWatch peak;
-    const double cpu = cpuSeconds();
+    const double cpu = bench::cpuSeconds(RUSAGE_SELF);
     QElapsedTimer t;
     t.start();
     button->click();
     Figures f;
     f.seconds = t.nsecsElapsed() / 1e9;
-    f.cpuSeconds = cpuSeconds() - cpu;
+    f.cpuSeconds = bench::cpuSeconds(RUSAGE_SELF) - cpu;
     f.labels = labels;
     f.ownKb = peak.ownKb();
     f.processKb = peak.processKb();
@@ -351,12 +338,12 @@ void BM_GLabels(benchmark::State &state)
     if (pages != labels)
         state.SkipWithError("glabels-3-batch did not print one page per label");
     state.counters["labels_per_s"] = labels / seconds;
-    state.counters["peak_MB"] = peakKb(RUSAGE_CHILDREN) / 1024.0;
+    state.counters["peak_MB"] = bench::peakKb(RUSAGE_CHILDREN) / 1024.0;
     if (pages == labels)
         g_figures["glabels/" + std::to_string(labels)] = {.seconds = seconds,
                                                           .labels = labels,
-                                                          .ownKb = peakKb(RUSAGE_CHILDREN),
-                                                          .processKb = peakKb(RUSAGE_CHILDREN)};
+                                                          .ownKb = bench::peakKb(RUSAGE_CHILDREN),
+                                                          .processKb = bench::peakKb(RUSAGE_CHILDREN)};
 }
 
 // The same markers through the dialog's label-design run: the product's gLabels template
@@ -381,8 +368,8 @@ void BM_PrintRunGLabels(benchmark::State &state)
     if (pdfPages(pdf) != markers)
         state.SkipWithError("the label-design run did not print one page per label");
     // The merges run in child processes: the largest of them beside this process's own.
-    f.ownKb = std::max(f.ownKb, peakKb(RUSAGE_CHILDREN));
-    f.processKb = std::max(f.processKb, peakKb(RUSAGE_CHILDREN));
+    f.ownKb = std::max(f.ownKb, bench::peakKb(RUSAGE_CHILDREN));
+    f.processKb = std::max(f.processKb, bench::peakKb(RUSAGE_CHILDREN));
     state.counters["labels_per_s"] = markers / f.seconds;
     state.counters["peak_MB"] = f.processKb / 1024.0;
     g_figures["pelk-glabels/" + std::to_string(markers)] = f;
