@@ -82,7 +82,8 @@ struct LinesFit {
 std::optional<LinesFit> DsplLines(common::db::Recordset &rsProd, common::db::Recordset &rsStyle,
                                   const QString &prodText, const QString &pointText, bool landscape,
                                   const QString &linesText);
-// Step 5 alone: a lines text over the capacity or blank becomes the capacity.
+// The last rule of DsplLines on its own: a lines text over the capacity, or blank, becomes
+// the capacity.
 QString fitLinesText(const QString &linesText, qint16 maxLines);
 
 // The font list of the Set Entry screen from the current printer's fonts.
