@@ -2,6 +2,8 @@
 
 #include "common/AppState.h"
 #include "common/BusyPointer.h"
+#include "common/Errors.h"
+#include "common/SharedRoutines.h"
 #include "common/Twips.h"
 #include "common/WindowHelpers.h"
 
@@ -240,6 +242,10 @@ void XlChooser::ListWorkSheets(const QString &path)
         lstWorkSheet->clear();
         message(e.message());
         return;
+    } catch (const std::bad_alloc &) {
+        lstWorkSheet->clear();
+        common::ShowErrorBox(st, common::PelkError(common::ErrOutOfMemory));
+        return;
     }
     if (lstWorkSheet->count() > 0) {
         lstWorkSheet->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
@@ -275,6 +281,9 @@ bool XlChooser::withChosenSheet(const QString &path, const std::function<void(co
         return true;
     } catch (const WorkbookError &e) {
         message(e.message());
+        return false;
+    } catch (const std::bad_alloc &) {
+        common::ShowErrorBox(st, common::PelkError(common::ErrOutOfMemory));
         return false;
     }
 }

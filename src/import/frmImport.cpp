@@ -473,6 +473,9 @@ void frmImport::DsplExcel()
     } catch (const WorkbookError &e) {
         st.ui.messageBox(e.message());
         return;
+    } catch (const std::bad_alloc &) {
+        common::ShowErrorBox(st, PelkError(common::ErrOutOfMemory));
+        return;
     }
     lblLen->setText(maxLenText(LangMsg(st, 402), m.widest));
     lblOLines->setText(lineCountText(m.lineCount));
@@ -844,6 +847,10 @@ void frmImport::cmdImp_Click()
         } catch (const WorkbookError &e) {
             m_book.reset();
             st.ui.messageBox(e.message());
+            return;
+        } catch (const std::bad_alloc &) {
+            m_book.reset();
+            common::ShowErrorBox(st, PelkError(common::ErrOutOfMemory));
             return;
         }
     }

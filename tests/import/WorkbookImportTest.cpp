@@ -4,6 +4,7 @@
 #include "WorkbookFiles.h"
 
 #include "common/AppState.h"
+#include "common/Errors.h"
 #include "common/Paths.h"
 #include "common/RecordFile.h"
 #include "common/SetRecords.h"
@@ -209,6 +210,27 @@ TEST_F(WorkbookImportTest, OneReadingServesTheWholeImport)
     EXPECT_EQ(ui.boxes.back().text, common::LangMsg(st, 328));
     EXPECT_EQ(markers("once", 2).size(), 2u);
     EXPECT_EQ(opened, 1);
+}
+
+// Running out of memory while a workbook is read is the error box; the chooser stays usable.
+TEST_F(WorkbookImportTest, OutOfMemoryWhileReadingIsTheErrorBox)
+{
+    f.writeSettings({{"DexpPth", f.path("books")}, {"First_Column", 1}, {"DProd", 68}, {"DPoint", 10}, {"DFont", "Arial"}});
+    book({{"W1|x"}});
+    st.OpenWorkbook = [](const QString &, const ReadProgress &) -> std::unique_ptr<SpreadsheetReader> {
+        throw std::bad_alloc();
+    };
+    auto *c = static_cast<frmImp *>(st.windows.show(st, "frmImp",
+                                                     {{"caption", "Excel worksheet import"}, {"filimp", "*.xls?"},
+                                                      {"txtPattern", "*.xls?"}, {"lblType", "4"}}));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c));
+    ASSERT_TRUE(c->picker->clickFile("list.xlsx"));
+    ui.answer();
+    emit c->picker->fileDoubleClicked();
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(ui.boxes.back().text, QString("Error 7 = %1").arg(common::PelkError(common::ErrOutOfMemory).description()));
+    EXPECT_EQ(c->xl->lstWorkSheet->count(), 0);
+    EXPECT_TRUE(c->isVisible());
 }
 
 } // namespace
