@@ -7,14 +7,12 @@
 #include "common/RecordFile.h"
 #include "common/Paths.h"
 #include "common/PrinterTable.h"
-#include "common/SharedRoutines.h"
-#include "common/Twips.h"
 #include "common/WindowHelpers.h"
 #include "defaults/DefaultsRules.h"
+#include "defaults/DefaultsStore.h"
 #include "platform/PrinterFonts.h"
 #include "sets/FolderPicker.h"
 #include "sets/PointRules.h"
-#include "shell/PrtSetup.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -29,23 +27,16 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace defaults {
 
 using common::LangMsg;
-using common::PelkError;
 using common::rtrimmed;
 
 namespace {
 
 constexpr int kHelpTopic = 38;
-constexpr int kPathWidth = 250;
-constexpr int kLabelPathWidth = 50;
-const QString kNoneRemove = QStringLiteral("None: Remove");
-
-QString padded(const QString &s, int width) { return s.left(width).leftJustified(width, QLatin1Char(' ')); }
-
-int checkValue(const QCheckBox *box) { return box->isChecked() ? 1 : 0; }
 
 } // namespace
 
@@ -68,19 +59,18 @@ void frmDeflt::Form_Load()
     const common::BusyPointer busy;
     SlotsChanged = false;
     LoadCaptions();
-    MainDb.Open(st.AppDir + QString::fromLatin1(common::db::Database::FileName));
-    rsProd = MainDb.OpenRecordset(QStringLiteral("tblProd"));
-    rsStyle = MainDb.OpenRecordset(QStringLiteral("tblStyle"));
-    rsDeflt = MainDb.OpenRecordset(QStringLiteral("tblDeflt"));
-    rsPrt = MainDb.OpenRecordset(QStringLiteral("tblPrt"));
-    common::db::seekSettingsRow(*rsDeflt);
-    RowFound = !rsDeflt->NoMatch();
-    loadSettings();
+    m_store = std::make_unique<DefaultsStore>(st.AppDir);
+    const SettingsForm form = m_store->settings();
+    showSettings(form);
+    LoadedLang = form.language;
+    LoadMetric = form.loadedMetric;
 
     const QString wanted = QStringLiteral("language.") + rtrimmed(lblLang->text()).toLower();
     ShowXlBoxes();
+    // The line columns past the lines asked for hold no column.
     if (!chkConsecutive->isChecked())
-        showLineBoxes(wholeOf(txtXlDflt[XlImpLines]->text()));
+        for (int k = std::max<int>(wholeOf(txtXlDflt[XlImpLines]->text()), 0) + 1; k <= 5; ++k)
+            txtXlDflt[XlFirstLine + k - 1]->setText(QStringLiteral("0"));
 
     filLang->addItems(languageFiles(st.AppDir));
     for (int i = 0; i < filLang->count(); ++i) {
@@ -92,9 +82,7 @@ void frmDeflt::Form_Load()
 
     fillProductLists();
     fillPointList();
-    const int position = loadSlots();
-    if (m_installed && position >= 0 && position < m_installed->size())
-        st.printers().setCurrentPrinter((*m_installed)[position].deviceName);
+    loadSlots();
     fillFontList();
     // The lists start in the current folder; from then on every folder they open is the
     // path being edited.
@@ -105,123 +93,111 @@ void frmDeflt::Form_Load()
     SSTab1->setCurrentIndex(0);
 }
 
-void frmDeflt::loadSettings()
+std::array<std::pair<QString, QCheckBox *>, 20> frmDeflt::flagBoxes() const
 {
-    auto value = [this](const char *column) {
-        return RowFound ? rsDeflt->value(QLatin1String(column)) : QVariant();
-    };
-    auto text = [&](const char *column, const QString &builtIn) {
-        const QVariant v = value(column);
-        return v.isNull() ? builtIn : v.toString();
-    };
-    auto number = [&](const char *column, int builtIn) {
-        const QVariant v = value(column);
-        return v.isNull() ? builtIn : v.toInt();
-    };
-    auto check = [&](QCheckBox *box, const char *column) { box->setChecked(number(column, 0) != 0); };
-    auto option = [&](auto &options, const char *column, int builtIn) {
-        const int v = number(column, builtIn);
-        options[v >= 0 && v < static_cast<int>(options.size()) ? v : builtIn]->setChecked(true);
-    };
+    return {{{QStringLiteral("DBold"), chkBold},
+             {QStringLiteral("DLands"), chkLand},
+             {QStringLiteral("DDblSd"), chkDbls},
+             {QStringLiteral("DOddEvn"), chkOdd},
+             {QStringLiteral("DVarCop"), chkVar},
+             {QStringLiteral("Dwinver"), chkWin},
+             {QStringLiteral("DftSort"), chkSort},
+             {QStringLiteral("DZero"), chkZero},
+             {QStringLiteral("DDfltFont"), chkDefFont},
+             {QStringLiteral("DBlank"), chkBlnk},
+             {QStringLiteral("Dunder"), chkUnder},
+             {QStringLiteral("DmirDbl"), chkMirDbl},
+             {QStringLiteral("BackWardPrint"), chkBackward},
+             {QStringLiteral("Side_Side"), chkSide},
+             {QStringLiteral("FillPrint"), chkPrtFill},
+             {QStringLiteral("UseGraphics"), chkGraphics},
+             {QStringLiteral("OpenImport"), checkOpenImport},
+             {QStringLiteral("UseLstColmn"), ChkColumnCopie},
+             {QStringLiteral("OverwriteFile"), ChkOverwrite},
+             {QStringLiteral("First_Column"), chkConsecutive}}};
+}
 
-    lblDspl[0]->setText(rtrimmed(text("DimpPth", {})));
-    lblDspl[1]->setText(rtrimmed(text("DexpPth", {})));
-    lblFont->setText(text("Dfont", QStringLiteral("Arial")));
-    {
-        const QVariant v = value("DPoint");
-        lblPoint->setText(v.isNull() ? QStringLiteral("10") : sets::singleText(v.toFloat()));
-    }
-    txtProd->setText(QString::number(number("DProd", 68)));
-    option(OptJust, "DJust", 2);
-    check(chkBold, "DBold");
-    check(chkLand, "DLands");
-    check(chkDbls, "DDblSd");
-    check(chkOdd, "DOddEvn");
-    check(chkVar, "DVarCop");
-    txtMir->setText(rtrimmed(text("DMirr", QStringLiteral("/"))));
-    LoadedLang = text("DLang", QStringLiteral("eng")).trimmed();
-    lblLang->setText(LoadedLang);
-    lblDspl[2]->setText(rtrimmed(text("DLabel", {})));
-    check(chkWin, "Dwinver");
-    check(chkSort, "DftSort");
-    option(opttherm, "DvJust", 0);
-    option(Optmet, "DftMetric", 0);
-    LoadMetric = number("DftMetric", 0);
-    check(chkZero, "DZero");
-    check(chkDefFont, "DDfltFont");
-    check(chkBlnk, "DBlank");
-    check(chkUnder, "Dunder");
-    check(chkMirDbl, "DmirDbl");
-    txtTop->setText(QString::number(number("DTop", 0)));
-    txtLeft->setText(QString::number(number("DLeft", 0)));
-    option(OptAuto, "DAuto", 0);
-    check(chkBackward, "BackWardPrint");
-    check(chkSide, "Side_Side");
-    txtSerNum->setText(text("DSerNum", QStringLiteral("$")));
-    txtSerAlpha->setText(text("DSerAlpha", QStringLiteral("!")));
-    check(chkPrtFill, "FillPrint");
-    check(chkGraphics, "UseGraphics");
-    check(checkOpenImport, "OpenImport");
-    txtImpLines->setText(QString::number(number("ImportLines", 1)));
-    (number("DelimitsLine", 1) == 0 ? OptDelimits[1] : OptDelimits[0])->setChecked(true);
-    check(ChkColumnCopie, "UseLstColmn");
-    check(ChkOverwrite, "OverwriteFile");
-    {
-        const QString copies = ColLetter(static_cast<qint16>(number("XlCopies", 0)));
-        txtXlDflt[XlCopies]->setText(copies.isEmpty() ? QStringLiteral("0") : copies);
-    }
-    txtXlDflt[XlExcludeRows]->setText(QString::number(number("XlExcludeRows", 0)));
-    for (int k = 1; k <= 5; ++k) {
-        const QByteArray column = QStringLiteral("XlColumn%1").arg(k).toLatin1();
-        const QVariant v = value(column.constData());
-        txtXlDflt[XlFirstLine + k - 1]->setText(v.isNull() ? QStringLiteral("0") : ColLetter(static_cast<qint16>(v.toInt())));
-    }
-    txtXlDflt[XlImpLines]->setText(QString::number(number("XlImpLines", 0)));
-    check(chkConsecutive, "First_Column");
+void frmDeflt::showSettings(const SettingsForm &f)
+{
+    for (int i = 0; i < 3; ++i)
+        lblDspl[i]->setText(f.paths[i]);
+    lblFont->setText(f.font);
+    lblPoint->setText(f.point);
+    txtProd->setText(f.product);
+    OptJust[f.just]->setChecked(true);
+    txtMir->setText(f.mirror);
+    lblLang->setText(f.language);
+    opttherm[f.vJust]->setChecked(true);
+    Optmet[f.metric]->setChecked(true);
+    txtTop->setText(f.marginTop);
+    txtLeft->setText(f.marginLeft);
+    OptAuto[f.autoStart]->setChecked(true);
+    txtSerNum->setText(f.serialNumber);
+    txtSerAlpha->setText(f.serialAlpha);
+    txtImpLines->setText(f.importLines);
+    OptDelimits[f.delimitsLines ? 0 : 1]->setChecked(true);
+    for (int i = 0; i < 8; ++i)
+        txtXlDflt[i]->setText(f.xl[i]);
+    for (const auto &[column, box] : flagBoxes())
+        box->setChecked(f.flags.value(column));
+}
+
+SettingsForm frmDeflt::settingsForm() const
+{
+    auto chosen = [](const auto &options, int none) {
+        for (int i = 0; i < static_cast<int>(options.size()); ++i)
+            if (options[i]->isChecked())
+                return i;
+        return none;
+    };
+    SettingsForm f;
+    for (int i = 0; i < 3; ++i)
+        f.paths[i] = lblDspl[i]->text();
+    f.font = lblFont->text();
+    f.point = lblPoint->text();
+    f.product = txtProd->text();
+    f.just = chosen(OptJust, 2);
+    f.mirror = txtMir->text();
+    f.language = lblLang->text();
+    f.vJust = chosen(opttherm, 0);
+    f.metric = chosen(Optmet, 0);
+    f.marginTop = txtTop->text();
+    f.marginLeft = txtLeft->text();
+    f.autoStart = chosen(OptAuto, 0);
+    f.serialNumber = txtSerNum->text();
+    f.serialAlpha = txtSerAlpha->text();
+    f.importLines = txtImpLines->text();
+    f.delimitsLines = OptDelimits[0]->isChecked();
+    for (int i = 0; i < 8; ++i)
+        f.xl[i] = txtXlDflt[i]->text();
+    for (const auto &[column, box] : flagBoxes())
+        f.flags[column] = box->isChecked();
+    return f;
 }
 
 void frmDeflt::fillProductLists()
 {
-    rsProd->setIndex(chkSort->isChecked() ? QStringLiteral("ProdIdx") : QStringLiteral("ProdIdx2"));
-    const QString descColumn = LoadMetric == 0 ? QStringLiteral("Desc_2") : QStringLiteral("Desc_2m");
     const std::optional<qint16> wanted = productCodeOf(txtProd->text());
-    QString firstCode, firstText;
+    const QList<ProductItem> products = m_store->activeProducts(chkSort->isChecked(), LoadMetric);
     comProd->clear();
     comProd->setEditText(QString());
-    for (rsProd->MoveFirst(); !rsProd->IsEOF(); rsProd->MoveNext()) {
-        if (!rsProd->value(QStringLiteral("Active")).toBool())
-            continue;
-        const auto code = static_cast<qint16>(rsProd->value(QStringLiteral("ProdCode")).toInt());
-        const QString desc1 = rsProd->value(QStringLiteral("Desc_1")).toString();
-        const QString desc = rsProd->value(descColumn).toString();
-        const QString item = productText(code, desc1, desc);
-        comProd->addItem(item);
-        lstProd->addItem(printerTabProductText(code, desc1, desc));
-        if (firstText.isEmpty()) {
-            firstCode = QString::number(code);
-            firstText = item;
-        }
-        if (wanted && *wanted == code)
-            comProd->setEditText(item);
+    for (const ProductItem &p : products) {
+        comProd->addItem(p.comboText);
+        lstProd->addItem(p.listText);
+        if (wanted && *wanted == p.code)
+            comProd->setEditText(p.comboText);
     }
     if (comProd->currentText().isEmpty()) {
-        txtProd->setText(firstText.isEmpty() ? QStringLiteral("0") : firstCode);
-        comProd->setEditText(firstText);
+        txtProd->setText(products.isEmpty() ? QStringLiteral("0") : QString::number(products.first().code));
+        comProd->setEditText(products.isEmpty() ? QString() : products.first().comboText);
     }
 }
 
 void frmDeflt::fillPointList()
 {
-    rsStyle->setIndex(QStringLiteral("StyleIdx"));
-    QStringList items;
-    for (rsStyle->MoveFirst(); !rsStyle->IsEOF(); rsStyle->MoveNext()) {
-        const float code = rsStyle->value(QStringLiteral("PointSiz")).toFloat();
-        if (code < 600 || code > 699)
-            items << sets::pointRowText(code, rsStyle->value(QStringLiteral("Desc")).toString());
-    }
     {
         const QSignalBlocker block(lstStyle);
-        lstStyle->addItems(items);
+        lstStyle->addItems(m_store->pointRows());
     }
     const QString shown = sets::singleText(static_cast<float>(common::leadingNumber(lblPoint->text())));
     for (int i = 0; i < lstStyle->count(); ++i) {
@@ -323,11 +299,7 @@ void frmDeflt::closeEvent(QCloseEvent *event)
         common::SelectPrinterAt(st, st.WinPrinterIndex);
     } catch (...) {
     }
-    rsProd.reset();
-    rsStyle.reset();
-    rsDeflt.reset();
-    rsPrt.reset();
-    MainDb.Close();
+    m_store.reset();
     QWidget::closeEvent(event);
 }
 
@@ -409,44 +381,25 @@ bool frmDeflt::eventFilter(QObject *watched, QEvent *event)
 
 // ---- File entry: product, font, point code ----
 
-bool frmDeflt::seekProduct(qint16 code)
+bool frmDeflt::showProduct()
 {
-    rsProd->setIndex(QStringLiteral("ProdIdx"));
-    rsProd->Seek(QStringLiteral("="), code);
-    return !rsProd->NoMatch();
-}
-
-void frmDeflt::DsplProdCombo()
-{
-    const QString descColumn = LoadMetric == 0 ? QStringLiteral("Desc_2") : QStringLiteral("Desc_2m");
-    comProd->setEditText(productText(static_cast<qint16>(rsProd->value(QStringLiteral("ProdCode")).toInt()),
-                                     rsProd->value(QStringLiteral("Desc_1")).toString(),
-                                     rsProd->value(descColumn).toString()));
-}
-
-bool frmDeflt::txtProd_LostFocus()
-{
-    if (CancelDown)
-        return true;
     const std::optional<qint16> code = productCodeOf(txtProd->text());
-    if (!code || !seekProduct(*code)) {
+    const std::optional<QString> text = code ? m_store->productComboText(*code, LoadMetric) : std::nullopt;
+    if (!text) {
         message(89);
         return false;
     }
-    DsplProdCombo();
+    comProd->setEditText(*text);
     return true;
 }
+
+bool frmDeflt::txtProd_LostFocus() { return CancelDown || showProduct(); }
 
 void frmDeflt::comProd_Click(int index)
 {
     txtProd->setText(codeOfComboItem(comProd->itemText(index)));
-    const std::optional<qint16> code = productCodeOf(txtProd->text());
-    if (!code || !seekProduct(*code)) {
-        message(89);
+    if (!showProduct())
         focusField(txtProd);
-        return;
-    }
-    DsplProdCombo();
 }
 
 void frmDeflt::selectPointItem(const QString &text)
@@ -465,7 +418,7 @@ void frmDeflt::pickstyle()
 {
     const auto selected = lstStyle->selectedItems();
     const QString code = selected.isEmpty() ? lblPoint->text() : selected.first()->text().section(QLatin1Char(' '), 0, 0);
-    if (auto row = sets::getstyle(*rsStyle, code)) {
+    if (auto row = m_store->style(code)) {
         lblPoint->setText(sets::singleText(row->PointSiz));
         return;
     }
@@ -475,7 +428,7 @@ void frmDeflt::pickstyle()
 
 void frmDeflt::getstyle()
 {
-    if (auto row = sets::getstyle(*rsStyle, lblPoint->text())) {
+    if (auto row = m_store->style(lblPoint->text())) {
         selectPointItem(row->Desc);
         return;
     }
@@ -500,7 +453,7 @@ void frmDeflt::Listfonts_Click()
     }
     if (point.kind == FontPoint::Code) {
         lblPoint->setText(point.code);
-        if (auto row = sets::getstyle(*rsStyle, point.code)) {
+        if (auto row = m_store->style(point.code)) {
             selectPointItem(sets::pointRowText(row->PointSiz, row->Desc));
             return;
         }
@@ -533,7 +486,7 @@ void frmDeflt::lblFont_DblClick()
     const auto code = fontNamePoint(lblFont->text());
     if (code) {
         lblPoint->setText(*code);
-        if (auto row = sets::getstyle(*rsStyle, *code)) {
+        if (auto row = m_store->style(*code)) {
             selectPointItem(sets::pointRowText(row->PointSiz, row->Desc));
             focusField(filLang);
             return;
@@ -578,14 +531,9 @@ bool frmDeflt::txtXlDflt_LostFocus(int element)
     txtXlDflt[element]->setText(c.text);
     if (element == XlImpLines) {
         const int n = wholeOf(c.text);
-        for (int k = 1; k <= 5; ++k) {
-            const bool shown = k <= n;
-            lblXlDflt[XlFirstLine + k - 1]->setVisible(shown);
-            txtXlDflt[XlFirstLine + k - 1]->setVisible(shown);
-            txtXlDflt[XlFirstLine + k - 1]->setEnabled(shown);
-            if (shown)
-                txtXlDflt[XlFirstLine + k - 1]->setText(QChar(64 + k));
-        }
+        showLineBoxes(n);
+        for (int k = 1; k <= std::min(n, 5); ++k)
+            txtXlDflt[XlFirstLine + k - 1]->setText(QChar(64 + k));
     }
     return true;
 }
@@ -596,98 +544,31 @@ void frmDeflt::ShowXlBoxes()
     lblXlDflt[XlImpLines]->setVisible(v);
     txtXlDflt[XlImpLines]->setVisible(v);
     txtXlDflt[XlImpLines]->setEnabled(v);
-    const int n = v ? wholeOf(txtXlDflt[XlImpLines]->text()) : 0;
+    showLineBoxes(v ? wholeOf(txtXlDflt[XlImpLines]->text()) : 0);
+}
+
+void frmDeflt::showLineBoxes(int lines)
+{
     for (int k = 1; k <= 5; ++k) {
-        const bool shown = k <= n;
+        const bool shown = k <= lines;
         lblXlDflt[XlFirstLine + k - 1]->setVisible(shown);
         txtXlDflt[XlFirstLine + k - 1]->setVisible(shown);
         txtXlDflt[XlFirstLine + k - 1]->setEnabled(shown);
     }
 }
 
-void frmDeflt::showLineBoxes(int lines)
-{
-    for (int k = lines + 1; k <= 5; ++k) {
-        txtXlDflt[XlFirstLine + k - 1]->setText(QStringLiteral("0"));
-        txtXlDflt[XlFirstLine + k - 1]->setVisible(false);
-        txtXlDflt[XlFirstLine + k - 1]->setEnabled(false);
-        lblXlDflt[XlFirstLine + k - 1]->setVisible(false);
-    }
-}
-
 // ---- Printer selection ----
 
-int frmDeflt::LoadPrtList()
+void frmDeflt::loadSlots()
 {
-    int position = 0;
-    m_installed = st.printers().printers();
-    if (m_installed) {
-        for (int p = 0; p < m_installed->size(); ++p) {
-            const QString name = (*m_installed)[p].deviceName;
-            if (shell::isFaxPrinter(name))
-                continue;
-            lstPrt->addItem(name);
-            if (name == st.WinPrinterName)
-                st.WinPrinterIndex = static_cast<qint16>(p);
-            for (int s = 0; s <= 10; ++s) {
-                if (st.PrinterNames[s] != name)
-                    continue;
-                SlotPrinters[s] = name;
-                if (s == 0) {
-                    position = p;
-                    continue;
-                }
-                const qint16 code = st.PrinterCodes[s];
-                SlotProducts[s] = seekProduct(code) ? QStringLiteral("%1 = %2").arg(code).arg(
-                                                          rtrimmed(rsProd->value(QStringLiteral("Desc_1")).toString()))
-                                                    : QStringLiteral("%1 = Product not found").arg(code);
-            }
-        }
-    }
-    lstPrt->addItem(kNoneRemove);
-    return position;
-}
-
-int frmDeflt::loadSlots()
-{
-    SlotPrinters = {};
-    SlotProducts = {};
     SlotsChanged = false;
-    m_storedNames = {};
-    m_storedCodes.fill(-1);
-    rsPrt->setIndex(QStringLiteral("RecIndx"));
-    rsPrt->Seek(QStringLiteral("="), 1);
-    if (!rsPrt->NoMatch()) {
-        m_storedNames[0] = rsPrt->value(1).toString().trimmed();
-        st.PrinterNames[0] = m_storedNames[0];
-        for (int n = 1; n <= 10; ++n) {
-            const QVariant code = rsPrt->value(2 * n);
-            if (code.isNull() || code.toInt() == -1)
-                continue;
-            m_storedCodes[n] = static_cast<qint16>(code.toInt());
-            m_storedNames[n] = rsPrt->value(2 * n + 1).toString().trimmed();
-            st.PrinterNames[n] = m_storedNames[n];
-            st.PrinterCodes[n] = m_storedCodes[n];
-            if (seekProduct(m_storedCodes[n]))
-                SlotProducts[n] = QStringLiteral("%1 - %2 - %3")
-                                      .arg(m_storedCodes[n], 3, 10, QLatin1Char('0'))
-                                      .arg(rsProd->value(QStringLiteral("Desc_1")).toString().trimmed(),
-                                           rsProd->value(QStringLiteral("Desc_2")).toString().trimmed());
-        }
-    } else {
-        st.PrinterNames[0].clear();
-    }
-    if (st.PrinterNames[0].trimmed().isEmpty()) {
-        st.PrinterNames[0] = st.WinPrinterName;
-        SlotPrinters[0] = st.WinPrinterName;
-    }
-    const int position = LoadPrtList();
-    lblPrtDflt->setText(SlotPrinters[0]);
+    const PrinterSlots printerTab = m_store->loadSlots(st);
+    lstPrt->addItems(printerTab.offered);
+    lblPrtDflt->setText(printerTab.printers[0]);
     for (int n = 1; n <= 10; ++n) {
-        lblPrt[n - 1]->setText(SlotPrinters[n]);
-        lblDspProd[n - 1]->setText(SlotProducts[n]);
+        lblPrt[n - 1]->setText(printerTab.printers[n]);
+        lblDspProd[n - 1]->setText(printerTab.products[n]);
     }
-    return position;
 }
 
 void frmDeflt::ShowCurSlot()
@@ -724,7 +605,7 @@ void frmDeflt::lstPrt_DblClick()
         return;
     SlotsChanged = true;
     const QString entry = item->text();
-    if (entry != kNoneRemove) {
+    if (entry != noneRemoveEntry()) {
         if (CurSlot == -1) {
             lblPrtDflt->setText(entry);
             m_slotTouched[0] = true;
@@ -800,176 +681,31 @@ bool frmDeflt::acceptChecksPass()
     QWidget *focused = focusWidget();
     if (focused && !m_checks->runCheck(focused))
         return false;
-
-    const std::optional<qint16> code = productCodeOf(txtProd->text());
-    if (!code || !seekProduct(*code)) {
-        message(89);
-        focusField(txtProd);
-        return false;
-    }
-    if (pointLeft(lblFont->text(), lblPoint->text()) != PointVerdict::Accepted) {
-        message(97);
-        focusField(lstStyle);
-        return false;
-    }
-    for (QLineEdit *box : {txtTop, txtLeft}) {
-        if (marginLeft(box->text()).refused) {
-            message(box == txtTop ? 469 : 470);
-            focusField(box);
-            return false;
-        }
-    }
-    return true;
-}
-
-void frmDeflt::writeSettings(const QString &langCode)
-{
-    common::db::seekSettingsRow(*rsDeflt);
-    if (rsDeflt->NoMatch()) {
-        rsDeflt->AddNew();
-        rsDeflt->setValue(QStringLiteral("DRecNo"), 1);
-    } else {
-        rsDeflt->Edit();
-    }
-    auto set = [this](const char *column, const QVariant &v) { rsDeflt->setValue(QLatin1String(column), v); };
-    for (int i = 0; i < 2; ++i)
-        lblDspl[i]->setText(lblDspl[i]->text().left(kPathWidth));
-    set("DimpPth", padded(lblDspl[0]->text(), kPathWidth));
-    set("DexpPth", padded(lblDspl[1]->text(), kPathWidth));
-    set("Dfont", lblFont->text());
-    set("DPoint", static_cast<double>(static_cast<float>(common::leadingNumber(lblPoint->text()))));
-    set("DProd", *productCodeOf(txtProd->text()));
-    set("DJust", OptJust[0]->isChecked() ? 0 : OptJust[1]->isChecked() ? 1 : 2);
-    set("DBold", checkValue(chkBold));
-    set("DLands", checkValue(chkLand));
-    set("DDblSd", checkValue(chkDbls));
-    set("DOddEvn", checkValue(chkOdd));
-    set("DVarCop", checkValue(chkVar));
-    set("DMirr", padded(txtMir->text(), 1));
-    set("DLang", langCode);
-    set("DLabel", padded(lblDspl[2]->text(), kLabelPathWidth));
-    set("Dwinver", checkValue(chkWin));
-    set("DftSort", checkValue(chkSort));
-    set("DvJust", opttherm[1]->isChecked() ? 1 : opttherm[2]->isChecked() ? 2 : 0);
-    set("DftMetric", Optmet[1]->isChecked() ? 1 : Optmet[2]->isChecked() ? 2 : 0);
-    set("DZero", checkValue(chkZero));
-    set("DDfltFont", checkValue(chkDefFont));
-    set("DBlank", checkValue(chkBlnk));
-    set("Dunder", checkValue(chkUnder));
-    set("DmirDbl", checkValue(chkMirDbl));
-    set("DTop", marginLeft(txtTop->text()).text.toInt());
-    set("DLeft", marginLeft(txtLeft->text()).text.toInt());
-    set("DAuto", OptAuto[1]->isChecked() ? 1 : OptAuto[2]->isChecked() ? 2 : 0);
-    set("BackWardPrint", chkBackward->isChecked());
-    set("Side_Side", checkValue(chkSide));
-    set("DSerNum", txtSerNum->text());
-    set("DSerAlpha", txtSerAlpha->text());
-    set("FillPrint", checkValue(chkPrtFill));
-    set("UseGraphics", checkValue(chkGraphics));
-    set("OpenImport", checkValue(checkOpenImport));
-    set("ImportLines", wholeOf(txtImpLines->text()));
-    set("DelimitsLine", OptDelimits[0]->isChecked() ? 1 : 0);
-    set("UseLstColmn", checkValue(ChkColumnCopie));
-    set("OverwriteFile", checkValue(ChkOverwrite));
-    set("XlCopies", copiesColumnCode(txtXlDflt[XlCopies]->text()));
-    set("XlExcludeRows", wholeOf(txtXlDflt[XlExcludeRows]->text()));
-    const int n = wholeOf(txtXlDflt[XlImpLines]->text());
-    for (int k = 1; k <= 5; ++k)
-        rsDeflt->setValue(QStringLiteral("XlColumn%1").arg(k),
-                          k <= n ? lineColumnCode(txtXlDflt[XlFirstLine + k - 1]->text()) : qint16(0));
-    set("XlImpLines", n);
-    set("First_Column", checkValue(chkConsecutive));
-    rsDeflt->Update();
-}
-
-void frmDeflt::writePrinterRow()
-{
-    rsPrt->setIndex(QStringLiteral("RecIndx"));
-    rsPrt->Seek(QStringLiteral("="), 1);
-    const bool added = rsPrt->NoMatch();
-    if (added) {
-        rsPrt->AddNew();
-        shell::emptyPrinterRow(*rsPrt);
-    } else {
-        rsPrt->Edit();
-    }
-    auto installed = [this](const QString &name) {
-        if (m_installed)
-            for (const auto &p : *m_installed)
-                if (p.deviceName == name)
-                    return true;
-        return false;
-    };
-    // A printer that is away just now keeps the slots the operator did not touch.
-    auto keepsStored = [&](int slot) {
-        return !added && !m_slotTouched[slot] && !m_storedNames[slot].isEmpty() && !installed(m_storedNames[slot]);
-    };
-    if (!keepsStored(0))
-        rsPrt->setValue(1, lblPrtDflt->text().trimmed());
-    for (int r = 0; r < 10; ++r) {
-        const int n = r + 1;
-        if (keepsStored(n))
-            continue;
-        const QString printer = lblPrt[r]->text().trimmed();
-        if (!lblDspProd[r]->text().isEmpty() && !lblPrt[r]->text().isEmpty()) {
-            if (installed(printer)) {
-                rsPrt->setValue(2 * n, slotProductCode(lblDspProd[r]->text()));
-                rsPrt->setValue(2 * n + 1, printer);
-            }
-        } else {
-            rsPrt->setValue(2 * n, -1);
-            rsPrt->setValue(2 * n + 1, QStringLiteral(""));
-        }
-    }
-    rsPrt->Update();
+    const auto refusal = acceptRefusal(settingsForm(), [this](qint16 code) { return m_store->hasProduct(code); });
+    if (!refusal)
+        return true;
+    message(refusal->message);
+    QWidget *const fields[] = {txtProd, lstStyle, txtTop, txtLeft}; // in AcceptField's order
+    focusField(fields[static_cast<int>(refusal->field)]);
+    return false;
 }
 
 void frmDeflt::cmdAccept_Click()
 {
     if (m_closing || !acceptChecksPass())
         return;
-
-    // Only a language whose file is there can be opened; otherwise the open one stays.
-    QString langCode = lblLang->text().trimmed().toLower();
-    if (langCode != LoadedLang) {
-        const auto code = languageCodeOfFile(QStringLiteral("Language.") + langCode);
-        if (!code || common::paths::findExisting(st.AppDir, QStringLiteral("Language.") + langCode).isEmpty()) {
-            common::ShowErrorBox(st, PelkError(common::ErrFileNotFound, QStringLiteral("Language.") + langCode));
-            langCode = LoadedLang.toLower();
-        }
+    // The labels show the paths as they are stored.
+    for (int i = 0; i < 2; ++i)
+        lblDspl[i]->setText(lblDspl[i]->text().left(kPathWidths[i]));
+    SlotEdit printerTab;
+    printerTab.printers[0] = lblPrtDflt->text();
+    for (int n = 1; n <= 10; ++n) {
+        printerTab.printers[n] = lblPrt[n - 1]->text();
+        printerTab.products[n] = lblDspProd[n - 1]->text();
     }
-
-    try {
-        common::db::Transaction transaction(MainDb);
-        writeSettings(langCode);
-        writePrinterRow();
-        transaction.commit();
-    } catch (const PelkError &e) {
-        rsDeflt->CancelUpdate();
-        rsPrt->CancelUpdate();
-        common::ShowErrorBox(st, e);
+    printerTab.touched = m_slotTouched;
+    if (!m_store->accept(st, settingsForm(), LoadedLang, printerTab, SlotsChanged))
         return;
-    }
-
-    st.SideEntryActive = 0;
-    if (langCode != LoadedLang) {
-        try {
-            common::OpenLanguageFile(st, langCode);
-            st.ReloadCaptions = -1;
-        } catch (const PelkError &e) {
-            common::ShowErrorBox(st, e);
-            st.ReloadCaptions = 0;
-        }
-    } else {
-        st.ReloadCaptions = 0;
-    }
-    if (SlotsChanged) {
-        try {
-            common::LoadPrinterTable(st, *rsPrt);
-        } catch (const PelkError &e) {
-            common::ShowErrorBox(st, e);
-        }
-    }
     m_closing = true;
     close();
 }

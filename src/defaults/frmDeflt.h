@@ -1,13 +1,9 @@
 #pragma once
 
-#include "common/Database.h"
-#include "platform/Printers.h"
-
-#include <QList>
 #include <QWidget>
 #include <array>
 #include <memory>
-#include <optional>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -31,6 +27,9 @@ class FolderPicker;
 }
 
 namespace defaults {
+
+class DefaultsStore;
+struct SettingsForm;
 
 // The system defaults editor: the settings row and the printer row in four tabs, written
 // together on Accept. Cancel, Escape and losing activation close it without writing.
@@ -82,14 +81,11 @@ public:
     QListWidget *lstPrt, *lstProd;
 
     // Window state.
-    bool RowFound = false;
     QString LoadedLang;
     int LoadMetric = 0;
     bool SlotsChanged = false;
     bool CancelDown = false;
     int CurSlot = -1;
-    std::array<QString, 11> SlotPrinters;
-    std::array<QString, 11> SlotProducts;
     QString SavedPoint;
     bool FontLoading = false;
     int PathIdx = 0;
@@ -119,7 +115,6 @@ public:
     void ShowXlBoxes();
 
     // Printer selection
-    int LoadPrtList();
     void ShowCurSlot();
     void chooseSlot(int slot);
     void lstPrt_DblClick();
@@ -142,31 +137,24 @@ private:
     QWidget *layOutPrintAndImport();
     QWidget *layOutPrinters();
     void LoadCaptions();
-    void loadSettings();
+    std::array<std::pair<QString, QCheckBox *>, 20> flagBoxes() const;
+    void showSettings(const SettingsForm &form);
+    SettingsForm settingsForm() const;
     void fillProductLists();
     void fillPointList();
-    int loadSlots();
+    void loadSlots();
     void movePickerTo(const QString &folder);
     void fillFontList();
     void showLineBoxes(int lines);
-    void DsplProdCombo();
+    bool showProduct();
     void selectPointItem(const QString &text);
-    bool seekProduct(qint16 code);
     bool acceptChecksPass();
     void focusField(QWidget *field);
-    void writeSettings(const QString &langCode);
-    void writePrinterRow();
     int message(int number);
 
     common::AppState &st;
     common::FieldChecks *m_checks;
-    common::db::Database MainDb;
-    std::unique_ptr<common::db::Recordset> rsProd, rsStyle, rsDeflt, rsPrt;
-    // The printers as the load found them.
-    std::optional<QList<platform::PrinterInfo>> m_installed;
-    // The printer row as loaded: names of slots 0 to 10, codes of slots 1 to 10.
-    std::array<QString, 11> m_storedNames;
-    std::array<qint16, 11> m_storedCodes{};
+    std::unique_ptr<DefaultsStore> m_store;
     std::array<bool, 11> m_slotTouched{};
     bool m_closing = false;
     bool m_ownBoxActive = false;

@@ -1,4 +1,5 @@
 #include "defaults/DefaultsRules.h"
+#include "defaults/DefaultsSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,41 @@ TEST(DefaultsRules, PointCodeAgainstTheFont)
     };
     for (const auto &c : cases)
         EXPECT_EQ(pointLeft(c.font, c.point), c.verdict) << c.font << " " << c.point;
+}
+
+TEST(DefaultsRules, AcceptRefusesTheFirstFieldThatFails)
+{
+    struct Refusal {
+        int message;
+        AcceptField field;
+    };
+    const struct {
+        const char *product, *font, *point, *top, *left;
+        std::optional<Refusal> refusal;
+    } cases[] = {
+        {"5", "Arial", "10", "-200", "1000", std::nullopt},
+        {"abc", "Arial", "720", "5000", "5000", Refusal{89, AcceptField::Product}},
+        {"999", "Arial", "10", "0", "0", Refusal{89, AcceptField::Product}},
+        {"65541", "Arial", "10", "0", "0", Refusal{89, AcceptField::Product}},
+        {"5", "Arial", "720", "5000", "5000", Refusal{97, AcceptField::Point}},
+        {"5", "AmT Font", "850", "0", "0", Refusal{97, AcceptField::Point}},
+        {"5", "Arial", "10", "1001", "5000", Refusal{469, AcceptField::TopMargin}},
+        {"5", "Arial", "10", "12.9", "-32769", Refusal{470, AcceptField::LeftMargin}},
+    };
+    for (const auto &c : cases) {
+        SettingsForm form;
+        form.product = c.product;
+        form.font = c.font;
+        form.point = c.point;
+        form.marginTop = c.top;
+        form.marginLeft = c.left;
+        const auto refusal = acceptRefusal(form, [](qint16 code) { return code == 5; });
+        ASSERT_EQ(refusal.has_value(), c.refusal.has_value()) << c.product << " " << c.point << " " << c.top;
+        if (refusal) {
+            EXPECT_EQ(refusal->message, c.refusal->message) << c.product << " " << c.point << " " << c.top;
+            EXPECT_EQ(refusal->field, c.refusal->field) << c.product << " " << c.point << " " << c.top;
+        }
+    }
 }
 
 TEST(DefaultsRules, LanguageFilesAreTwoOrThreeLetterCodes)
