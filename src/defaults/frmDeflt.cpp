@@ -18,11 +18,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -91,30 +89,6 @@ void frmDeflt::Form_Load()
             [this](const QString &folder) { lblDspl[PathIdx]->setText(folder); });
     CancelDown = false;
     SSTab1->setCurrentIndex(0);
-}
-
-std::array<std::pair<QString, QCheckBox *>, 20> frmDeflt::flagBoxes() const
-{
-    return {{{QStringLiteral("DBold"), chkBold},
-             {QStringLiteral("DLands"), chkLand},
-             {QStringLiteral("DDblSd"), chkDbls},
-             {QStringLiteral("DOddEvn"), chkOdd},
-             {QStringLiteral("DVarCop"), chkVar},
-             {QStringLiteral("Dwinver"), chkWin},
-             {QStringLiteral("DftSort"), chkSort},
-             {QStringLiteral("DZero"), chkZero},
-             {QStringLiteral("DDfltFont"), chkDefFont},
-             {QStringLiteral("DBlank"), chkBlnk},
-             {QStringLiteral("Dunder"), chkUnder},
-             {QStringLiteral("DmirDbl"), chkMirDbl},
-             {QStringLiteral("BackWardPrint"), chkBackward},
-             {QStringLiteral("Side_Side"), chkSide},
-             {QStringLiteral("FillPrint"), chkPrtFill},
-             {QStringLiteral("UseGraphics"), chkGraphics},
-             {QStringLiteral("OpenImport"), checkOpenImport},
-             {QStringLiteral("UseLstColmn"), ChkColumnCopie},
-             {QStringLiteral("OverwriteFile"), ChkOverwrite},
-             {QStringLiteral("First_Column"), chkConsecutive}}};
 }
 
 void frmDeflt::showSettings(const SettingsForm &f)
@@ -304,80 +278,6 @@ void frmDeflt::closeEvent(QCloseEvent *event)
 }
 
 int frmDeflt::message(int number) { return st.ui.messageBox(LangMsg(st, number)); }
-
-bool frmDeflt::eventFilter(QObject *watched, QEvent *event)
-{
-    const QEvent::Type type = event->type();
-    if (watched == cmdCancel) {
-        if (type == QEvent::MouseButtonPress) {
-            CancelDown = true;
-        } else if (type == QEvent::MouseButtonRelease) {
-            // A press that ends off the button cancels nothing, so the checks come back.
-            if (!cmdCancel->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
-                CancelDown = false;
-        }
-        return QWidget::eventFilter(watched, event);
-    }
-    if (type == QEvent::FocusIn) {
-        if (auto *box = qobject_cast<QLineEdit *>(watched))
-            common::selectTrimmedText(box);
-        else if (watched == lstStyle)
-            SavedPoint = lblPoint->text();
-    } else if (type == QEvent::FocusOut && (watched == chkUnder || watched == chkZero)) {
-        chooseSlot(-1);
-    } else if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
-        const bool dbl = type == QEvent::MouseButtonDblClick;
-        if (watched == lblFont) {
-            dbl ? lblFont_DblClick() : lblFont_Click();
-            return true;
-        }
-        for (int i = 0; i < 3; ++i) {
-            if (watched == lblPath[i] && !dbl) {
-                choosePath(i);
-                return true;
-            }
-            if (watched == lblDspl[i]) {
-                dbl ? lblDspl_DblClick(i) : choosePath(i);
-                return true;
-            }
-        }
-        if (dbl) {
-            if (watched == lblPrtDflt) {
-                chooseSlot(-1);
-                return true;
-            }
-            for (int r = 0; r < 10; ++r) {
-                if (watched == lblPrt[r]) {
-                    chooseSlot(r);
-                    return true;
-                }
-            }
-            for (int j = 0; j <= 10; ++j) {
-                if (watched == lblchoice[j]) {
-                    chooseSlot(j);
-                    return true;
-                }
-            }
-        }
-    } else if (type == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && watched == Listfonts) {
-            if (QListWidgetItem *item = Listfonts->currentItem())
-                lblFont->setText(item->text());
-            return true;
-        }
-        if (enter && watched == lstStyle) {
-            pickstyle();
-            return true;
-        }
-        if (enter && watched == filLang) {
-            filLang_Click();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
 
 // ---- File entry: product, font, point code ----
 
