@@ -36,6 +36,13 @@ namespace {
 
 constexpr int kHelpTopic = 38;
 
+void setBold(QLabel *label, bool bold)
+{
+    QFont f = label->font();
+    f.setBold(bold);
+    label->setFont(f);
+}
+
 } // namespace
 
 frmDeflt::frmDeflt(common::AppState &state, QWidget *parent) : QWidget(parent, Qt::Window), st(state)
@@ -477,11 +484,6 @@ void frmDeflt::ShowCurSlot()
     for (int r = 0; r < 10; ++r)
         rows.append({lblPrt[r]->text(), lblDspProd[r]->text()});
     CurSlot = settledSlot(CurSlot, lblPrtDflt->text(), rows);
-    auto setBold = [](QLabel *l, bool bold) {
-        QFont f = l->font();
-        f.setBold(bold);
-        l->setFont(f);
-    };
     setBold(lblPrtDflt, CurSlot == -1);
     lblchoice[0]->setVisible(CurSlot == -1);
     for (int r = 0; r < 10; ++r) {
@@ -536,11 +538,8 @@ void frmDeflt::choosePath(int i)
 {
     PathIdx = i;
     for (int j = 0; j < 3; ++j) {
-        for (QLabel *l : {lblPath[j], lblDspl[j]}) {
-            QFont f = l->font();
-            f.setBold(j == i);
-            l->setFont(f);
-        }
+        setBold(lblPath[j], j == i);
+        setBold(lblDspl[j], j == i);
     }
     movePickerTo(lblDspl[i]->text());
 }
