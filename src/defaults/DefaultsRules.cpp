@@ -161,6 +161,12 @@ FontPoint fontListPoint(const QString &fontName)
     return {FontPoint::Code, code->left(3)};
 }
 
+QString pointForPlainFont(const QString &pointText)
+{
+    const double code = common::leadingNumber(pointText);
+    return code > 600 && code < 800 ? QStringLiteral("10") : pointText;
+}
+
 std::optional<QString> fontNamePoint(const QString &fontName)
 {
     const int pos = sets::cpiPosition(fontName);

@@ -78,6 +78,9 @@ struct FontPoint {
     QString code; // Code: the code text, cut to three characters
 };
 FontPoint fontListPoint(const QString &fontName);
+// The point code kept when the list gives none (NoCpi): a printer font's code, above 600 and
+// below 800, gives way to 10.
+QString pointForPlainFont(const QString &pointText);
 // The code a click on the font name gives: 120 / cpi with no base added; none without a pitch.
 std::optional<QString> fontNamePoint(const QString &fontName);
 

@@ -37,7 +37,10 @@ bool DefaultsStore::hasProduct(qint16 code)
 
 namespace {
 
-QString descColumn(int loadedMetric) { return loadedMetric == 0 ? QStringLiteral("Desc_2") : QStringLiteral("Desc_2m"); }
+QString descColumn(int loadedMetric)
+{
+    return loadedMetric == 0 ? QStringLiteral("Desc_2") : QStringLiteral("Desc_2m");
+}
 
 } // namespace
 
@@ -77,13 +80,16 @@ QStringList DefaultsStore::pointRows()
     return rows;
 }
 
-std::optional<sets::StyleRow> DefaultsStore::style(const QString &pointText) { return sets::getstyle(*m_style, pointText); }
+std::optional<sets::StyleRow> DefaultsStore::style(const QString &pointText)
+{
+    return sets::getstyle(*m_style, pointText);
+}
 
 // ---- Printer slots ----
 
 PrinterSlots DefaultsStore::loadSlots(common::AppState &st)
 {
-    PrinterSlots printerTab;
+    PrinterSlots tab;
     m_storedNames = {};
     m_storedCodes.fill(-1);
     m_prt->setIndex(QStringLiteral("RecIndx"));
@@ -100,17 +106,17 @@ PrinterSlots DefaultsStore::loadSlots(common::AppState &st)
             st.PrinterNames[n] = m_storedNames[n];
             st.PrinterCodes[n] = m_storedCodes[n];
             if (hasProduct(m_storedCodes[n]))
-                printerTab.products[n] = QStringLiteral("%1 - %2 - %3")
-                                        .arg(m_storedCodes[n], 3, 10, QLatin1Char('0'))
-                                        .arg(m_prod->value(QStringLiteral("Desc_1")).toString().trimmed(),
-                                             m_prod->value(QStringLiteral("Desc_2")).toString().trimmed());
+                tab.products[n] = QStringLiteral("%1 - %2 - %3")
+                                      .arg(m_storedCodes[n], 3, 10, QLatin1Char('0'))
+                                      .arg(m_prod->value(QStringLiteral("Desc_1")).toString().trimmed(),
+                                           m_prod->value(QStringLiteral("Desc_2")).toString().trimmed());
         }
     } else {
         st.PrinterNames[0].clear();
     }
     if (st.PrinterNames[0].trimmed().isEmpty()) {
         st.PrinterNames[0] = st.WinPrinterName;
-        printerTab.printers[0] = st.WinPrinterName;
+        tab.printers[0] = st.WinPrinterName;
     }
 
     int position = 0;
@@ -120,28 +126,28 @@ PrinterSlots DefaultsStore::loadSlots(common::AppState &st)
             const QString name = (*m_installed)[p].deviceName;
             if (shell::isFaxPrinter(name))
                 continue;
-            printerTab.offered << name;
+            tab.offered << name;
             if (name == st.WinPrinterName)
                 st.WinPrinterIndex = static_cast<qint16>(p);
             for (int s = 0; s <= 10; ++s) {
                 if (st.PrinterNames[s] != name)
                     continue;
-                printerTab.printers[s] = name;
+                tab.printers[s] = name;
                 if (s == 0) {
                     position = p;
                     continue;
                 }
                 const qint16 code = st.PrinterCodes[s];
-                printerTab.products[s] = hasProduct(code) ? QStringLiteral("%1 = %2").arg(code).arg(
-                                                           rtrimmed(m_prod->value(QStringLiteral("Desc_1")).toString()))
-                                                     : QStringLiteral("%1 = Product not found").arg(code);
+                tab.products[s] = hasProduct(code) ? QStringLiteral("%1 = %2").arg(code).arg(
+                                                         rtrimmed(m_prod->value(QStringLiteral("Desc_1")).toString()))
+                                                   : QStringLiteral("%1 = Product not found").arg(code);
             }
         }
     }
-    printerTab.offered << noneRemoveEntry();
+    tab.offered << noneRemoveEntry();
     if (m_installed && position < m_installed->size())
         st.printers().setCurrentPrinter((*m_installed)[position].deviceName);
-    return printerTab;
+    return tab;
 }
 
 bool DefaultsStore::installed(const QString &printer) const
@@ -153,7 +159,7 @@ bool DefaultsStore::installed(const QString &printer) const
     return false;
 }
 
-void DefaultsStore::writePrinterRow(const SlotEdit &printerTab)
+void DefaultsStore::writePrinterRow(const SlotEdit &edit)
 {
     m_prt->setIndex(QStringLiteral("RecIndx"));
     m_prt->Seek(QStringLiteral("="), 1);
@@ -166,17 +172,17 @@ void DefaultsStore::writePrinterRow(const SlotEdit &printerTab)
     }
     // A printer that is away just now keeps the slots the operator did not touch.
     auto keepsStored = [&](int slot) {
-        return !added && !printerTab.touched[slot] && !m_storedNames[slot].isEmpty() && !installed(m_storedNames[slot]);
+        return !added && !edit.touched[slot] && !m_storedNames[slot].isEmpty() && !installed(m_storedNames[slot]);
     };
     if (!keepsStored(0))
-        m_prt->setValue(1, printerTab.printers[0].trimmed());
+        m_prt->setValue(1, edit.printers[0].trimmed());
     for (int n = 1; n <= 10; ++n) {
         if (keepsStored(n))
             continue;
-        const QString printer = printerTab.printers[n].trimmed();
-        if (!printerTab.products[n].isEmpty() && !printerTab.printers[n].isEmpty()) {
+        const QString printer = edit.printers[n].trimmed();
+        if (!edit.products[n].isEmpty() && !edit.printers[n].isEmpty()) {
             if (installed(printer)) {
-                m_prt->setValue(2 * n, slotProductCode(printerTab.products[n]));
+                m_prt->setValue(2 * n, slotProductCode(edit.products[n]));
                 m_prt->setValue(2 * n + 1, printer);
             }
         } else {
@@ -190,7 +196,7 @@ void DefaultsStore::writePrinterRow(const SlotEdit &printerTab)
 // ---- Accept ----
 
 bool DefaultsStore::accept(common::AppState &st, const SettingsForm &form, const QString &loadedLang,
-                           const SlotEdit &printerTab, bool slotsChanged)
+                           const SlotEdit &edit, bool slotsChanged)
 {
     // Only a language whose file is there can be opened; otherwise the open one stays.
     QString langCode = form.language.trimmed().toLower();
@@ -205,7 +211,7 @@ bool DefaultsStore::accept(common::AppState &st, const SettingsForm &form, const
     try {
         common::db::Transaction transaction(m_db);
         writeSettings(*m_deflt, form, langCode);
-        writePrinterRow(printerTab);
+        writePrinterRow(edit);
         transaction.commit();
     } catch (const PelkError &e) {
         m_deflt->CancelUpdate();

@@ -72,12 +72,12 @@ public:
     // language is opened and a changed printer tab reloads the slot table. A language whose
     // file is missing keeps the loaded one. False when the rows could not be written; the
     // error has been shown and nothing is written.
-    bool accept(common::AppState &st, const SettingsForm &form, const QString &loadedLang, const SlotEdit &printerTab,
+    bool accept(common::AppState &st, const SettingsForm &form, const QString &loadedLang, const SlotEdit &edit,
                 bool slotsChanged);
 
 private:
     bool installed(const QString &printer) const;
-    void writePrinterRow(const SlotEdit &printerTab);
+    void writePrinterRow(const SlotEdit &edit);
 
     common::db::Database m_db;
     std::unique_ptr<common::db::Recordset> m_prod, m_style, m_deflt, m_prt;

@@ -343,6 +343,15 @@ void frmDeflt::getstyle()
     focusField(lstStyle);
 }
 
+bool frmDeflt::showPoint(const QString &code)
+{
+    lblPoint->setText(code);
+    const auto row = m_store->style(code);
+    if (row)
+        selectPointItem(sets::pointRowText(row->PointSiz, row->Desc));
+    return row.has_value();
+}
+
 void frmDeflt::Listfonts_Click()
 {
     QListWidgetItem *item = Listfonts->currentItem();
@@ -353,18 +362,11 @@ void frmDeflt::Listfonts_Click()
         return;
     const FontPoint point = fontListPoint(item->text());
     if (point.kind == FontPoint::NoCpi) {
-        const double code = common::leadingNumber(lblPoint->text());
-        if (code > 600 && code < 800)
-            lblPoint->setText(QStringLiteral("10"));
+        lblPoint->setText(pointForPlainFont(lblPoint->text()));
         return;
     }
-    if (point.kind == FontPoint::Code) {
-        lblPoint->setText(point.code);
-        if (auto row = m_store->style(point.code)) {
-            selectPointItem(sets::pointRowText(row->PointSiz, row->Desc));
-            return;
-        }
-    }
+    if (point.kind == FontPoint::Code && showPoint(point.code))
+        return;
     message(93);
     focusField(Listfonts);
 }
@@ -391,13 +393,9 @@ void frmDeflt::lblFont_DblClick()
         return;
     }
     const auto code = fontNamePoint(lblFont->text());
-    if (code) {
-        lblPoint->setText(*code);
-        if (auto row = m_store->style(*code)) {
-            selectPointItem(sets::pointRowText(row->PointSiz, row->Desc));
-            focusField(filLang);
-            return;
-        }
+    if (code && showPoint(*code)) {
+        focusField(filLang);
+        return;
     }
     message(93);
     focusField(Listfonts);
@@ -469,12 +467,12 @@ void frmDeflt::showLineBoxes(int lines)
 void frmDeflt::loadSlots()
 {
     SlotsChanged = false;
-    const PrinterSlots printerTab = m_store->loadSlots(st);
-    lstPrt->addItems(printerTab.offered);
-    lblPrtDflt->setText(printerTab.printers[0]);
+    const PrinterSlots loaded = m_store->loadSlots(st);
+    lstPrt->addItems(loaded.offered);
+    lblPrtDflt->setText(loaded.printers[0]);
     for (int n = 1; n <= 10; ++n) {
-        lblPrt[n - 1]->setText(printerTab.printers[n]);
-        lblDspProd[n - 1]->setText(printerTab.products[n]);
+        lblPrt[n - 1]->setText(loaded.printers[n]);
+        lblDspProd[n - 1]->setText(loaded.products[n]);
     }
 }
 
@@ -596,14 +594,14 @@ void frmDeflt::cmdAccept_Click()
     // The labels show the paths as they are stored.
     for (int i = 0; i < 2; ++i)
         lblDspl[i]->setText(lblDspl[i]->text().left(kPathWidths[i]));
-    SlotEdit printerTab;
-    printerTab.printers[0] = lblPrtDflt->text();
+    SlotEdit edit;
+    edit.printers[0] = lblPrtDflt->text();
     for (int n = 1; n <= 10; ++n) {
-        printerTab.printers[n] = lblPrt[n - 1]->text();
-        printerTab.products[n] = lblDspProd[n - 1]->text();
+        edit.printers[n] = lblPrt[n - 1]->text();
+        edit.products[n] = lblDspProd[n - 1]->text();
     }
-    printerTab.touched = m_slotTouched;
-    if (!m_store->accept(st, settingsForm(), LoadedLang, printerTab, SlotsChanged))
+    edit.touched = m_slotTouched;
+    if (!m_store->accept(st, settingsForm(), LoadedLang, edit, SlotsChanged))
         return;
     m_closing = true;
     close();

@@ -148,6 +148,7 @@ private:
     void showLineBoxes(int lines);
     bool showProduct();
     void selectPointItem(const QString &text);
+    bool showPoint(const QString &code);
     bool acceptChecksPass();
     void focusField(QWidget *field);
     int message(int number);

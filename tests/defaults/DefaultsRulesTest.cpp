@@ -55,6 +55,15 @@ TEST(DefaultsRules, FontChoiceGivesTheCpiCodeCutToThreeCharacters)
     EXPECT_EQ(fontNamePoint("Courier cpi"), std::nullopt);
 }
 
+TEST(DefaultsRules, APlainFontDropsOnlyAPrinterFontCode)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"600", "600"}, {"600.5", "10"}, {"612", "10"}, {"799", "10"}, {"800", "800"}, {"12", "12"}, {"850", "850"},
+    };
+    for (const auto &[point, kept] : cases)
+        EXPECT_EQ(pointForPlainFont(point), QString(kept)) << point;
+}
+
 TEST(DefaultsRules, PointCodeAgainstTheFont)
 {
     const struct {
