@@ -261,6 +261,23 @@ bool SetEntryForm::newsetcreate(bool quickSet)
     return true;
 }
 
+void SetEntryForm::takeAnswer(qint16 choice)
+{
+    switch (choice) {
+    case 2:
+        screen.focusOn(C::Name);
+        break;
+    case 7:
+        DisplayExistingHeader();
+        break;
+    case 6:
+        addNextVersion();
+        break;
+    default:
+        break;
+    }
+}
+
 void SetEntryForm::addNextVersion()
 {
     const QString name = common::rtrimmed(text(C::Name));

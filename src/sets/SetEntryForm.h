@@ -90,9 +90,10 @@ public:
     // The set files of the name shown: a new set, a quick set, or the question about an
     // existing one. False (after message 84) for a name that cannot be a set's.
     bool newsetcreate(bool quickSet);
-    void addNextVersion();             // answer "Add Multiple Product"
+    // The answer to the question about an existing set: 2 another name, 7 show the set's
+    // header, 6 its next version.
+    void takeAnswer(qint16 choice);
     void ShowExistingHeader();         // Open mode, and the name box's focus after answer 7
-    void DisplayExistingHeader();      // answer 7
     // Accept: checks, the header written, both files opened and the set handed to label
     // entry. True once handed over; the window then closes.
     bool accept(const QString &setKind);
@@ -151,6 +152,8 @@ private:
     void fillFontList();
     void selectProductPrinter(qint16 prodCode);
     void lookUpShownHeader(bool openMode);
+    void addNextVersion();
+    void DisplayExistingHeader(); // answer 7
     void refuseAccept(const AcceptRefusal &r);
     bool chkfontpoint(float tmpval);
     bool getstyleShown();

@@ -326,15 +326,11 @@ bool frmsethd::keyHandled(QObject *watched, QKeyEvent *key)
         m_form->ProductFromList();
         return true;
     }
-    // The product and point boxes take a few characters as typed; codes the window puts
-    // there itself ("607.0588") may be longer.
-    const int limit = watched == txtProd ? 4 : watched == txtStyle ? 3 : 0;
-    if (!limit || key->text().isEmpty() || key->text().at(0).unicode() < 32)
+    if (watched != txtProd && watched != txtStyle)
         return false;
-    auto *box = static_cast<QLineEdit *>(watched);
-    if (const QChar c = key->text().at(0); watched == txtProd && (c < QLatin1Char('0') || c > QLatin1Char('9')))
-        return true;
-    return box->text().size() - box->selectedText().size() + key->text().size() > limit;
+    const auto *box = static_cast<QLineEdit *>(watched);
+    return typedCodeRefused(watched == txtProd ? CodeBox::Product : CodeBox::Point, box->text().size(),
+                            box->selectedText().size(), key->text());
 }
 
 bool frmsethd::eventFilter(QObject *watched, QEvent *event)
@@ -409,19 +405,7 @@ void frmsethd::cmdsetask_Click()
     SetChoice = toWholeNumber(numberOfText(cmdsetask->text()));
     cmdsetask->setText(QString());
     cmdsetask->setEnabled(false);
-    switch (SetChoice) {
-    case 2:
-        txtsetNme->setFocus(Qt::OtherFocusReason);
-        break;
-    case 7:
-        m_form->DisplayExistingHeader();
-        break;
-    case 6:
-        m_form->addNextVersion();
-        break;
-    default:
-        break;
-    }
+    m_form->takeAnswer(SetChoice);
 }
 
 void frmsethd::ShowExistingHeader()
