@@ -150,6 +150,15 @@ QStringList constantCaptions(const std::array<QString, 4> &constants)
     return out;
 }
 
+bool typedCodeRefused(CodeBox box, qsizetype textLength, qsizetype selectedLength, const QString &typed)
+{
+    if (typed.isEmpty() || typed.at(0).unicode() < 32)
+        return false;
+    if (const QChar c = typed.at(0); box == CodeBox::Product && (c < QLatin1Char('0') || c > QLatin1Char('9')))
+        return true;
+    return textLength - selectedLength + typed.size() > (box == CodeBox::Product ? 4 : 3);
+}
+
 QString productCodeOfRow(const QString &row)
 {
     // Codes have at most three digits: "123", " 68" or "= 5" end the row.

@@ -105,6 +105,11 @@ common::SetHeader composeHeader(const HeaderFields &f, const QString &previousJu
 // Captions of label entry's constant buttons: up to the first blank constant.
 QStringList constantCaptions(const std::array<QString, 4> &constants);
 
+// Whether a character typed into the product box (digits, four at most) or the point box
+// (three characters at most) is refused; codes the window puts there itself may be longer.
+enum class CodeBox { Product, Point };
+bool typedCodeRefused(CodeBox box, qsizetype textLength, qsizetype selectedLength, const QString &typed);
+
 // The product code at the end of a product row ("WMK-T1507-1 - 1.50 x 0.75 in = 68" gives "68").
 QString productCodeOfRow(const QString &row);
 

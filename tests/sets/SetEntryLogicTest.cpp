@@ -174,3 +174,26 @@ TEST(SetEntryLogicTest, NameLookupAndNextVersion)
     EXPECT_EQ(locateExistingSet(folder, "ORPHAN.i00", "ORPHAN").outcome, ExistingSetFiles::Outcome::MarkerMissing);
     EXPECT_EQ(locateExistingSet(folder, "GONE.i00", "GONE").outcome, ExistingSetFiles::Outcome::IndexMissing);
 }
+
+TEST(SetEntryLogicTest, TypedCharactersTheCodeBoxesRefuse)
+{
+    struct Case {
+        CodeBox box;
+        int length, selected;
+        const char *typed;
+        bool refused;
+    };
+    const Case cases[] = {
+        {CodeBox::Product, 3, 0, "4", false},
+        {CodeBox::Product, 4, 0, "5", true},  // four digits at most
+        {CodeBox::Product, 4, 2, "5", false}, // typed over a selection
+        {CodeBox::Product, 0, 0, "x", true},  // digits only
+        {CodeBox::Product, 4, 0, "\b", false}, // editing keys pass
+        {CodeBox::Point, 0, 0, ".", false},
+        {CodeBox::Point, 3, 0, "5", true}, // three characters at most
+        {CodeBox::Point, 3, 1, "5", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(typedCodeRefused(c.box, c.length, c.selected, QString::fromLatin1(c.typed)), c.refused)
+            << c.length << " " << c.selected << " " << c.typed;
+}

@@ -597,6 +597,18 @@ TEST_F(SetEntryFieldsTest, SettingsChooseTheOrderTheDescriptionsAndTheFeatures)
     }
 }
 
+TEST_F(SetEntryFieldsTest, AnInactiveStartingProductAheadOfEveryOfferedRowIsTheOneShown)
+{
+    // Sorted by code, product 5 comes first: the first row offered must not take its place.
+    setProduct(5, "Active", false);
+    writeSettings({{"DProd", 5}, {"DPoint", 12}, {"Dfont", "Arial"}, {"DftSort", 1}});
+    open(ShowSetEntryNew(st));
+    EXPECT_EQ(w->txtProd->text(), "5");
+    EXPECT_EQ(w->comProd->currentText(), "WMK-T1005-1 - 1.00 x 0.50 in Thermal 1-Up = 5");
+    EXPECT_EQ(w->comProd->currentIndex(), -1);
+    EXPECT_EQ(rows(w->comProd).filter("WMK-T1005-1").size(), 0);
+}
+
 TEST_F(SetEntryFieldsTest, EmptyCodesInTheSettingsRowOpenWithThoseFieldsEmptyNeverZero)
 {
     struct Case {
