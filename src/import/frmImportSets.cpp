@@ -21,8 +21,6 @@ namespace import {
 using common::LangMsg;
 using common::rtrimmed;
 
-bool isSetLayout(int type) { return type == kOtherType1 || type == kOtherType2 || type == kXmt; }
-
 void frmImport::showFacts(const QString &desc, const QString &lines, const QString &lpi, const QString &cpi,
                           int longest, std::optional<bool> dbl)
 {
@@ -118,7 +116,7 @@ void frmImport::DsplXmt()
         txtProd->setFocus();
         return;
     }
-    comProd->setEditText(productEntry(true));
+    comProd->setEditText(productEntry(*rsProd, m_defaults.metric, true));
     takeLabelSize();
     DsplNoChr();
 }
