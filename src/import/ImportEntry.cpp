@@ -122,6 +122,16 @@ ChoiceList fontChoices(const QStringList &printerFonts, const QString &wanted, q
     return {listed, chosen.isEmpty() ? -1 : static_cast<int>(listed.indexOf(chosen))};
 }
 
+platform::MeasureFont importFont(const QString &fontText, const QString &pointText)
+{
+    const float point = static_cast<float>(sets::numberOfText(pointText));
+    // A fixed-pitch code measures by its pitch, never as a point size of 600 and more.
+    platform::MeasureFont font{rtrimmed(fontText), point, false, 0};
+    if (sets::pointBase(point) > 0)
+        font.pitch = sets::CalcPitch(point);
+    return font;
+}
+
 QString cpiPointText(float cpi) { return sets::singleText(120.0f / cpi + 600.0f); }
 
 ImportCheckResult checkImportFields(const ImportCheckFields &f, const std::function<std::optional<int>()> &findProduct,

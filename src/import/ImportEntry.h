@@ -4,6 +4,7 @@
 // product, point-code and font lists offer, and the checks of a press of Import.
 
 #include "common/SetRecords.h"
+#include "platform/TextMeasure.h"
 
 #include <QString>
 #include <QStringList>
@@ -63,6 +64,9 @@ ChoiceList pointChoices(common::db::Recordset &rsStyle, float wanted);
 // the "cpi" fonts sharing its first six characters); sorted.
 ChoiceList fontChoices(const QStringList &printerFonts, const QString &wanted, quint8 defaultFontOnly,
                        bool existingSet);
+
+// The printer font the run measures lines in, from the font and point-code boxes.
+platform::MeasureFont importFont(const QString &fontText, const QString &pointText);
 
 // The point code of a fixed-pitch font of this many characters per inch.
 QString cpiPointText(float cpi);

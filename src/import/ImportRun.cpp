@@ -4,6 +4,7 @@
 #include "common/BusyPointer.h"
 #include "common/Errors.h"
 #include "common/MessageTable.h"
+#include "common/Paths.h"
 #include "common/SharedRoutines.h"
 #include "import/ForeignDatabases.h"
 #include "import/LineReader.h"
@@ -50,6 +51,50 @@ std::optional<common::SetHeader> headerToAppendTo(common::AppState &st, const QS
         common::ShowErrorBox(st, e);
         return std::nullopt;
     }
+}
+
+bool askAboutExistingSet(common::AppState &st, int message)
+{
+    st.MsgAnswer = static_cast<qint16>(
+        st.ui.messageBox(common::LangMsg(st, message), common::MsgButtons::YesNo, common::MsgIcon::None, 2));
+    return st.MsgAnswer == common::vbYes;
+}
+
+ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, bool overwrite,
+                                    common::db::Recordset &rsProd, common::db::Recordset &rsStyle)
+{
+    using Outcome = ExistingSetChoice::Outcome;
+    ExistingSetChoice out;
+    st.CfgDataDir = common::paths::withTrailingSep(st.CfgDataDir);
+    const std::optional<QString> idx = existingVersion00(st.CfgDataDir, name);
+    if (!idx)
+        return out;
+    if (!askAboutExistingSet(st, overwrite ? 294 : 595)) {
+        out.outcome = Outcome::Declined;
+        return out;
+    }
+    if (!overwrite) {
+        const std::optional<common::SetHeader> stored = headerToAppendTo(st, *idx, rsProd, rsStyle);
+        if (!stored) {
+            out.outcome = Outcome::Failed;
+            return out;
+        }
+        out.stored = *stored;
+    }
+    out.outcome = overwrite ? Outcome::Overwrite : Outcome::Append;
+    out.idxPath = idx;
+    return out;
+}
+
+bool laterSetPaths(common::AppState &st, const QString &name, const QString &version)
+{
+    const QString idx = name + QStringLiteral(".i") + version, mrk = name + QStringLiteral(".m") + version;
+    st.IdxPath = common::paths::resolve(st.CfgDataDir, idx);
+    st.MrkPath = common::paths::resolve(st.CfgDataDir, mrk);
+    if (common::paths::findExisting(st.CfgDataDir, idx).isEmpty() &&
+        common::paths::findExisting(st.CfgDataDir, mrk).isEmpty())
+        return true;
+    return askAboutExistingSet(st, 294);
 }
 
 bool writeImportedSet(const QString &idxPath, const QString &mrkPath, const common::SetHeader &header, bool append,

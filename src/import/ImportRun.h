@@ -33,6 +33,27 @@ int proposeFontSize(const QString &programDir, const QString &fontName, const st
 std::optional<common::SetHeader> headerToAppendTo(common::AppState &st, const QString &idxPath,
                                                   common::db::Recordset &rsProd, common::db::Recordset &rsStyle);
 
+// Asks whether existing files of a set are replaced (294) or the markers go after its own
+// (595); true for Yes. The answer stays in st.MsgAnswer.
+bool askAboutExistingSet(common::AppState &st, int message);
+
+// What the question about an existing version 00 of a set decided.
+struct ExistingSetChoice {
+    enum class Outcome { NewSet, Overwrite, Append, Declined, Failed };
+    Outcome outcome = Outcome::NewSet;
+    // The set's index file, when the set is replaced or appended to.
+    std::optional<QString> idxPath;
+    // Append: the set's header, in the current layout.
+    common::SetHeader stored;
+};
+// overwrite: an existing set is replaced rather than appended to.
+ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, bool overwrite,
+                                    common::db::Recordset &rsProd, common::db::Recordset &rsStyle);
+
+// The files of a later set of a multi-set file, of this version, made st.IdxPath and
+// st.MrkPath; false when such files exist and the operator keeps them.
+bool laterSetPaths(common::AppState &st, const QString &name, const QString &version);
+
 // Where the markers of a press come from.
 struct ImportSource {
     int type = kStraight;

@@ -283,13 +283,13 @@ void frmImport::setUp()
         chkLand->setEnabled(m_defaults.landscape);
         fillProducts();
         if (!seekProduct(sets::numberOfText(txtProd->text()), false)) {
-            st.ui.messageBox(LangMsg(st, 89));
+            say(89);
             QTimer::singleShot(0, txtProd, [this] { txtProd->setFocus(); });
             return;
         }
         fillPoints();
         if (!seekStyle(txtStyle->text())) {
-            st.ui.messageBox(LangMsg(st, 93));
+            say(93);
             QTimer::singleShot(0, txtStyle, [this] { txtStyle->setFocus(); });
             return;
         }
@@ -373,15 +373,7 @@ void frmImport::DsplAscDelim()
     lblLen->setText(LangMsg(st, 402) + QLatin1Char(' ') + QString::number(m_req.scan.longest));
 }
 
-platform::MeasureFont frmImport::currentFont() const
-{
-    const float point = static_cast<float>(sets::numberOfText(txtStyle->text()));
-    // A fixed-pitch code measures by its pitch, never as a point size of 600 and more.
-    platform::MeasureFont font{rtrimmed(txtFont->text()), point, false, 0};
-    if (sets::pointBase(point) > 0)
-        font.pitch = sets::CalcPitch(point);
-    return font;
-}
+platform::MeasureFont frmImport::currentFont() const { return importFont(txtFont->text(), txtStyle->text()); }
 
 void frmImport::DsplExcel()
 {
@@ -436,6 +428,13 @@ bool frmImport::event(QEvent *e)
     return QWidget::event(e);
 }
 
+void frmImport::say(int message, QWidget *focus)
+{
+    st.ui.messageBox(LangMsg(st, message));
+    if (focus)
+        focus->setFocus();
+}
+
 void frmImport::pressImport()
 {
     // A click on Import that took the focus presses it itself.
@@ -462,35 +461,23 @@ bool frmImport::txtsetNme_LostFocus()
 
 bool frmImport::askExistingSet(bool fromNameBox)
 {
+    using Outcome = ExistingSetChoice::Outcome;
     const QString name = rtrimmed(txtsetNme->text());
-    st.CfgDataDir = common::paths::withTrailingSep(st.CfgDataDir);
-    m_existingIdx = existingVersion00(st.CfgDataDir, name);
-    if (!m_existingIdx) {
-        m_answeredName = name;
-        AppendSet = 0;
-        return true;
-    }
-    const bool overwrite = m_req.type > kColumns78 || m_defaults.overwrite == 1;
-    st.MsgAnswer = static_cast<qint16>(st.ui.messageBox(LangMsg(st, overwrite ? 294 : 595), common::MsgButtons::YesNo,
-                                                        common::MsgIcon::None, 2));
-    if (st.MsgAnswer != common::vbYes) {
-        m_existingIdx.reset();
-        if (!fromNameBox)
-            txtsetNme->setFocus();
-        return false;
-    }
-    m_answeredName = name;
-    if (overwrite) {
-        AppendSet = 0;
-        return true;
-    }
-    const std::optional<common::SetHeader> stored = headerToAppendTo(st, *m_existingIdx, *rsProd, *rsStyle);
-    if (!stored) {
-        m_existingIdx.reset();
+    const ExistingSetChoice choice =
+        chooseExistingSet(st, name, m_req.type > kColumns78 || m_defaults.overwrite == 1, *rsProd, *rsStyle);
+    m_existingIdx = choice.idxPath;
+    if (choice.outcome == Outcome::Declined && !fromNameBox)
+        txtsetNme->setFocus();
+    if (choice.outcome == Outcome::Failed)
         m_answeredName.clear();
+    if (choice.outcome == Outcome::Declined || choice.outcome == Outcome::Failed)
         return false;
+    m_answeredName = name;
+    if (choice.outcome != Outcome::Append) {
+        AppendSet = 0;
+        return true;
     }
-    m_storedHeader = *stored;
+    m_storedHeader = choice.stored;
     const common::SetHeader &h = m_storedHeader;
     txtSetDsc->setText(h.SetDsc.trimmed());
     txtProd->setText(QString::number(h.SetProd));
@@ -504,9 +491,9 @@ bool frmImport::askExistingSet(bool fromNameBox)
                                                         comFont, comStyle, chkDbls})
         w->setEnabled(false);
     if (!seekProduct(h.SetProd, false))
-        st.ui.messageBox(LangMsg(st, 89));
+        say(89);
     else if (!seekStyle(sets::singleText(h.SetPoint)))
-        st.ui.messageBox(LangMsg(st, 93));
+        say(93);
     else
         DsplNoChr();
     AppendSet = -1;
@@ -516,7 +503,7 @@ bool frmImport::askExistingSet(bool fromNameBox)
 bool frmImport::txtProd_LostFocus()
 {
     if (!seekProduct(sets::numberOfText(txtProd->text()), true)) {
-        st.ui.messageBox(LangMsg(st, 89));
+        say(89);
         return false;
     }
     comProd->setEditText(productEntry(*rsProd, m_defaults.metric, true));
@@ -530,8 +517,7 @@ void frmImport::comProd_Click(int index)
     const QString code = sets::productCodeOfRow(comProd->itemText(index));
     txtProd->setText(code);
     if (!seekProduct(sets::numberOfText(code), false)) {
-        st.ui.messageBox(LangMsg(st, 89));
-        txtProd->setFocus();
+        say(89, txtProd);
         return;
     }
     comProd->setEditText(productEntry(*rsProd, m_defaults.metric, false));
@@ -547,12 +533,11 @@ bool frmImport::cpiCheck()
         return true;
     const float cpi = pointCodeCpi(font);
     if (cpi <= 0) {
-        st.ui.messageBox(LangMsg(st, 93));
+        say(93);
         return false;
     }
     if (!fixedPitchFits(static_cast<float>(sets::numberOfText(txtStyle->text())), 120.0f / cpi)) {
-        st.ui.messageBox(LangMsg(st, 97));
-        txtFont->setFocus();
+        say(97, txtFont);
         return false;
     }
     return true;
@@ -561,7 +546,7 @@ bool frmImport::cpiCheck()
 bool frmImport::txtStyle_LostFocus()
 {
     if (!seekStyle(txtStyle->text())) {
-        st.ui.messageBox(LangMsg(st, 93));
+        say(93);
         return false;
     }
     comStyle->setCurrentIndex(comStyle->findText(sets::pointRowText(ImpPoint, sets::currentStyleRow(*rsStyle).Desc)));
@@ -578,8 +563,7 @@ void frmImport::comStyle_Click(int index)
     const QString entry = comStyle->itemText(index);
     txtStyle->setText(sets::singleText(static_cast<float>(sets::numberOfText(entry.section(QLatin1Char(' '), 0, 0)))));
     if (!seekStyle(txtStyle->text())) {
-        st.ui.messageBox(LangMsg(st, 93));
-        txtStyle->setFocus();
+        say(93, txtStyle);
         return;
     }
     if (!cpiCheck())
@@ -593,8 +577,7 @@ void frmImport::comFont_Click(int index)
     if (!ListsReady)
         return;
     if (st.ExistingSet == -1) {
-        st.ui.messageBox(LangMsg(st, 85));
-        txtStyle->setFocus();
+        say(85, txtStyle);
         return;
     }
     txtFont->setText(comFont->itemText(index));
@@ -603,8 +586,7 @@ void frmImport::comFont_Click(int index)
         if (cpi <= 0 || !seekStyle(cpiPointText(cpi))) {
             if (cpi > 0)
                 txtStyle->setText(cpiPointText(cpi));
-            st.ui.messageBox(LangMsg(st, 93));
-            txtStyle->setFocus();
+            say(93, txtStyle);
             return;
         }
         txtStyle->setText(sets::singleText(ImpPoint));
@@ -622,8 +604,7 @@ bool frmImport::txtFont_LostFocus()
         if (cpi > 0)
             txtStyle->setText(cpiPointText(cpi));
         if (cpi <= 0 || !seekStyle(txtStyle->text())) {
-            st.ui.messageBox(LangMsg(st, 93));
-            txtStyle->setFocus();
+            say(93, txtStyle);
             return true;
         }
     }
@@ -634,7 +615,7 @@ bool frmImport::txtFont_LostFocus()
             return true;
         }
     }
-    st.ui.messageBox(LangMsg(st, 98));
+    say(98);
     txtFont->setText(DFont);
     comFont->setCurrentIndex(comFont->findText(DFont));
     comFont->setFocus();
@@ -644,7 +625,7 @@ bool frmImport::txtFont_LostFocus()
 void frmImport::txtLines_GotFocus()
 {
     if (txtStyle->text().trimmed().isEmpty() || txtProd->text().trimmed().isEmpty()) {
-        st.ui.messageBox(LangMsg(st, 86));
+        say(86);
         (txtProd->text().trimmed().isEmpty() ? txtProd : txtStyle)->setFocus();
         return;
     }
@@ -671,15 +652,14 @@ bool frmImport::eventFilter(QObject *watched, QEvent *e)
 bool frmImport::runChecks()
 {
     auto refuse = [this](int message, QWidget *focus) {
-        st.ui.messageBox(LangMsg(st, message));
-        focus->setFocus();
+        say(message, focus);
         return false;
     };
     const QString name = rtrimmed(txtsetNme->text());
     if (name.isEmpty() || !sets::isValidSetName(name))
         return refuse(326, txtsetNme);
     if (m_laterSet) {
-        if (!laterSetPaths()) {
+        if (!laterSetPaths(st, name, SetVer)) {
             close(); // the operator keeps the later version: the multi-set run ends here
             return false;
         }
@@ -760,12 +740,12 @@ void frmImport::cmdImp_Click()
             return;
     } catch (const IllegalImportFile &) {
         // A later set of the file does not hold together; the sets written stay.
-        st.ui.messageBox(LangMsg(st, 311));
+        say(311);
         ImpDone = -1;
         close();
         return;
     }
-    st.ui.messageBox(LangMsg(st, 328));
+    say(328);
     ImpDone = -1;
     if (m_defaults.openImport == 1)
         OpenImported();

@@ -120,6 +120,8 @@ private:
     // The existing-set question for the name; false when the operator declined.
     bool askExistingSet(bool fromNameBox);
     void pressImport();
+    // The message of the number; the focus then goes to the box given.
+    void say(int message, QWidget *focus = nullptr);
 
     bool runChecks();
     void LoadTruncate(qint32 widest = 0, int proposedSize = 0);
@@ -135,8 +137,6 @@ private:
                    std::optional<bool> dbl);
     void DsplXmt();
     bool DsplVorn();
-    // The paths of a later set; false when its files exist and the operator keeps them.
-    bool laterSetPaths();
     // After a set was written: shows the next set of the file; false when none is left.
     bool nextSet();
 
