@@ -134,6 +134,16 @@ platform::MeasureFont importFont(const QString &fontText, const QString &pointTe
 
 QString cpiPointText(float cpi) { return sets::singleText(120.0f / cpi + 600.0f); }
 
+int cpiFontRefusal(const QString &fontText, const QString &pointText)
+{
+    if (!isCpiFont(fontText))
+        return 0;
+    const float cpi = pointCodeCpi(fontText);
+    if (cpi <= 0)
+        return 93;
+    return fixedPitchFits(static_cast<float>(sets::numberOfText(pointText)), 120.0f / cpi) ? 0 : 97;
+}
+
 ImportCheckResult checkImportFields(const ImportCheckFields &f, const std::function<std::optional<int>()> &findProduct,
                                     const std::function<std::optional<int>()> &findPoint)
 {
@@ -193,16 +203,6 @@ common::SetHeader importHeader(const ImportHeaderFields &f, const common::SetHea
 int justIndex(const QString &setJust)
 {
     return setJust == QLatin1String("0") ? 0 : setJust == QLatin1String("1") ? 1 : 2;
-}
-
-common::LabelEntryHandOver importedHandOver(const common::SetHeader &h)
-{
-    common::LabelEntryHandOver handOver;
-    handOver.Kind = QStringLiteral("I");
-    handOver.ConstantCaptions = sets::constantCaptions({h.SetCon1, h.SetCon2, h.SetCon3, h.SetCon4});
-    handOver.FontName = rtrimmed(h.SetFont);
-    handOver.FontSize = h.SetPoint;
-    return handOver;
 }
 
 } // namespace import

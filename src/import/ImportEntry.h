@@ -71,6 +71,10 @@ platform::MeasureFont importFont(const QString &fontText, const QString &pointTe
 // The point code of a fixed-pitch font of this many characters per inch.
 QString cpiPointText(float cpi);
 
+// A "cpi" font against the point code: 0 when it passes (or is no "cpi" font), 93 when the
+// font gives no pitch, 97 when the point code is not one of its pitch.
+int cpiFontRefusal(const QString &fontText, const QString &pointText);
+
 // The boxes that a refused press of Import sends the focus back to.
 enum class ImportFocus { Product, Point, Font, Lines };
 struct ImportRefusal {
@@ -121,9 +125,5 @@ common::SetHeader importHeader(const ImportHeaderFields &f, const common::SetHea
 
 // The stored alignment as the index of the alignment options.
 int justIndex(const QString &setJust);
-
-// What label entry gets of the imported set (its product and point-code rows are the
-// caller's).
-common::LabelEntryHandOver importedHandOver(const common::SetHeader &h);
 
 } // namespace import

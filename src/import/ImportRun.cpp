@@ -2,6 +2,7 @@
 
 #include "common/AppState.h"
 #include "common/BusyPointer.h"
+#include "common/Database.h"
 #include "common/Errors.h"
 #include "common/MessageTable.h"
 #include "common/Paths.h"
@@ -12,6 +13,7 @@
 #include "import/WorkbookCache.h"
 #include "sets/Conversion.h"
 #include "sets/PointRules.h"
+#include "sets/SetEntryLogic.h"
 #include "sets/SetFiles.h"
 
 #include <QScopeGuard>
@@ -95,6 +97,34 @@ bool laterSetPaths(common::AppState &st, const QString &name, const QString &ver
         common::paths::findExisting(st.CfgDataDir, mrk).isEmpty())
         return true;
     return askAboutExistingSet(st, 294);
+}
+
+void openImportedSet(common::AppState &st, const common::SetHeader &h, common::db::Recordset &rsProd,
+                     common::db::Recordset &rsStyle)
+{
+    st.SetHdr = h;
+    st.LabLines = sets::labLinesFor(h);
+    st.LineWdth = common::kLineWidth;
+    try {
+        sets::openSetFiles(st);
+    } catch (const common::PelkError &e) {
+        common::ShowErrorBox(st, e);
+        return;
+    }
+    common::LabelEntryHandOver handOver;
+    handOver.Kind = QStringLiteral("I");
+    handOver.ConstantCaptions = sets::constantCaptions({h.SetCon1, h.SetCon2, h.SetCon3, h.SetCon4});
+    handOver.FontName = common::rtrimmed(h.SetFont);
+    handOver.FontSize = h.SetPoint;
+    rsProd.setIndex(QStringLiteral("ProdIdx"));
+    rsProd.Seek(QStringLiteral("="), static_cast<int>(h.SetProd));
+    sets::getstyle(rsStyle, sets::singleText(h.SetPoint));
+    handOver.rsProd = &rsProd;
+    handOver.rsStyle = &rsStyle;
+    if (st.OpenLabelEntry)
+        st.OpenLabelEntry(handOver);
+    else
+        sets::closeSetFiles(st);
 }
 
 bool writeImportedSet(const QString &idxPath, const QString &mrkPath, const common::SetHeader &header, bool append,

@@ -54,6 +54,10 @@ ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, b
 // st.MrkPath; false when such files exist and the operator keeps them.
 bool laterSetPaths(common::AppState &st, const QString &name, const QString &version);
 
+// Opens the set just written in label entry, on its product and point-code rows.
+void openImportedSet(common::AppState &st, const common::SetHeader &h, common::db::Recordset &rsProd,
+                     common::db::Recordset &rsStyle);
+
 // Where the markers of a press come from.
 struct ImportSource {
     int type = kStraight;

@@ -528,19 +528,10 @@ void frmImport::comProd_Click(int index)
 
 bool frmImport::cpiCheck()
 {
-    const QString font = txtFont->text();
-    if (!isCpiFont(font))
-        return true;
-    const float cpi = pointCodeCpi(font);
-    if (cpi <= 0) {
-        say(93);
-        return false;
-    }
-    if (!fixedPitchFits(static_cast<float>(sets::numberOfText(txtStyle->text())), 120.0f / cpi)) {
-        say(97, txtFont);
-        return false;
-    }
-    return true;
+    const int message = cpiFontRefusal(txtFont->text(), txtStyle->text());
+    if (message)
+        say(message, message == 97 ? txtFont : nullptr);
+    return message == 0;
 }
 
 bool frmImport::txtStyle_LostFocus()
@@ -629,9 +620,23 @@ void frmImport::txtLines_GotFocus()
         (txtProd->text().trimmed().isEmpty() ? txtProd : txtStyle)->setFocus();
         return;
     }
-    if (seekProduct(sets::numberOfText(txtProd->text()), false) && seekStyle(txtStyle->text()))
-        ImpMaxLines = static_cast<qint16>(
-            maxLinesFor(rsProd->value(QStringLiteral("LabHt")).toInt(), sets::currentStyleRow(*rsStyle).LinPinch));
+    if (const std::optional<int> height = productHeight())
+        if (const std::optional<int> linPinch = pointLinPinch())
+            ImpMaxLines = static_cast<qint16>(maxLinesFor(*height, *linPinch));
+}
+
+std::optional<int> frmImport::productHeight()
+{
+    if (!seekProduct(sets::numberOfText(txtProd->text()), false))
+        return std::nullopt;
+    return rsProd->value(QStringLiteral("LabHt")).toInt();
+}
+
+std::optional<int> frmImport::pointLinPinch()
+{
+    if (!seekStyle(txtStyle->text()))
+        return std::nullopt;
+    return sets::currentStyleRow(*rsStyle).LinPinch;
 }
 
 bool frmImport::eventFilter(QObject *watched, QEvent *e)
@@ -680,18 +685,8 @@ bool frmImport::runChecks()
                               .doubleSided = chkDbls->isChecked(),
                               .fileLines = FileLines,
                               .oneLinePerMarker = m_req.type == kDelimited && !m_req.linesMode};
-    const ImportCheckResult checked = checkImportFields(
-        f,
-        [this]() -> std::optional<int> {
-            if (!seekProduct(sets::numberOfText(txtProd->text()), false))
-                return std::nullopt;
-            return rsProd->value(QStringLiteral("LabHt")).toInt();
-        },
-        [this]() -> std::optional<int> {
-            if (!seekStyle(txtStyle->text()))
-                return std::nullopt;
-            return sets::currentStyleRow(*rsStyle).LinPinch;
-        });
+    const ImportCheckResult checked =
+        checkImportFields(f, [this] { return productHeight(); }, [this] { return pointLinPinch(); });
     if (checked.maxLines)
         ImpMaxLines = *checked.maxLines;
     if (const auto &refusal = checked.refusal) {
@@ -748,7 +743,7 @@ void frmImport::cmdImp_Click()
     say(328);
     ImpDone = -1;
     if (m_defaults.openImport == 1)
-        OpenImported();
+        openImportedSet(st, m_header, *rsProd, *rsStyle);
     close();
 }
 
@@ -805,28 +800,6 @@ common::SetHeader frmImport::header(float point)
                                     chkLand->isChecked(),
                                     OptJust[0]->isChecked() ? 0 : OptJust[1]->isChecked() ? 1 : 2};
     return importHeader(fields, AppendSet == -1 ? &m_storedHeader : nullptr);
-}
-
-void frmImport::OpenImported()
-{
-    st.SetHdr = m_header;
-    st.LabLines = sets::labLinesFor(m_header);
-    st.LineWdth = common::kLineWidth;
-    try {
-        sets::openSetFiles(st);
-    } catch (const PelkError &e) {
-        common::ShowErrorBox(st, e);
-        return;
-    }
-    common::LabelEntryHandOver handOver = importedHandOver(m_header);
-    seekProduct(m_header.SetProd, false);
-    seekStyle(sets::singleText(m_header.SetPoint));
-    handOver.rsProd = rsProd.get();
-    handOver.rsStyle = rsStyle.get();
-    if (st.OpenLabelEntry)
-        st.OpenLabelEntry(handOver);
-    else
-        sets::closeSetFiles(st);
 }
 
 void frmImport::LoadTruncate(qint32 widest, int proposedSize)

@@ -111,6 +111,10 @@ private:
     void DsplNoChr();
     void DsplLines();
     bool cpiCheck();
+    // The label height of the product box and the line height of the point-code box; none
+    // when the box names no row.
+    std::optional<int> productHeight();
+    std::optional<int> pointLinPinch();
 
     bool txtsetNme_LostFocus();
     bool txtProd_LostFocus();
@@ -128,7 +132,6 @@ private:
     // The width prompt answered: lines are cut at their start (left) or end, then Import.
     void truncateAndImport(bool left);
     void writeSet();
-    void OpenImported();
 
     // Types 5 to 7 (frmImportSets.cpp). The pre-scan at load; false when it refused the file
     // or found no set, having said so.

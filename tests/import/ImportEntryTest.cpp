@@ -32,6 +32,18 @@ TEST(ImportEntry, FontListFollowsTheDefaultFontOption)
     }
 }
 
+TEST(ImportEntry, CpiFontsTakeOnlyPointCodesOfTheirPitch)
+{
+    struct Case {
+        const char *font, *point;
+        int message;
+    } cases[] = {{"Arial", "10", 0},          {"Courier 10cpi", "12", 0}, {"Courier 10cpi", "612", 0},
+                 {"Courier 10cpi", "812", 0}, {"Courier 10cpi", "10", 97}, {"Courier 10cpi", "", 97},
+                 {"cpi", "12", 93}};
+    for (const auto &c : cases)
+        EXPECT_EQ(cpiFontRefusal(c.font, c.point), c.message) << c.font << " / " << c.point;
+}
+
 TEST(ImportEntry, ImportChecksRefuseInTheirOrder)
 {
     auto fields = [](const char *prod, const char *point, const char *font, const char *lines) {
