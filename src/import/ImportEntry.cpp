@@ -178,6 +178,19 @@ ImportCheckResult checkImportFields(const ImportCheckFields &f, const std::funct
     return out;
 }
 
+TextLayout importLayout(const ImportRequest &request, int lines, const QString &scores, int markerFields)
+{
+    TextLayout layout;
+    layout.type = request.type;
+    layout.lines = lines;
+    layout.delim = request.delim;
+    layout.linesMode = request.linesMode;
+    layout.copiesField = request.copiesField;
+    layout.scores = std::max<int>(0, sets::toWholeNumber(sets::numberOfText(scores)));
+    layout.markerFields = markerFields;
+    return layout;
+}
+
 common::SetHeader importHeader(const ImportHeaderFields &f, const common::SetHeader *stored)
 {
     common::SetHeader h;

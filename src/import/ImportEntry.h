@@ -4,6 +4,7 @@
 // product, point-code and font lists offer, and the checks of a press of Import.
 
 #include "common/SetRecords.h"
+#include "import/ImportRules.h"
 #include "platform/TextMeasure.h"
 
 #include <QString>
@@ -109,6 +110,10 @@ struct ImportCheckResult {
 // point code of the box and gives its line height.
 ImportCheckResult checkImportFields(const ImportCheckFields &f, const std::function<std::optional<int>()> &findProduct,
                                     const std::function<std::optional<int>()> &findPoint);
+
+// How a press reads a text file: the chooser's options, the lines per marker in use (both
+// sides), the scores the dialog shows (below 0 counts as 0) and Marker mode's most fields.
+TextLayout importLayout(const ImportRequest &request, int lines, const QString &scores, int markerFields);
 
 // What the boxes give the header of a new set.
 struct ImportHeaderFields {

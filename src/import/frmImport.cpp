@@ -27,7 +27,6 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QTimer>
-#include <algorithm>
 
 namespace import {
 
@@ -699,15 +698,7 @@ bool frmImport::runChecks()
     st.CurSetName = name;
     takeLabelSize();
     DsplNoChr();
-
-    m_layout = TextLayout{};
-    m_layout.type = m_req.type;
-    m_layout.lines = checked.doubleSided ? lines * 2 : lines;
-    m_layout.delim = m_req.delim;
-    m_layout.linesMode = m_req.linesMode;
-    m_layout.copiesField = m_req.copiesField;
-    m_layout.scores = std::max<int>(0, sets::toWholeNumber(sets::numberOfText(lblScores->text())));
-    m_layout.markerFields = MarkerFields;
+    m_layout = importLayout(m_req, checked.doubleSided ? lines * 2 : lines, lblScores->text(), MarkerFields);
     return true;
 }
 
