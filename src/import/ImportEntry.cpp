@@ -4,7 +4,6 @@
 #include "common/RecordFile.h"
 #include "import/ImportRules.h"
 #include "sets/PointRules.h"
-#include "sets/SetEntryLogic.h"
 
 #include <algorithm>
 

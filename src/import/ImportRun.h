@@ -1,7 +1,8 @@
 #pragma once
 
-// A press of Import without the window: the measuring pass, the font size proposed for a
-// workbook too wide for the label, and the writing of the set.
+// The import dialog's steps without the window: the question about an existing set, the
+// press of Import (measuring pass, font size proposed for a workbook too wide for the label,
+// writing of the set) and the opening of the imported set in label entry.
 
 #include "common/SetRecords.h"
 #include "import/ImportRules.h"

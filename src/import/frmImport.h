@@ -131,7 +131,6 @@ private:
     void LoadTruncate(qint32 widest = 0, int proposedSize = 0);
     // The width prompt answered: lines are cut at their start (left) or end, then Import.
     void truncateAndImport(bool left);
-    void writeSet();
 
     // Types 5 to 7 (frmImportSets.cpp). The pre-scan at load; false when it refused the file
     // or found no set, having said so.
