@@ -9,6 +9,8 @@
 
 namespace import {
 
+bool isSetLayout(int type) { return type == kOtherType1 || type == kOtherType2 || type == kXmt; }
+
 bool nameTestPasses(int type, const QString &path)
 {
     const QString lower = path.toLower();

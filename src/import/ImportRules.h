@@ -23,6 +23,9 @@ struct ImportRequest {
     SpreadsheetHandOver workbook;
 };
 
+// Types whose files are pre-scanned at load and read without a measuring pass.
+bool isSetLayout(int type);
+
 // The chooser's name test of a type on the chosen path.
 bool nameTestPasses(int type, const QString &path);
 

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <functional>
 
 class QLabel;
 
@@ -16,12 +17,16 @@ public:
     // label shows the percentage; cancelled is the window's flag that its Cancel sets.
     ScanProgress(QLabel *label, const bool &cancelled) : m_label(label), m_cancelled(cancelled) { m_since.start(); }
     bool operator()(qint64 done, qint64 total);
+    // The writing of markers: the label shows the running number of the marker.
+    bool counted(qint64 shown);
     LineReader::Progress function()
     {
         return [this](qint64 done, qint64 total) { return (*this)(done, total); };
     }
 
 private:
+    bool step(const std::function<QString()> &shown);
+
     QPointer<QLabel> m_label;
     const bool &m_cancelled;
     QElapsedTimer m_since;

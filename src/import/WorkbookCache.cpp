@@ -1,6 +1,10 @@
 #include "import/WorkbookCache.h"
 
+#include "common/Errors.h"
+#include "common/SharedRoutines.h"
+
 #include <QFileInfo>
+#include <new>
 
 namespace import {
 
@@ -27,6 +31,24 @@ std::shared_ptr<SpreadsheetReader> WorkbookCache::book(const QString &path, cons
     m_modified = modified;
     m_reader = reader;
     return reader;
+}
+
+bool readWorkbook(common::AppState &st, const std::function<void()> &read,
+                  const std::function<void(const QString &)> &say, const std::function<void()> &failed)
+{
+    try {
+        read();
+        return true;
+    } catch (const WorkbookError &e) {
+        if (failed)
+            failed();
+        say(e.message());
+    } catch (const std::bad_alloc &) {
+        if (failed)
+            failed();
+        common::ShowErrorBox(st, common::PelkError(common::ErrOutOfMemory));
+    }
+    return false;
 }
 
 } // namespace import

@@ -8,6 +8,10 @@
 #include <functional>
 #include <memory>
 
+namespace common {
+struct AppState;
+}
+
 namespace import {
 
 // The workbook of one import, read once: the reader, with every worksheet it has read, is
@@ -30,5 +34,10 @@ private:
     QDateTime m_modified;
     std::shared_ptr<SpreadsheetReader> m_reader;
 };
+
+// Runs one reading of a workbook. A workbook it cannot read is told through say, running out
+// of memory is the error box; failed runs first then. False after either.
+bool readWorkbook(common::AppState &st, const std::function<void()> &read,
+                  const std::function<void(const QString &)> &say, const std::function<void()> &failed = {});
 
 } // namespace import

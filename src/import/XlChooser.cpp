@@ -2,8 +2,6 @@
 
 #include "common/AppState.h"
 #include "common/BusyPointer.h"
-#include "common/Errors.h"
-#include "common/SharedRoutines.h"
 #include "common/Twips.h"
 #include "common/WindowHelpers.h"
 
@@ -234,19 +232,13 @@ void XlChooser::ListWorkSheets(const QString &path)
 {
     common::BusyPointer busy;
     ReadingNotice notice(FrameWorkSheet->window());
-    try {
+    const auto read = [&] {
         auto reader = m_books->book(path, notice.progress());
         for (int i = 0; i < reader->sheetCount(); ++i)
             lstWorkSheet->addItem(reader->sheetName(i));
-    } catch (const WorkbookError &e) {
-        lstWorkSheet->clear();
-        message(e.message());
+    };
+    if (!readWorkbook(st, read, [this](const QString &text) { message(text); }, [this] { lstWorkSheet->clear(); }))
         return;
-    } catch (const std::bad_alloc &) {
-        lstWorkSheet->clear();
-        common::ShowErrorBox(st, common::PelkError(common::ErrOutOfMemory));
-        return;
-    }
     if (lstWorkSheet->count() > 0) {
         lstWorkSheet->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
         lblWorkSheet->setText(lstWorkSheet->item(0)->text());
@@ -272,20 +264,14 @@ bool XlChooser::withChosenSheet(const QString &path, const std::function<void(co
 {
     common::BusyPointer busy;
     ReadingNotice notice(FrameWorkSheet->window());
-    try {
+    const auto read = [&] {
         auto reader = m_books->book(path, notice.progress());
         const Worksheet *sheet = reader->sheet(lblWorkSheet->text(), notice.progress());
         if (!sheet)
             throw WorkbookError(noWorksheetMessage(lblWorkSheet->text()));
         use(*sheet);
-        return true;
-    } catch (const WorkbookError &e) {
-        message(e.message());
-        return false;
-    } catch (const std::bad_alloc &) {
-        common::ShowErrorBox(st, common::PelkError(common::ErrOutOfMemory));
-        return false;
-    }
+    };
+    return readWorkbook(st, read, [this](const QString &text) { message(text); });
 }
 
 void XlChooser::ViewWorkSheet(const QString &path)

@@ -8,13 +8,10 @@
 #include "common/SharedRoutines.h"
 #include "common/Twips.h"
 #include "common/WindowHelpers.h"
-#include "import/LineReader.h"
 #include "import/ScanProgress.h"
-#include "import/SetWriter.h"
 #include "import/XlChooser.h"
 #include "platform/PrinterFonts.h"
 #include "platform/TextMeasure.h"
-#include "sets/Conversion.h"
 #include "sets/PointRules.h"
 #include "sets/SetEntryLogic.h"
 #include "sets/SetFiles.h"
@@ -23,18 +20,13 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QShortcut>
 #include <QTimer>
-#include <algorithm>
-#include <map>
 
 namespace import {
 
@@ -45,12 +37,6 @@ using common::rtrimmed;
 
 namespace {
 constexpr int kHelpTopic = 14;
-constexpr int kLandscapeLength = 5040;
-
-QString text(const common::db::Recordset &rs, const char *column)
-{
-    return rtrimmed(rs.value(QLatin1String(column)).toString());
-}
 } // namespace
 
 frmImport::frmImport(common::AppState &state, const ImportRequest &request, QWidget *parent)
@@ -283,39 +269,26 @@ void frmImport::setUp()
         rsProd = MainDb.OpenRecordset(QStringLiteral("tblProd"));
         rsStyle = MainDb.OpenRecordset(QStringLiteral("tblStyle"));
         rsDeflt = common::db::OpenSettingsRow(MainDb);
-        if (rsDeflt->NoMatch()) {
-            txtProd->setText(QStringLiteral("68"));
-            txtStyle->setText(QStringLiteral("10"));
-            txtFont->setText(DFont);
-            OptJust[2]->setChecked(true);
-        } else {
-            auto num = [this](const char *c) { return rsDeflt->value(QLatin1String(c)).toInt(); };
-            txtProd->setText(QString::number(num("DProd")));
-            txtStyle->setText(sets::singleText(rsDeflt->value(QStringLiteral("DPoint")).toFloat()));
-            DFont = text(*rsDeflt, "DFont");
-            txtFont->setText(DFont);
-            OptJust[std::clamp(num("DJust"), 0, 2)]->setChecked(true);
-            const bool dbl = num("DDblSd") == 1, land = num("DLands") == 1;
-            FrameMisc->setVisible(dbl || land);
-            chkDbls->setVisible(dbl);
-            chkDbls->setEnabled(dbl);
-            chkLand->setVisible(land);
-            chkLand->setEnabled(land);
-            DftSort = static_cast<quint8>(num("DftSort"));
-            DftMetric = static_cast<quint8>(num("DftMetric"));
-            DDfltFont = static_cast<quint8>(num("DDfltFont"));
-            OpenImport = static_cast<quint8>(num("OpenImport"));
-            OverwriteFile = static_cast<quint8>(num("OverwriteFile"));
-        }
+        m_defaults = readImportDefaults(*rsDeflt);
+        txtProd->setText(m_defaults.prodText);
+        txtStyle->setText(m_defaults.pointText);
+        DFont = m_defaults.font;
+        txtFont->setText(DFont);
+        OptJust[m_defaults.just]->setChecked(true);
+        FrameMisc->setVisible(m_defaults.doubleSided || m_defaults.landscape);
+        chkDbls->setVisible(m_defaults.doubleSided);
+        chkDbls->setEnabled(m_defaults.doubleSided);
+        chkLand->setVisible(m_defaults.landscape);
+        chkLand->setEnabled(m_defaults.landscape);
         fillProducts();
         if (!seekProduct(sets::numberOfText(txtProd->text()), false)) {
-            st.ui.messageBox(LangMsg(st, 89));
+            say(89);
             QTimer::singleShot(0, txtProd, [this] { txtProd->setFocus(); });
             return;
         }
         fillPoints();
         if (!seekStyle(txtStyle->text())) {
-            st.ui.messageBox(LangMsg(st, 93));
+            say(93);
             QTimer::singleShot(0, txtStyle, [this] { txtStyle->setFocus(); });
             return;
         }
@@ -336,40 +309,22 @@ void frmImport::setUp()
         DsplExcel();
 }
 
-QString frmImport::productEntry(bool byMetric) const
-{
-    const char *desc = !byMetric || DftMetric == 0 ? "Desc_2" : DftMetric == 1 ? "Desc_2m" : "Desc_2uk";
-    return text(*rsProd, "Desc_1") + QStringLiteral(" - ") + text(*rsProd, desc) + QStringLiteral(" = ") +
-           QString::number(rsProd->value(QStringLiteral("ProdCode")).toInt());
-}
-
 void frmImport::fillProducts()
 {
-    rsProd->setIndex(DftSort == 1 ? QStringLiteral("ProdIdx") : QStringLiteral("ProdIdx2"));
-    const double wanted = sets::numberOfText(txtProd->text());
-    QString chosen;
-    for (rsProd->MoveFirst(); !rsProd->IsEOF(); rsProd->MoveNext()) {
-        const QString entry = productEntry(true);
-        if (rsProd->value(QStringLiteral("Active")).toBool())
-            comProd->addItem(entry);
-        if (rsProd->value(QStringLiteral("ProdCode")).toInt() == wanted) {
-            chosen = entry;
-            takeLabelSize();
-        }
-    }
+    const ProductChoices products =
+        productChoices(*rsProd, m_defaults.sort, m_defaults.metric, sets::numberOfText(txtProd->text()));
+    comProd->addItems(products.items);
     comProd->setEditable(true);
-    comProd->setEditText(chosen);
-    rsProd->setIndex(QStringLiteral("ProdIdx"));
+    comProd->setEditText(products.chosen);
+    if (products.chosenSize)
+        takeLabelSize(*products.chosenSize);
 }
 
-void frmImport::takeLabelSize()
+void frmImport::takeLabelSize(const LabelSize &size)
 {
-    ImpLabWdth = static_cast<qint16>(rsProd->value(QStringLiteral("LabWdth")).toInt());
-    ImpLabHt = static_cast<qint16>(rsProd->value(QStringLiteral("LabHt")).toInt());
-    const bool sideways = rsProd->value(QStringLiteral("labtype")).toInt() == 6;
-    if (sideways)
-        ImpLabWdth = kLandscapeLength;
-    chkLand->setChecked(sideways);
+    ImpLabWdth = size.width;
+    ImpLabHt = size.height;
+    chkLand->setChecked(size.sideways);
 }
 
 bool frmImport::seekProduct(double code, bool mustBeActive)
@@ -393,51 +348,18 @@ bool frmImport::seekStyle(const QString &pointText)
 
 void frmImport::fillPoints()
 {
-    rsStyle->setIndex(QStringLiteral("StyleIdx"));
-    const float wanted = static_cast<float>(sets::numberOfText(txtStyle->text()));
-    int selected = -1;
-    for (rsStyle->MoveFirst(); !rsStyle->IsEOF(); rsStyle->MoveNext()) {
-        const sets::StyleRow row = sets::currentStyleRow(*rsStyle);
-        if (row.PointSiz < 600 || row.PointSiz > 699) {
-            comStyle->addItem(sets::pointRowText(row.PointSiz, row.Desc));
-            if (row.PointSiz == wanted)
-                selected = comStyle->count() - 1;
-        }
-    }
-    comStyle->setCurrentIndex(selected);
+    const ChoiceList points = pointChoices(*rsStyle, static_cast<float>(sets::numberOfText(txtStyle->text())));
+    comStyle->addItems(points.items);
+    comStyle->setCurrentIndex(points.selected);
 }
 
 void frmImport::fillFonts()
 {
     m_printerFonts = platform::printerFonts(st.AppDir);
-    const QString wanted = rtrimmed(txtFont->text());
-    const bool fixedDefault = isCpiFont(wanted);
-    QStringList listed;
-    QString chosen;
-    for (const QString &font : m_printerFonts) {
-        const QString name = font.trimmed();
-        if (name.size() >= 21 || name.contains(QLatin1String(" PS")))
-            continue;
-        if (DDfltFont == 1 && fixedDefault) {
-            if (name.left(6) == wanted.trimmed().left(6) && isCpiFont(name)) {
-                listed.append(font);
-                if (name == wanted.trimmed())
-                    chosen = font;
-            }
-        } else if (DDfltFont == 1) {
-            if (rtrimmed(font) == wanted) {
-                listed.append(font);
-                chosen = font;
-            }
-        } else {
-            listed.append(font);
-            if (st.ExistingSet == 0 && rtrimmed(font) == wanted)
-                chosen = font;
-        }
-    }
-    listed.sort();
-    comFont->addItems(listed);
-    comFont->setCurrentIndex(chosen.isEmpty() ? -1 : static_cast<int>(listed.indexOf(chosen)));
+    const ChoiceList fonts =
+        fontChoices(m_printerFonts, rtrimmed(txtFont->text()), m_defaults.defaultFontOnly, st.ExistingSet != 0);
+    comFont->addItems(fonts.items);
+    comFont->setCurrentIndex(fonts.selected);
     DsplNoChr();
     DsplLines();
 }
@@ -450,33 +372,21 @@ void frmImport::DsplAscDelim()
     lblLen->setText(LangMsg(st, 402) + QLatin1Char(' ') + QString::number(m_req.scan.longest));
 }
 
-platform::MeasureFont frmImport::currentFont() const
-{
-    const float point = static_cast<float>(sets::numberOfText(txtStyle->text()));
-    // A fixed-pitch code measures by its pitch, never as a point size of 600 and more.
-    platform::MeasureFont font{rtrimmed(txtFont->text()), point, false, 0};
-    if (sets::pointBase(point) > 0)
-        font.pitch = sets::CalcPitch(point);
-    return font;
-}
+platform::MeasureFont frmImport::currentFont() const { return importFont(txtFont->text(), txtStyle->text()); }
 
 void frmImport::DsplExcel()
 {
     Measurement m;
-    try {
+    const auto read = [&] {
         common::BusyPointer busy;
         ReadingNotice notice(this);
         auto book = m_req.workbook.books->book(m_req.workbook.path, notice.progress());
         const platform::PrinterTextMeasure measure(st.AppDir, currentFont());
         m = measureCells(chosenSheets(*book, m_req.workbook, notice.progress()), m_req.workbook,
                          [&measure](const QString &t) { return measure.widthTwips(t); });
-    } catch (const WorkbookError &e) {
-        st.ui.messageBox(e.message());
+    };
+    if (!readWorkbook(st, read, [this](const QString &text) { st.ui.messageBox(text); }))
         return;
-    } catch (const std::bad_alloc &) {
-        common::ShowErrorBox(st, PelkError(common::ErrOutOfMemory));
-        return;
-    }
     lblLen->setText(maxLenText(LangMsg(st, 402), m.widest));
     lblOLines->setText(lineCountText(m.lineCount));
     if (sets::numberOfText(txtLines->text()) > m.lineCount)
@@ -507,7 +417,7 @@ void frmImport::DsplLines()
 bool frmImport::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate) {
-        WidthDone = 0;
+        m_run.WidthDone = 0;
         if (m_req.type == kWorkbook && ListsReady && st.ui.modalDepth() == 0 && ImpRunning != -1)
             QTimer::singleShot(0, this, [self = QPointer<frmImport>(this)] {
                 if (self)
@@ -515,6 +425,13 @@ bool frmImport::event(QEvent *e)
             });
     }
     return QWidget::event(e);
+}
+
+void frmImport::say(int message, QWidget *focus)
+{
+    st.ui.messageBox(LangMsg(st, message));
+    if (focus)
+        focus->setFocus();
 }
 
 void frmImport::pressImport()
@@ -543,53 +460,29 @@ bool frmImport::txtsetNme_LostFocus()
 
 bool frmImport::askExistingSet(bool fromNameBox)
 {
+    using Outcome = ExistingSetChoice::Outcome;
     const QString name = rtrimmed(txtsetNme->text());
-    st.CfgDataDir = common::paths::withTrailingSep(st.CfgDataDir);
-    m_existingIdx = existingVersion00(st.CfgDataDir, name);
-    if (!m_existingIdx) {
-        m_answeredName = name;
-        AppendSet = 0;
-        return true;
-    }
-    const bool overwrite = m_req.type > kColumns78 || OverwriteFile == 1;
-    st.MsgAnswer = static_cast<qint16>(st.ui.messageBox(LangMsg(st, overwrite ? 294 : 595), common::MsgButtons::YesNo,
-                                                        common::MsgIcon::None, 2));
-    if (st.MsgAnswer != common::vbYes) {
-        m_existingIdx.reset();
-        if (!fromNameBox)
-            txtsetNme->setFocus();
-        return false;
-    }
-    m_answeredName = name;
-    if (overwrite) {
-        AppendSet = 0;
-        return true;
-    }
-    try {
-        m_storedHeader = sets::readSetHeader(*m_existingIdx);
-        // Markers go after the old ones only in the current layout.
-        if (common::isOlderLayout(m_storedHeader.SetStamp)) {
-            if (!sets::ConvertRecords(st, *m_existingIdx, *rsProd, *rsStyle)) {
-                m_existingIdx.reset();
-                m_answeredName.clear();
-                return false;
-            }
-            m_storedHeader = sets::readSetHeader(*m_existingIdx);
-        }
-        sets::checkSetHeader(m_storedHeader, *m_existingIdx);
-    } catch (const PelkError &e) {
-        common::ShowErrorBox(st, e);
-        m_existingIdx.reset();
+    const ExistingSetChoice choice =
+        chooseExistingSet(st, name, m_req.type > kColumns78 || m_defaults.overwrite == 1, *rsProd, *rsStyle);
+    m_existingIdx = choice.idxPath;
+    if (choice.outcome == Outcome::Declined && !fromNameBox)
+        txtsetNme->setFocus();
+    if (choice.outcome == Outcome::Failed)
         m_answeredName.clear();
+    if (choice.outcome == Outcome::Declined || choice.outcome == Outcome::Failed)
         return false;
+    m_answeredName = name;
+    if (choice.outcome != Outcome::Append) {
+        AppendSet = 0;
+        return true;
     }
+    m_storedHeader = choice.stored;
     const common::SetHeader &h = m_storedHeader;
     txtSetDsc->setText(h.SetDsc.trimmed());
     txtProd->setText(QString::number(h.SetProd));
     txtFont->setText(rtrimmed(h.SetFont));
     txtStyle->setText(sets::singleText(h.SetPoint));
-    const int just = h.SetJust == QLatin1String("0") ? 0 : h.SetJust == QLatin1String("1") ? 1 : 2;
-    OptJust[just]->setChecked(true);
+    OptJust[justIndex(h.SetJust)]->setChecked(true);
     txtLines->setText(QString::number(h.SetLines));
     chkLand->setChecked(h.SetLand == -1);
     chkDbls->setChecked(h.SetDbl == -1);
@@ -597,9 +490,9 @@ bool frmImport::askExistingSet(bool fromNameBox)
                                                         comFont, comStyle, chkDbls})
         w->setEnabled(false);
     if (!seekProduct(h.SetProd, false))
-        st.ui.messageBox(LangMsg(st, 89));
+        say(89);
     else if (!seekStyle(sets::singleText(h.SetPoint)))
-        st.ui.messageBox(LangMsg(st, 93));
+        say(93);
     else
         DsplNoChr();
     AppendSet = -1;
@@ -609,10 +502,10 @@ bool frmImport::askExistingSet(bool fromNameBox)
 bool frmImport::txtProd_LostFocus()
 {
     if (!seekProduct(sets::numberOfText(txtProd->text()), true)) {
-        st.ui.messageBox(LangMsg(st, 89));
+        say(89);
         return false;
     }
-    comProd->setEditText(productEntry(true));
+    comProd->setEditText(productEntry(*rsProd, m_defaults.metric, true));
     takeLabelSize();
     DsplNoChr();
     return true;
@@ -623,11 +516,10 @@ void frmImport::comProd_Click(int index)
     const QString code = sets::productCodeOfRow(comProd->itemText(index));
     txtProd->setText(code);
     if (!seekProduct(sets::numberOfText(code), false)) {
-        st.ui.messageBox(LangMsg(st, 89));
-        txtProd->setFocus();
+        say(89, txtProd);
         return;
     }
-    comProd->setEditText(productEntry(false));
+    comProd->setEditText(productEntry(*rsProd, m_defaults.metric, false));
     takeLabelSize();
     txtStyle->setFocus();
     DsplNoChr();
@@ -635,26 +527,16 @@ void frmImport::comProd_Click(int index)
 
 bool frmImport::cpiCheck()
 {
-    const QString font = txtFont->text();
-    if (!isCpiFont(font))
-        return true;
-    const float cpi = pointCodeCpi(font);
-    if (cpi <= 0) {
-        st.ui.messageBox(LangMsg(st, 93));
-        return false;
-    }
-    if (!fixedPitchFits(static_cast<float>(sets::numberOfText(txtStyle->text())), 120.0f / cpi)) {
-        st.ui.messageBox(LangMsg(st, 97));
-        txtFont->setFocus();
-        return false;
-    }
-    return true;
+    const int message = cpiFontRefusal(txtFont->text(), txtStyle->text());
+    if (message)
+        say(message, message == 97 ? txtFont : nullptr);
+    return message == 0;
 }
 
 bool frmImport::txtStyle_LostFocus()
 {
     if (!seekStyle(txtStyle->text())) {
-        st.ui.messageBox(LangMsg(st, 93));
+        say(93);
         return false;
     }
     comStyle->setCurrentIndex(comStyle->findText(sets::pointRowText(ImpPoint, sets::currentStyleRow(*rsStyle).Desc)));
@@ -671,8 +553,7 @@ void frmImport::comStyle_Click(int index)
     const QString entry = comStyle->itemText(index);
     txtStyle->setText(sets::singleText(static_cast<float>(sets::numberOfText(entry.section(QLatin1Char(' '), 0, 0)))));
     if (!seekStyle(txtStyle->text())) {
-        st.ui.messageBox(LangMsg(st, 93));
-        txtStyle->setFocus();
+        say(93, txtStyle);
         return;
     }
     if (!cpiCheck())
@@ -686,18 +567,16 @@ void frmImport::comFont_Click(int index)
     if (!ListsReady)
         return;
     if (st.ExistingSet == -1) {
-        st.ui.messageBox(LangMsg(st, 85));
-        txtStyle->setFocus();
+        say(85, txtStyle);
         return;
     }
     txtFont->setText(comFont->itemText(index));
     if (isCpiFont(txtFont->text())) {
         const float cpi = fontCpi(txtFont->text());
-        if (cpi <= 0 || !seekStyle(sets::singleText(120.0f / cpi + 600.0f))) {
+        if (cpi <= 0 || !seekStyle(cpiPointText(cpi))) {
             if (cpi > 0)
-                txtStyle->setText(sets::singleText(120.0f / cpi + 600.0f));
-            st.ui.messageBox(LangMsg(st, 93));
-            txtStyle->setFocus();
+                txtStyle->setText(cpiPointText(cpi));
+            say(93, txtStyle);
             return;
         }
         txtStyle->setText(sets::singleText(ImpPoint));
@@ -713,10 +592,9 @@ bool frmImport::txtFont_LostFocus()
     if (isCpiFont(font)) {
         const float cpi = fontCpi(font);
         if (cpi > 0)
-            txtStyle->setText(sets::singleText(120.0f / cpi + 600.0f));
+            txtStyle->setText(cpiPointText(cpi));
         if (cpi <= 0 || !seekStyle(txtStyle->text())) {
-            st.ui.messageBox(LangMsg(st, 93));
-            txtStyle->setFocus();
+            say(93, txtStyle);
             return true;
         }
     }
@@ -727,7 +605,7 @@ bool frmImport::txtFont_LostFocus()
             return true;
         }
     }
-    st.ui.messageBox(LangMsg(st, 98));
+    say(98);
     txtFont->setText(DFont);
     comFont->setCurrentIndex(comFont->findText(DFont));
     comFont->setFocus();
@@ -737,13 +615,27 @@ bool frmImport::txtFont_LostFocus()
 void frmImport::txtLines_GotFocus()
 {
     if (txtStyle->text().trimmed().isEmpty() || txtProd->text().trimmed().isEmpty()) {
-        st.ui.messageBox(LangMsg(st, 86));
+        say(86);
         (txtProd->text().trimmed().isEmpty() ? txtProd : txtStyle)->setFocus();
         return;
     }
-    if (seekProduct(sets::numberOfText(txtProd->text()), false) && seekStyle(txtStyle->text()))
-        ImpMaxLines = static_cast<qint16>(
-            maxLinesFor(rsProd->value(QStringLiteral("LabHt")).toInt(), sets::currentStyleRow(*rsStyle).LinPinch));
+    if (const std::optional<int> height = productHeight())
+        if (const std::optional<int> linPinch = pointLinPinch())
+            ImpMaxLines = static_cast<qint16>(maxLinesFor(*height, *linPinch));
+}
+
+std::optional<int> frmImport::productHeight()
+{
+    if (!seekProduct(sets::numberOfText(txtProd->text()), false))
+        return std::nullopt;
+    return rsProd->value(QStringLiteral("LabHt")).toInt();
+}
+
+std::optional<int> frmImport::pointLinPinch()
+{
+    if (!seekStyle(txtStyle->text()))
+        return std::nullopt;
+    return sets::currentStyleRow(*rsStyle).LinPinch;
 }
 
 bool frmImport::eventFilter(QObject *watched, QEvent *e)
@@ -763,18 +655,15 @@ bool frmImport::eventFilter(QObject *watched, QEvent *e)
 
 bool frmImport::runChecks()
 {
-    // A box disabled by an append read-back cannot take the focus back.
-    auto usable = [this](QWidget *box) -> QWidget * { return box->isEnabled() ? box : static_cast<QWidget *>(cmdCan); };
     auto refuse = [this](int message, QWidget *focus) {
-        st.ui.messageBox(LangMsg(st, message));
-        focus->setFocus();
+        say(message, focus);
         return false;
     };
     const QString name = rtrimmed(txtsetNme->text());
     if (name.isEmpty() || !sets::isValidSetName(name))
         return refuse(326, txtsetNme);
     if (m_laterSet) {
-        if (!laterSetPaths()) {
+        if (!laterSetPaths(st, name, SetVer)) {
             close(); // the operator keeps the later version: the multi-set run ends here
             return false;
         }
@@ -786,42 +675,30 @@ bool frmImport::runChecks()
         st.MrkPath = common::paths::resolve(st.CfgDataDir, name + QStringLiteral(".M00"));
     }
 
-    if (rtrimmed(txtProd->text()).isEmpty() || rtrimmed(txtStyle->text()).isEmpty())
-        return refuse(86, txtProd);
-    if (!seekProduct(sets::numberOfText(txtProd->text()), false))
-        return refuse(89, usable(txtProd));
-    if (!seekStyle(txtStyle->text()))
-        return refuse(93, usable(txtStyle));
-    if (isCpiFont(txtFont->text()) && pointCodeCpi(txtFont->text()) <= 0)
-        return refuse(93, usable(txtFont));
-    const int linPinch = sets::currentStyleRow(*rsStyle).LinPinch;
-    ImpMaxLines = static_cast<qint16>(maxLinesFor(rsProd->value(QStringLiteral("LabHt")).toInt(), linPinch));
-    qint16 lines = 0;
-    if (AppendSet == -1) {
-        lines = m_storedHeader.SetLines;
-    } else if (const int message = checkImportLines(txtLines->text(), ImpMaxLines, lines)) {
-        return refuse(message, txtLines);
+    const ImportCheckFields f{.prodText = txtProd->text(),
+                              .pointText = txtStyle->text(),
+                              .fontText = txtFont->text(),
+                              .linesText = txtLines->text(),
+                              .storedLines = AppendSet == -1 ? std::optional(m_storedHeader.SetLines) : std::nullopt,
+                              .storedDoubleSided = m_storedHeader.SetDbl == -1,
+                              .doubleSided = chkDbls->isChecked(),
+                              .fileLines = FileLines,
+                              .oneLinePerMarker = m_req.type == kDelimited && !m_req.linesMode};
+    const ImportCheckResult checked =
+        checkImportFields(f, [this] { return productHeight(); }, [this] { return pointLinPinch(); });
+    if (checked.maxLines)
+        ImpMaxLines = *checked.maxLines;
+    if (const auto &refusal = checked.refusal) {
+        QWidget *const boxes[] = {txtProd, txtStyle, txtFont, txtLines};
+        QWidget *box = boxes[static_cast<int>(refusal->focus)];
+        return refuse(refusal->message, refusal->unlessDisabled && !box->isEnabled() ? cmdCan : box);
     }
-    if (FileLines != 0 && sets::numberOfText(txtLines->text()) != FileLines)
-        return refuse(88, txtLines);
-    const bool dbl = AppendSet == -1 ? m_storedHeader.SetDbl == -1 : chkDbls->isChecked();
-    if (m_req.type == kDelimited && !m_req.linesMode && (lines > 1 || dbl))
-        return refuse(303, usable(txtLines));
-    if (rtrimmed(txtFont->text()).isEmpty())
-        return refuse(86, txtFont);
+    const qint16 lines = checked.lines;
     st.LabLines = lines;
     st.CurSetName = name;
     takeLabelSize();
     DsplNoChr();
-
-    m_layout = TextLayout{};
-    m_layout.type = m_req.type;
-    m_layout.lines = dbl ? lines * 2 : lines;
-    m_layout.delim = m_req.delim;
-    m_layout.linesMode = m_req.linesMode;
-    m_layout.copiesField = m_req.copiesField;
-    m_layout.scores = std::max<int>(0, sets::toWholeNumber(sets::numberOfText(lblScores->text())));
-    m_layout.markerFields = MarkerFields;
+    m_layout = importLayout(m_req, checked.doubleSided ? lines * 2 : lines, lblScores->text(), MarkerFields);
     return true;
 }
 
@@ -831,215 +708,89 @@ void frmImport::cmdImp_Click()
         return;
     if (!runChecks())
         return;
-    const platform::MeasureFont font = currentFont();
-    const float point = static_cast<float>(font.points);
-    const platform::PrinterTextMeasure measure(st.AppDir, font);
-    const WidthFn width = [&measure](const QString &t) { return measure.widthTwips(t); };
-    // One reading of a workbook serves this press's measuring pass and its markers.
-    m_book.reset();
-    std::vector<const Worksheet *> sheets;
-    if (m_req.type == kWorkbook) {
-        try {
-            common::BusyPointer busy;
-            ReadingNotice notice(this);
-            m_book = m_req.workbook.books->book(m_req.workbook.path, notice.progress());
-            sheets = chosenSheets(*m_book, m_req.workbook, notice.progress());
-        } catch (const WorkbookError &e) {
-            m_book.reset();
-            st.ui.messageBox(e.message());
-            return;
-        } catch (const std::bad_alloc &) {
-            m_book.reset();
-            common::ShowErrorBox(st, PelkError(common::ErrOutOfMemory));
-            return;
-        }
-    }
-    bool allFit = false;
-    if (WidthDone == 0 && m_req.type != kOtherComma && !isSetLayout(m_req.type)) {
-        qint32 widest = 0;
-        try {
-            common::BusyPointer busy;
-            if (m_req.type == kWorkbook) {
-                widest = measureCells(sheets, m_req.workbook, width).widest;
-            } else {
-                // A long pass shows how far it got and stops at Cancel, as the writing does.
-                ImpRunning = -1;
-                lblWait->setVisible(true);
-                const auto passEnds = qScopeGuard([this] {
-                    ImpRunning = 0;
-                    lblWait->setVisible(false);
-                    lblView->setVisible(false);
-                });
-                ScanProgress shown(lblView, m_cancel);
-                LineReader reader(m_req.path);
-                reader.setProgress(shown.function());
-                widest = measureText(m_layout, reader, width);
-            }
-        } catch (const PelkError &e) {
-            common::ShowErrorBox(st, e);
-            return;
-        } catch (const ReadCancelled &) {
-            close();
-            return;
-        } catch (const std::bad_alloc &) {
-            common::ShowErrorBox(st, PelkError(common::ErrOutOfMemory));
-            return;
-        }
-        if (widest > ImpLabWdth) {
-            int proposal = 0;
-            // A fixed-pitch code's width comes from its pitch: no point size to propose.
-            if (m_req.type == kWorkbook && font.pitch == 0) {
-                std::map<int, std::unique_ptr<platform::PrinterTextMeasure>> sized;
-                auto sizedWidth = [&](const QString &t, int size) {
-                    auto &m = sized[size];
-                    if (!m)
-                        m = std::make_unique<platform::PrinterTextMeasure>(
-                            st.AppDir, platform::MeasureFont{font.name, double(size), false, 0});
-                    return m->widthTwips(t);
-                };
-                common::BusyPointer busy;
-                proposal = fitFontSize(sheets, m_req.workbook, ImpLabWdth, sets::toWholeNumber(point), sizedWidth);
-                if (proposal < 5) {
-                    st.ui.messageBox(QStringLiteral(
-                        "There is at least one cell in your file that exceeds the amount of text that will fit on "
-                        "this label in any point size. Please check your file or select another label."));
-                    m_book.reset();
-                    return;
-                }
-            }
-            m_book.reset();
-            LoadTruncate(widest, proposal);
-            return;
-        }
-        m_cutLeft = false;
-        TrunChoice = 6;
-        allFit = true;
-    } else if (m_req.type == kOtherComma || isSetLayout(m_req.type)) {
-        TrunChoice = 6;
-    }
-    WidthDone = 0;
-    TrunSide = TrunChoice;
-    lblWait->setVisible(true);
-    lblView->setVisible(true);
-    lblWait->repaint();
-    ImpRunning = -1;
-    cmdImp->setEnabled(false);
-
-    LineFit fit;
-    fit.width = width;
-    fit.labelWidth = ImpLabWdth;
-    fit.cutLeft = m_cutLeft;
-    fit.keepEnd = TrunSide == 7;
-    fit.allFit = allFit;
-    bool written = false;
-    try {
-        common::SetHeader h;
-        if (AppendSet == -1) {
-            h = m_storedHeader;
-        } else {
-            h.SetCon1 = h.SetCon2 = h.SetCon3 = QString(20, QLatin1Char(' '));
-            h.SetCon4 = QString(18, QLatin1Char(' '));
-            h.SetLines = st.LabLines;
-            h.SetDbl = chkDbls->isChecked() ? -1 : 0;
-            h.SetProd = static_cast<qint16>(sets::toWholeNumber(sets::numberOfText(txtProd->text())));
-            h.SetPoint = point;
-            h.SetFont = rtrimmed(txtFont->text()).left(20);
-        }
-        h.SetNme = st.CurSetName;
-        h.SetDsc = txtSetDsc->text();
-        h.SetJust = QString::number(OptJust[0]->isChecked() ? 0 : OptJust[1]->isChecked() ? 1 : 2);
-        h.SetLand = chkLand->isChecked() ? -1 : 0;
-        h.SetStamp = common::kCurrentSetStamp;
-        SetWriter writer(st.IdxPath, st.MrkPath, h, AppendSet == -1);
-        QElapsedTimer sinceEvents;
-        sinceEvents.start();
-        const Progress progress = [this, &sinceEvents](qint64 shown) {
-            if (sinceEvents.elapsed() >= kEventsEveryMs) {
-                lblView->setText(QString::number(shown));
-                QCoreApplication::processEvents();
-                sinceEvents.restart();
-            }
-            return !m_cancel;
-        };
-        bool complete = false;
-        if (m_req.type == kWorkbook) {
-            complete = ExcelImport(sheets, m_req.workbook, fit, writer, progress);
-        } else if (isSetLayout(m_req.type)) {
-            complete = writeSetMarkers(writer, progress);
-        } else {
-            LineReader reader(m_req.path);
-            // A line far longer than any marker takes its time to pass over.
-            ScanProgress events(nullptr, m_cancel);
-            reader.setProgress(events.function());
-            complete = readText(m_layout, reader, writer, fit, progress);
-        }
-        if (complete) {
-            writer.commit();
-            m_header = h;
-            written = true;
-        }
-    } catch (const PelkError &e) {
-        common::ShowErrorBox(st, e);
-    } catch (const IllegalImportFile &) {
-        st.ui.messageBox(LangMsg(st, 311));
-    } catch (const std::bad_alloc &) {
-        common::ShowErrorBox(st, PelkError(common::ErrOutOfMemory));
-    } catch (const ReadCancelled &) {
-        // Cancel during a long line: the set stays as it was, as at any other marker.
-    }
-    m_book.reset();
-    ImpRunning = 0;
-    lblWait->setVisible(false);
-    lblView->setVisible(false);
-    cmdImp->setEnabled(true);
-    if (m_cancel) {
+    using End = ImportRun::End;
+    const End end = m_run.press(currentFont(), ImpLabWdth, m_layout, AppendSet == -1);
+    if (end == End::Offered)
+        LoadTruncate(m_run.widest, m_run.proposal);
+    if (end == End::Offered || end == End::Stopped)
+        return;
+    if (end == End::Cancelled || m_cancel) {
         close();
         return;
     }
-    if (!written)
+    if (end == End::Unwritten)
         return;
+    m_header = m_run.written;
     try {
         if (isSetLayout(m_req.type) && nextSet())
             return;
     } catch (const IllegalImportFile &) {
         // A later set of the file does not hold together; the sets written stay.
-        st.ui.messageBox(LangMsg(st, 311));
+        say(311);
         ImpDone = -1;
         close();
         return;
     }
-    st.ui.messageBox(LangMsg(st, 328));
+    say(328);
     ImpDone = -1;
-    if (OpenImport == 1)
-        OpenImported();
+    if (m_defaults.openImport == 1)
+        openImportedSet(st, m_header, *rsProd, *rsStyle);
     close();
 }
 
-void frmImport::OpenImported()
+std::shared_ptr<SpreadsheetReader> frmImport::readSheets(std::vector<const Worksheet *> &sheets)
 {
-    st.SetHdr = m_header;
-    st.LabLines = sets::labLinesFor(m_header);
-    st.LineWdth = common::kLineWidth;
-    try {
-        sets::openSetFiles(st);
-    } catch (const PelkError &e) {
-        common::ShowErrorBox(st, e);
-        return;
-    }
-    common::LabelEntryHandOver handOver;
-    handOver.Kind = QStringLiteral("I");
-    handOver.ConstantCaptions =
-        sets::constantCaptions({m_header.SetCon1, m_header.SetCon2, m_header.SetCon3, m_header.SetCon4});
-    handOver.FontName = rtrimmed(m_header.SetFont);
-    handOver.FontSize = m_header.SetPoint;
-    seekProduct(m_header.SetProd, false);
-    seekStyle(sets::singleText(m_header.SetPoint));
-    handOver.rsProd = rsProd.get();
-    handOver.rsStyle = rsStyle.get();
-    if (st.OpenLabelEntry)
-        st.OpenLabelEntry(handOver);
-    else
-        sets::closeSetFiles(st);
+    common::BusyPointer busy;
+    ReadingNotice notice(this);
+    auto book = m_req.workbook.books->book(m_req.workbook.path, notice.progress());
+    sheets = chosenSheets(*book, m_req.workbook, notice.progress());
+    return book;
+}
+
+void frmImport::showMeasuring(bool on)
+{
+    ImpRunning = on ? -1 : 0;
+    lblWait->setVisible(on);
+    if (!on)
+        lblView->setVisible(false);
+}
+
+void frmImport::showWriting(bool on)
+{
+    lblWait->setVisible(on);
+    lblView->setVisible(on);
+    if (on)
+        lblWait->repaint();
+    ImpRunning = on ? -1 : 0;
+    cmdImp->setEnabled(!on);
+}
+
+std::function<bool(qint64, qint64)> frmImport::readProgress(bool shown)
+{
+    return [progress = std::make_shared<ScanProgress>(shown ? lblView : nullptr, m_cancel)](qint64 done, qint64 total) {
+        return (*progress)(done, total);
+    };
+}
+
+Progress frmImport::writeProgress()
+{
+    return [progress = std::make_shared<ScanProgress>(lblView, m_cancel)](qint64 shown) {
+        return progress->counted(shown);
+    };
+}
+
+common::SetHeader frmImport::header(float point)
+{
+    const ImportHeaderFields fields{st.CurSetName,
+                                    txtSetDsc->text(),
+                                    txtProd->text(),
+                                    txtFont->text(),
+                                    point,
+                                    st.LabLines,
+                                    chkDbls->isChecked(),
+                                    chkLand->isChecked(),
+                                    OptJust[0]->isChecked() ? 0 : OptJust[1]->isChecked() ? 1 : 2};
+    return importHeader(fields, AppendSet == -1 ? &m_storedHeader : nullptr);
 }
 
 void frmImport::LoadTruncate(qint32 widest, int proposedSize)
@@ -1065,9 +816,9 @@ void frmImport::cmdTrunLeft_Click() { truncateAndImport(true); }
 
 void frmImport::truncateAndImport(bool left)
 {
-    WidthDone = -1;
-    m_cutLeft = left;
-    TrunChoice = left ? 7 : 6;
+    m_run.WidthDone = -1;
+    m_run.cutLeft = left;
+    m_run.TrunChoice = left ? 7 : 6;
     FramSet->setVisible(false);
     FramSet->setEnabled(false);
     cmdImp_Click();
@@ -1076,7 +827,7 @@ void frmImport::truncateAndImport(bool left)
 void frmImport::cmdChngFont_Click()
 {
     txtStyle->setText(lblNewFontSize->text());
-    WidthDone = 0;
+    m_run.WidthDone = 0;
     FramSet->setVisible(false);
     FramSet->setEnabled(false);
     cmdImp_Click();
@@ -1084,7 +835,7 @@ void frmImport::cmdChngFont_Click()
 
 void frmImport::cmdImpCan_Click()
 {
-    TrunChoice = 0;
+    m_run.TrunChoice = 0;
     FramSet->setVisible(false);
     FramSet->setEnabled(false);
 }

@@ -3,7 +3,9 @@
 #include "common/Database.h"
 #include "common/SetRecords.h"
 #include "import/ForeignDatabases.h"
+#include "import/ImportEntry.h"
 #include "import/ImportRules.h"
+#include "import/ImportRun.h"
 #include "import/SpreadsheetReader.h"
 #include "import/XmtImport.h"
 #include "platform/TextMeasure.h"
@@ -31,7 +33,7 @@ namespace import {
 
 // The import dialog: the header of the set that receives the markers, and the run that
 // writes it.
-class frmImport : public QWidget {
+class frmImport : public QWidget, public ImportScreen {
     Q_OBJECT
 public:
     frmImport(common::AppState &st, const ImportRequest &request, QWidget *parent = nullptr);
@@ -68,10 +70,8 @@ public:
     qint16 ImpLines = 0, FileLines = 0, MarkerFields = 0;
     qint16 ImpMaxLines = 0;
     qint16 AppendSet = 0;
-    qint16 ImpRunning = 0, ImpDone = 0, WidthDone = 0;
-    qint16 TrunChoice = 0, TrunSide = 0;
+    qint16 ImpRunning = 0, ImpDone = 0;
     float ImpPoint = 0, ImpPitch = 0;
-    quint8 DftSort = 0, DftMetric = 0, DDfltFont = 0, OpenImport = 0, OverwriteFile = 1;
     QString DFont = QStringLiteral("Arial");
     // Xmt files and foreign label databases: the sets of the file and the one shown.
     qint16 SetCount = 0, SetNo = 0, SetsShown = 0, FirstSet = 0, FileRefused = 0, NoMoreSets = 0;
@@ -81,6 +81,15 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
+
+    // ImportScreen
+    std::shared_ptr<SpreadsheetReader> readSheets(std::vector<const Worksheet *> &sheets) override;
+    void showMeasuring(bool on) override;
+    void showWriting(bool on) override;
+    std::function<bool(qint64 done, qint64 total)> readProgress(bool shown) override;
+    Progress writeProgress() override;
+    common::SetHeader header(float point) override;
+    bool writeSetMarkers(MarkerWriter &out, const Progress &progress) override;
 
 private:
     void layOut();
@@ -95,13 +104,17 @@ private:
     // The printer font of the header boxes, as the run measures lines in it.
     platform::MeasureFont currentFont() const;
 
-    QString productEntry(bool byMetric) const;
     bool seekProduct(double code, bool mustBeActive);
     bool seekStyle(const QString &pointText);
-    void takeLabelSize();
+    void takeLabelSize(const LabelSize &size);
+    void takeLabelSize() { takeLabelSize(labelSizeOf(*rsProd)); }
     void DsplNoChr();
     void DsplLines();
     bool cpiCheck();
+    // The label height of the product box and the line height of the point-code box; none
+    // when the box names no row.
+    std::optional<int> productHeight();
+    std::optional<int> pointLinPinch();
 
     bool txtsetNme_LostFocus();
     bool txtProd_LostFocus();
@@ -111,13 +124,13 @@ private:
     // The existing-set question for the name; false when the operator declined.
     bool askExistingSet(bool fromNameBox);
     void pressImport();
+    // The message of the number; the focus then goes to the box given.
+    void say(int message, QWidget *focus = nullptr);
 
     bool runChecks();
     void LoadTruncate(qint32 widest = 0, int proposedSize = 0);
     // The width prompt answered: lines are cut at their start (left) or end, then Import.
     void truncateAndImport(bool left);
-    void writeSet();
-    void OpenImported();
 
     // Types 5 to 7 (frmImportSets.cpp). The pre-scan at load; false when it refused the file
     // or found no set, having said so.
@@ -126,9 +139,6 @@ private:
                    std::optional<bool> dbl);
     void DsplXmt();
     bool DsplVorn();
-    bool writeSetMarkers(MarkerWriter &out, const Progress &progress);
-    // The paths of a later set; false when its files exist and the operator keeps them.
-    bool laterSetPaths();
     // After a set was written: shows the next set of the file; false when none is left.
     bool nextSet();
 
@@ -137,20 +147,20 @@ private:
     common::db::Database MainDb;
     std::unique_ptr<common::db::Recordset> rsProd, rsStyle, rsDeflt;
     QStringList m_printerFonts;
+    // What the settings row proposed at load.
+    ImportDefaults m_defaults;
     common::FieldChecks *m_checks = nullptr;
     common::DeactivationWatch *m_watch = nullptr;
     bool m_closedAtLoad = false;
     bool m_cancel = false;
     bool m_closingNow = false;
-    bool m_cutLeft = false;
     // The name whose existing-set question was answered, and the set's index file then.
     QString m_answeredName;
     std::optional<QString> m_existingIdx;
     common::SetHeader m_storedHeader;
     common::SetHeader m_header;
     TextLayout m_layout;
-    // The workbook one press of Import measures and writes, held while it runs.
-    std::shared_ptr<SpreadsheetReader> m_book;
+    ImportRun m_run{st, m_req, *this};
     std::unique_ptr<XmtFile> m_xmt;
     XmtScan m_xmtScan;
     XmtSetFacts m_xmtFacts;
@@ -160,8 +170,5 @@ private:
     std::unique_ptr<Other2File> m_dta;
     bool m_laterSet = false;
 };
-
-// Types whose files are pre-scanned at load and read without a measuring pass.
-bool isSetLayout(int type);
 
 } // namespace import

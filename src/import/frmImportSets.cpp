@@ -5,7 +5,6 @@
 #include "common/AppState.h"
 #include "common/Errors.h"
 #include "common/MessageTable.h"
-#include "common/Paths.h"
 #include "common/SharedRoutines.h"
 #include "import/SetWriter.h"
 #include "sets/PointRules.h"
@@ -19,9 +18,6 @@
 namespace import {
 
 using common::LangMsg;
-using common::rtrimmed;
-
-bool isSetLayout(int type) { return type == kOtherType1 || type == kOtherType2 || type == kXmt; }
 
 void frmImport::showFacts(const QString &desc, const QString &lines, const QString &lpi, const QString &cpi,
                           int longest, std::optional<bool> dbl)
@@ -56,7 +52,7 @@ bool frmImport::prescanSets()
             }
             m_xmt = std::make_unique<XmtFile>(m_req.path);
             if (m_xmtScan.result == XmtScan::Result::Empty || !m_xmt->findFirstSet()) {
-                st.ui.messageBox(LangMsg(st, 304));
+                say(304);
                 return false;
             }
             SetCount = static_cast<qint16>(std::min(m_xmtScan.setCount(), 32767));
@@ -88,12 +84,12 @@ bool frmImport::prescanSets()
             found = DsplVorn();
         }
         if (!found) {
-            st.ui.messageBox(LangMsg(st, 304));
+            say(304);
             return false;
         }
         return true;
     } catch (const IllegalImportFile &) {
-        st.ui.messageBox(LangMsg(st, 311));
+        say(311);
     } catch (const common::PelkError &e) {
         common::ShowErrorBox(st, e);
     }
@@ -114,11 +110,10 @@ void frmImport::DsplXmt()
     txtProd->setText(QString::number(*product));
     txtLines->setText(QString::number(FileLines));
     if (!seekProduct(*product, false)) {
-        st.ui.messageBox(LangMsg(st, 89));
-        txtProd->setFocus();
+        say(89, txtProd);
         return;
     }
-    comProd->setEditText(productEntry(true));
+    comProd->setEditText(productEntry(*rsProd, m_defaults.metric, true));
     takeLabelSize();
     DsplNoChr();
 }
@@ -143,20 +138,6 @@ bool frmImport::writeSetMarkers(MarkerWriter &out, const Progress &progress)
     if (m_req.type == kOtherType2)
         return m_dta->Other2Import(out, progress);
     return m_vorn->VornImport(out, progress);
-}
-
-bool frmImport::laterSetPaths()
-{
-    const QString name = rtrimmed(txtsetNme->text());
-    const QString idx = name + QStringLiteral(".i") + SetVer, mrk = name + QStringLiteral(".m") + SetVer;
-    st.IdxPath = common::paths::resolve(st.CfgDataDir, idx);
-    st.MrkPath = common::paths::resolve(st.CfgDataDir, mrk);
-    if (common::paths::findExisting(st.CfgDataDir, idx).isEmpty() &&
-        common::paths::findExisting(st.CfgDataDir, mrk).isEmpty())
-        return true;
-    st.MsgAnswer = static_cast<qint16>(
-        st.ui.messageBox(LangMsg(st, 294), common::MsgButtons::YesNo, common::MsgIcon::None, 2));
-    return st.MsgAnswer == common::vbYes;
 }
 
 bool frmImport::nextSet()

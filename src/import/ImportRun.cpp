@@ -1,0 +1,250 @@
+#include "import/ImportRun.h"
+
+#include "common/AppState.h"
+#include "common/BusyPointer.h"
+#include "common/Database.h"
+#include "common/Errors.h"
+#include "common/MessageTable.h"
+#include "common/Paths.h"
+#include "common/SharedRoutines.h"
+#include "import/ForeignDatabases.h"
+#include "import/LineReader.h"
+#include "import/SetWriter.h"
+#include "import/WorkbookCache.h"
+#include "sets/Conversion.h"
+#include "sets/PointRules.h"
+#include "sets/SetEntryLogic.h"
+#include "sets/SetFiles.h"
+
+#include <QScopeGuard>
+#include <map>
+#include <memory>
+
+namespace import {
+
+int proposeFontSize(const QString &programDir, const QString &fontName, const std::vector<const Worksheet *> &sheets,
+                    const SpreadsheetHandOver &handOver, int labelWidth, int currentSize)
+{
+    std::map<int, std::unique_ptr<platform::PrinterTextMeasure>> sized;
+    auto sizedWidth = [&](const QString &t, int size) {
+        auto &m = sized[size];
+        if (!m)
+            m = std::make_unique<platform::PrinterTextMeasure>(programDir,
+                                                               platform::MeasureFont{fontName, double(size), false, 0});
+        return m->widthTwips(t);
+    };
+    return fitFontSize(sheets, handOver, labelWidth, currentSize, sizedWidth);
+}
+
+std::optional<common::SetHeader> headerToAppendTo(common::AppState &st, const QString &idxPath,
+                                                  common::db::Recordset &rsProd, common::db::Recordset &rsStyle)
+{
+    try {
+        common::SetHeader h = sets::readSetHeader(idxPath);
+        // Markers go after the old ones only in the current layout.
+        if (common::isOlderLayout(h.SetStamp)) {
+            if (!sets::ConvertRecords(st, idxPath, rsProd, rsStyle))
+                return std::nullopt;
+            h = sets::readSetHeader(idxPath);
+        }
+        sets::checkSetHeader(h, idxPath);
+        return h;
+    } catch (const common::PelkError &e) {
+        common::ShowErrorBox(st, e);
+        return std::nullopt;
+    }
+}
+
+bool askAboutExistingSet(common::AppState &st, int message)
+{
+    st.MsgAnswer = static_cast<qint16>(
+        st.ui.messageBox(common::LangMsg(st, message), common::MsgButtons::YesNo, common::MsgIcon::None, 2));
+    return st.MsgAnswer == common::vbYes;
+}
+
+ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, bool overwrite,
+                                    common::db::Recordset &rsProd, common::db::Recordset &rsStyle)
+{
+    using Outcome = ExistingSetChoice::Outcome;
+    ExistingSetChoice out;
+    st.CfgDataDir = common::paths::withTrailingSep(st.CfgDataDir);
+    const std::optional<QString> idx = existingVersion00(st.CfgDataDir, name);
+    if (!idx)
+        return out;
+    if (!askAboutExistingSet(st, overwrite ? 294 : 595)) {
+        out.outcome = Outcome::Declined;
+        return out;
+    }
+    if (!overwrite) {
+        const std::optional<common::SetHeader> stored = headerToAppendTo(st, *idx, rsProd, rsStyle);
+        if (!stored) {
+            out.outcome = Outcome::Failed;
+            return out;
+        }
+        out.stored = *stored;
+    }
+    out.outcome = overwrite ? Outcome::Overwrite : Outcome::Append;
+    out.idxPath = idx;
+    return out;
+}
+
+bool laterSetPaths(common::AppState &st, const QString &name, const QString &version)
+{
+    const QString idx = name + QStringLiteral(".i") + version, mrk = name + QStringLiteral(".m") + version;
+    st.IdxPath = common::paths::resolve(st.CfgDataDir, idx);
+    st.MrkPath = common::paths::resolve(st.CfgDataDir, mrk);
+    if (common::paths::findExisting(st.CfgDataDir, idx).isEmpty() &&
+        common::paths::findExisting(st.CfgDataDir, mrk).isEmpty())
+        return true;
+    return askAboutExistingSet(st, 294);
+}
+
+void openImportedSet(common::AppState &st, const common::SetHeader &h, common::db::Recordset &rsProd,
+                     common::db::Recordset &rsStyle)
+{
+    st.SetHdr = h;
+    st.LabLines = sets::labLinesFor(h);
+    st.LineWdth = common::kLineWidth;
+    try {
+        sets::openSetFiles(st);
+    } catch (const common::PelkError &e) {
+        common::ShowErrorBox(st, e);
+        return;
+    }
+    common::LabelEntryHandOver handOver;
+    handOver.Kind = QStringLiteral("I");
+    handOver.ConstantCaptions = sets::constantCaptions({h.SetCon1, h.SetCon2, h.SetCon3, h.SetCon4});
+    handOver.FontName = common::rtrimmed(h.SetFont);
+    handOver.FontSize = h.SetPoint;
+    rsProd.setIndex(QStringLiteral("ProdIdx"));
+    rsProd.Seek(QStringLiteral("="), static_cast<int>(h.SetProd));
+    sets::getstyle(rsStyle, sets::singleText(h.SetPoint));
+    handOver.rsProd = &rsProd;
+    handOver.rsStyle = &rsStyle;
+    if (st.OpenLabelEntry)
+        st.OpenLabelEntry(handOver);
+    else
+        sets::closeSetFiles(st);
+}
+
+bool writeImportedSet(const QString &idxPath, const QString &mrkPath, const common::SetHeader &header, bool append,
+                      const ImportSource &source, const LineFit &fit, const Progress &progress)
+{
+    SetWriter writer(idxPath, mrkPath, header, append);
+    bool complete = false;
+    if (source.type == kWorkbook) {
+        complete = ExcelImport(*source.sheets, *source.workbook, fit, writer, progress);
+    } else if (source.setMarkers) {
+        complete = source.setMarkers(writer, progress);
+    } else {
+        LineReader reader(source.path);
+        reader.setProgress(source.lineEvents);
+        complete = readText(source.layout, reader, writer, fit, progress);
+    }
+    if (complete)
+        writer.commit();
+    return complete;
+}
+
+ImportRun::End ImportRun::press(const platform::MeasureFont &font, int labelWidth, const TextLayout &layout,
+                                bool append)
+{
+    const platform::PrinterTextMeasure measure(st.AppDir, font);
+    const WidthFn width = [&measure](const QString &t) { return measure.widthTwips(t); };
+    // One reading of a workbook serves this press's measuring pass and its markers.
+    std::shared_ptr<SpreadsheetReader> book;
+    std::vector<const Worksheet *> sheets;
+    if (m_req.type == kWorkbook &&
+        !readWorkbook(st, [&] { book = m_screen.readSheets(sheets); },
+                      [this](const QString &text) { st.ui.messageBox(text); }))
+        return End::Stopped;
+    bool allFit = false;
+    if (WidthDone == 0 && m_req.type != kOtherComma && !isSetLayout(m_req.type)) {
+        if (const std::optional<End> end = this->measure(font, width, labelWidth, layout, sheets))
+            return *end;
+        cutLeft = false;
+        TrunChoice = 6;
+        allFit = true;
+    } else if (m_req.type == kOtherComma || isSetLayout(m_req.type)) {
+        TrunChoice = 6;
+    }
+    WidthDone = 0;
+    TrunSide = TrunChoice;
+    m_screen.showWriting(true);
+
+    LineFit fit;
+    fit.width = width;
+    fit.labelWidth = labelWidth;
+    fit.cutLeft = cutLeft;
+    fit.keepEnd = TrunSide == 7;
+    fit.allFit = allFit;
+    bool complete = false;
+    try {
+        const common::SetHeader h = m_screen.header(static_cast<float>(font.points));
+        // A line far longer than any marker takes its time to pass over.
+        ImportSource source{m_req.type, m_req.path, layout, &sheets, &m_req.workbook, {}, m_screen.readProgress(false)};
+        if (isSetLayout(m_req.type))
+            source.setMarkers = [this](MarkerWriter &out, const Progress &p) { return m_screen.writeSetMarkers(out, p); };
+        if (writeImportedSet(st.IdxPath, st.MrkPath, h, append, source, fit, m_screen.writeProgress())) {
+            written = h;
+            complete = true;
+        }
+    } catch (const common::PelkError &e) {
+        common::ShowErrorBox(st, e);
+    } catch (const IllegalImportFile &) {
+        st.ui.messageBox(common::LangMsg(st, 311));
+    } catch (const std::bad_alloc &) {
+        common::ShowErrorBox(st, common::PelkError(common::ErrOutOfMemory));
+    } catch (const ReadCancelled &) {
+        // Cancel during a long line: the set stays as it was, as at any other marker.
+    }
+    book.reset();
+    m_screen.showWriting(false);
+    return complete ? End::Written : End::Unwritten;
+}
+
+std::optional<ImportRun::End> ImportRun::measure(const platform::MeasureFont &font, const WidthFn &width,
+                                                 int labelWidth, const TextLayout &layout,
+                                                 const std::vector<const Worksheet *> &sheets)
+{
+    widest = 0;
+    proposal = 0;
+    try {
+        common::BusyPointer busy;
+        if (m_req.type == kWorkbook) {
+            widest = measureCells(sheets, m_req.workbook, width).widest;
+        } else {
+            // A long pass shows how far it got and stops at Cancel, as the writing does.
+            m_screen.showMeasuring(true);
+            const auto passEnds = qScopeGuard([this] { m_screen.showMeasuring(false); });
+            LineReader reader(m_req.path);
+            reader.setProgress(m_screen.readProgress(true));
+            widest = measureText(layout, reader, width);
+        }
+    } catch (const common::PelkError &e) {
+        common::ShowErrorBox(st, e);
+        return End::Stopped;
+    } catch (const ReadCancelled &) {
+        return End::Cancelled;
+    } catch (const std::bad_alloc &) {
+        common::ShowErrorBox(st, common::PelkError(common::ErrOutOfMemory));
+        return End::Stopped;
+    }
+    if (widest <= labelWidth)
+        return std::nullopt;
+    // A fixed-pitch code's width comes from its pitch: no point size to propose.
+    if (m_req.type == kWorkbook && font.pitch == 0) {
+        common::BusyPointer busy;
+        proposal = proposeFontSize(st.AppDir, font.name, sheets, m_req.workbook, labelWidth,
+                                   sets::toWholeNumber(static_cast<float>(font.points)));
+        if (proposal < 5) {
+            st.ui.messageBox(QStringLiteral(
+                "There is at least one cell in your file that exceeds the amount of text that will fit on "
+                "this label in any point size. Please check your file or select another label."));
+            return End::Stopped;
+        }
+    }
+    return End::Offered;
+}
+
+} // namespace import
