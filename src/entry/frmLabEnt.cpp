@@ -1,27 +1,19 @@
 #include "entry/frmLabEnt.h"
 
-#include "common/WindowHelpers.h"
-#include "common/Access.h"
-#include "common/BusyPointer.h"
 #include "common/AppState.h"
-#include "common/PrinterTable.h"
 #include "common/Cp1252.h"
-#include "common/Database.h"
-#include "common/Errors.h"
 #include "common/MessageTable.h"
-#include "common/SharedRoutines.h"
+#include "common/RecordFile.h"
 #include "common/Twips.h"
+#include "common/WindowHelpers.h"
 #include "entry/AdvancedTemplate.h"
 #include "entry/EntryDialogs.h"
+#include "entry/LabEntLogic.h"
 #include "sets/MarkerStore.h"
 #include "sets/PointRules.h"
-#include "sets/SetEntry.h"
-#include "sets/SetFiles.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -56,25 +48,6 @@ void place(QWidget *w, const QRect &r) { common::placeTwips(w, r.left(), r.top()
 
 qint32 numberIn(const QLabel *label) { return static_cast<qint32>(sets::numberOfText(label->text())); }
 
-QChar placeholderOf(const QVariant &v)
-{
-    const QString s = v.toString();
-    // A blank setting is no placeholder: a blank would turn every gap into a serial run.
-    return s.isEmpty() || s.at(0).isSpace() ? QChar() : s.at(0);
-}
-
-Qt::Alignment justification(const QString &code)
-{
-    switch (static_cast<int>(sets::numberOfText(code))) {
-    case 1:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    case 2:
-        return Qt::AlignHCenter | Qt::AlignVCenter;
-    default:
-        return Qt::AlignLeft | Qt::AlignVCenter;
-    }
-}
-
 } // namespace
 
 frmLabEnt::frmLabEnt(common::AppState &state, const common::LabelEntryHandOver &handOver, QWidget *parent)
@@ -90,7 +63,7 @@ frmLabEnt::frmLabEnt(common::AppState &state, const common::LabelEntryHandOver &
     // The window at its designed size; the layout follows from its inner size.
     ResizeHeader(kInnerHeight, kInnerWidth);
 
-    // 2 to 6. The settings row, the menus that depend on it, the captions.
+    // The settings row, the menus that depend on it, the captions.
     MnuGraphics->setEnabled(false);
     MnuGraphics->setVisible(false);
     Mnudsh98->setVisible(false);
@@ -101,37 +74,20 @@ frmLabEnt::frmLabEnt(common::AppState &state, const common::LabelEntryHandOver &
     // Caption; CurDataDir keeps the separator it gains.
     setWindowTitle(labelEntryCaption(common::LangMsg(st, 105), st.CurDataDir, st.CurSetName));
 
-    // 8, 9. Grid font and the product label.
-    const QString fontName = gridFontName(st.SetHdr.SetFont);
-    const common::db::Recordset *rsProd = handOver.rsProd;
-    auto prodValue = [rsProd](const char *column) {
-        return rsProd ? rsProd->value(QString::fromLatin1(column)) : QVariant();
-    };
-    lblPrdPts->setText(productPointText(st.SetHdr.SetProd, prodValue("Desc_1").toString(), st.SetHdr.SetPoint));
+    // The product label, the sides and the stock across.
+    const LabEntOpening opening = openingOf(st.SetHdr, handOver.rsProd, kInnerWidth, kInnerHeight);
+    lblPrdPts->setText(opening.productText);
     lblPrdPts->adjustSize();
     ResizeHeader(kInnerHeight, kInnerWidth);
-
-    // 10, 11. Sides and the stock across.
     DblSided = st.SetHdr.SetDbl;
     Landscape = st.SetHdr.SetLand;
     LinesPerSide = st.SetHdr.SetLines;
-    st.LabLines = static_cast<qint16>(DblSided == -1 ? 2 * LinesPerSide : LinesPerSide);
-    // A product without a count across shows one; a count of 0 would leave no column.
-    st.CurAcross = static_cast<qint16>(std::max(1, prodValue("LabAcross").toInt()));
-    st.CurHorzRep = static_cast<qint16>(prodValue("HorzRep").toInt());
+    st.LabLines = opening.labLines;
+    st.CurAcross = opening.across;
+    st.CurHorzRep = opening.horzRep;
 
-    // 12 to 17. Geometry, the set name, the grid and the preview.
-    LayoutInput in;
-    in.labHt = prodValue("LabHt").toInt();
-    in.labWdth = prodValue("LabWdth").toInt();
-    in.landscape = Landscape == -1;
-    in.doubleSided = DblSided == -1;
-    in.linesPerSide = LinesPerSide;
-    in.fontPoints = gridFontPoints(st.SetHdr.SetPoint);
-    in.across = st.CurAcross;
-    in.innerWidth = kInnerWidth;
-    in.innerHeight = kInnerHeight;
-    Layout = layOutLabelEntry(in);
+    // Geometry, the set name, the grid and the preview.
+    Layout = layOutLabelEntry(opening.layout);
     LineTwips = Layout.lineTwips;
     SlotCount = static_cast<qint16>(Layout.slotCount);
 
@@ -139,15 +95,10 @@ frmLabEnt::frmLabEnt(common::AppState &state, const common::LabelEntryHandOver &
     lblDspl->setText(setName.isEmpty() ? QString() : CapName + QLatin1Char(' ') + setName);
     lblReturn->clear();
     VscrLab->setPageStep(SlotCount);
-    layOutGrid(fontName, in.fontPoints, static_cast<int>(justification(st.SetHdr.SetJust)));
+    layOutGrid(opening.gridFont, opening.layout.fontPoints, static_cast<int>(opening.alignment));
+    m_measure = std::make_unique<platform::PrinterTextMeasure>(st.AppDir, printerFontOf(handOver));
 
-    // The printer font the key filter measures with.
-    platform::MeasureFont mf{handOver.FontName, handOver.FontSize, handOver.FontBold, 0};
-    if (const int pos = sets::cpiPosition(handOver.FontName); pos > 0)
-        mf.pitch = sets::CharPerInch(handOver.FontName, pos);
-    m_measure = std::make_unique<platform::PrinterTextMeasure>(st.AppDir, mf);
-
-    // 18 to 22. The counts, the scroll bar and the first new marker.
+    // The counts, the scroll bar and the first new marker.
     m_store = std::make_unique<sets::MarkerStore>(st, st.CurAcross, SlotCount, m_placeholders);
     st.MrkCount = sets::markersInOpenIndex(st);
     st.CurMrk = st.MrkCount;
@@ -167,7 +118,6 @@ frmLabEnt::frmLabEnt(common::AppState &state, const common::LabelEntryHandOver &
     adjustSize();
     common::placeInMainWindow(this, kDesignedLeft, kDesignedTop);
 
-    // 23.
     txtLab[0]->setFocus();
     SerDetailShown = 0;
 }
@@ -353,34 +303,20 @@ void frmLabEnt::buildControls()
 
 void frmLabEnt::readSettings(common::AppState &state)
 {
-    bool alphaMode = true;
-    try {
-        common::db::Database db;
-        db.Open(state.AppDir + QString::fromLatin1(common::db::Database::FileName));
-        auto rsDeflt = common::db::OpenSettingsRow(db);
-        if (!rsDeflt->NoMatch()) {
-            MirrorChar = rsDeflt->value(QStringLiteral("DMirr")).toString();
-            MirrorBlank = static_cast<quint8>(rsDeflt->value(QStringLiteral("DBlank")).toInt());
-            MirrorDbl = static_cast<quint8>(rsDeflt->value(QStringLiteral("DmirDbl")).toInt());
-            SerNumChar = rsDeflt->value(QStringLiteral("DSerNum")).toString();
-            SerAlphaChar = rsDeflt->value(QStringLiteral("DSerAlpha")).toString();
-            // AlphaNum true is the numeric mode of the +1 at end tool.
-            alphaMode = !rsDeflt->value(QStringLiteral("AlphaNum")).toBool();
-            if (rsDeflt->value(QStringLiteral("UseGraphics")).toInt() == 1) {
-                MnuGraphics->setEnabled(true);
-                MnuGraphics->setVisible(true);
-                Mnudsh98->setVisible(true);
-            }
-        }
-        rsDeflt.reset();
-        db.Close();
-    } catch (const common::PelkError &e) {
-        common::ShowErrorBox(state, e);
+    const LabEntSettings s = readLabEntSettings(state);
+    MirrorChar = s.MirrorChar;
+    MirrorBlank = s.MirrorBlank;
+    MirrorDbl = s.MirrorDbl;
+    SerNumChar = s.SerNumChar;
+    SerAlphaChar = s.SerAlphaChar;
+    if (s.useGraphics) {
+        MnuGraphics->setEnabled(true);
+        MnuGraphics->setVisible(true);
+        Mnudsh98->setVisible(true);
     }
-    m_placeholders.numeric = placeholderOf(SerNumChar);
-    m_placeholders.alpha = placeholderOf(SerAlphaChar);
-    MnuSetalpha->setChecked(alphaMode);
-    MnuSetNum->setChecked(!alphaMode);
+    m_placeholders = placeholdersOf(SerNumChar, SerAlphaChar);
+    MnuSetalpha->setChecked(s.alphaMode);
+    MnuSetNum->setChecked(!s.alphaMode);
 }
 
 void frmLabEnt::layOutGrid(const QString &fontName, double fontPoints, int align)
@@ -608,36 +544,18 @@ void frmLabEnt::Form_Activate()
     HelpContextID = 8;
 }
 
-bool frmLabEnt::accessGuard()
-{
-    // Levels 0 to 2 pass, and every level on the quick set.
-    if (st.AccessLevel <= 2 || NotQuickSet != -1)
-        return true;
-    return common::CheckAccess(st, common::TopOrMiddle);
-}
-
 void frmLabEnt::cmdOk_Click()
 {
-    if (!accessGuard())
-        return;
-    const QStringList lines = gridLines();
-    const bool blank = std::all_of(lines.begin(), lines.end(),
-                                   [](const QString &s) { return common::rtrimmed(s).isEmpty(); });
-    if (blank && EntryMode != sets::AlterMarker) {
-        st.MsgAnswer = static_cast<qint16>(
-            st.ui.messageBox(common::LangMsg(st, 153), common::MsgButtons::YesNo, common::MsgIcon::None, 2));
-        if (st.MsgAnswer != common::vbYes) {
-            focusLine(0);
-            return;
-        }
+    switch (acceptChecks(st, gridLines(), EntryMode, NotQuickSet, m_placeholders, SerTypes)) {
+    case AcceptNext::Stop:
+        break;
+    case AcceptNext::FirstLine:
+        focusLine(0);
+        break;
+    case AcceptNext::Store:
+        storeNow();
+        break;
     }
-    const QList<sets::SerialField> fields = sets::CountSerFields(lines, m_placeholders);
-    for (int i = 0; i < fields.size() && i < 3; ++i)
-        SerTypes[static_cast<size_t>(i)] = static_cast<qint16>(fields[i].type);
-    // A marker with serial fields is stored by the serialisation dialog when it closes.
-    if (!fields.isEmpty() && st.SetSer && st.SetSer(static_cast<qint16>(std::min<qsizetype>(fields.size(), 3)), SerTypes, EntryMode))
-        return;
-    storeNow();
 }
 
 void frmLabEnt::connectTools()
@@ -665,28 +583,17 @@ void frmLabEnt::connectTools()
     connect(MnuDrOther, &QAction::triggered, this, [this] { MnuSetMode_Click(MnuDrOther, MnuDrStndr); });
     connect(MnusetRange, &QAction::triggered, this, [this] { openRangeDelete(st, NotQuickSet); });
     // The dialogs of the search and move tools, opened by name.
-    connect(MnuSetSer, &QAction::triggered, this, [this] { st.windows.show(st, QStringLiteral("frmsrch")); });
-    connect(MnuSetRep, &QAction::triggered, this, [this] {
-        if (guardPasses(st, NotQuickSet))
-            st.windows.show(st, QStringLiteral("frmreplc"));
-    });
-    connect(MnuSetMov, &QAction::triggered, this, [this] { openMoveCopy(0); });
-    connect(MnuSetCop, &QAction::triggered, this, [this] { openMoveCopy(1); });
+    connect(MnuSetSer, &QAction::triggered, this, [this] { openSearch(st); });
+    connect(MnuSetRep, &QAction::triggered, this, [this] { openReplace(st, NotQuickSet); });
+    connect(MnuSetMov, &QAction::triggered, this, [this] { openMoveCopy(st, NotQuickSet, 0); });
+    connect(MnuSetCop, &QAction::triggered, this, [this] { openMoveCopy(st, NotQuickSet, 1); });
     connect(MnuSetUp, &QAction::triggered, this, [this] { printerSetup(st); });
     connect(MnuGraphics, &QAction::triggered, this, [this] { editAdvancedTemplate(st); });
     connect(MnuIndx, &QAction::triggered, this, [this] { helpContents(st); });
     connect(MnuSrch, &QAction::triggered, this, [this] { helpSearch(st); });
 }
 
-QStringList frmLabEnt::previousCaptions() const
-{
-    const sets::MarkerDisplay &d = m_store->display();
-    const QString previous = QString::number(d.lblNxtLab.toLongLong() - 1);
-    for (const sets::PreviewSlot &slot : d.previews)
-        if (slot.lblLabNo == previous)
-            return slot.lblLab;
-    return QStringList(st.LabLines, QString());
-}
+QStringList frmLabEnt::previousCaptions() const { return entry::previousCaptions(m_store->display(), st.LabLines); }
 
 void frmLabEnt::runTool(ToolNext next)
 {
@@ -738,8 +645,7 @@ void frmLabEnt::cmdAddrght_Click()
 void frmLabEnt::cmdFil_Click() { applyTool([&](QStringList &grid) { return Fill(grid, st.CurLine); }); }
 void frmLabEnt::cmdRev_Click()
 {
-    const MirrorSettings m{MirrorChar.isEmpty() ? QLatin1Char('/') : MirrorChar.at(0), MirrorBlank == 1,
-                           MirrorDbl == 1 && DblSided == -1};
+    const MirrorSettings m = mirrorSettingsOf(MirrorChar, MirrorBlank, MirrorDbl, DblSided == -1);
     applyTool([&](QStringList &grid) { return MirrorLine(grid, st.CurLine, previousCaptions(), m); });
 }
 void frmLabEnt::CmdCon_Click(int Index)
@@ -749,22 +655,7 @@ void frmLabEnt::CmdCon_Click(int Index)
 
 void frmLabEnt::cmdCopy_Click() { openCopies(st, NotQuickSet); }
 
-void frmLabEnt::openMoveCopy(int option)
-{
-    if (!guardPasses(st, NotQuickSet))
-        return;
-    const common::BusyPointer busy;
-    st.windows.show(st, QStringLiteral("movecopy"), {{QStringLiteral("OptMvcp(%1)").arg(option), true}});
-}
-
-void frmLabEnt::CmdPrint_Click()
-{
-    if (sets::markersInOpenIndex(st) > 0) {
-        st.windows.show(st, QStringLiteral("frmLabprt"));
-        return;
-    }
-    st.ui.messageBox(QStringLiteral("Error - You must have added at least ONE label to your set."));
-}
+void frmLabEnt::CmdPrint_Click() { openLabelPrint(st); }
 
 void frmLabEnt::MnuSetMode_Click(QAction *clicked, QAction *other)
 {
@@ -800,7 +691,7 @@ void frmLabEnt::storeNow()
 
 void frmLabEnt::MnuSetAlt_Click()
 {
-    if (accessGuard())
+    if (guardPasses(st, NotQuickSet))
         AlterLab(0);
 }
 
@@ -842,31 +733,22 @@ void frmLabEnt::txtLab_GotFocus(int Index)
     ++m_gotFocusRuns;
     st.MrkIdx.MrkCopies = 1;
     st.CurLine = static_cast<qint16>(Index);
-    QString word = common::rtrimmed(lblReturn->text());
+    const ReturnWordStep step = returnWordStep(common::rtrimmed(lblReturn->text()));
     // A word whose dialog is gone is stale: it must not replace what is typed in the grid.
-    const QString dialog = word == QLatin1String("Search") ? QStringLiteral("frmsrch")
-                           : word.isEmpty() || word == QLatin1String("Global") ? QString()
-                                                                               : QStringLiteral("frmreplc");
-    if (!dialog.isEmpty()) {
-        const QWidget *w = st.windows.loaded(dialog);
-        if (!w || !w->isVisible()) {
+    if (!step.owner.isEmpty()) {
+        const QWidget *w = st.windows.loaded(step.owner);
+        if (!w || !w->isVisible())
             lblReturn->clear();
-            word.clear();
-        }
     }
     if (lblReturn->text().isEmpty()) {
         st.CurMrk = numberIn(lblNxtLab) - 1;
         return;
     }
     showMarker(st.CurMrk + 1);
-    if (word == QLatin1String("Search"))
-        focusDialogButton(QStringLiteral("frmsrch"), QStringLiteral("cmdSrch"));
-    else if (word == QLatin1String("Global"))
+    if (step.clearWord)
         lblReturn->clear();
-    else if (word == QLatin1String("Srch/Replc"))
-        focusDialogButton(QStringLiteral("frmreplc"), QStringLiteral("cmdReplace"));
     else
-        focusDialogButton(QStringLiteral("frmreplc"), QStringLiteral("cmdSrch"));
+        focusDialogButton(step.window, step.button);
 }
 
 void frmLabEnt::focusDialogButton(const QString &window, const QString &button)
@@ -1133,49 +1015,8 @@ void frmLabEnt::closeEvent(QCloseEvent *event)
         return;
     }
     m_closing = true;
-
-    // The +1 at end mode goes back into the settings row (true = numeric).
-    try {
-        common::db::Database db;
-        db.Open(st.AppDir + QString::fromLatin1(common::db::Database::FileName));
-        auto rsDeflt = common::db::OpenSettingsRow(db);
-        if (!rsDeflt->NoMatch()) {
-            rsDeflt->Edit();
-            rsDeflt->setValue(QStringLiteral("AlphaNum"), MnuSetNum->isChecked());
-            rsDeflt->Update();
-        }
-        rsDeflt.reset();
-        db.Close();
-    } catch (const common::PelkError &e) {
-        common::ShowErrorBox(st, e);
-    }
-
-    // 2 to 8: nothing here stops the closing.
-    common::SelectPrinterAt(st, st.WinPrinterIndex);
-    if (superseded) {
-        // A newer label entry owns the set buffers and files now.
-        QWidget::closeEvent(event);
-        return;
-    }
-    st.ExistingSet = 0;
-    sets::closeSetFiles(st);
-    for (const char *name : {"frmCopies", "frmLabprt", "frmsrch", "frmreplc", "movecopy", "frmSer"})
-        if (QWidget *w = st.windows.loaded(QString::fromLatin1(name)); w && w->isVisible())
-            w->close();
-
-    // The next window.
-    const QString kind = lblType->text();
-    if (kind == QLatin1String("S")) {
-        st.windows.show(st, QStringLiteral("frmGetSet"),
-                        {{QStringLiteral("lblOpen"), QStringLiteral("Open")},
-                         {QStringLiteral("caption"), common::LangMsg(st, 245)}});
-    } else if (kind == QLatin1String("Q")) {
-        // Only the quick set's own files go, whatever the paths hold.
-        for (const QString &p : {st.IdxPath, st.MrkPath})
-            if (QFileInfo(p).fileName().startsWith(sets::kQuickSetName + QLatin1Char('.'), Qt::CaseInsensitive))
-                QFile::remove(p);
-        sets::ShowSetEntryQuick(st, QStringLiteral("File will not be saved at exit"));
-    }
+    // Nothing here stops the closing.
+    closeLabelEntry(st, lblType->text(), MnuSetNum->isChecked(), superseded);
     QWidget::closeEvent(event);
 }
 
