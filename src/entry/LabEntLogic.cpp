@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace entry {
@@ -202,6 +203,40 @@ void closeLabelEntry(common::AppState &st, const QString &kind, bool numericMode
                 QFile::remove(p);
         sets::ShowSetEntryQuick(st, QStringLiteral("File will not be saved at exit"));
     }
+}
+
+GridKey gridKeyOf(int key, const QString &text, Qt::KeyboardModifiers modifiers)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        return GridKey::Enter;
+    if (key == Qt::Key_Backspace || text.isEmpty() || !text.at(0).isPrint() ||
+        (modifiers & (Qt::ControlModifier | Qt::AltModifier)))
+        return GridKey::PassOn;
+    return GridKey::Typed;
+}
+
+bool focusMoveCounts(FocusControl control, Qt::FocusReason reason, bool boxUp)
+{
+    if (boxUp || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return false;
+    return control == FocusControl::GridLine || reason != Qt::MenuBarFocusReason;
+}
+
+int nearestLine(const std::vector<std::optional<int>> &centres, int y)
+{
+    int nearest = -1;
+    int best = 0;
+    for (int i = 0; i < static_cast<int>(centres.size()); ++i) {
+        const auto &centre = centres[static_cast<size_t>(i)];
+        if (!centre)
+            continue;
+        const int distance = std::abs(*centre - y);
+        if (nearest < 0 || distance < best) {
+            nearest = i;
+            best = distance;
+        }
+    }
+    return nearest;
 }
 
 } // namespace entry

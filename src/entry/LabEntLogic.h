@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
+#include <vector>
 
 namespace common {
 struct AppState;
@@ -80,6 +82,25 @@ ReturnWordStep returnWordStep(const QString &word);
 
 // The previous marker's lines as its preview slot shows them; blank lines for marker 1.
 QStringList previousCaptions(const sets::MarkerDisplay &display, int labLines);
+
+// What a key pressed in a grid line does.
+enum class GridKey {
+    Enter,  // on to the next line, or Accept from the last
+    Typed,  // each character is checked before the line takes it
+    PassOn, // the line's own editing: Backspace, keys that type nothing, keys with Ctrl or Alt
+};
+GridKey gridKeyOf(int key, const QString &text, Qt::KeyboardModifiers modifiers);
+
+// Whether a focus change is the operator's moving to or from a control, which its focus
+// handlers act on. Switching windows or opening a menu is not, nor anything a box of ours
+// does while it is up; the menu bar giving the focus back counts for a grid line, not for
+// the scroll bar, whose handlers would show a marker again.
+enum class FocusControl { GridLine, ScrollBar };
+bool focusMoveCounts(FocusControl control, Qt::FocusReason reason, bool boxUp);
+
+// The grid line a click on the label picture puts the caret in: of the lines that can take
+// it (a value), the one whose centre is nearest to y, the first of equals; -1 when none can.
+int nearestLine(const std::vector<std::optional<int>> &centres, int y);
 
 // Label entry's closing: the +1 at end mode stored, the printer put back, and unless a newer
 // label entry has taken the set over, the set files shut, the dialogs working on them

@@ -22,7 +22,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
-#include <cstdlib>
+#include <optional>
 
 namespace entry {
 
@@ -127,21 +127,6 @@ void frmLabEnt::readSettings(common::AppState &state)
     m_placeholders = placeholdersOf(SerNumChar, SerAlphaChar);
     MnuSetalpha->setChecked(s.alphaMode);
     MnuSetNum->setChecked(!s.alphaMode);
-}
-
-void frmLabEnt::applyHandOver(const common::LabelEntryHandOver &handOver)
-{
-    for (int i = 0; i < 4 && i < handOver.ConstantCaptions.size(); ++i) {
-        CmdCon[i]->setEnabled(true);
-        CmdCon[i]->setText(handOver.ConstantCaptions[i]);
-        CmdCon[i]->show();
-    }
-    if (handOver.HideSave) {
-        MnuSetSave->setEnabled(false);
-        MnuSetSave->setVisible(false);
-    }
-    // The kind of set is known now; the guards need not wait for the first activation.
-    Form_Activate();
 }
 
 // ---- showing what the store produces ----
@@ -410,12 +395,10 @@ void frmLabEnt::clearReturnWord() { lblReturn->clear(); }
 bool frmLabEnt::txtLab_KeyPress(int Index, QChar key, bool enter)
 {
     if (enter) {
-        if (st.CurLine >= st.LabLines - 1) {
+        if (advanceFrom(st.CurLine, st.LabLines) == ToolNext::Accept)
             cmdOk->click();
-        } else {
-            ++st.CurLine;
+        else
             txtLab[static_cast<size_t>(st.CurLine)]->setFocus();
-        }
         return true;
     }
     // The set files hold Windows-1252 text only.
@@ -518,19 +501,14 @@ void frmLabEnt::lblSleeve_MouseDown(QPoint at)
     // A click on the label beside or between the lines puts the caret in the nearest line,
     // rather than leaving the focus where it was (often the scroll bar, which types nothing).
     const QPoint inClient = lblSleeve->mapTo(client, at);
-    QLineEdit *nearest = nullptr;
-    int best = 0;
-    for (QLineEdit *box : txtLab) {
-        if (!box->isEnabled() || !box->isVisible())
-            continue;
-        const int distance = std::abs(box->geometry().center().y() - inClient.y());
-        if (!nearest || distance < best) {
-            nearest = box;
-            best = distance;
-        }
-    }
-    if (!nearest)
+    std::vector<std::optional<int>> centres;
+    for (const QLineEdit *box : txtLab)
+        centres.push_back(box->isEnabled() && box->isVisible() ? std::optional(box->geometry().center().y())
+                                                                : std::nullopt);
+    const int line = nearestLine(centres, inClient.y());
+    if (line < 0)
         return;
+    QLineEdit *nearest = txtLab[static_cast<size_t>(line)];
     nearest->setFocus(Qt::MouseFocusReason);
     nearest->setCursorPosition(nearest->cursorPositionAt(nearest->mapFrom(client, inClient)));
 }
@@ -548,12 +526,10 @@ bool frmLabEnt::eventFilter(QObject *watched, QEvent *event)
             return QWidget::eventFilter(watched, event);
         const int index = static_cast<int>(it - txtLab.begin());
         switch (event->type()) {
-        case QEvent::FocusIn: {
-            const auto reason = static_cast<QFocusEvent *>(event)->reason();
-            if (!boxUp && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        case QEvent::FocusIn:
+            if (focusMoveCounts(FocusControl::GridLine, static_cast<QFocusEvent *>(event)->reason(), boxUp))
                 txtLab_GotFocus(index);
             break;
-        }
         case QEvent::ShortcutOverride: {
             // The window's menu keys win over the box's own (Ctrl+A is Alter, not select all).
             auto *key = static_cast<QKeyEvent *>(event);
@@ -566,15 +542,18 @@ bool frmLabEnt::eventFilter(QObject *watched, QEvent *event)
             break;
         }
         case QEvent::KeyPress: {
-            auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            const auto *key = static_cast<QKeyEvent *>(event);
+            switch (gridKeyOf(key->key(), key->text(), key->modifiers())) {
+            case GridKey::Enter:
                 return txtLab_KeyPress(index, QLatin1Char('\r'), true);
-            if (key->key() == Qt::Key_Backspace || key->text().isEmpty() || !key->text().at(0).isPrint() ||
-                (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            case GridKey::Typed:
+                for (const QChar c : key->text())
+                    if (!txtLab_KeyPress(index, c, false))
+                        return true;
                 break;
-            for (const QChar c : key->text())
-                if (!txtLab_KeyPress(index, c, false))
-                    return true;
+            case GridKey::PassOn:
+                break;
+            }
             break;
         }
         default:
@@ -586,9 +565,8 @@ bool frmLabEnt::eventFilter(QObject *watched, QEvent *event)
         // Switching windows or opening a menu does not move the scroll bar's focus; were it
         // taken so, a box raised by showing a marker would bring itself back on each closing.
         const bool focusEvent = event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut;
-        const auto reason = focusEvent ? static_cast<QFocusEvent *>(event)->reason() : Qt::OtherFocusReason;
-        const bool moved = focusEvent && !boxUp && reason != Qt::ActiveWindowFocusReason &&
-                           reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason;
+        const bool moved = focusEvent && focusMoveCounts(FocusControl::ScrollBar,
+                                                         static_cast<QFocusEvent *>(event)->reason(), boxUp);
         if (moved && event->type() == QEvent::FocusIn)
             VscrLab_GotFocus();
         else if (moved)

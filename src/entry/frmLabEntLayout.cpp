@@ -391,4 +391,19 @@ void frmLabEnt::AlphaNumSet() { cmdAdd1->setText(common::LangMsg(st, MnuSetNum->
 
 void frmLabEnt::DupRevSet() { cmdDupRev->setText(common::LangMsg(st, MnuDrStndr->isChecked() ? 130 : 140)); }
 
+void frmLabEnt::applyHandOver(const common::LabelEntryHandOver &handOver)
+{
+    for (int i = 0; i < 4 && i < handOver.ConstantCaptions.size(); ++i) {
+        CmdCon[i]->setEnabled(true);
+        CmdCon[i]->setText(handOver.ConstantCaptions[i]);
+        CmdCon[i]->show();
+    }
+    if (handOver.HideSave) {
+        MnuSetSave->setEnabled(false);
+        MnuSetSave->setVisible(false);
+    }
+    // The kind of set is known now; the guards need not wait for the first activation.
+    Form_Activate();
+}
+
 } // namespace entry

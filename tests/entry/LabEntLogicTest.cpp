@@ -91,3 +91,62 @@ TEST(LabEntLogic, SettingsGivePlaceholdersAndMirrorSettings)
         EXPECT_EQ(m.doubleSided, c.doubleSided);
     }
 }
+
+TEST(LabEntLogic, GridKeysFocusMovesAndTheNearestLine)
+{
+    struct Key {
+        const char *what;
+        int key;
+        QString text;
+        Qt::KeyboardModifiers modifiers;
+        GridKey does;
+    } keys[] = {
+        {"Return", Qt::Key_Return, "\r", {}, GridKey::Enter},
+        {"keypad Enter", Qt::Key_Enter, "\r", Qt::KeypadModifier, GridKey::Enter},
+        {"a letter", Qt::Key_A, "a", Qt::ShiftModifier, GridKey::Typed},
+        {"a keypad digit", Qt::Key_5, "5", Qt::KeypadModifier, GridKey::Typed},
+        {"Backspace", Qt::Key_Backspace, "\b", {}, GridKey::PassOn},
+        {"an arrow", Qt::Key_Left, "", {}, GridKey::PassOn},
+        {"Escape", Qt::Key_Escape, "\x1b", {}, GridKey::PassOn},
+        {"Ctrl+A", Qt::Key_A, "\x01", Qt::ControlModifier, GridKey::PassOn},
+        {"Alt+p", Qt::Key_P, "p", Qt::AltModifier, GridKey::PassOn},
+    };
+    for (const Key &c : keys)
+        EXPECT_EQ(gridKeyOf(c.key, c.text, c.modifiers), c.does) << c.what;
+
+    struct Focus {
+        Qt::FocusReason reason;
+        bool boxUp;
+        bool line, scrollBar;
+    } moves[] = {
+        {Qt::TabFocusReason, false, true, true},
+        {Qt::MouseFocusReason, false, true, true},
+        {Qt::OtherFocusReason, false, true, true},
+        {Qt::MouseFocusReason, true, false, false}, // a box of ours is up
+        {Qt::ActiveWindowFocusReason, false, false, false},
+        {Qt::PopupFocusReason, false, false, false},
+        {Qt::MenuBarFocusReason, false, true, false},
+    };
+    for (const Focus &c : moves) {
+        EXPECT_EQ(focusMoveCounts(FocusControl::GridLine, c.reason, c.boxUp), c.line) << c.reason << c.boxUp;
+        EXPECT_EQ(focusMoveCounts(FocusControl::ScrollBar, c.reason, c.boxUp), c.scrollBar) << c.reason << c.boxUp;
+    }
+
+    const std::optional<int> off;
+    struct Click {
+        const char *what;
+        std::vector<std::optional<int>> centres;
+        int y, line;
+    } clicks[] = {
+        {"above all lines", {10, 30, 50}, -5, 0},
+        {"below all lines", {10, 30, 50}, 90, 2},
+        {"nearer the second", {10, 30, 50}, 21, 1},
+        {"halfway: the first of equals", {10, 30, 50}, 40, 1},
+        {"a line that takes no caret is passed over", {10, off, 50}, 30, 0},
+        {"the first line taking none", {off, 30, 50}, 0, 1},
+        {"no line takes it", {off, off}, 30, -1},
+        {"no lines", {}, 30, -1},
+    };
+    for (const Click &c : clicks)
+        EXPECT_EQ(nearestLine(c.centres, c.y), c.line) << c.what;
+}
