@@ -162,18 +162,18 @@ void frmLabEnt::render()
 
 // The store works on the display as the operator left it: typed lines, and the copies that
 // a dialog may have written into the window.
-static void pullDisplay(sets::MarkerDisplay &d, const QStringList &lines, const QLabel *nxtLab, const QLabel *nxtCop,
-                        const QLabel *ncopies)
+void frmLabEnt::pullDisplay()
 {
-    d.txtLab = lines;
-    d.lblNxtLab = nxtLab->text();
-    d.lblNxtCop = nxtCop->text();
-    d.lblNcopies = ncopies->text();
+    sets::MarkerDisplay &d = m_store->display();
+    d.txtLab = gridLines();
+    d.lblNxtLab = lblNxtLab->text();
+    d.lblNxtCop = lblNxtCop->text();
+    d.lblNcopies = lblNcopies->text();
 }
 
 void frmLabEnt::showMarker(qint32 n)
 {
-    pullDisplay(m_store->display(), gridLines(), lblNxtLab, lblNxtCop, lblNcopies);
+    pullDisplay();
     m_store->ShowMarker(n, EntryMode, st.LabLines);
     SerDetailShown = 0;
     render();
@@ -284,7 +284,7 @@ void frmLabEnt::cmdSerDne_Click()
 
 void frmLabEnt::storeNow()
 {
-    pullDisplay(m_store->display(), gridLines(), lblNxtLab, lblNxtCop, lblNcopies);
+    pullDisplay();
     const sets::StoreOutcome outcome = m_store->StoreMarker(EntryMode);
     SerDetailShown = m_store->display().lblDisplaySerVisible ? SerDetailShown : 0;
     render();
@@ -317,7 +317,7 @@ void frmLabEnt::AlterLab(int Labindex)
 
 void frmLabEnt::MnuSetIns_Click()
 {
-    pullDisplay(m_store->display(), gridLines(), lblNxtLab, lblNxtCop, lblNcopies);
+    pullDisplay();
     const sets::InsertOutcome outcome = m_store->Insert(EntryMode);
     render();
     if (outcome == sets::InsertOutcome::Ready || outcome == sets::InsertOutcome::Illegal)
@@ -326,7 +326,7 @@ void frmLabEnt::MnuSetIns_Click()
 
 void frmLabEnt::MnuSetDel_Click()
 {
-    pullDisplay(m_store->display(), gridLines(), lblNxtLab, lblNxtCop, lblNcopies);
+    pullDisplay();
     if (m_store->Delete(EntryMode)) {
         SerDetailShown = 0;
         render();

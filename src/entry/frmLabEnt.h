@@ -148,6 +148,7 @@ private:
     void readSettings(common::AppState &st);
     void layOutGrid(const QString &fontName, double fontPoints, int align);
     void storeNow();
+    void pullDisplay();
     // Puts the caret in a grid line and makes it the current line even when no FocusIn comes.
     void focusLine(int index);
     void hideDetail();
