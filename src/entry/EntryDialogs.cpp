@@ -2,8 +2,10 @@
 
 #include "common/Access.h"
 #include "common/AppState.h"
+#include "common/BusyPointer.h"
 #include "entry/frmCopies.h"
 #include "entry/frmRngDel.h"
+#include "sets/MarkerStore.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +59,31 @@ void openCopies(common::AppState &st, qint16 notQuickSet)
 {
     if (guardPasses(st, notQuickSet))
         st.windows.show(st, QStringLiteral("frmCopies"));
+}
+
+void openSearch(common::AppState &st) { st.windows.show(st, QStringLiteral("frmsrch")); }
+
+void openReplace(common::AppState &st, qint16 notQuickSet)
+{
+    if (guardPasses(st, notQuickSet))
+        st.windows.show(st, QStringLiteral("frmreplc"));
+}
+
+void openMoveCopy(common::AppState &st, qint16 notQuickSet, int option)
+{
+    if (!guardPasses(st, notQuickSet))
+        return;
+    const common::BusyPointer busy;
+    st.windows.show(st, QStringLiteral("movecopy"), {{QStringLiteral("OptMvcp(%1)").arg(option), true}});
+}
+
+void openLabelPrint(common::AppState &st)
+{
+    if (sets::markersInOpenIndex(st) > 0) {
+        st.windows.show(st, QStringLiteral("frmLabprt"));
+        return;
+    }
+    st.ui.messageBox(QStringLiteral("Error - You must have added at least ONE label to your set."));
 }
 
 void printerSetup(common::AppState &st)

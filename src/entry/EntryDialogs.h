@@ -36,6 +36,13 @@ bool guardPasses(common::AppState &st, qint16 notQuickSet);
 // help.
 void openRangeDelete(common::AppState &st, qint16 notQuickSet); // MnusetRange, Ctrl+G
 void openCopies(common::AppState &st, qint16 notQuickSet);      // cmdCopy
+// MnuSetSer opens the search dialog; MnuSetRep the search and replace dialog, behind the guard.
+void openSearch(common::AppState &st);
+void openReplace(common::AppState &st, qint16 notQuickSet);
+// MnuSetMov (option 0, Move) and MnuSetCop (option 1, Copy), behind the guard.
+void openMoveCopy(common::AppState &st, qint16 notQuickSet, int option);
+// CmdPrint and the Print menu entry: the print dialog, once the set holds a marker.
+void openLabelPrint(common::AppState &st);
 // MnuSetUp: the printer set-up dialog; nothing is read back, and nothing it raises matters.
 void printerSetup(common::AppState &st);
 // MnuIndx and MnuSrch: the help pages open at their contents, which is also where their

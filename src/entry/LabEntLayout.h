@@ -7,6 +7,10 @@
 
 namespace entry {
 
+// The designed inner area of the label entry window, below its menu bar, in twips.
+constexpr int kInnerWidth = 17820;
+constexpr int kInnerHeight = 8955;
+
 // Where the sleeve (the picture of one label) sits in the label entry window, in twips.
 constexpr int kSleeveLeft = 1020;
 constexpr int kSleeveTop = 1320;

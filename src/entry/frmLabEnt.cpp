@@ -1,79 +1,39 @@
 #include "entry/frmLabEnt.h"
 
-#include "common/WindowHelpers.h"
-#include "common/Access.h"
-#include "common/BusyPointer.h"
 #include "common/AppState.h"
-#include "common/PrinterTable.h"
 #include "common/Cp1252.h"
-#include "common/Database.h"
-#include "common/Errors.h"
 #include "common/MessageTable.h"
-#include "common/SharedRoutines.h"
-#include "common/Twips.h"
-#include "entry/AdvancedTemplate.h"
+#include "common/RecordFile.h"
+#include "common/WindowHelpers.h"
 #include "entry/EntryDialogs.h"
+#include "entry/LabEntLogic.h"
 #include "sets/MarkerStore.h"
 #include "sets/PointRules.h"
-#include "sets/SetEntry.h"
-#include "sets/SetFiles.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QFocusEvent>
-#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstdlib>
+#include <optional>
 
 namespace entry {
 
 namespace {
 
-// The designed inner area of the window, below its menu bar.
-constexpr int kInnerWidth = 17820;
-constexpr int kInnerHeight = 8955;
 constexpr int kDesignedLeft = 120;
 constexpr int kDesignedTop = 750;
 constexpr int kScrollMaximum = 32767;
 
 const QString kWindowName = QStringLiteral("frmLabEnt");
-const QColor kGrey(0xC0, 0xC0, 0xC0);
-
-void place(QWidget *w, const QRect &r) { common::placeTwips(w, r.left(), r.top(), r.width(), r.height()); }
-
 qint32 numberIn(const QLabel *label) { return static_cast<qint32>(sets::numberOfText(label->text())); }
-
-QChar placeholderOf(const QVariant &v)
-{
-    const QString s = v.toString();
-    // A blank setting is no placeholder: a blank would turn every gap into a serial run.
-    return s.isEmpty() || s.at(0).isSpace() ? QChar() : s.at(0);
-}
-
-Qt::Alignment justification(const QString &code)
-{
-    switch (static_cast<int>(sets::numberOfText(code))) {
-    case 1:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    case 2:
-        return Qt::AlignHCenter | Qt::AlignVCenter;
-    default:
-        return Qt::AlignLeft | Qt::AlignVCenter;
-    }
-}
 
 } // namespace
 
@@ -90,7 +50,7 @@ frmLabEnt::frmLabEnt(common::AppState &state, const common::LabelEntryHandOver &
     // The window at its designed size; the layout follows from its inner size.
     ResizeHeader(kInnerHeight, kInnerWidth);
 
-    // 2 to 6. The settings row, the menus that depend on it, the captions.
+    // The settings row, the menus that depend on it, the captions.
     MnuGraphics->setEnabled(false);
     MnuGraphics->setVisible(false);
     Mnudsh98->setVisible(false);
@@ -101,37 +61,20 @@ frmLabEnt::frmLabEnt(common::AppState &state, const common::LabelEntryHandOver &
     // Caption; CurDataDir keeps the separator it gains.
     setWindowTitle(labelEntryCaption(common::LangMsg(st, 105), st.CurDataDir, st.CurSetName));
 
-    // 8, 9. Grid font and the product label.
-    const QString fontName = gridFontName(st.SetHdr.SetFont);
-    const common::db::Recordset *rsProd = handOver.rsProd;
-    auto prodValue = [rsProd](const char *column) {
-        return rsProd ? rsProd->value(QString::fromLatin1(column)) : QVariant();
-    };
-    lblPrdPts->setText(productPointText(st.SetHdr.SetProd, prodValue("Desc_1").toString(), st.SetHdr.SetPoint));
+    // The product label, the sides and the stock across.
+    const LabEntOpening opening = openingOf(st.SetHdr, handOver.rsProd, kInnerWidth, kInnerHeight);
+    lblPrdPts->setText(opening.productText);
     lblPrdPts->adjustSize();
     ResizeHeader(kInnerHeight, kInnerWidth);
-
-    // 10, 11. Sides and the stock across.
     DblSided = st.SetHdr.SetDbl;
     Landscape = st.SetHdr.SetLand;
     LinesPerSide = st.SetHdr.SetLines;
-    st.LabLines = static_cast<qint16>(DblSided == -1 ? 2 * LinesPerSide : LinesPerSide);
-    // A product without a count across shows one; a count of 0 would leave no column.
-    st.CurAcross = static_cast<qint16>(std::max(1, prodValue("LabAcross").toInt()));
-    st.CurHorzRep = static_cast<qint16>(prodValue("HorzRep").toInt());
+    st.LabLines = opening.labLines;
+    st.CurAcross = opening.across;
+    st.CurHorzRep = opening.horzRep;
 
-    // 12 to 17. Geometry, the set name, the grid and the preview.
-    LayoutInput in;
-    in.labHt = prodValue("LabHt").toInt();
-    in.labWdth = prodValue("LabWdth").toInt();
-    in.landscape = Landscape == -1;
-    in.doubleSided = DblSided == -1;
-    in.linesPerSide = LinesPerSide;
-    in.fontPoints = gridFontPoints(st.SetHdr.SetPoint);
-    in.across = st.CurAcross;
-    in.innerWidth = kInnerWidth;
-    in.innerHeight = kInnerHeight;
-    Layout = layOutLabelEntry(in);
+    // Geometry, the set name, the grid and the preview.
+    Layout = layOutLabelEntry(opening.layout);
     LineTwips = Layout.lineTwips;
     SlotCount = static_cast<qint16>(Layout.slotCount);
 
@@ -139,15 +82,10 @@ frmLabEnt::frmLabEnt(common::AppState &state, const common::LabelEntryHandOver &
     lblDspl->setText(setName.isEmpty() ? QString() : CapName + QLatin1Char(' ') + setName);
     lblReturn->clear();
     VscrLab->setPageStep(SlotCount);
-    layOutGrid(fontName, in.fontPoints, static_cast<int>(justification(st.SetHdr.SetJust)));
+    layOutGrid(opening.gridFont, opening.layout.fontPoints, static_cast<int>(opening.alignment));
+    m_measure = std::make_unique<platform::PrinterTextMeasure>(st.AppDir, printerFontOf(handOver));
 
-    // The printer font the key filter measures with.
-    platform::MeasureFont mf{handOver.FontName, handOver.FontSize, handOver.FontBold, 0};
-    if (const int pos = sets::cpiPosition(handOver.FontName); pos > 0)
-        mf.pitch = sets::CharPerInch(handOver.FontName, pos);
-    m_measure = std::make_unique<platform::PrinterTextMeasure>(st.AppDir, mf);
-
-    // 18 to 22. The counts, the scroll bar and the first new marker.
+    // The counts, the scroll bar and the first new marker.
     m_store = std::make_unique<sets::MarkerStore>(st, st.CurAcross, SlotCount, m_placeholders);
     st.MrkCount = sets::markersInOpenIndex(st);
     st.CurMrk = st.MrkCount;
@@ -167,386 +105,28 @@ frmLabEnt::frmLabEnt(common::AppState &state, const common::LabelEntryHandOver &
     adjustSize();
     common::placeInMainWindow(this, kDesignedLeft, kDesignedTop);
 
-    // 23.
     txtLab[0]->setFocus();
     SerDetailShown = 0;
 }
 
 frmLabEnt::~frmLabEnt() = default;
 
-void frmLabEnt::buildMenus()
-{
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    menuBar = new QMenuBar(this);
-    outer->setMenuBar(menuBar);
-    common::letMenusTakeAccessKeys();
-
-    auto menu = [this](QMenuBar *bar, QMenu *within, const char *name) {
-        QMenu *m = within ? within->addMenu(QString::fromLatin1(name)) : bar->addMenu(QString::fromLatin1(name));
-        m->setObjectName(QString::fromLatin1(name));
-        m->menuAction()->setObjectName(QString::fromLatin1(name));
-        return m;
-    };
-    auto item = [this](QMenu *m, const char *name, const char *design, QKeySequence key = {}) {
-        QAction *a = m->addAction(QString::fromLatin1(design));
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WindowShortcut);
-        return a;
-    };
-    auto separator = [](QMenu *m, const char *name) {
-        QAction *a = m->addSeparator();
-        a->setObjectName(QString::fromLatin1(name));
-        return a;
-    };
-
-    MnuFunct = menu(menuBar, nullptr, "MnuFunct");
-    MnuDupLne = item(MnuFunct, "MnuDupLne", "Dup &Line", Qt::Key_F3);
-    MnuDubLab = item(MnuFunct, "MnuDubLab", "&Duplicate Label", Qt::Key_F4);
-
-    MnuSetEdit = menu(menuBar, nullptr, "MnuSetEdit");
-    MnuSetAlt = item(MnuSetEdit, "MnuSetAlt", "&Alter", QKeySequence(Qt::CTRL | Qt::Key_A));
-    MnuSetIns = item(MnuSetEdit, "MnuSetIns", "&Insert", Qt::Key_F5);
-    MnuSetDel = item(MnuSetEdit, "MnuSetDel", "&Delete", Qt::Key_F6);
-    MnusetRange = item(MnuSetEdit, "MnusetRange", "Ran&ge Delete", QKeySequence(Qt::CTRL | Qt::Key_G));
-    separator(MnuSetEdit, "MnuSetEditSep1");
-    MnuSetSer = item(MnuSetEdit, "MnuSetSer", "S&earch", Qt::Key_F8);
-    MnuSetRep = item(MnuSetEdit, "MnuSetRep", "Search/&Replace", Qt::Key_F9);
-    separator(MnuSetEdit, "MnuSetEditSep2");
-    MnuSetMov = item(MnuSetEdit, "MnuSetMov", "&Move Markers", QKeySequence(Qt::CTRL | Qt::Key_M));
-    MnuSetCop = item(MnuSetEdit, "MnuSetCop", "&Copy Markers", QKeySequence(Qt::CTRL | Qt::Key_O));
-    separator(MnuSetEdit, "MnuSetEditSep3");
-    MnuSetSave = item(MnuSetEdit, "MnuSetSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S));
-
-    MnusetPrt = menuBar->addAction(QStringLiteral("&Print"));
-    MnusetPrt->setObjectName(QStringLiteral("MnusetPrt"));
-
-    MnuSetUtil = menu(menuBar, nullptr, "MnuSetUtil");
-    MnuSetAdd1 = menu(nullptr, MnuSetUtil, "MnuSetAdd1");
-    MnuSetNum = item(MnuSetAdd1, "MnuSetNum", "&Numeric");
-    MnuSetalpha = item(MnuSetAdd1, "MnuSetalpha", "&Alpha");
-    MnuDupRev = menu(nullptr, MnuSetUtil, "MnuDupRev");
-    MnuDrStndr = item(MnuDupRev, "MnuDrStndr", "&Standard");
-    MnuDrOther = item(MnuDupRev, "MnuDrOther", "&Line 2/3 only");
-    for (QAction *a : {MnuSetNum, MnuSetalpha, MnuDrStndr, MnuDrOther})
-        a->setCheckable(true);
-    Mnudsh99 = separator(MnuSetUtil, "Mnudsh99");
-    MnuGraphics = item(MnuSetUtil, "MnuGraphics", "Edit Advanced Template");
-    Mnudsh98 = separator(MnuSetUtil, "Mnudsh98");
-    MnuSetUp = item(MnuSetUtil, "MnuSetUp", "Printer Se&tup");
-
-    MnuHelp = menu(menuBar, nullptr, "MnuHelp");
-    MnuIndx = item(MnuHelp, "MnuIndx", "&Contents");
-    MnuSrch = item(MnuHelp, "MnuSrch", "&Search");
-
-    MnuSetExit = menu(menuBar, nullptr, "MnuSetExit");
-    MnuExit1 = item(MnuSetExit, "MnuExit1", "&Close", QKeySequence(Qt::CTRL | Qt::Key_Q));
-
-    connect(MnuSetAlt, &QAction::triggered, this, [this] { MnuSetAlt_Click(); });
-    connect(MnuSetIns, &QAction::triggered, this, [this] { MnuSetIns_Click(); });
-    connect(MnuSetDel, &QAction::triggered, this, [this] { MnuSetDel_Click(); });
-    connect(MnuSetSave, &QAction::triggered, this, [this] { MnuSetSave_Click(); });
-    connect(MnuExit1, &QAction::triggered, this, [this] { close(); });
-
-    client = new QWidget(this);
-    client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(common::twipsToPx(kInnerWidth), common::twipsToPx(kInnerHeight));
-    client->setAutoFillBackground(true);
-    QPalette pal = client->palette();
-    pal.setColor(QPalette::Window, kGrey);
-    client->setPalette(pal);
-    outer->addWidget(client);
-}
-
-void frmLabEnt::buildControls()
-{
-    const QFont bold = common::screenFont(QStringLiteral("MS Sans Serif"), 8.25, true);
-    const QFont plain = common::screenFont(QStringLiteral("MS Sans Serif"), 8.25, false);
-    client->setFont(plain);
-
-    auto label = [this, &plain](const char *name, int l, int t, int w, int h) {
-        auto *lab = new QLabel(client);
-        lab->setObjectName(QString::fromLatin1(name));
-        lab->setFont(plain);
-        common::placeTwips(lab, l, t, w, h);
-        return lab;
-    };
-    auto button = [this, &bold](const char *name, const char *text, int l, int t, int w, int h) {
-        auto *b = new QPushButton(QString::fromLatin1(text), client);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFont(bold);
-        common::placeTwips(b, l, t, w, h);
-        return b;
-    };
-
-    lblSleeve = label("lblSleeve", kSleeveLeft, kSleeveTop, 0, 0);
-    lblSleeve->setFrameShape(QFrame::Box);
-    lblSleeve->setAutoFillBackground(true);
-    QPalette white = lblSleeve->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    lblSleeve->setPalette(white);
-    lblSleeve->installEventFilter(this);
-
-    lblNxtLab = label("lblNxtLab", 330, 0, kNumberLabelWidth, 255);
-    lblNxtLab->setFont(bold);
-    lblNxtLab->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    lblNxtCop = label("lblNxtCop", 990, 0, 8295, 255);
-    lbltxtSid = label("lbltxtSid", 330, 0, 615, 255);
-    lbltxtSid->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    lbltxtSid->hide();
-    lblDspl = label("lblDspl", 15, 0, 0, 255);
-    lblDspl->setFrameShape(QFrame::Box);
-    lblPrdPts = label("lblPrdPts", 0, 0, 0, 255);
-    lblPrdPts->setFrameShape(QFrame::Box);
-    lblPrdPts->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblTotLab = label("lblTotLab", 0, 0, kTotalLabelWidth, 255);
-    lblTotLab->setFrameShape(QFrame::Box);
-    lblTotLab->setAlignment(Qt::AlignCenter);
-
-    VscrLab = new QScrollBar(Qt::Vertical, client);
-    VscrLab->setObjectName(QStringLiteral("VscrLab"));
-    VscrLab->setFocusPolicy(Qt::StrongFocus);
-    common::placeTwips(VscrLab, 60, kScrollTop, 255, 0);
-    VscrLab->installEventFilter(this);
-    connect(VscrLab, &QScrollBar::valueChanged, this, [this] { VscrLab_Change(); });
-    connect(VscrLab, &QScrollBar::sliderMoved, this, [this] { VscrLab_Scroll(); });
-
-    cmdOk = button("cmdOk", "&Accept", 540, 540, 1395, 315);
-    cmdExit = button("cmdExit", "E&xit", 2340, 360, 1275, 300);
-    CmdPrint = button("CmdPrint", "&Print", 2340, 660, 1275, 300);
-    cmdDupLn = button("cmdDupLn", "Dup &Line", 3615, 360, 1560, 300);
-    cmdAdd1 = button("cmdAdd1", "+1 at e&nd", 5175, 360, 1890, 300);
-    cmdFil = button("cmdFil", "&Fill", 7065, 360, 1020, 300);
-    cmdRev = button("cmdRev", "&Mirr Line", 8040, 360, 1500, 300);
-    cmdCopy = button("cmdCopy", "&Copies", 3615, 660, 1155, 300);
-    cmdDupLab = button("cmdDupLab", "&Dup Lab.", 4770, 660, 1425, 300);
-    cmdDupRev = button("cmdDupRev", "D&up Rev.", 6195, 660, 1770, 300);
-    cmdAddrght = button("cmdAddrght", "Add &Right", 7965, 660, 1560, 300);
-    for (int i = 0; i < 4; ++i) {
-        const QByteArray name = "CmdCon(" + QByteArray::number(i) + ")";
-        const QByteArray text = "&" + QByteArray::number(i + 1) + "-";
-        CmdCon[i] = button(name.constData(), text.constData(), 2340 + i * 1710, 960, 1695, 300);
-        CmdCon[i]->hide();
-    }
-    CmdCon[1]->setEnabled(false);
-    cmdSerDne = button("cmdSerDne", "", 8340, 420, 615, 375);
-    cmdSerDne->setEnabled(false);
-    cmdSerDne->hide();
-    connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
-    connect(cmdSerDne, &QPushButton::clicked, this, [this] { cmdSerDne_Click(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { close(); });
-
-    lblType = label("lblType", 120, 360, 255, 255);
-    lblType->hide();
-    lblReturn = label("lblReturn", 120, 600, 375, 255);
-    lblReturn->hide();
-    lblNcopies = label("lblNcopies", 570, 1620, 375, 135);
-    lblNcopies->hide();
-    lblDisplaySer = label("lblDisplaySer", 1020, 2760, 9135, 195);
-    lblDisplaySer->setToolTip(QStringLiteral("To clear detail, click here"));
-    lblDisplaySer->setAutoFillBackground(true);
-    lblDisplaySer->hide();
-    lblDisplaySer->installEventFilter(this);
-}
-
 void frmLabEnt::readSettings(common::AppState &state)
 {
-    bool alphaMode = true;
-    try {
-        common::db::Database db;
-        db.Open(state.AppDir + QString::fromLatin1(common::db::Database::FileName));
-        auto rsDeflt = common::db::OpenSettingsRow(db);
-        if (!rsDeflt->NoMatch()) {
-            MirrorChar = rsDeflt->value(QStringLiteral("DMirr")).toString();
-            MirrorBlank = static_cast<quint8>(rsDeflt->value(QStringLiteral("DBlank")).toInt());
-            MirrorDbl = static_cast<quint8>(rsDeflt->value(QStringLiteral("DmirDbl")).toInt());
-            SerNumChar = rsDeflt->value(QStringLiteral("DSerNum")).toString();
-            SerAlphaChar = rsDeflt->value(QStringLiteral("DSerAlpha")).toString();
-            // AlphaNum true is the numeric mode of the +1 at end tool.
-            alphaMode = !rsDeflt->value(QStringLiteral("AlphaNum")).toBool();
-            if (rsDeflt->value(QStringLiteral("UseGraphics")).toInt() == 1) {
-                MnuGraphics->setEnabled(true);
-                MnuGraphics->setVisible(true);
-                Mnudsh98->setVisible(true);
-            }
-        }
-        rsDeflt.reset();
-        db.Close();
-    } catch (const common::PelkError &e) {
-        common::ShowErrorBox(state, e);
+    const LabEntSettings s = readLabEntSettings(state);
+    MirrorChar = s.MirrorChar;
+    MirrorBlank = s.MirrorBlank;
+    MirrorDbl = s.MirrorDbl;
+    SerNumChar = s.SerNumChar;
+    SerAlphaChar = s.SerAlphaChar;
+    if (s.useGraphics) {
+        MnuGraphics->setEnabled(true);
+        MnuGraphics->setVisible(true);
+        Mnudsh98->setVisible(true);
     }
-    m_placeholders.numeric = placeholderOf(SerNumChar);
-    m_placeholders.alpha = placeholderOf(SerAlphaChar);
-    MnuSetalpha->setChecked(alphaMode);
-    MnuSetNum->setChecked(!alphaMode);
-}
-
-void frmLabEnt::layOutGrid(const QString &fontName, double fontPoints, int align)
-{
-    const LabEntLayout &l = Layout;
-    const int L = l.labLines;
-    const Qt::Alignment alignment = Qt::Alignment(align);
-    const QFont gridFont = common::screenFont(fontName, fontPoints, false);
-
-    place(lblSleeve, l.sleeve);
-    lblNxtLab->move(common::twipsToPx(330), common::twipsToPx(l.nxtLabTop));
-    lblNxtCop->move(common::twipsToPx(990), common::twipsToPx(l.nxtCopTop));
-
-    QLineEdit *previous = nullptr;
-    for (int i = 0; i < L; ++i) {
-        auto *box = new QLineEdit(client);
-        box->setObjectName(QStringLiteral("txtLab(%1)").arg(i));
-        box->setFrame(false);
-        box->setMaxLength(common::kLineWidth);
-        box->setFont(gridFont);
-        box->setAlignment(alignment);
-        box->setTextMargins(0, 0, 0, 0);
-        box->setStyleSheet(QStringLiteral("QLineEdit { background: white; padding: 0px; }"));
-        place(box, l.boxes[static_cast<size_t>(i)]);
-        if (previous)
-            QWidget::setTabOrder(previous, box);
-        previous = box;
-        box->installEventFilter(this);
-        txtLab.push_back(box);
-    }
-    if (l.side2Top >= 0) {
-        lbltxtSid->move(common::twipsToPx(330), common::twipsToPx(l.side2Top));
-        lbltxtSid->show();
-    }
-
-    auto black = [](QFrame *f) {
-        QPalette pal = f->palette();
-        pal.setColor(QPalette::Window, Qt::black);
-        f->setPalette(pal);
-        f->setAutoFillBackground(true);
-    };
-    for (int j = 0; j < l.slotCount; ++j) {
-        const SlotPlace &s = l.slotPlaces[static_cast<size_t>(j)];
-        auto *shape = new QFrame(client);
-        shape->setObjectName(QStringLiteral("ShpLab(%1)").arg(j));
-        shape->setFrameShape(QFrame::Box);
-        shape->setStyleSheet(QStringLiteral("QFrame { background: #a0a0a0; border: 1px solid black; }"));
-        place(shape, s.shape);
-        ShpLab.push_back(shape);
-
-        auto slotLabel = [this](const QString &name, const QRect &r, std::vector<QLabel *> &into) {
-            auto *lab = new QLabel(client);
-            lab->setObjectName(name);
-            place(lab, r);
-            into.push_back(lab);
-            return lab;
-        };
-        QLabel *no = slotLabel(QStringLiteral("lblLabNo(%1)").arg(j), s.number, lblLabNo);
-        no->setFont(lblNxtLab->font());
-        no->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        slotLabel(QStringLiteral("lblLabCop(%1)").arg(j), s.copies, lblLabCop)->installEventFilter(this);
-        QLabel *ser = slotLabel(QStringLiteral("lblLabSer(%1)").arg(j), s.serial, lblLabSer);
-        ser->setToolTip(QStringLiteral("To view detail, click here.  To clear detail click on detail."));
-        ser->installEventFilter(this);
-
-        for (int k = 0; k < L; ++k) {
-            auto *line = new QLabel(client);
-            line->setObjectName(QStringLiteral("lblLab(%1)").arg(j * L + k));
-            line->setFont(gridFont);
-            // Top-aligned, so that a glyph taller than its line never reaches over a divider.
-            line->setAlignment((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
-            // With a buddy the label shows a doubled "&" as one.
-            line->setBuddy(txtLab[0]);
-            place(line, s.lines[static_cast<size_t>(k)]);
-            line->raise();
-            line->installEventFilter(this);
-            lblLab.push_back(line);
-        }
-        if (!s.side2.isNull()) {
-            QLabel *side = slotLabel(QStringLiteral("lblLabSid(%1)").arg(j), s.side2, lblLabSid);
-            side->setText(QStringLiteral("Side 2"));
-            side->setAlignment(Qt::AlignRight | Qt::AlignTop);
-            auto *divider = new QFrame(client);
-            divider->setObjectName(QStringLiteral("linlab(%1)").arg(j));
-            black(divider);
-            common::placeTwips(divider, s.divider.left(), s.divider.top(), s.divider.width(), common::kTwipsPerPixel);
-            // Behind the line labels: a glyph taller than its line stays readable.
-            divider->stackUnder(lblLab[static_cast<size_t>(j * L)]);
-            linlab.push_back(divider);
-        }
-    }
-    for (QLineEdit *box : txtLab)
-        box->raise();
-    lblDisplaySer->raise();
-}
-
-void frmLabEnt::ResizeHeader(int height, int width)
-{
-    lblDspl->resize(common::twipsToPx(width), lblDspl->height());
-    const int totLeft = width - kTotalLabelWidth;
-    lblTotLab->move(common::twipsToPx(totLeft), 0);
-    lblPrdPts->move(common::twipsToPx(totLeft) - lblPrdPts->width(), 0);
-    lblPrdPts->resize(lblPrdPts->width(), common::twipsToPx(255));
-    VscrLab->resize(VscrLab->width(), common::twipsToPx(height - kScrollTop - 600));
-}
-
-void frmLabEnt::LoadCaptions()
-{
-    auto msg = [this](int n) { return common::LangMsg(st, n); };
-    MnuFunct->setTitle(msg(141));
-    MnuDupLne->setText(msg(125));
-    MnuDubLab->setText(msg(129));
-    MnuSetEdit->setTitle(msg(106));
-    MnuSetAlt->setText(msg(107));
-    MnuSetIns->setText(msg(108));
-    MnuSetDel->setText(msg(109));
-    MnusetRange->setText(msg(120));
-    MnuSetSer->setText(msg(110));
-    MnuSetRep->setText(msg(111));
-    MnuSetMov->setText(msg(112));
-    MnuSetCop->setText(msg(113));
-    MnuSetSave->setText(msg(121));
-    MnusetPrt->setText(msg(115));
-    MnuSetUtil->setTitle(msg(133));
-    MnuSetAdd1->setTitle(msg(135));
-    MnuSetNum->setText(msg(136));
-    MnuSetalpha->setText(msg(137));
-    MnuDupRev->setTitle(msg(122));
-    MnuDrStndr->setText(msg(123));
-    MnuDrOther->setText(msg(124));
-    MnuSetUp->setText(msg(117));
-    MnuHelp->setTitle(msg(55));
-    MnuIndx->setText(msg(56));
-    MnuSrch->setText(msg(57));
-    MnuSetExit->setTitle(msg(118));
-    MnuExit1->setText(msg(119));
-    cmdOk->setText(msg(138));
-    cmdDupLn->setText(msg(125));
-    cmdFil->setText(msg(128));
-    cmdRev->setText(msg(132));
-    cmdCopy->setText(msg(127));
-    cmdDupLab->setText(msg(129));
-    cmdAddrght->setText(msg(134));
-    lbltxtSid->setText(msg(104));
-    AlphaNumSet();
-    DupRevSet();
-    CapName = msg(62);
-}
-
-void frmLabEnt::AlphaNumSet() { cmdAdd1->setText(common::LangMsg(st, MnuSetNum->isChecked() ? 126 : 139)); }
-
-void frmLabEnt::DupRevSet() { cmdDupRev->setText(common::LangMsg(st, MnuDrStndr->isChecked() ? 130 : 140)); }
-
-void frmLabEnt::applyHandOver(const common::LabelEntryHandOver &handOver)
-{
-    for (int i = 0; i < 4 && i < handOver.ConstantCaptions.size(); ++i) {
-        CmdCon[i]->setEnabled(true);
-        CmdCon[i]->setText(handOver.ConstantCaptions[i]);
-        CmdCon[i]->show();
-    }
-    if (handOver.HideSave) {
-        MnuSetSave->setEnabled(false);
-        MnuSetSave->setVisible(false);
-    }
-    // The kind of set is known now; the guards need not wait for the first activation.
-    Form_Activate();
+    m_placeholders = placeholdersOf(SerNumChar, SerAlphaChar);
+    MnuSetalpha->setChecked(s.alphaMode);
+    MnuSetNum->setChecked(!s.alphaMode);
 }
 
 // ---- showing what the store produces ----
@@ -582,18 +162,18 @@ void frmLabEnt::render()
 
 // The store works on the display as the operator left it: typed lines, and the copies that
 // a dialog may have written into the window.
-static void pullDisplay(sets::MarkerDisplay &d, const QStringList &lines, const QLabel *nxtLab, const QLabel *nxtCop,
-                        const QLabel *ncopies)
+void frmLabEnt::pullDisplay()
 {
-    d.txtLab = lines;
-    d.lblNxtLab = nxtLab->text();
-    d.lblNxtCop = nxtCop->text();
-    d.lblNcopies = ncopies->text();
+    sets::MarkerDisplay &d = m_store->display();
+    d.txtLab = gridLines();
+    d.lblNxtLab = lblNxtLab->text();
+    d.lblNxtCop = lblNxtCop->text();
+    d.lblNcopies = lblNcopies->text();
 }
 
 void frmLabEnt::showMarker(qint32 n)
 {
-    pullDisplay(m_store->display(), gridLines(), lblNxtLab, lblNxtCop, lblNcopies);
+    pullDisplay();
     m_store->ShowMarker(n, EntryMode, st.LabLines);
     SerDetailShown = 0;
     render();
@@ -608,85 +188,21 @@ void frmLabEnt::Form_Activate()
     HelpContextID = 8;
 }
 
-bool frmLabEnt::accessGuard()
-{
-    // Levels 0 to 2 pass, and every level on the quick set.
-    if (st.AccessLevel <= 2 || NotQuickSet != -1)
-        return true;
-    return common::CheckAccess(st, common::TopOrMiddle);
-}
-
 void frmLabEnt::cmdOk_Click()
 {
-    if (!accessGuard())
-        return;
-    const QStringList lines = gridLines();
-    const bool blank = std::all_of(lines.begin(), lines.end(),
-                                   [](const QString &s) { return common::rtrimmed(s).isEmpty(); });
-    if (blank && EntryMode != sets::AlterMarker) {
-        st.MsgAnswer = static_cast<qint16>(
-            st.ui.messageBox(common::LangMsg(st, 153), common::MsgButtons::YesNo, common::MsgIcon::None, 2));
-        if (st.MsgAnswer != common::vbYes) {
-            focusLine(0);
-            return;
-        }
+    switch (acceptChecks(st, gridLines(), EntryMode, NotQuickSet, m_placeholders, SerTypes)) {
+    case AcceptNext::Stop:
+        break;
+    case AcceptNext::FirstLine:
+        focusLine(0);
+        break;
+    case AcceptNext::Store:
+        storeNow();
+        break;
     }
-    const QList<sets::SerialField> fields = sets::CountSerFields(lines, m_placeholders);
-    for (int i = 0; i < fields.size() && i < 3; ++i)
-        SerTypes[static_cast<size_t>(i)] = static_cast<qint16>(fields[i].type);
-    // A marker with serial fields is stored by the serialisation dialog when it closes.
-    if (!fields.isEmpty() && st.SetSer && st.SetSer(static_cast<qint16>(std::min<qsizetype>(fields.size(), 3)), SerTypes, EntryMode))
-        return;
-    storeNow();
 }
 
-void frmLabEnt::connectTools()
-{
-    auto onClick = [this](QPushButton *b, void (frmLabEnt::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
-    };
-    onClick(cmdDupLn, &frmLabEnt::cmdDupLn_Click);
-    onClick(cmdDupLab, &frmLabEnt::cmdDupLab_Click);
-    onClick(cmdDupRev, &frmLabEnt::cmdDupRev_Click);
-    onClick(cmdAdd1, &frmLabEnt::cmdAdd1_Click);
-    onClick(cmdAddrght, &frmLabEnt::cmdAddrght_Click);
-    onClick(cmdFil, &frmLabEnt::cmdFil_Click);
-    onClick(cmdRev, &frmLabEnt::cmdRev_Click);
-    onClick(cmdCopy, &frmLabEnt::cmdCopy_Click);
-    onClick(CmdPrint, &frmLabEnt::CmdPrint_Click);
-    connect(MnusetPrt, &QAction::triggered, this, [this] { CmdPrint_Click(); });
-    for (int i = 0; i < 4; ++i)
-        connect(CmdCon[static_cast<size_t>(i)], &QPushButton::clicked, this, [this, i] { CmdCon_Click(i); });
-    connect(MnuDupLne, &QAction::triggered, this, [this] { cmdDupLn_Click(); });
-    connect(MnuDubLab, &QAction::triggered, this, [this] { cmdDupLab_Click(); });
-    connect(MnuSetNum, &QAction::triggered, this, [this] { MnuSetMode_Click(MnuSetNum, MnuSetalpha); });
-    connect(MnuSetalpha, &QAction::triggered, this, [this] { MnuSetMode_Click(MnuSetalpha, MnuSetNum); });
-    connect(MnuDrStndr, &QAction::triggered, this, [this] { MnuSetMode_Click(MnuDrStndr, MnuDrOther); });
-    connect(MnuDrOther, &QAction::triggered, this, [this] { MnuSetMode_Click(MnuDrOther, MnuDrStndr); });
-    connect(MnusetRange, &QAction::triggered, this, [this] { openRangeDelete(st, NotQuickSet); });
-    // The dialogs of the search and move tools, opened by name.
-    connect(MnuSetSer, &QAction::triggered, this, [this] { st.windows.show(st, QStringLiteral("frmsrch")); });
-    connect(MnuSetRep, &QAction::triggered, this, [this] {
-        if (guardPasses(st, NotQuickSet))
-            st.windows.show(st, QStringLiteral("frmreplc"));
-    });
-    connect(MnuSetMov, &QAction::triggered, this, [this] { openMoveCopy(0); });
-    connect(MnuSetCop, &QAction::triggered, this, [this] { openMoveCopy(1); });
-    connect(MnuSetUp, &QAction::triggered, this, [this] { printerSetup(st); });
-    connect(MnuGraphics, &QAction::triggered, this, [this] { editAdvancedTemplate(st); });
-    connect(MnuIndx, &QAction::triggered, this, [this] { helpContents(st); });
-    connect(MnuSrch, &QAction::triggered, this, [this] { helpSearch(st); });
-}
-
-QStringList frmLabEnt::previousCaptions() const
-{
-    const sets::MarkerDisplay &d = m_store->display();
-    const QString previous = QString::number(d.lblNxtLab.toLongLong() - 1);
-    for (const sets::PreviewSlot &slot : d.previews)
-        if (slot.lblLabNo == previous)
-            return slot.lblLab;
-    return QStringList(st.LabLines, QString());
-}
+QStringList frmLabEnt::previousCaptions() const { return entry::previousCaptions(m_store->display(), st.LabLines); }
 
 void frmLabEnt::runTool(ToolNext next)
 {
@@ -738,8 +254,7 @@ void frmLabEnt::cmdAddrght_Click()
 void frmLabEnt::cmdFil_Click() { applyTool([&](QStringList &grid) { return Fill(grid, st.CurLine); }); }
 void frmLabEnt::cmdRev_Click()
 {
-    const MirrorSettings m{MirrorChar.isEmpty() ? QLatin1Char('/') : MirrorChar.at(0), MirrorBlank == 1,
-                           MirrorDbl == 1 && DblSided == -1};
+    const MirrorSettings m = mirrorSettingsOf(MirrorChar, MirrorBlank, MirrorDbl, DblSided == -1);
     applyTool([&](QStringList &grid) { return MirrorLine(grid, st.CurLine, previousCaptions(), m); });
 }
 void frmLabEnt::CmdCon_Click(int Index)
@@ -749,22 +264,7 @@ void frmLabEnt::CmdCon_Click(int Index)
 
 void frmLabEnt::cmdCopy_Click() { openCopies(st, NotQuickSet); }
 
-void frmLabEnt::openMoveCopy(int option)
-{
-    if (!guardPasses(st, NotQuickSet))
-        return;
-    const common::BusyPointer busy;
-    st.windows.show(st, QStringLiteral("movecopy"), {{QStringLiteral("OptMvcp(%1)").arg(option), true}});
-}
-
-void frmLabEnt::CmdPrint_Click()
-{
-    if (sets::markersInOpenIndex(st) > 0) {
-        st.windows.show(st, QStringLiteral("frmLabprt"));
-        return;
-    }
-    st.ui.messageBox(QStringLiteral("Error - You must have added at least ONE label to your set."));
-}
+void frmLabEnt::CmdPrint_Click() { openLabelPrint(st); }
 
 void frmLabEnt::MnuSetMode_Click(QAction *clicked, QAction *other)
 {
@@ -784,7 +284,7 @@ void frmLabEnt::cmdSerDne_Click()
 
 void frmLabEnt::storeNow()
 {
-    pullDisplay(m_store->display(), gridLines(), lblNxtLab, lblNxtCop, lblNcopies);
+    pullDisplay();
     const sets::StoreOutcome outcome = m_store->StoreMarker(EntryMode);
     SerDetailShown = m_store->display().lblDisplaySerVisible ? SerDetailShown : 0;
     render();
@@ -800,7 +300,7 @@ void frmLabEnt::storeNow()
 
 void frmLabEnt::MnuSetAlt_Click()
 {
-    if (accessGuard())
+    if (guardPasses(st, NotQuickSet))
         AlterLab(0);
 }
 
@@ -817,7 +317,7 @@ void frmLabEnt::AlterLab(int Labindex)
 
 void frmLabEnt::MnuSetIns_Click()
 {
-    pullDisplay(m_store->display(), gridLines(), lblNxtLab, lblNxtCop, lblNcopies);
+    pullDisplay();
     const sets::InsertOutcome outcome = m_store->Insert(EntryMode);
     render();
     if (outcome == sets::InsertOutcome::Ready || outcome == sets::InsertOutcome::Illegal)
@@ -826,7 +326,7 @@ void frmLabEnt::MnuSetIns_Click()
 
 void frmLabEnt::MnuSetDel_Click()
 {
-    pullDisplay(m_store->display(), gridLines(), lblNxtLab, lblNxtCop, lblNcopies);
+    pullDisplay();
     if (m_store->Delete(EntryMode)) {
         SerDetailShown = 0;
         render();
@@ -842,31 +342,22 @@ void frmLabEnt::txtLab_GotFocus(int Index)
     ++m_gotFocusRuns;
     st.MrkIdx.MrkCopies = 1;
     st.CurLine = static_cast<qint16>(Index);
-    QString word = common::rtrimmed(lblReturn->text());
+    const ReturnWordStep step = returnWordStep(common::rtrimmed(lblReturn->text()));
     // A word whose dialog is gone is stale: it must not replace what is typed in the grid.
-    const QString dialog = word == QLatin1String("Search") ? QStringLiteral("frmsrch")
-                           : word.isEmpty() || word == QLatin1String("Global") ? QString()
-                                                                               : QStringLiteral("frmreplc");
-    if (!dialog.isEmpty()) {
-        const QWidget *w = st.windows.loaded(dialog);
-        if (!w || !w->isVisible()) {
+    if (!step.owner.isEmpty()) {
+        const QWidget *w = st.windows.loaded(step.owner);
+        if (!w || !w->isVisible())
             lblReturn->clear();
-            word.clear();
-        }
     }
     if (lblReturn->text().isEmpty()) {
         st.CurMrk = numberIn(lblNxtLab) - 1;
         return;
     }
     showMarker(st.CurMrk + 1);
-    if (word == QLatin1String("Search"))
-        focusDialogButton(QStringLiteral("frmsrch"), QStringLiteral("cmdSrch"));
-    else if (word == QLatin1String("Global"))
+    if (step.clearWord)
         lblReturn->clear();
-    else if (word == QLatin1String("Srch/Replc"))
-        focusDialogButton(QStringLiteral("frmreplc"), QStringLiteral("cmdReplace"));
     else
-        focusDialogButton(QStringLiteral("frmreplc"), QStringLiteral("cmdSrch"));
+        focusDialogButton(step.window, step.button);
 }
 
 void frmLabEnt::focusDialogButton(const QString &window, const QString &button)
@@ -904,12 +395,10 @@ void frmLabEnt::clearReturnWord() { lblReturn->clear(); }
 bool frmLabEnt::txtLab_KeyPress(int Index, QChar key, bool enter)
 {
     if (enter) {
-        if (st.CurLine >= st.LabLines - 1) {
+        if (advanceFrom(st.CurLine, st.LabLines) == ToolNext::Accept)
             cmdOk->click();
-        } else {
-            ++st.CurLine;
+        else
             txtLab[static_cast<size_t>(st.CurLine)]->setFocus();
-        }
         return true;
     }
     // The set files hold Windows-1252 text only.
@@ -1012,19 +501,14 @@ void frmLabEnt::lblSleeve_MouseDown(QPoint at)
     // A click on the label beside or between the lines puts the caret in the nearest line,
     // rather than leaving the focus where it was (often the scroll bar, which types nothing).
     const QPoint inClient = lblSleeve->mapTo(client, at);
-    QLineEdit *nearest = nullptr;
-    int best = 0;
-    for (QLineEdit *box : txtLab) {
-        if (!box->isEnabled() || !box->isVisible())
-            continue;
-        const int distance = std::abs(box->geometry().center().y() - inClient.y());
-        if (!nearest || distance < best) {
-            nearest = box;
-            best = distance;
-        }
-    }
-    if (!nearest)
+    std::vector<std::optional<int>> centres;
+    for (const QLineEdit *box : txtLab)
+        centres.push_back(box->isEnabled() && box->isVisible() ? std::optional(box->geometry().center().y())
+                                                                : std::nullopt);
+    const int line = nearestLine(centres, inClient.y());
+    if (line < 0)
         return;
+    QLineEdit *nearest = txtLab[static_cast<size_t>(line)];
     nearest->setFocus(Qt::MouseFocusReason);
     nearest->setCursorPosition(nearest->cursorPositionAt(nearest->mapFrom(client, inClient)));
 }
@@ -1042,12 +526,10 @@ bool frmLabEnt::eventFilter(QObject *watched, QEvent *event)
             return QWidget::eventFilter(watched, event);
         const int index = static_cast<int>(it - txtLab.begin());
         switch (event->type()) {
-        case QEvent::FocusIn: {
-            const auto reason = static_cast<QFocusEvent *>(event)->reason();
-            if (!boxUp && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        case QEvent::FocusIn:
+            if (focusMoveCounts(FocusControl::GridLine, static_cast<QFocusEvent *>(event)->reason(), boxUp))
                 txtLab_GotFocus(index);
             break;
-        }
         case QEvent::ShortcutOverride: {
             // The window's menu keys win over the box's own (Ctrl+A is Alter, not select all).
             auto *key = static_cast<QKeyEvent *>(event);
@@ -1060,15 +542,18 @@ bool frmLabEnt::eventFilter(QObject *watched, QEvent *event)
             break;
         }
         case QEvent::KeyPress: {
-            auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            const auto *key = static_cast<QKeyEvent *>(event);
+            switch (gridKeyOf(key->key(), key->text(), key->modifiers())) {
+            case GridKey::Enter:
                 return txtLab_KeyPress(index, QLatin1Char('\r'), true);
-            if (key->key() == Qt::Key_Backspace || key->text().isEmpty() || !key->text().at(0).isPrint() ||
-                (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            case GridKey::Typed:
+                for (const QChar c : key->text())
+                    if (!txtLab_KeyPress(index, c, false))
+                        return true;
                 break;
-            for (const QChar c : key->text())
-                if (!txtLab_KeyPress(index, c, false))
-                    return true;
+            case GridKey::PassOn:
+                break;
+            }
             break;
         }
         default:
@@ -1080,9 +565,8 @@ bool frmLabEnt::eventFilter(QObject *watched, QEvent *event)
         // Switching windows or opening a menu does not move the scroll bar's focus; were it
         // taken so, a box raised by showing a marker would bring itself back on each closing.
         const bool focusEvent = event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut;
-        const auto reason = focusEvent ? static_cast<QFocusEvent *>(event)->reason() : Qt::OtherFocusReason;
-        const bool moved = focusEvent && !boxUp && reason != Qt::ActiveWindowFocusReason &&
-                           reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason;
+        const bool moved = focusEvent && focusMoveCounts(FocusControl::ScrollBar,
+                                                         static_cast<QFocusEvent *>(event)->reason(), boxUp);
         if (moved && event->type() == QEvent::FocusIn)
             VscrLab_GotFocus();
         else if (moved)
@@ -1133,49 +617,8 @@ void frmLabEnt::closeEvent(QCloseEvent *event)
         return;
     }
     m_closing = true;
-
-    // The +1 at end mode goes back into the settings row (true = numeric).
-    try {
-        common::db::Database db;
-        db.Open(st.AppDir + QString::fromLatin1(common::db::Database::FileName));
-        auto rsDeflt = common::db::OpenSettingsRow(db);
-        if (!rsDeflt->NoMatch()) {
-            rsDeflt->Edit();
-            rsDeflt->setValue(QStringLiteral("AlphaNum"), MnuSetNum->isChecked());
-            rsDeflt->Update();
-        }
-        rsDeflt.reset();
-        db.Close();
-    } catch (const common::PelkError &e) {
-        common::ShowErrorBox(st, e);
-    }
-
-    // 2 to 8: nothing here stops the closing.
-    common::SelectPrinterAt(st, st.WinPrinterIndex);
-    if (superseded) {
-        // A newer label entry owns the set buffers and files now.
-        QWidget::closeEvent(event);
-        return;
-    }
-    st.ExistingSet = 0;
-    sets::closeSetFiles(st);
-    for (const char *name : {"frmCopies", "frmLabprt", "frmsrch", "frmreplc", "movecopy", "frmSer"})
-        if (QWidget *w = st.windows.loaded(QString::fromLatin1(name)); w && w->isVisible())
-            w->close();
-
-    // The next window.
-    const QString kind = lblType->text();
-    if (kind == QLatin1String("S")) {
-        st.windows.show(st, QStringLiteral("frmGetSet"),
-                        {{QStringLiteral("lblOpen"), QStringLiteral("Open")},
-                         {QStringLiteral("caption"), common::LangMsg(st, 245)}});
-    } else if (kind == QLatin1String("Q")) {
-        // Only the quick set's own files go, whatever the paths hold.
-        for (const QString &p : {st.IdxPath, st.MrkPath})
-            if (QFileInfo(p).fileName().startsWith(sets::kQuickSetName + QLatin1Char('.'), Qt::CaseInsensitive))
-                QFile::remove(p);
-        sets::ShowSetEntryQuick(st, QStringLiteral("File will not be saved at exit"));
-    }
+    // Nothing here stops the closing.
+    closeLabelEntry(st, lblType->text(), MnuSetNum->isChecked(), superseded);
     QWidget::closeEvent(event);
 }
 

@@ -127,8 +127,6 @@ public:
     void cmdRev_Click();
     void CmdCon_Click(int Index);
     void cmdCopy_Click();
-    // MnuSetMov (option 0, Move) and MnuSetCop (option 1, Copy).
-    void openMoveCopy(int option);
     void CmdPrint_Click();
     void MnuSetMode_Click(QAction *clicked, QAction *other);
     // The previous marker's lines as its preview slot shows them; empty for marker 1.
@@ -149,8 +147,8 @@ private:
     void buildMenus();
     void readSettings(common::AppState &st);
     void layOutGrid(const QString &fontName, double fontPoints, int align);
-    bool accessGuard();
     void storeNow();
+    void pullDisplay();
     // Puts the caret in a grid line and makes it the current line even when no FocusIn comes.
     void focusLine(int index);
     void hideDetail();

@@ -569,6 +569,22 @@ TEST_F(LabelEntryWindowTest, ClosingShowsTheNextWindow)
     EXPECT_TRUE(QFile::exists(f.path("data/imported.i01")));
 }
 
+TEST_F(LabelEntryWindowTest, ANewerLabelEntryTakesTheOpenSetOver)
+{
+    ASSERT_TRUE(open("first", 68, 1));
+    QPointer<frmLabEnt> older = w;
+    // The hand-over opens the newer set's files before the older window closes.
+    ASSERT_TRUE(open("second", 68, 1));
+    ASSERT_NE(w, older);
+    EXPECT_FALSE(older && older->isVisible());
+    // The older window shuts neither those files nor shows a window of its own next.
+    EXPECT_TRUE(st.SetIdxFile.isOpen());
+    EXPECT_TRUE(st.SetMrkFile.isOpen());
+    EXPECT_FALSE(st.windows.loaded("frmGetSet") && st.windows.loaded("frmGetSet")->isVisible());
+    accept({"kept"});
+    EXPECT_EQ(texts(readSet()), QStringList({"kept"}));
+}
+
 TEST_F(LabelEntryWindowTest, SettingsRowGivesModesPlaceholdersAndKeepsThePlusOneMode)
 {
     {
