@@ -4,6 +4,7 @@
 #include "common/RecordFile.h"
 #include "import/ImportRules.h"
 #include "sets/PointRules.h"
+#include "sets/SetEntryLogic.h"
 
 #include <algorithm>
 
@@ -44,9 +45,7 @@ ImportDefaults readImportDefaults(const common::db::Recordset &settingsRow)
 
 QString productEntry(const common::db::Recordset &rsProd, quint8 metric, bool byMetric)
 {
-    const char *desc = !byMetric || metric == 0 ? "Desc_2" : metric == 1 ? "Desc_2m" : "Desc_2uk";
-    return text(rsProd, "Desc_1") + QStringLiteral(" - ") + text(rsProd, desc) + QStringLiteral(" = ") +
-           QString::number(number(rsProd, "ProdCode"));
+    return sets::productRowText(rsProd, sets::productDescColumn(byMetric ? metric : 0));
 }
 
 LabelSize labelSizeOf(const common::db::Recordset &rsProd)
