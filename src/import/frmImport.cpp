@@ -458,7 +458,7 @@ bool frmImport::runChecks()
     if (name.isEmpty() || !sets::isValidSetName(name))
         return refuse(326, txtsetNme);
     if (m_laterSet) {
-        if (!laterSetPaths(st, name, SetVer)) {
+        if (!laterSetPaths(st, name, m_sets.version())) {
             close(); // the operator keeps the later version: the multi-set run ends here
             return false;
         }
