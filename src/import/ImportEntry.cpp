@@ -130,7 +130,21 @@ platform::MeasureFont importFont(const QString &fontText, const QString &pointTe
     return font;
 }
 
-QString cpiPointText(float cpi) { return sets::singleText(120.0f / cpi + 600.0f); }
+std::optional<QString> cpiFontPoint(const QString &fontText)
+{
+    if (!isCpiFont(fontText))
+        return std::nullopt;
+    return sets::cpiPointText(fontCpi(fontText)).value_or(QString());
+}
+
+std::optional<QString> printerFontNamed(const QStringList &printerFonts, const QString &fontText)
+{
+    const QString font = rtrimmed(fontText);
+    for (const QString &f : printerFonts)
+        if (rtrimmed(f) == font)
+            return f;
+    return std::nullopt;
+}
 
 int cpiFontRefusal(const QString &fontText, const QString &pointText)
 {
@@ -174,6 +188,30 @@ ImportCheckResult checkImportFields(const ImportCheckFields &f, const std::funct
     if (rtrimmed(f.fontText).isEmpty())
         return refuse(86, ImportFocus::Font);
     return out;
+}
+
+DelimitedCounts delimitedCounts(const ImportRequest &request)
+{
+    DelimitedCounts c;
+    const auto fields = static_cast<qint16>(request.scan.fields);
+    c.lines = request.linesMode ? fields : 1;
+    if (!request.linesMode)
+        c.markerFields = fields;
+    c.shownLines = request.copiesField && request.linesMode ? c.lines - 1 : c.lines;
+    return c;
+}
+
+WidthOffer widthOffer(int type, qint32 widestTwips, int proposedSize)
+{
+    WidthOffer o;
+    o.figures = type == kWorkbook;
+    if (!o.figures)
+        return o;
+    o.newSize = proposedSize > 0;
+    o.sizeSentence = QStringLiteral("Font size %1 Points will allow import to proceed without losing data.").arg(proposedSize);
+    o.sizeText = QString::number(proposedSize);
+    o.neededText = QString::number(widestTwips / 1440.0, 'f', 2);
+    return o;
 }
 
 TextLayout importLayout(const ImportRequest &request, int lines, const QString &scores, int markerFields)

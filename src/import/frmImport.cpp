@@ -4,7 +4,6 @@
 #include "common/BusyPointer.h"
 #include "common/Errors.h"
 #include "common/MessageTable.h"
-#include "common/Paths.h"
 #include "common/SharedRoutines.h"
 #include "common/WindowHelpers.h"
 #include "import/ScanProgress.h"
@@ -66,9 +65,9 @@ void frmImport::setUp()
     if (m_req.type == kDelimited) {
         for (QLabel *l : {lblOdsc, lblOLines, lblLpi, lblCpi, LblCntr, lblLen})
             l->setVisible(true);
-        ImpLines = m_req.linesMode ? static_cast<qint16>(m_req.scan.fields) : 1;
-        if (!m_req.linesMode)
-            MarkerFields = static_cast<qint16>(m_req.scan.fields);
+        const DelimitedCounts counts = delimitedCounts(m_req);
+        ImpLines = counts.lines;
+        MarkerFields = counts.markerFields;
         lblScores->setText(m_req.scores);
     }
     setCaptions();
@@ -174,8 +173,7 @@ void frmImport::fillFonts()
 
 void frmImport::DsplAscDelim()
 {
-    const int shown = m_req.copiesField && m_req.linesMode ? ImpLines - 1 : ImpLines;
-    lblOLines->setText(LangMsg(st, 398) + QLatin1Char(' ') + QString::number(shown));
+    lblOLines->setText(LangMsg(st, 398) + QLatin1Char(' ') + QString::number(delimitedCounts(m_req).shownLines));
     FileLines = 0;
     lblLen->setText(LangMsg(st, 402) + QLatin1Char(' ') + QString::number(m_req.scan.longest));
 }
@@ -358,8 +356,7 @@ void frmImport::comStyle_Click(int index)
 {
     if (!ListsReady)
         return;
-    const QString entry = comStyle->itemText(index);
-    txtStyle->setText(sets::singleText(static_cast<float>(sets::numberOfText(entry.section(QLatin1Char(' '), 0, 0)))));
+    txtStyle->setText(sets::pointCodeOfRow(comStyle->itemText(index)));
     if (!seekStyle(txtStyle->text())) {
         say(93, txtStyle);
         return;
@@ -379,11 +376,10 @@ void frmImport::comFont_Click(int index)
         return;
     }
     txtFont->setText(comFont->itemText(index));
-    if (isCpiFont(txtFont->text())) {
-        const float cpi = fontCpi(txtFont->text());
-        if (cpi <= 0 || !seekStyle(cpiPointText(cpi))) {
-            if (cpi > 0)
-                txtStyle->setText(cpiPointText(cpi));
+    if (const std::optional<QString> point = cpiFontPoint(txtFont->text())) {
+        if (point->isEmpty() || !seekStyle(*point)) {
+            if (!point->isEmpty())
+                txtStyle->setText(*point);
             say(93, txtStyle);
             return;
         }
@@ -396,22 +392,18 @@ void frmImport::comFont_Click(int index)
 
 bool frmImport::txtFont_LostFocus()
 {
-    const QString font = rtrimmed(txtFont->text());
-    if (isCpiFont(font)) {
-        const float cpi = fontCpi(font);
-        if (cpi > 0)
-            txtStyle->setText(cpiPointText(cpi));
-        if (cpi <= 0 || !seekStyle(txtStyle->text())) {
+    if (const std::optional<QString> point = cpiFontPoint(rtrimmed(txtFont->text()))) {
+        if (!point->isEmpty())
+            txtStyle->setText(*point);
+        if (point->isEmpty() || !seekStyle(txtStyle->text())) {
             say(93, txtStyle);
             return true;
         }
     }
     DsplNoChr();
-    for (const QString &f : m_printerFonts) {
-        if (rtrimmed(f) == font) {
-            comFont->setCurrentIndex(comFont->findText(f));
-            return true;
-        }
+    if (const std::optional<QString> f = printerFontNamed(m_printerFonts, txtFont->text())) {
+        comFont->setCurrentIndex(comFont->findText(*f));
+        return true;
     }
     say(98);
     txtFont->setText(DFont);
@@ -465,9 +457,7 @@ bool frmImport::runChecks()
     } else {
         if (name != m_answeredName && !askExistingSet(false))
             return false;
-        // An existing set keeps the spelling of its files; a new one gets ".I00" and ".M00".
-        st.IdxPath = m_existingIdx ? *m_existingIdx : common::paths::join(st.CfgDataDir, name + QStringLiteral(".I00"));
-        st.MrkPath = common::paths::resolve(st.CfgDataDir, name + QStringLiteral(".M00"));
+        firstSetPaths(st, name, m_existingIdx);
     }
 
     const ImportCheckFields f{.prodText = txtProd->text(),
@@ -590,15 +580,15 @@ common::SetHeader frmImport::header(float point)
 
 void frmImport::LoadTruncate(qint32 widest, int proposedSize)
 {
-    const bool proposal = m_req.type == kWorkbook;
-    lblMaxChar->setVisible(proposal);
-    lblMaxCharEnt->setVisible(proposal);
-    lbltmpFont->setVisible(proposal && proposedSize > 0);
-    cmdChngFont->setVisible(proposal && proposedSize > 0);
-    if (proposal) {
-        lbltmpFont->setText(QStringLiteral("Font size %1 Points will allow import to proceed without losing data.").arg(proposedSize));
-        lblNewFontSize->setText(QString::number(proposedSize));
-        lblMaxCharEnt->setText(QString::number(widest / 1440.0, 'f', 2));
+    const WidthOffer offer = widthOffer(m_req.type, widest, proposedSize);
+    lblMaxChar->setVisible(offer.figures);
+    lblMaxCharEnt->setVisible(offer.figures);
+    lbltmpFont->setVisible(offer.newSize);
+    cmdChngFont->setVisible(offer.newSize);
+    if (offer.figures) {
+        lbltmpFont->setText(offer.sizeSentence);
+        lblNewFontSize->setText(offer.sizeText);
+        lblMaxCharEnt->setText(offer.neededText);
     }
     FramSet->setEnabled(true);
     FramSet->setVisible(true);

@@ -44,6 +44,25 @@ TEST(ImportEntry, CpiFontsTakeOnlyPointCodesOfTheirPitch)
         EXPECT_EQ(cpiFontRefusal(c.font, c.point), c.message) << c.font << " / " << c.point;
 }
 
+TEST(ImportEntry, CpiFontsSetTheirPointCodeAndFontNamesMatchWithoutTrailingBlanks)
+{
+    struct Point {
+        const char *font;
+        std::optional<QString> point;
+    } points[] = {{"Arial", std::nullopt}, {"Courier 10cpi", "612"}, {"Courier 12cpi", "610"}, {"cpi", ""}};
+    for (const auto &c : points)
+        EXPECT_EQ(cpiFontPoint(c.font), c.point) << c.font;
+
+    const QStringList printer{"Times", "Arial   ", "Courier 10cpi"};
+    struct Named {
+        const char *box;
+        std::optional<QString> font;
+    } names[] = {{"Arial", "Arial   "}, {"Arial  ", "Arial   "}, {"arial", std::nullopt}, {" Arial", std::nullopt},
+                 {"Courier", std::nullopt}};
+    for (const auto &c : names)
+        EXPECT_EQ(printerFontNamed(printer, c.box), c.font) << c.box;
+}
+
 TEST(ImportEntry, ImportChecksRefuseInTheirOrder)
 {
     auto fields = [](const char *prod, const char *point, const char *font, const char *lines) {
