@@ -48,6 +48,15 @@ QString productEntry(const common::db::Recordset &rsProd, quint8 metric, bool by
     return sets::productRowText(rsProd, sets::productDescColumn(byMetric ? metric : 0));
 }
 
+bool seekImportProduct(common::db::Recordset &rsProd, double code, bool mustBeActive)
+{
+    rsProd.setIndex(QStringLiteral("ProdIdx"));
+    rsProd.Seek(QStringLiteral("="), static_cast<int>(code));
+    if (rsProd.NoMatch() || code != static_cast<int>(code))
+        return false;
+    return !mustBeActive || rsProd.value(QStringLiteral("Active")).toBool();
+}
+
 LabelSize labelSizeOf(const common::db::Recordset &rsProd)
 {
     LabelSize s{static_cast<qint16>(number(rsProd, "LabWdth")), static_cast<qint16>(number(rsProd, "LabHt")),

@@ -36,6 +36,10 @@ ImportDefaults readImportDefaults(const common::db::Recordset &settingsRow);
 // the units of the metric option.
 QString productEntry(const common::db::Recordset &rsProd, quint8 metric, bool byMetric);
 
+// Makes the product of the code current: false when the code is no whole number, names no
+// product, or (with mustBeActive) an inactive one.
+bool seekImportProduct(common::db::Recordset &rsProd, double code, bool mustBeActive);
+
 // The label of the current product row; a sideways label prints along its length.
 struct LabelSize {
     qint16 width = 0;

@@ -88,7 +88,7 @@ void frmImport::setUp()
         chkLand->setVisible(m_defaults.landscape);
         chkLand->setEnabled(m_defaults.landscape);
         fillProducts();
-        if (!seekProduct(sets::numberOfText(txtProd->text()), false)) {
+        if (!seekImportProduct(*rsProd, sets::numberOfText(txtProd->text()), false)) {
             say(89);
             QTimer::singleShot(0, txtProd, [this] { txtProd->setFocus(); });
             return;
@@ -132,15 +132,6 @@ void frmImport::takeLabelSize(const LabelSize &size)
     ImpLabWdth = size.width;
     ImpLabHt = size.height;
     chkLand->setChecked(size.sideways);
-}
-
-bool frmImport::seekProduct(double code, bool mustBeActive)
-{
-    rsProd->setIndex(QStringLiteral("ProdIdx"));
-    rsProd->Seek(QStringLiteral("="), static_cast<int>(code));
-    if (rsProd->NoMatch() || code != static_cast<int>(code))
-        return false;
-    return !mustBeActive || rsProd->value(QStringLiteral("Active")).toBool();
 }
 
 bool frmImport::seekStyle(const QString &pointText)
@@ -295,7 +286,7 @@ bool frmImport::askExistingSet(bool fromNameBox)
     for (QWidget *w : std::initializer_list<QWidget *>{txtsetNme, txtProd, txtFont, txtStyle, txtLines, comProd,
                                                         comFont, comStyle, chkDbls})
         w->setEnabled(false);
-    if (!seekProduct(h.SetProd, false))
+    if (!seekImportProduct(*rsProd, h.SetProd, false))
         say(89);
     else if (!seekStyle(sets::singleText(h.SetPoint)))
         say(93);
@@ -307,7 +298,7 @@ bool frmImport::askExistingSet(bool fromNameBox)
 
 bool frmImport::txtProd_LostFocus()
 {
-    if (!seekProduct(sets::numberOfText(txtProd->text()), true)) {
+    if (!seekImportProduct(*rsProd, sets::numberOfText(txtProd->text()), true)) {
         say(89);
         return false;
     }
@@ -321,7 +312,7 @@ void frmImport::comProd_Click(int index)
 {
     const QString code = sets::productCodeOfRow(comProd->itemText(index));
     txtProd->setText(code);
-    if (!seekProduct(sets::numberOfText(code), false)) {
+    if (!seekImportProduct(*rsProd, sets::numberOfText(code), false)) {
         say(89, txtProd);
         return;
     }
@@ -426,7 +417,7 @@ void frmImport::txtLines_GotFocus()
 
 std::optional<int> frmImport::productHeight()
 {
-    if (!seekProduct(sets::numberOfText(txtProd->text()), false))
+    if (!seekImportProduct(*rsProd, sets::numberOfText(txtProd->text()), false))
         return std::nullopt;
     return rsProd->value(QStringLiteral("LabHt")).toInt();
 }

@@ -100,7 +100,6 @@ private:
     // The printer font of the header boxes, as the run measures lines in it.
     platform::MeasureFont currentFont() const;
 
-    bool seekProduct(double code, bool mustBeActive);
     bool seekStyle(const QString &pointText);
     void takeLabelSize(const LabelSize &size);
     void takeLabelSize() { takeLabelSize(labelSizeOf(*rsProd)); }

@@ -67,7 +67,7 @@ void frmImport::showSet()
         return;
     txtProd->setText(QString::number(*f.product));
     txtLines->setText(QString::number(FileLines));
-    if (!seekProduct(*f.product, false)) {
+    if (!seekImportProduct(*rsProd, *f.product, false)) {
         say(89, txtProd);
         return;
     }

@@ -1,4 +1,6 @@
+#include "common/Database.h"
 #include "import/ImportEntry.h"
+#include "support/TestProgramFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -129,3 +131,22 @@ TEST(ImportEntry, ImportChecksRefuseInTheirOrder)
 }
 
 } // namespace
+
+TEST(ImportEntry, ProductCodesMustBeWholeAndActiveWhenAsked)
+{
+    testing_support::TestProgramFolder f;
+    f.makeDatabase(true);
+    common::db::Database db;
+    db.Open(f.databasePath());
+    auto rsProd = db.OpenRecordset("tblProd");
+    struct Case {
+        double code;
+        bool mustBeActive, found;
+    } cases[] = {{68, true, true}, {68.5, false, false}, {14, false, true}, {14, true, false}, {999, false, false}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(seekImportProduct(*rsProd, c.code, c.mustBeActive), c.found) << c.code << " " << c.mustBeActive;
+        if (c.found) {
+            EXPECT_EQ(rsProd->value("ProdCode").toInt(), int(c.code));
+        }
+    }
+}
