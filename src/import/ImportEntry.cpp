@@ -4,6 +4,7 @@
 #include "common/RecordFile.h"
 #include "import/ImportRules.h"
 #include "sets/PointRules.h"
+#include "sets/SetEntryLogic.h"
 
 #include <algorithm>
 
@@ -44,9 +45,16 @@ ImportDefaults readImportDefaults(const common::db::Recordset &settingsRow)
 
 QString productEntry(const common::db::Recordset &rsProd, quint8 metric, bool byMetric)
 {
-    const char *desc = !byMetric || metric == 0 ? "Desc_2" : metric == 1 ? "Desc_2m" : "Desc_2uk";
-    return text(rsProd, "Desc_1") + QStringLiteral(" - ") + text(rsProd, desc) + QStringLiteral(" = ") +
-           QString::number(number(rsProd, "ProdCode"));
+    return sets::productRowText(rsProd, sets::productDescColumn(byMetric ? metric : 0));
+}
+
+bool seekImportProduct(common::db::Recordset &rsProd, double code, bool mustBeActive)
+{
+    rsProd.setIndex(QStringLiteral("ProdIdx"));
+    rsProd.Seek(QStringLiteral("="), static_cast<int>(code));
+    if (rsProd.NoMatch() || code != static_cast<int>(code))
+        return false;
+    return !mustBeActive || rsProd.value(QStringLiteral("Active")).toBool();
 }
 
 LabelSize labelSizeOf(const common::db::Recordset &rsProd)
@@ -131,7 +139,21 @@ platform::MeasureFont importFont(const QString &fontText, const QString &pointTe
     return font;
 }
 
-QString cpiPointText(float cpi) { return sets::singleText(120.0f / cpi + 600.0f); }
+std::optional<QString> cpiFontPoint(const QString &fontText)
+{
+    if (!isCpiFont(fontText))
+        return std::nullopt;
+    return sets::cpiPointText(fontCpi(fontText)).value_or(QString());
+}
+
+std::optional<QString> printerFontNamed(const QStringList &printerFonts, const QString &fontText)
+{
+    const QString font = rtrimmed(fontText);
+    for (const QString &f : printerFonts)
+        if (rtrimmed(f) == font)
+            return f;
+    return std::nullopt;
+}
 
 int cpiFontRefusal(const QString &fontText, const QString &pointText)
 {
@@ -175,6 +197,30 @@ ImportCheckResult checkImportFields(const ImportCheckFields &f, const std::funct
     if (rtrimmed(f.fontText).isEmpty())
         return refuse(86, ImportFocus::Font);
     return out;
+}
+
+DelimitedCounts delimitedCounts(const ImportRequest &request)
+{
+    DelimitedCounts c;
+    const auto fields = static_cast<qint16>(request.scan.fields);
+    c.lines = request.linesMode ? fields : 1;
+    if (!request.linesMode)
+        c.markerFields = fields;
+    c.shownLines = request.copiesField && request.linesMode ? c.lines - 1 : c.lines;
+    return c;
+}
+
+WidthOffer widthOffer(int type, qint32 widestTwips, int proposedSize)
+{
+    WidthOffer o;
+    o.figures = type == kWorkbook;
+    if (!o.figures)
+        return o;
+    o.newSize = proposedSize > 0;
+    o.sizeSentence = QStringLiteral("Font size %1 Points will allow import to proceed without losing data.").arg(proposedSize);
+    o.sizeText = QString::number(proposedSize);
+    o.neededText = QString::number(widestTwips / 1440.0, 'f', 2);
+    return o;
 }
 
 TextLayout importLayout(const ImportRequest &request, int lines, const QString &scores, int markerFields)

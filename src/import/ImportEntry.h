@@ -36,6 +36,10 @@ ImportDefaults readImportDefaults(const common::db::Recordset &settingsRow);
 // the units of the metric option.
 QString productEntry(const common::db::Recordset &rsProd, quint8 metric, bool byMetric);
 
+// Makes the product of the code current: false when the code is no whole number, names no
+// product, or (with mustBeActive) an inactive one.
+bool seekImportProduct(common::db::Recordset &rsProd, double code, bool mustBeActive);
+
 // The label of the current product row; a sideways label prints along its length.
 struct LabelSize {
     qint16 width = 0;
@@ -69,8 +73,12 @@ ChoiceList fontChoices(const QStringList &printerFonts, const QString &wanted, q
 // The printer font the run measures lines in, from the font and point-code boxes.
 platform::MeasureFont importFont(const QString &fontText, const QString &pointText);
 
-// The point code of a fixed-pitch font of this many characters per inch.
-QString cpiPointText(float cpi);
+// The point code a "cpi" font sets: none for another font, an empty text when the font gives
+// no pitch.
+std::optional<QString> cpiFontPoint(const QString &fontText);
+// The printer font whose name, trailing blanks aside, is the font box's; none when no printer
+// has it.
+std::optional<QString> printerFontNamed(const QStringList &printerFonts, const QString &fontText);
 
 // A "cpi" font against the point code: 0 when it passes (or is no "cpi" font), 93 when the
 // font gives no pitch, 97 when the point code is not one of its pitch.
@@ -110,6 +118,24 @@ struct ImportCheckResult {
 // point code of the box and gives its line height.
 ImportCheckResult checkImportFields(const ImportCheckFields &f, const std::function<std::optional<int>()> &findProduct,
                                     const std::function<std::optional<int>()> &findPoint);
+
+// What a delimited file gives the dialog: lines per marker (one in Marker mode), Marker
+// mode's fields, and the line count shown, in which the copies field is no line.
+struct DelimitedCounts {
+    qint16 lines = 1;
+    qint16 markerFields = 0;
+    int shownLines = 1;
+};
+DelimitedCounts delimitedCounts(const ImportRequest &request);
+
+// The width prompt's figures, shown for a workbook only: the length its widest line needs
+// (inches) and the point size proposed, when one lets every line fit.
+struct WidthOffer {
+    bool figures = false;
+    bool newSize = false;
+    QString neededText, sizeText, sizeSentence;
+};
+WidthOffer widthOffer(int type, qint32 widestTwips, int proposedSize);
 
 // How a press reads a text file: the chooser's options, the lines per marker in use (both
 // sides), the scores the dialog shows (below 0 counts as 0) and Marker mode's most fields.

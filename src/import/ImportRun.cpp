@@ -99,6 +99,12 @@ bool laterSetPaths(common::AppState &st, const QString &name, const QString &ver
     return askAboutExistingSet(st, 294);
 }
 
+void firstSetPaths(common::AppState &st, const QString &name, const std::optional<QString> &existingIdx)
+{
+    st.IdxPath = existingIdx ? *existingIdx : common::paths::join(st.CfgDataDir, name + QStringLiteral(".I00"));
+    st.MrkPath = common::paths::resolve(st.CfgDataDir, name + QStringLiteral(".M00"));
+}
+
 void openImportedSet(common::AppState &st, const common::SetHeader &h, common::db::Recordset &rsProd,
                      common::db::Recordset &rsStyle)
 {

@@ -54,6 +54,9 @@ ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, b
 // The files of a later set of a multi-set file, of this version, made st.IdxPath and
 // st.MrkPath; false when such files exist and the operator keeps them.
 bool laterSetPaths(common::AppState &st, const QString &name, const QString &version);
+// The files of the first set of an import made st.IdxPath and st.MrkPath: an existing set
+// keeps the spelling of its index file; a new one gets ".I00" and ".M00".
+void firstSetPaths(common::AppState &st, const QString &name, const std::optional<QString> &existingIdx);
 
 // Opens the set just written in label entry, on its product and point-code rows.
 void openImportedSet(common::AppState &st, const common::SetHeader &h, common::db::Recordset &rsProd,

@@ -2,12 +2,11 @@
 
 #include "common/Database.h"
 #include "common/SetRecords.h"
-#include "import/ForeignDatabases.h"
 #include "import/ImportEntry.h"
 #include "import/ImportRules.h"
 #include "import/ImportRun.h"
+#include "import/ImportSets.h"
 #include "import/SpreadsheetReader.h"
-#include "import/XmtImport.h"
 #include "platform/TextMeasure.h"
 
 #include <QPointer>
@@ -73,9 +72,6 @@ public:
     qint16 ImpRunning = 0, ImpDone = 0;
     float ImpPoint = 0, ImpPitch = 0;
     QString DFont = QStringLiteral("Arial");
-    // Xmt files and foreign label databases: the sets of the file and the one shown.
-    qint16 SetCount = 0, SetNo = 0, SetsShown = 0, FirstSet = 0, FileRefused = 0, NoMoreSets = 0;
-    QString SetVer;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -104,7 +100,6 @@ private:
     // The printer font of the header boxes, as the run measures lines in it.
     platform::MeasureFont currentFont() const;
 
-    bool seekProduct(double code, bool mustBeActive);
     bool seekStyle(const QString &pointText);
     void takeLabelSize(const LabelSize &size);
     void takeLabelSize() { takeLabelSize(labelSizeOf(*rsProd)); }
@@ -135,10 +130,8 @@ private:
     // Types 5 to 7 (frmImportSets.cpp). The pre-scan at load; false when it refused the file
     // or found no set, having said so.
     bool prescanSets();
-    void showFacts(const QString &desc, const QString &lines, const QString &lpi, const QString &cpi, int longest,
-                   std::optional<bool> dbl);
-    void DsplXmt();
-    bool DsplVorn();
+    // The facts of the set on offer, and the product an earlier set of its name was written with.
+    void showSet();
     // After a set was written: shows the next set of the file; false when none is left.
     bool nextSet();
 
@@ -161,13 +154,7 @@ private:
     common::SetHeader m_header;
     TextLayout m_layout;
     ImportRun m_run{st, m_req, *this};
-    std::unique_ptr<XmtFile> m_xmt;
-    XmtScan m_xmtScan;
-    XmtSetFacts m_xmtFacts;
-    XmtProducts m_products;
-    std::unique_ptr<VornDatabase> m_vorn;
-    VornSetFacts m_vornFacts;
-    std::unique_ptr<Other2File> m_dta;
+    ImportSets m_sets;
     bool m_laterSet = false;
 };
 

@@ -1,30 +1,18 @@
 #include "setops/ChangeSetRules.h"
 
 #include "common/Database.h"
-#include "common/RecordFile.h"
+#include "sets/SetEntryLogic.h"
 
 namespace setops {
 
 using common::db::Recordset;
 
-namespace {
-
-QString column(const Recordset &rs, const char *name) { return common::rtrimmed(rs.value(QLatin1String(name)).toString()); }
-
-QString productText(const Recordset &rs, const char *secondDescription)
-{
-    return column(rs, "Desc_1") + QStringLiteral(" - ") + column(rs, secondDescription) + QStringLiteral(" = ") +
-           QString::number(rs.value(QStringLiteral("ProdCode")).toInt());
-}
-
-} // namespace
-
 QString productListText(const Recordset &rsProd, quint8 metric)
 {
-    return productText(rsProd, metric != 0 ? "Desc_2m" : "Desc_2");
+    return sets::productRowText(rsProd, metric != 0 ? QStringLiteral("Desc_2m") : QStringLiteral("Desc_2"));
 }
 
-QString storedProductText(const Recordset &rsProd) { return common::rtrimmed(productText(rsProd, "Desc_2")); }
+QString storedProductText(const Recordset &rsProd) { return sets::productRowText(rsProd, QStringLiteral("Desc_2")); }
 
 qint16 linesThatFit(const Recordset &rsProd, const sets::StyleRow &style, bool landscape)
 {

@@ -84,6 +84,11 @@ QString pointRowText(float pointSiz, const QString &desc)
     return singleText(pointSiz) + QStringLiteral(" - ") + desc;
 }
 
+QString pointCodeOfRow(const QString &row)
+{
+    return singleText(static_cast<float>(numberOfText(row.section(QLatin1Char(' '), 0, 0))));
+}
+
 StyleRow currentStyleRow(const common::db::Recordset &rsStyle)
 {
     return StyleRow{rsStyle.value(QStringLiteral("PointSiz")).toFloat(), rsStyle.value(QStringLiteral("Desc")).toString(),

@@ -32,16 +32,6 @@ common::SetHeader readCurrentHeader(const QString &indexPath)
     return h;
 }
 
-QString productRowText(const common::db::Recordset &rs, quint8 measureMode)
-{
-    const QString descColumn = measureMode == 0 ? QStringLiteral("Desc_2")
-                               : measureMode == 1 ? QStringLiteral("Desc_2m")
-                                                  : QStringLiteral("Desc_2uk");
-    return common::rtrimmed(rs.value(QStringLiteral("Desc_1")).toString()) + QStringLiteral(" - ") +
-           common::rtrimmed(rs.value(descColumn).toString()) + QStringLiteral(" = ") +
-           QString::number(rs.value(QStringLiteral("ProdCode")).toInt());
-}
-
 const QString kLinesWillNotFit = QStringLiteral("Number of lines will not fit with this product and point size");
 const QString kLinesTooWide = QStringLiteral("Some lines of text will not fit with the change you wish to make.");
 
@@ -97,7 +87,7 @@ QString SetEntryForm::text(EntryControl c) const { return screen.text(c); }
 
 void SetEntryForm::showMsg(int number) { st.ui.messageBox(LangMsg(st, number)); }
 
-void SetEntryForm::ShowProductRow() { screen.setText(C::ProductList, productRowText(*rsProd, MeasureMode)); }
+void SetEntryForm::ShowProductRow() { screen.setText(C::ProductList, productRowText(*rsProd, productDescColumn(MeasureMode))); }
 
 void SetEntryForm::refreshApproxChars()
 {
@@ -152,9 +142,9 @@ void SetEntryForm::fillLists()
     QString shown;
     for (rsProd->MoveFirst(); !rsProd->IsEOF(); rsProd->MoveNext()) {
         if (rsProd->value(QStringLiteral("Active")).toBool())
-            prodRows.append(productRowText(*rsProd, MeasureMode));
+            prodRows.append(productRowText(*rsProd, productDescColumn(MeasureMode)));
         if (rsProd->value(QStringLiteral("ProdCode")).toInt() == prod) {
-            shown = productRowText(*rsProd, MeasureMode);
+            shown = productRowText(*rsProd, productDescColumn(MeasureMode));
             ProdWidth = columnOf(*rsProd, "LabWdth");
         }
     }

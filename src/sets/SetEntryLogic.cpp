@@ -1,5 +1,6 @@
 #include "sets/SetEntryLogic.h"
 
+#include "common/Database.h"
 #include "common/Paths.h"
 #include "common/RecordFile.h"
 #include "sets/PointRules.h"
@@ -170,6 +171,18 @@ QString productCodeOfRow(const QString &row)
     };
     const QString code = withoutLeadingBlanks(row.right(3));
     return code.startsWith(QLatin1Char('=')) ? withoutLeadingBlanks(row.right(2)) : code;
+}
+
+QString productRowText(const common::db::Recordset &rsProd, const QString &descColumn)
+{
+    return common::rtrimmed(rsProd.value(QStringLiteral("Desc_1")).toString()) + QStringLiteral(" - ") +
+           common::rtrimmed(rsProd.value(descColumn).toString()) + QStringLiteral(" = ") +
+           QString::number(rsProd.value(QStringLiteral("ProdCode")).toInt());
+}
+
+QString productDescColumn(quint8 measureMode)
+{
+    return measureMode == 0 ? QStringLiteral("Desc_2") : measureMode == 1 ? QStringLiteral("Desc_2m") : QStringLiteral("Desc_2uk");
 }
 
 bool storedLinesTooWide(const QString &idxPath, const QString &mrkPath, int lineWidth, int lines, int labelWidth,

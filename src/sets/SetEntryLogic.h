@@ -8,6 +8,10 @@
 #include <functional>
 #include <optional>
 
+namespace common::db {
+class Recordset;
+}
+
 namespace sets {
 
 // What leaving the name box finds for a name in the working folder (newsetcreate).
@@ -112,6 +116,10 @@ bool typedCodeRefused(CodeBox box, qsizetype textLength, qsizetype selectedLengt
 
 // The product code at the end of a product row ("WMK-T1507-1 - 1.50 x 0.75 in = 68" gives "68").
 QString productCodeOfRow(const QString &row);
+// The product row of the current row of rsProd: "Desc_1 - <descColumn> = ProdCode".
+QString productRowText(const common::db::Recordset &rsProd, const QString &descColumn);
+// The description column of the measure option: 0 inches, 1 metric, any other the UK units.
+QString productDescColumn(quint8 measureMode);
 
 // Whether a stored line of an existing set is wider than the label once the font changes:
 // the first `lines` lines of every marker, trimmed, measured by widthOf (twips) against

@@ -1,4 +1,6 @@
+#include "common/Database.h"
 #include "import/ImportEntry.h"
+#include "support/TestProgramFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,25 @@ TEST(ImportEntry, CpiFontsTakeOnlyPointCodesOfTheirPitch)
                  {"cpi", "12", 93}};
     for (const auto &c : cases)
         EXPECT_EQ(cpiFontRefusal(c.font, c.point), c.message) << c.font << " / " << c.point;
+}
+
+TEST(ImportEntry, CpiFontsSetTheirPointCodeAndFontNamesMatchWithoutTrailingBlanks)
+{
+    struct Point {
+        const char *font;
+        std::optional<QString> point;
+    } points[] = {{"Arial", std::nullopt}, {"Courier 10cpi", "612"}, {"Courier 12cpi", "610"}, {"cpi", ""}};
+    for (const auto &c : points)
+        EXPECT_EQ(cpiFontPoint(c.font), c.point) << c.font;
+
+    const QStringList printer{"Times", "Arial   ", "Courier 10cpi"};
+    struct Named {
+        const char *box;
+        std::optional<QString> font;
+    } names[] = {{"Arial", "Arial   "}, {"Arial  ", "Arial   "}, {"arial", std::nullopt}, {" Arial", std::nullopt},
+                 {"Courier", std::nullopt}};
+    for (const auto &c : names)
+        EXPECT_EQ(printerFontNamed(printer, c.box), c.font) << c.box;
 }
 
 TEST(ImportEntry, ImportChecksRefuseInTheirOrder)
@@ -110,3 +131,22 @@ TEST(ImportEntry, ImportChecksRefuseInTheirOrder)
 }
 
 } // namespace
+
+TEST(ImportEntry, ProductCodesMustBeWholeAndActiveWhenAsked)
+{
+    testing_support::TestProgramFolder f;
+    f.makeDatabase(true);
+    common::db::Database db;
+    db.Open(f.databasePath());
+    auto rsProd = db.OpenRecordset("tblProd");
+    struct Case {
+        double code;
+        bool mustBeActive, found;
+    } cases[] = {{68, true, true}, {68.5, false, false}, {14, false, true}, {14, true, false}, {999, false, false}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(seekImportProduct(*rsProd, c.code, c.mustBeActive), c.found) << c.code << " " << c.mustBeActive;
+        if (c.found) {
+            EXPECT_EQ(rsProd->value("ProdCode").toInt(), int(c.code));
+        }
+    }
+}

@@ -1,4 +1,6 @@
+#include "common/Database.h"
 #include "sets/SetEntryLogic.h"
+#include "support/TestProgramFolder.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -196,4 +198,27 @@ TEST(SetEntryLogicTest, TypedCharactersTheCodeBoxesRefuse)
     for (const Case &c : cases)
         EXPECT_EQ(typedCodeRefused(c.box, c.length, c.selected, QString::fromLatin1(c.typed)), c.refused)
             << c.length << " " << c.selected << " " << c.typed;
+}
+
+TEST(SetEntryLogicTest, ProductRowOfEachMeasureOptionGivesItsCodeBack)
+{
+    testing_support::TestProgramFolder f;
+    f.makeDatabase(true);
+    common::db::Database db;
+    db.Open(f.databasePath());
+    auto rsProd = db.OpenRecordset("tblProd");
+    rsProd->setIndex("ProdIdx");
+    rsProd->Seek("=", 68);
+    ASSERT_FALSE(rsProd->NoMatch());
+    struct Case {
+        quint8 measure;
+        const char *row;
+    };
+    for (const Case c : {Case{0, "WMK-T1507-1 - 1.50 x 0.75 in Thermal 1-Up = 68"},
+                         Case{1, "WMK-T1507-1 - 3.81 x 1.91 cm Thermal 1-Up = 68"},
+                         Case{2, "WMK-T1507-1 - 38 x 19 mm Thermal 1-Up = 68"}}) {
+        const QString row = productRowText(*rsProd, productDescColumn(c.measure));
+        EXPECT_EQ(row, QString::fromLatin1(c.row)) << int(c.measure);
+        EXPECT_EQ(productCodeOfRow(row), "68");
+    }
 }
