@@ -216,7 +216,6 @@ void frmprint::Form_Load()
         MainDb->Open(st.AppDir + QString::fromLatin1(common::db::Database::FileName));
         rsProd = MainDb->OpenRecordset(QStringLiteral("tblProd"));
         rsStyle = MainDb->OpenRecordset(QStringLiteral("tblStyle"));
-        rsDeflt = MainDb->OpenRecordset(QStringLiteral("tblDeflt"));
         rsPrt = MainDb->OpenRecordset(QStringLiteral("tblPrt"));
         settings = printing::readPrintSettings(*MainDb);
         m_run = std::make_unique<BatchRun>(st, *this, *rsProd, *rsStyle, makeBatchSteps());
@@ -600,7 +599,6 @@ void frmprint::closeEvent(QCloseEvent *event)
     m_run.reset();
     rsProd.reset();
     rsStyle.reset();
-    rsDeflt.reset();
     rsPrt.reset();
     MainDb.reset();
     // The program's current printer goes back to the one of the slot table's load.

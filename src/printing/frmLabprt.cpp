@@ -236,7 +236,6 @@ void frmLabprt::Form_Load()
         MainDb->Open(st.AppDir + QString::fromLatin1(common::db::Database::FileName));
         rsProd = MainDb->OpenRecordset(QStringLiteral("tblProd"));
         rsStyle = MainDb->OpenRecordset(QStringLiteral("tblStyle"));
-        rsDeflt = MainDb->OpenRecordset(QStringLiteral("tblDeflt"));
         rsProd->setIndex(QStringLiteral("ProdIdx"));
         rsProd->Seek(QStringLiteral("="), st.SetHdr.SetProd);
         if (!rsProd->NoMatch())
@@ -586,7 +585,6 @@ void frmLabprt::closeEvent(QCloseEvent *event)
     m_closing = true;
     rsProd.reset();
     rsStyle.reset();
-    rsDeflt.reset();
     if (MainDb) {
         try {
             MainDb->Close();
