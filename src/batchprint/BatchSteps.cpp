@@ -10,6 +10,7 @@
 #include "platform/PrinterObject.h"
 #include "platform/Printers.h"
 #include "printing/PrintComponent.h"
+#include "printing/PrintRun.h"
 
 namespace batchprint {
 
@@ -79,7 +80,7 @@ public:
     void printLabels(BatchRun &run) override
     {
         LoopContext c(run.s, b, m_in);
-        c.justCode = common::toWhole<int>(common::leadingNumber(run.SetHdr.SetJust.trimmed()));
+        c.justCode = printing::justificationCode(run.SetHdr.SetJust);
         c.CurAcross = run.st.CurAcross;
         c.underline = run.options.underline;
         c.labelCounted = [&run] { return run.labelCounted(); };

@@ -326,9 +326,7 @@ void frmprint::showEvent(QShowEvent *event)
 bool frmprint::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn && !m_closing) {
-        auto *field = static_cast<QLineEdit *>(watched);
-        static_cast<QObject *>(field)->event(event);
-        common::selectTrimmedText(field);
+        common::focusSelectingText(static_cast<QLineEdit *>(watched), event);
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -569,7 +567,7 @@ void frmprint::cmdAlgn_Click()
     m_run->s.AlignMode = false;
     // The next run starts on a fresh form at column 1; set before the skip is armed, which
     // a change of the box would disarm.
-    if (common::toWhole<qint64>(common::leadingNumber(txtCols->text())) != 1)
+    if (common::wholeNumberOf<qint64>(txtCols->text()) != 1)
         txtCols->setText(QStringLiteral("1"));
     armSkip(m_run->s);
     showSkip();

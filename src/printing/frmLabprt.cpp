@@ -443,8 +443,7 @@ bool frmLabprt::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::FocusIn && !m_closing) {
         auto *field = static_cast<QLineEdit *>(watched);
-        static_cast<QObject *>(field)->event(event);
-        common::selectTrimmedText(field);
+        common::focusSelectingText(field, event);
         if (field == txtFrm && !m_checks->checking())
             txtFrm_GotFocus();
         return true;
@@ -516,7 +515,7 @@ void frmLabprt::cmdAlgn_Click()
         halfInchFormRefused(prod.FormName, st.printers().currentPrinter()))
         s.LabsPerForm = static_cast<quint8>(std::clamp(2 * int(prod.LabsForm), 0, 255));
     cmdAlgn->setEnabled(false);
-    const qint32 C = common::toWhole<qint32>(common::leadingNumber(txtCols->text()));
+    const qint32 C = common::wholeNumberOf<qint32>(txtCols->text());
     const qint32 A = prod.LabAcross, F = s.LabsPerForm;
     if (A > 1)
         s.AlgnCount = C == 1 ? A * F : F <= 1 ? A - C + 1 : (A - C + 1) + A * (F - 1);
