@@ -182,16 +182,18 @@ void frmprint::buildControls()
     connect(escape, &QShortcut::activated, cmdCancel, &QPushButton::click);
 
     m_checks = new common::FieldChecks(this);
-    const auto marginCheck = [this](QLineEdit *field, int message) {
-        m_checks->add(field, [this, field, message] {
-            if (common::leadingNumber(field->text()) <= 1000)
+    // The margins are refused as the label printing dialog refuses them.
+    const auto marginCheck = [this](QLineEdit *field, printing::LabprtField which) {
+        m_checks->add(field, [this, field, which] {
+            const QString refused = printing::refusal(st, which, field->text(), {});
+            if (refused.isEmpty())
                 return true;
-            st.ui.messageBox(LangMsg(st, message));
+            st.ui.messageBox(refused);
             return false;
         });
     };
-    marginCheck(txtTop, 469);
-    marginCheck(txtLeft, 470);
+    marginCheck(txtTop, printing::LabprtField::Top);
+    marginCheck(txtLeft, printing::LabprtField::Left);
     for (QLineEdit *b : {txtCopy, txtVar, txtCols, txtRows, txtTop, txtLeft})
         b->installEventFilter(this);
 }
