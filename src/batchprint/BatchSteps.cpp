@@ -21,7 +21,7 @@ class PrinterSteps final : public BatchSteps {
 public:
     void kindAndPath(BatchRun &run) override
     {
-        batchprint::kindAndPath(b, currentPrinterInfo(run));
+        batchprint::kindAndPath(b, run.st.printers().currentPrinterInfo());
         run.s.PrtKind = b.PrtKind;
         run.s.PrtPath = b.PrtPath;
     }
@@ -120,16 +120,6 @@ public:
     }
 
 private:
-    static platform::PrinterInfo currentPrinterInfo(BatchRun &run)
-    {
-        const QString current = run.st.printers().currentPrinter();
-        if (const auto installed = run.st.printers().printers())
-            for (const platform::PrinterInfo &p : *installed)
-                if (p.deviceName == current)
-                    return p;
-        return {current, {}, {}, {}};
-    }
-
     static SetupInput input(const BatchRun &run)
     {
         SetupInput in;

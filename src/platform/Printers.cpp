@@ -16,6 +16,16 @@ QString PrinterSystem::currentPrinter()
     return *m_current;
 }
 
+PrinterInfo PrinterSystem::currentPrinterInfo()
+{
+    const QString current = currentPrinter();
+    if (const auto installed = printers())
+        for (const PrinterInfo &p : *installed)
+            if (p.deviceName == current)
+                return p;
+    return {current, {}, {}, {}};
+}
+
 int PrinterSystem::indexOf(const QString &deviceName)
 {
     const auto list = printers();

@@ -40,6 +40,10 @@ public:
     QString currentPrinter();
     void setCurrentPrinter(const QString &deviceName) { m_current = deviceName; }
 
+    // The current printer as installed (its port, description and driver); only its device
+    // name when it is not installed or the printers cannot be read.
+    PrinterInfo currentPrinterInfo();
+
     // Position of the first printer with exactly this device name, or -1.
     int indexOf(const QString &deviceName);
 

@@ -386,16 +386,7 @@ void frmLabprt::selectProductPrinter()
     common::SelectPrinterAt(st, index);
 }
 
-platform::PrinterInfo frmLabprt::currentPrinterInfo() const
-{
-    const QString current = st.printers().currentPrinter();
-    platform::PrinterInfo info{current, {}, {}, {}};
-    if (const auto installed = st.printers().printers())
-        for (const platform::PrinterInfo &p : *installed)
-            if (p.deviceName == current)
-                info = p;
-    return info;
-}
+platform::PrinterInfo frmLabprt::currentPrinterInfo() const { return st.printers().currentPrinterInfo(); }
 
 void frmLabprt::getOperatingSys()
 {
