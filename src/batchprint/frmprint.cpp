@@ -11,6 +11,7 @@
 #include "common/SharedRoutines.h"
 #include "common/Twips.h"
 #include "common/WindowHelpers.h"
+#include "platform/Printers.h"
 #include "printing/LabprtRules.h"
 #include "printing/PrinterKind.h"
 #include "sets/FolderPicker.h"
@@ -30,6 +31,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace batchprint {
 
@@ -260,12 +262,7 @@ void frmprint::SelectDefaultPrinter()
         CloseOnActivate = true;
         return;
     }
-    int position = 0;
-    for (int i = 0; i < installed->size(); ++i)
-        if ((*installed)[i].deviceName == wanted) {
-            position = i;
-            break;
-        }
+    const int position = std::max(platform::positionOf(*installed, wanted), 0);
     // Only the program's own current printer changes, never the system's default.
     common::SelectPrinterAt(st, position);
     lblPrinter->setText(st.printers().currentPrinter() + QLatin1Char(' '));

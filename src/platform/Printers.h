@@ -26,6 +26,9 @@ struct PrinterInfo {
     QString makeAndModel{}; // the driver's name of the device
 };
 
+// Position of the first printer in the list with exactly this device name, or -1.
+int positionOf(const QList<PrinterInfo> &printers, const QString &deviceName);
+
 // The installed printers (the print queues) and the program's own current printer. The
 // system's default printer is only ever read, never changed.
 class PrinterSystem {
