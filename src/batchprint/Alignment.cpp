@@ -72,7 +72,7 @@ std::optional<AlignmentPlan> planAlignment(BatchRun &run, common::db::Recordset 
     if (b.PrtKind == 0 && platform::platformName() == printing::kWinNT &&
         printing::halfInchFormRefused(prod.FormName, device))
         b.FormLabs = static_cast<quint8>(std::clamp(2 * int(prod.LabsForm), 0, 255));
-    const qint64 column = common::toWhole<qint64>(common::leadingNumber(txtCols));
+    const qint64 column = common::wholeNumberOf<qint64>(txtCols);
     plan.AlignCount = alignmentCount(prod.LabAcross, column, b.FormLabs);
     return plan;
 }

@@ -207,8 +207,8 @@ RunEnd BatchRun::PrintList(const QStringList &entries, const RunOptions &opts)
     options = opts;
     s.AlignDone = false;
     s.PrtCancel = false;
-    s.SetCopies = common::toWhole<qint16>(common::leadingNumber(options.txtCopy));
-    s.VarCopies = common::toWhole<qint16>(common::leadingNumber(options.txtVar));
+    s.SetCopies = common::wholeNumberOf<qint16>(options.txtCopy);
+    s.VarCopies = common::wholeNumberOf<qint16>(options.txtVar);
     QStringList paths;
     for (const QString &e : entries)
         paths.append(entryPath(e));

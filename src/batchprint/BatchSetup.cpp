@@ -39,7 +39,7 @@ void rowsAndStart(BatchSetup &b, const SetupInput &in)
     b.CurRow = 0;
     // A start row off the sheet would print past its end, or a first sheet of one row more.
     if (in.prod.LabsPage > 1)
-        b.CurRow = std::clamp<qint16>(common::toWhole<qint16>(common::leadingNumber(in.txtRows)), 1, in.prod.LabsPage);
+        b.CurRow = std::clamp<qint16>(common::wholeNumberOf<qint16>(in.txtRows), 1, in.prod.LabsPage);
 }
 
 SetupResult errorResult(const common::PelkError &e) { return {SetupStatus::Error, e}; }

@@ -10,6 +10,7 @@
 #include "platform/PrinterObject.h"
 #include "platform/Printers.h"
 #include "printing/PrintComponent.h"
+#include "printing/PrintRun.h"
 
 namespace batchprint {
 
@@ -20,7 +21,7 @@ class PrinterSteps final : public BatchSteps {
 public:
     void kindAndPath(BatchRun &run) override
     {
-        batchprint::kindAndPath(b, currentPrinterInfo(run));
+        batchprint::kindAndPath(b, run.st.printers().currentPrinterInfo());
         run.s.PrtKind = b.PrtKind;
         run.s.PrtPath = b.PrtPath;
     }
@@ -79,7 +80,7 @@ public:
     void printLabels(BatchRun &run) override
     {
         LoopContext c(run.s, b, m_in);
-        c.justCode = common::toWhole<int>(common::leadingNumber(run.SetHdr.SetJust.trimmed()));
+        c.justCode = printing::justificationCode(run.SetHdr.SetJust);
         c.CurAcross = run.st.CurAcross;
         c.underline = run.options.underline;
         c.labelCounted = [&run] { return run.labelCounted(); };
@@ -119,16 +120,6 @@ public:
     }
 
 private:
-    static platform::PrinterInfo currentPrinterInfo(BatchRun &run)
-    {
-        const QString current = run.st.printers().currentPrinter();
-        if (const auto installed = run.st.printers().printers())
-            for (const platform::PrinterInfo &p : *installed)
-                if (p.deviceName == current)
-                    return p;
-        return {current, {}, {}, {}};
-    }
-
     static SetupInput input(const BatchRun &run)
     {
         SetupInput in;

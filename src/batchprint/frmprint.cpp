@@ -11,6 +11,7 @@
 #include "common/SharedRoutines.h"
 #include "common/Twips.h"
 #include "common/WindowHelpers.h"
+#include "platform/Printers.h"
 #include "printing/LabprtRules.h"
 #include "printing/PrinterKind.h"
 #include "sets/FolderPicker.h"
@@ -30,6 +31,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace batchprint {
 
@@ -182,16 +184,18 @@ void frmprint::buildControls()
     connect(escape, &QShortcut::activated, cmdCancel, &QPushButton::click);
 
     m_checks = new common::FieldChecks(this);
-    const auto marginCheck = [this](QLineEdit *field, int message) {
-        m_checks->add(field, [this, field, message] {
-            if (common::leadingNumber(field->text()) <= 1000)
+    // The margins are refused as the label printing dialog refuses them.
+    const auto marginCheck = [this](QLineEdit *field, printing::LabprtField which) {
+        m_checks->add(field, [this, field, which] {
+            const QString refused = printing::refusal(st, which, field->text(), {});
+            if (refused.isEmpty())
                 return true;
-            st.ui.messageBox(LangMsg(st, message));
+            st.ui.messageBox(refused);
             return false;
         });
     };
-    marginCheck(txtTop, 469);
-    marginCheck(txtLeft, 470);
+    marginCheck(txtTop, printing::LabprtField::Top);
+    marginCheck(txtLeft, printing::LabprtField::Left);
     for (QLineEdit *b : {txtCopy, txtVar, txtCols, txtRows, txtTop, txtLeft})
         b->installEventFilter(this);
 }
@@ -216,7 +220,6 @@ void frmprint::Form_Load()
         MainDb->Open(st.AppDir + QString::fromLatin1(common::db::Database::FileName));
         rsProd = MainDb->OpenRecordset(QStringLiteral("tblProd"));
         rsStyle = MainDb->OpenRecordset(QStringLiteral("tblStyle"));
-        rsDeflt = MainDb->OpenRecordset(QStringLiteral("tblDeflt"));
         rsPrt = MainDb->OpenRecordset(QStringLiteral("tblPrt"));
         settings = printing::readPrintSettings(*MainDb);
         m_run = std::make_unique<BatchRun>(st, *this, *rsProd, *rsStyle, makeBatchSteps());
@@ -259,12 +262,7 @@ void frmprint::SelectDefaultPrinter()
         CloseOnActivate = true;
         return;
     }
-    int position = 0;
-    for (int i = 0; i < installed->size(); ++i)
-        if ((*installed)[i].deviceName == wanted) {
-            position = i;
-            break;
-        }
+    const int position = std::max(platform::positionOf(*installed, wanted), 0);
     // Only the program's own current printer changes, never the system's default.
     common::SelectPrinterAt(st, position);
     lblPrinter->setText(st.printers().currentPrinter() + QLatin1Char(' '));
@@ -327,9 +325,7 @@ void frmprint::showEvent(QShowEvent *event)
 bool frmprint::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn && !m_closing) {
-        auto *field = static_cast<QLineEdit *>(watched);
-        static_cast<QObject *>(field)->event(event);
-        common::selectTrimmedText(field);
+        common::focusSelectingText(static_cast<QLineEdit *>(watched), event);
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -570,7 +566,7 @@ void frmprint::cmdAlgn_Click()
     m_run->s.AlignMode = false;
     // The next run starts on a fresh form at column 1; set before the skip is armed, which
     // a change of the box would disarm.
-    if (common::toWhole<qint64>(common::leadingNumber(txtCols->text())) != 1)
+    if (common::wholeNumberOf<qint64>(txtCols->text()) != 1)
         txtCols->setText(QStringLiteral("1"));
     armSkip(m_run->s);
     showSkip();
@@ -600,7 +596,6 @@ void frmprint::closeEvent(QCloseEvent *event)
     m_run.reset();
     rsProd.reset();
     rsStyle.reset();
-    rsDeflt.reset();
     rsPrt.reset();
     MainDb.reset();
     // The program's current printer goes back to the one of the slot table's load.

@@ -169,15 +169,8 @@ void frmprtst::SetCaptions()
 
 QString frmprtst::printerLine() const
 {
-    const QString device = st.printers().currentPrinter();
-    QString port;
-    if (const auto installed = st.printers().printers()) {
-        const auto it = std::find_if(installed->cbegin(), installed->cend(),
-                                     [&](const platform::PrinterInfo &p) { return p.deviceName == device; });
-        if (it != installed->cend())
-            port = it->portName;
-    }
-    return device + QLatin1Char(' ') + port;
+    const platform::PrinterInfo printer = st.printers().currentPrinterInfo();
+    return printer.deviceName + QLatin1Char(' ') + printer.portName;
 }
 
 void frmprtst::Form_Activate()

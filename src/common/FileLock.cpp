@@ -2,11 +2,10 @@
 
 #include "common/Errors.h"
 #include "common/FileFaults.h"
+#include "common/Paths.h"
 
-#include <QFile>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace common {
@@ -15,19 +14,11 @@ bool FileLock::tryLock(const QString &lockPath, qint64 at, unsigned newFileMode)
 {
     release();
     beforeFileStep(FileStep::Open, lockPath);
-    int fd;
-    do
-        fd = ::open(QFile::encodeName(lockPath).constData(),
-                    O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
-                    newFileMode & 0666);
-    while (fd < 0 && errno == EINTR);
+    const int fd = paths::openRegularFd(lockPath, O_RDWR | O_CREAT, newFileMode & 0666);
+    if (fd == paths::kNotRegularFile)
+        throw PelkError(ErrPathFileAccess);
     if (fd < 0)
         throw PelkError(errno == ENOENT ? ErrPathNotFound : errorForErrno(errno, ErrPathFileAccess));
-    struct stat sb;
-    if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
-        ::close(fd);
-        throw PelkError(ErrPathFileAccess);
-    }
     struct flock fl = {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;

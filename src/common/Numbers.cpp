@@ -46,4 +46,6 @@ double leadingNumber(const QString &text)
     return ok && std::isfinite(v) ? v : 0;
 }
 
+QString atLeastOne(const QString &text) { return leadingNumber(text) < 1 ? QStringLiteral("1") : text; }
+
 } // namespace common

@@ -22,4 +22,14 @@ Int toWhole(double value)
         std::clamp(r, double(std::numeric_limits<Int>::min()), double(std::numeric_limits<Int>::max())));
 }
 
+// The whole number a box holds: its leading number, rounded and held as toWhole does.
+template <typename Int>
+Int wholeNumberOf(const QString &text)
+{
+    return toWhole<Int>(leadingNumber(text));
+}
+
+// A count box's text: "1" when the number it begins with is below 1, else as it is.
+QString atLeastOne(const QString &text);
+
 } // namespace common

@@ -159,17 +159,36 @@ QStringList filesMatching(const QString &folder, const QString &patterns)
     return names;
 }
 
+int openRegularFd(const QString &path, int accessFlags, unsigned mode)
+{
+    int fd = -1;
+    int openErrno = 0;
+    {
+        const QByteArray name = QFile::encodeName(path);
+        do
+            fd = ::open(name.constData(), accessFlags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
+        while (fd < 0 && errno == EINTR);
+        openErrno = errno;
+    }
+    if (fd < 0) {
+        errno = openErrno; // for the caller to tell the failures apart
+        return -1;
+    }
+    struct stat sb {};
+    if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
+        ::close(fd);
+        return kNotRegularFile;
+    }
+    return fd;
+}
+
 bool openRegularFile(QFile &file, const QString &path)
 {
-    int fd;
-    do
-        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    while (fd < 0 && errno == EINTR);
+    const int fd = openRegularFd(path, O_RDONLY);
     if (fd < 0)
         return false;
-    struct stat sb {};
     // Reads of a regular file never wait, so the non-blocking flag can stay.
-    if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode) || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return false;
     }

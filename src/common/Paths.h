@@ -49,6 +49,13 @@ bool matchesFilePattern(const QString &name, const QString &patterns);
 // patterns, by name regardless of letter case.
 QStringList filesMatching(const QString &folder, const QString &patterns);
 
+// Opens path with the access flags given (O_RDONLY, or O_RDWR and O_CREAT with mode for a new
+// file) without ever waiting on it (a pipe or device under a file's name), and keeps it only
+// when it is a regular file. The descriptor; -1 with errno as the open left it when the path
+// could not be opened; kNotRegularFile when it opened as something else.
+constexpr int kNotRegularFile = -2;
+int openRegularFd(const QString &path, int accessFlags, unsigned mode = 0);
+
 // Opens path for reading without ever waiting on it (a pipe or device under a file's name)
 // and keeps it open only when it is a regular file; false otherwise.
 bool openRegularFile(QFile &file, const QString &path);

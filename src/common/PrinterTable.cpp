@@ -2,6 +2,7 @@
 
 #include "common/AppState.h"
 #include "common/Database.h"
+#include "platform/Printers.h"
 
 namespace common {
 
@@ -24,12 +25,8 @@ void LoadPrinterTable(AppState &st, db::Recordset &rsPrt)
         return;
     }
     st.WinPrinterName = st.printers().currentPrinter();
-    for (int i = 0; i < installed->size(); ++i) {
-        if ((*installed)[i].deviceName == st.WinPrinterName) {
-            st.WinPrinterIndex = static_cast<qint16>(i);
-            break;
-        }
-    }
+    if (const int i = platform::positionOf(*installed, st.WinPrinterName); i >= 0)
+        st.WinPrinterIndex = static_cast<qint16>(i);
 
     rsPrt.setIndex(QStringLiteral("RecIndx"));
     rsPrt.Seek(QStringLiteral("="), 1);
@@ -74,12 +71,8 @@ void FindPrinterIndex(AppState &st, qint16 productCode, qint16 &index)
     const auto installed = st.printers().printers();
     if (!installed)
         return;
-    for (int i = 0; i < installed->size(); ++i) {
-        if ((*installed)[i].deviceName == wanted) {
-            index = static_cast<qint16>(i);
-            return;
-        }
-    }
+    if (const int i = platform::positionOf(*installed, wanted); i >= 0)
+        index = static_cast<qint16>(i);
 }
 
 } // namespace common

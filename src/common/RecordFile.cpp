@@ -3,8 +3,8 @@
 #include "common/Cp1252.h"
 #include "common/Errors.h"
 #include "common/FileFaults.h"
+#include "common/Paths.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 #include <cerrno>
@@ -32,25 +32,17 @@ void RecordFile::open(const QString &path, int recordLength, Mode mode)
         throw PelkError(ErrPathFileAccess);
 
     beforeFileStep(FileStep::Open, path);
-    const QByteArray name = QFile::encodeName(path);
     // Without blocking, so that a pipe or device under a set's name cannot hang the program;
     // only a regular file is a record file.
-    const int flags = (mode == Mode::Read ? O_RDONLY : O_RDWR | O_CREAT) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-    int fd;
-    do
-        fd = ::open(name.constData(), flags, 0666);
-    while (fd < 0 && errno == EINTR);
+    const int fd = paths::openRegularFd(path, mode == Mode::Read ? O_RDONLY : O_RDWR | O_CREAT, 0666);
+    if (fd == paths::kNotRegularFile)
+        throw PelkError(ErrPathFileAccess);
     if (fd < 0) {
         // Told apart only when it failed, so that an open costs one call.
         const int e = errno;
         if (e == ENOENT || e == ENOTDIR)
             throw PelkError(!QFileInfo(QFileInfo(path).absolutePath()).isDir() ? ErrPathNotFound : ErrFileNotFound);
         throw PelkError(e == EISDIR ? ErrPathFileAccess : errorForErrno(e, ErrPathFileAccess));
-    }
-    struct stat sb;
-    if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
-        ::close(fd);
-        throw PelkError(ErrPathFileAccess);
     }
     m_fd = fd;
     m_path = path;

@@ -3,6 +3,7 @@
 #include "common/Cp1252.h"
 
 #include "common/AppState.h"
+#include "common/Numbers.h"
 #include "common/Twips.h"
 #include "common/UiServices.h"
 
@@ -55,6 +56,34 @@ void selectTrimmedText(QLineEdit *box)
     const qsizetype n = box->text().trimmed().size();
     if (n > 0)
         box->setSelection(0, static_cast<int>(n));
+}
+
+void focusSelectingText(QLineEdit *box, QEvent *focusIn)
+{
+    static_cast<QObject *>(box)->event(focusIn);
+    selectTrimmedText(box);
+}
+
+bool takesCountKey(int keyAscii) { return keyAscii < 32 || (keyAscii >= '0' && keyAscii <= '9'); }
+
+bool filterCountBox(QLineEdit *box, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress)
+        return !takesCountKey(keyAscii(static_cast<QKeyEvent *>(event)));
+    if (event->type() == QEvent::FocusIn) {
+        focusSelectingText(box, event);
+        return true;
+    }
+    return false;
+}
+
+void addAtLeastOneCheck(FieldChecks &checks, QLineEdit *box)
+{
+    checks.add(box, [box] {
+        if (const QString kept = atLeastOne(box->text()); kept != box->text())
+            box->setText(kept);
+        return true;
+    });
 }
 
 void FieldChecks::add(QWidget *field, Check check)

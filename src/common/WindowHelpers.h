@@ -73,6 +73,17 @@ private:
 // as it has without leading and trailing blanks.
 void selectTrimmedText(QLineEdit *box);
 
+// For a window's event filter that caught a box's FocusIn: the box takes the focus first,
+// then selects its text as selectTrimmedText does.
+void focusSelectingText(QLineEdit *box, QEvent *focusIn);
+
+// Whether a count box takes a key (its keyAscii): digits, and keys that type no character.
+bool takesCountKey(int keyAscii);
+
+// A count box's share of its window's event filter: a key that types anything but a digit
+// is swallowed, and the box selects its text when it gets the focus. True when handled.
+bool filterCountBox(QLineEdit *box, QEvent *event);
+
 // A password box: each character shows as "*", whatever the style would draw.
 void maskWithStars(QLineEdit *box);
 
@@ -115,6 +126,9 @@ private:
     std::vector<QPointer<QAbstractButton>> m_guarded;
     bool m_checking = false;
 };
+
+// Leaving a count box with a number below 1 leaves "1" in it.
+void addAtLeastOneCheck(FieldChecks &checks, QLineEdit *box);
 
 // For windows that cancel when the operator moves to another window. The handler runs once
 // per loss of activation, except when the window lost it to one of our own boxes or

@@ -45,7 +45,7 @@ qint16 copiesColumnCode(const QString &box)
     return static_cast<qint16>(box.at(0).unicode());
 }
 
-qint16 wholeOf(const QString &text) { return common::toWhole<qint16>(common::leadingNumber(text)); }
+qint16 wholeOf(const QString &text) { return common::wholeNumberOf<qint16>(text); }
 
 BoxCorrection xlBoxLeft(int element, const QString &text)
 {
@@ -77,7 +77,7 @@ BoxCorrection xlBoxLeft(int element, const QString &text)
 
 QString importLinesLeft(const QString &text)
 {
-    return common::leadingNumber(text) < 1 ? QStringLiteral("1") : text;
+    return common::atLeastOne(text);
 }
 
 MarginCheck marginLeft(const QString &text)

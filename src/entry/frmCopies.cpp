@@ -2,6 +2,7 @@
 
 #include "common/AppState.h"
 #include "common/MessageTable.h"
+#include "common/Numbers.h"
 #include "common/Twips.h"
 #include "common/WindowHelpers.h"
 #include "entry/EntryDialogs.h"
@@ -23,7 +24,7 @@ QString copiesAtLoad(const QString &lblNxtCop)
     return n > 0 ? QString::number(n) : QStringLiteral("1");
 }
 
-QString copiesToWrite(const QString &box) { return sets::numberOfText(box) < 1 ? QStringLiteral("1") : box; }
+QString copiesToWrite(const QString &box) { return common::atLeastOne(box); }
 
 frmCopies::frmCopies(common::AppState &st)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), st(st)
@@ -88,7 +89,7 @@ bool frmCopies::txtCopies_KeyPress(int keyAscii)
         txtCopies->clear();
         FirstKey = -1;
     }
-    return keyAscii < 32 || (keyAscii >= '0' && keyAscii <= '9');
+    return common::takesCountKey(keyAscii);
 }
 
 void frmCopies::cmdOk_Click()

@@ -99,13 +99,8 @@ frmRngDel::frmRngDel(common::AppState &st)
     connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
     connect(cmdCan, &QPushButton::clicked, this, [this] { cmdCan_Click(); });
     m_checks = new common::FieldChecks(this);
-    for (QLineEdit *box : {txtDelFrm, txtDelTo}) {
-        m_checks->add(box, [box] {
-            if (sets::numberOfText(box->text()) < 1)
-                box->setText(QStringLiteral("1"));
-            return true;
-        });
-    }
+    for (QLineEdit *box : {txtDelFrm, txtDelTo})
+        common::addAtLeastOneCheck(*m_checks, box);
     for (QWidget *w : {static_cast<QWidget *>(txtDelFrm), static_cast<QWidget *>(txtDelTo),
                        static_cast<QWidget *>(cmdDel), static_cast<QWidget *>(cmdCan)})
         w->installEventFilter(this);
@@ -179,22 +174,12 @@ void frmRngDel::cmdCan_Click()
 
 bool frmRngDel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Escape) {
-            cmdCan->click();
-            return true;
-        }
-        if (watched == txtDelFrm || watched == txtDelTo) {
-            const int code = common::keyAscii(key);
-            if (code >= 32 && (code < '0' || code > '9'))
-                return true;
-        }
-    } else if (event->type() == QEvent::FocusIn && (watched == txtDelFrm || watched == txtDelTo)) {
-        static_cast<QObject *>(watched)->event(event);
-        common::selectTrimmedText(static_cast<QLineEdit *>(watched));
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        cmdCan->click();
         return true;
     }
+    if ((watched == txtDelFrm || watched == txtDelTo) && common::filterCountBox(static_cast<QLineEdit *>(watched), event))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 

@@ -51,7 +51,7 @@ int columnOfBox(const QString &box) { return box.isEmpty() ? 0 : int(box.at(0).u
 
 QString letterOfColumn(int column) { return QString(QChar(char16_t(NoColumnMark + column))); }
 
-int wholeValueOf(const QString &text) { return common::toWhole<int>(common::leadingNumber(text)); }
+int wholeValueOf(const QString &text) { return common::wholeNumberOf<int>(text); }
 
 bool applyLinesBox(WorksheetBoxes &boxes)
 {

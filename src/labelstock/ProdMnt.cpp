@@ -305,9 +305,8 @@ bool ProdMnt::Form_Load()
     QString DLang;
     try {
         MainDb.Open(DbPath);
-        rsDeflt = MainDb.OpenRecordset(QStringLiteral("tblDeflt"));
+        rsDeflt = common::db::OpenSettingsRow(MainDb);
         rsProd = MainDb.OpenRecordset(QStringLiteral("tblProd"));
-        common::db::seekSettingsRow(*rsDeflt);
         rowFound = !rsDeflt->NoMatch();
         if (rowFound)
             DLang = rsDeflt->value(QStringLiteral("DLang")).toString();

@@ -16,15 +16,28 @@ QString PrinterSystem::currentPrinter()
     return *m_current;
 }
 
+PrinterInfo PrinterSystem::currentPrinterInfo()
+{
+    const QString current = currentPrinter();
+    if (const auto installed = printers())
+        for (const PrinterInfo &p : *installed)
+            if (p.deviceName == current)
+                return p;
+    return {current, {}, {}, {}};
+}
+
+int positionOf(const QList<PrinterInfo> &printers, const QString &deviceName)
+{
+    for (int i = 0; i < printers.size(); ++i)
+        if (printers[i].deviceName == deviceName)
+            return i;
+    return -1;
+}
+
 int PrinterSystem::indexOf(const QString &deviceName)
 {
     const auto list = printers();
-    if (!list)
-        return -1;
-    for (int i = 0; i < list->size(); ++i)
-        if ((*list)[i].deviceName == deviceName)
-            return i;
-    return -1;
+    return list ? positionOf(*list, deviceName) : -1;
 }
 
 void PrinterSystem::printFile(const PdfJob &job)

@@ -26,6 +26,9 @@ struct PrinterInfo {
     QString makeAndModel{}; // the driver's name of the device
 };
 
+// Position of the first printer in the list with exactly this device name, or -1.
+int positionOf(const QList<PrinterInfo> &printers, const QString &deviceName);
+
 // The installed printers (the print queues) and the program's own current printer. The
 // system's default printer is only ever read, never changed.
 class PrinterSystem {
@@ -39,6 +42,10 @@ public:
     // The printer the program prints on; the system default until the program picks another.
     QString currentPrinter();
     void setCurrentPrinter(const QString &deviceName) { m_current = deviceName; }
+
+    // The current printer as installed (its port, description and driver); only its device
+    // name when it is not installed or the printers cannot be read.
+    PrinterInfo currentPrinterInfo();
 
     // Position of the first printer with exactly this device name, or -1.
     int indexOf(const QString &deviceName);

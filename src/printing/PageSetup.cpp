@@ -34,7 +34,7 @@ qint16 fit16(qint64 v)
 
 qint16 startRow(const StockRow &prod, const QString &txtRows)
 {
-    return prod.LabsPage > 1 ? common::toWhole<qint16>(common::leadingNumber(txtRows)) : 0;
+    return prod.LabsPage > 1 ? common::wholeNumberOf<qint16>(txtRows) : 0;
 }
 
 void decideKind(LabelPrintState &s, const platform::PrinterInfo &info)

@@ -25,8 +25,6 @@ namespace printing {
 
 namespace {
 
-qint32 whole32(const QString &text) { return common::toWhole<qint32>(common::leadingNumber(text)); }
-
 RunFields readFields(const frmLabprt &d)
 {
     RunFields f;
@@ -127,9 +125,9 @@ RunOutline::End RunOutline::pass()
         dlg.txtLeft->setFocus();
         return End::Refused;
     }
-    s.RunCopies = whole32(fields.txtCopy);
-    s.RunFrom = whole32(fields.txtFrm);
-    s.RunTo = whole32(fields.txtTo);
+    s.RunCopies = common::wholeNumberOf<qint32>(fields.txtCopy);
+    s.RunFrom = common::wholeNumberOf<qint32>(fields.txtFrm);
+    s.RunTo = common::wholeNumberOf<qint32>(fields.txtTo);
 
     CountRequest count;
     count.RunFrom = s.RunFrom;
@@ -187,7 +185,7 @@ RunOutline::End RunOutline::pass()
 
     if (prod.LabAcross > 1) {
         if (s.ColSkip == 0)
-            s.ColSkip = static_cast<qint16>(std::max(0, whole32(fields.txtCols) - 1));
+            s.ColSkip = static_cast<qint16>(std::max(0, common::wholeNumberOf<qint32>(fields.txtCols) - 1));
     } else {
         s.ColSkip = 0;
     }
@@ -341,10 +339,9 @@ qint32 textTop(const Placement &p)
     return static_cast<qint32>(std::clamp<qint64>(top, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
 }
 
-int LabelBlockPrinter::justification() const
-{
-    return common::toWhole<int>(common::leadingNumber(m_r.st.SetHdr.SetJust.trimmed()));
-}
+int LabelBlockPrinter::justification() const { return justificationCode(m_r.st.SetHdr.SetJust); }
+
+int justificationCode(const QString &setJust) { return common::wholeNumberOf<int>(setJust.trimmed()); }
 
 qint64 justifiedX(int code, qint64 left, qint64 labelWidth, double w)
 {

@@ -61,6 +61,9 @@ private:
 // several across.
 enum class LineLayout { Upright, SidewaysOne, SidewaysAcross };
 
+// The justification code a set header's SetJust holds: 0 left, 1 right, else centred.
+int justificationCode(const QString &setJust);
+
 // Where a line w twips wide starts on a label labelWidth wide from left: 0 left, 1 right,
 // else centred; the whole twip not above, so half of an odd difference goes left.
 qint64 justifiedX(int code, qint64 left, qint64 labelWidth, double w);

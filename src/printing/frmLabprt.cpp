@@ -236,7 +236,6 @@ void frmLabprt::Form_Load()
         MainDb->Open(st.AppDir + QString::fromLatin1(common::db::Database::FileName));
         rsProd = MainDb->OpenRecordset(QStringLiteral("tblProd"));
         rsStyle = MainDb->OpenRecordset(QStringLiteral("tblStyle"));
-        rsDeflt = MainDb->OpenRecordset(QStringLiteral("tblDeflt"));
         rsProd->setIndex(QStringLiteral("ProdIdx"));
         rsProd->Seek(QStringLiteral("="), st.SetHdr.SetProd);
         if (!rsProd->NoMatch())
@@ -387,16 +386,7 @@ void frmLabprt::selectProductPrinter()
     common::SelectPrinterAt(st, index);
 }
 
-platform::PrinterInfo frmLabprt::currentPrinterInfo() const
-{
-    const QString current = st.printers().currentPrinter();
-    platform::PrinterInfo info{current, {}, {}, {}};
-    if (const auto installed = st.printers().printers())
-        for (const platform::PrinterInfo &p : *installed)
-            if (p.deviceName == current)
-                info = p;
-    return info;
-}
+platform::PrinterInfo frmLabprt::currentPrinterInfo() const { return st.printers().currentPrinterInfo(); }
 
 void frmLabprt::getOperatingSys()
 {
@@ -444,8 +434,7 @@ bool frmLabprt::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::FocusIn && !m_closing) {
         auto *field = static_cast<QLineEdit *>(watched);
-        static_cast<QObject *>(field)->event(event);
-        common::selectTrimmedText(field);
+        common::focusSelectingText(field, event);
         if (field == txtFrm && !m_checks->checking())
             txtFrm_GotFocus();
         return true;
@@ -517,7 +506,7 @@ void frmLabprt::cmdAlgn_Click()
         halfInchFormRefused(prod.FormName, st.printers().currentPrinter()))
         s.LabsPerForm = static_cast<quint8>(std::clamp(2 * int(prod.LabsForm), 0, 255));
     cmdAlgn->setEnabled(false);
-    const qint32 C = common::toWhole<qint32>(common::leadingNumber(txtCols->text()));
+    const qint32 C = common::wholeNumberOf<qint32>(txtCols->text());
     const qint32 A = prod.LabAcross, F = s.LabsPerForm;
     if (A > 1)
         s.AlgnCount = C == 1 ? A * F : F <= 1 ? A - C + 1 : (A - C + 1) + A * (F - 1);
@@ -586,7 +575,6 @@ void frmLabprt::closeEvent(QCloseEvent *event)
     m_closing = true;
     rsProd.reset();
     rsStyle.reset();
-    rsDeflt.reset();
     if (MainDb) {
         try {
             MainDb->Close();

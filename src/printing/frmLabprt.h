@@ -103,7 +103,7 @@ private:
     common::AppState &st;
     LabelPrintState &s;
     std::unique_ptr<common::db::Database> MainDb;
-    std::unique_ptr<common::db::Recordset> rsProd, rsStyle, rsDeflt;
+    std::unique_ptr<common::db::Recordset> rsProd, rsStyle;
     common::FieldChecks *m_checks = nullptr;
     bool m_closing = false;
     bool m_running = false;

@@ -93,6 +93,14 @@ bool isDeletableSetFile(const QString &fileName)
            tail.at(3) <= QLatin1Char('9');
 }
 
+QString namesInQuestion(const QStringList &chosen)
+{
+    QString names;
+    for (const QString &n : chosen.mid(0, 10))
+        names += QStringLiteral("  ") + n;
+    return names;
+}
+
 QStringList ordinaryFiles(const QString &folder)
 {
     QDir dir(folder);

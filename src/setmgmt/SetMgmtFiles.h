@@ -21,6 +21,9 @@ QStringList listManagedSetFiles(const QString &folder);
 // end (versions 00 to 39), either case.
 bool isDeletableSetFile(const QString &fileName);
 
+// The chosen sets as a question names them: the first ten, each after two blanks.
+QString namesInQuestion(const QStringList &chosen);
+
 // The ordinary files directly in a folder, hidden ones left out; PelkError when it cannot be
 // listed.
 QStringList ordinaryFiles(const QString &folder);

@@ -26,8 +26,6 @@ using sets::FolderPicker;
 
 namespace {
 
-constexpr int kNamesInQuestion = 10;
-
 FolderPicker::Options pickerOptions(const char *drive, const char *folder, const char *files)
 {
     FolderPicker::Options o{QString::fromLatin1(drive), QString::fromLatin1(folder), QString::fromLatin1(files)};
@@ -143,9 +141,7 @@ QWidget *frmMoveSet::accept()
         st.ui.messageBox(LangMsg(st, 254));
         return filMoveSet;
     }
-    QString names;
-    for (const QString &n : chosen.mid(0, kNamesInQuestion))
-        names += QStringLiteral("  ") + n;
+    const QString names = namesInQuestion(chosen);
     const QString srcFolder = source->dirPath();
     const QString dstFolder = dest->dirPath();
     if (sameFolder(srcFolder, dstFolder)) {

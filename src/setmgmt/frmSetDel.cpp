@@ -25,10 +25,6 @@ using common::LangMsg;
 using common::PelkError;
 using sets::FolderPicker;
 
-namespace {
-constexpr int kNamesInQuestion = 10;
-}
-
 frmSetDel::frmSetDel(common::AppState &state, QWidget *parent)
     : SetMgmtWindow(state, QStringLiteral("frmSetDel"), parent), picker([this] {
           FolderPicker::Options o{QStringLiteral("drivDel"), QStringLiteral("dirGetSet"), QStringLiteral("filGetSet")};
@@ -140,9 +136,7 @@ void frmSetDel::cmdDel_Click()
         filGetSet->setFocus(Qt::OtherFocusReason);
         return;
     }
-    QString names;
-    for (const QString &n : chosen.mid(0, kNamesInQuestion))
-        names += QStringLiteral("  ") + n;
+    const QString names = namesInQuestion(chosen);
     if (st.ui.messageBox(LangMsg(st, 379) + names, common::MsgButtons::YesNo, common::MsgIcon::None, 2) ==
         common::vbYes) {
         common::BusyPointer busy;

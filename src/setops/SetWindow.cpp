@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QLabel>
+#include <QPushButton>
 
 namespace setops {
 
@@ -29,6 +30,16 @@ QLabel *SetWindow::placeLabel(const char *name, const QFont &font, int left, int
         l->setFrameStyle(QFrame::Box | QFrame::Plain);
     common::placeTwips(l, left, top, width, 285);
     return l;
+}
+
+QPushButton *SetWindow::placeButton(const char *name, const QFont &font, int left, int top)
+{
+    auto *b = new QPushButton(this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFont(font);
+    b->setAutoDefault(false);
+    common::placeTwips(b, left, top, 1695, 375);
+    return b;
 }
 
 void SetWindow::layOutStoredHeader(const QFont &font)

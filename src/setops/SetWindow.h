@@ -4,6 +4,7 @@
 
 class QFont;
 class QLabel;
+class QPushButton;
 
 namespace common {
 struct AppState;
@@ -28,6 +29,7 @@ public:
 
 protected:
     QLabel *placeLabel(const char *name, const QFont &font, int left, int top, int width, bool frame = false);
+    QPushButton *placeButton(const char *name, const QFont &font, int left, int top);
     void layOutStoredHeader(const QFont &font);
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -25,7 +25,6 @@ namespace setops {
 
 using common::LangMsg;
 using common::PelkError;
-using common::placeTwips;
 
 frmGlobal::frmGlobal(common::AppState &state, QWidget *parent) : SetWindow(state, parent)
 {
@@ -46,16 +45,8 @@ void frmGlobal::layOut()
     lblWait = placeLabel("lblWait", labelFont, 120, 2700, 3600);
     lblWait->setVisible(false);
 
-    auto button = [&](const char *name, int left, int top) {
-        auto *b = new QPushButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFont(labelFont);
-        b->setAutoDefault(false);
-        placeTwips(b, left, top, 1695, 375);
-        return b;
-    };
-    cmdAccept = button("cmdAccept", 5700, 2100);
-    CmdCancel = button("CmdCancel", 5700, 2640);
+    cmdAccept = placeButton("cmdAccept", labelFont, 5700, 2100);
+    CmdCancel = placeButton("CmdCancel", labelFont, 5700, 2640);
     connect(cmdAccept, &QPushButton::clicked, this, &frmGlobal::cmdAccept_Click);
     connect(CmdCancel, &QPushButton::clicked, this, &frmGlobal::CmdCancel_Click);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

@@ -117,16 +117,8 @@ void frmSetChg::layOut()
         placeTwips(OptJust[i], 240, justTop[i], 2300, 285);
     }
 
-    auto button = [&](const char *name, int left, int top) {
-        auto *b = new QPushButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFont(labelFont);
-        b->setAutoDefault(false);
-        placeTwips(b, left, top, 1695, 375);
-        return b;
-    };
-    cmdAccept = button("cmdAccept", 5700, 4500);
-    CmdCancel = button("CmdCancel", 5700, 5040);
+    cmdAccept = placeButton("cmdAccept", labelFont, 5700, 4500);
+    CmdCancel = placeButton("CmdCancel", labelFont, 5700, 5040);
     // Leaving a field for Exit would run its checks.
     CmdCancel->setFocusPolicy(Qt::TabFocus);
     lblWait = label("lblWait", 5700, 5640, 3600);
@@ -355,6 +347,19 @@ bool frmSetChg::txtFont_LostFocus()
     return true;
 }
 
+bool frmSetChg::pointCodeRefused()
+{
+    const int refusal =
+        sets::chkfontpointForChangeSet(static_cast<float>(numberOfText(txtStyle->text())), txtFont->text());
+    if (!refusal)
+        return false;
+    showMsg(refusal);
+    if (refusal == 597)
+        txtStyle->setText(QStringLiteral("10"));
+    PointErr = -1;
+    return true;
+}
+
 void frmSetChg::txtStyle_GotFocus()
 {
     if (txtFont->text().contains(QLatin1String("cpi"))) {
@@ -372,14 +377,8 @@ bool frmSetChg::txtStyle_LostFocus()
     if (m_closing || std::exchange(m_pointEntryRefused, false))
         return true;
     PointErr = 0;
-    if (const int refusal = sets::chkfontpointForChangeSet(static_cast<float>(numberOfText(txtStyle->text())),
-                                                           txtFont->text())) {
-        showMsg(refusal);
-        if (refusal == 597)
-            txtStyle->setText(QStringLiteral("10"));
-        PointErr = -1;
+    if (pointCodeRefused())
         return false;
-    }
     const auto row = sets::getstyle(*rsStyle, txtStyle->text());
     if (!row) {
         showMsg(93);
@@ -466,12 +465,7 @@ void frmSetChg::cmdAccept_Click()
 {
     if (m_closing)
         return;
-    if (const int refusal = sets::chkfontpointForChangeSet(static_cast<float>(numberOfText(txtStyle->text())),
-                                                           txtFont->text())) {
-        showMsg(refusal);
-        if (refusal == 597)
-            txtStyle->setText(QStringLiteral("10"));
-        PointErr = -1;
+    if (pointCodeRefused()) {
         txtStyle->setFocus(Qt::OtherFocusReason);
         return;
     }

@@ -74,6 +74,9 @@ private:
     bool seekProduct(const QString &text);
     void fontSetsPoint();
     bool fitLinesToCodes(bool showRefusal);
+    // The point code checked against the font: a refusal is shown (597 puts "10" back) and
+    // sets PointErr.
+    bool pointCodeRefused();
 
     common::FieldChecks *m_checks = nullptr;
     bool m_pointEntryRefused = false;

@@ -354,7 +354,7 @@ bool MdiPelk::Form_Load()
     try {
         db::Database mainDb;
         mainDb.Open(st.AppDir + QString::fromLatin1(db::Database::FileName));
-        auto rsDeflt = mainDb.OpenRecordset(QStringLiteral("tblDeflt"));
+        auto rsDeflt = db::OpenSettingsRow(mainDb);
         auto rsSpec = mainDb.OpenRecordset(QStringLiteral("tblspec"));
         auto rsPrt = mainDb.OpenRecordset(QStringLiteral("tblPrt"));
         st.ReloadCaptions = 0;

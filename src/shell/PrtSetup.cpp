@@ -5,6 +5,7 @@
 #include "common/PrinterTable.h"
 #include "common/SharedRoutines.h"
 #include "common/Twips.h"
+#include "platform/Printers.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -37,9 +38,8 @@ qint16 loadedPrinterPosition(const std::optional<QList<platform::PrinterInfo>> &
 {
     const QString wanted = dfltPrt.trimmed();
     if (installed && !wanted.isEmpty())
-        for (int i = 0; i < installed->size(); ++i)
-            if ((*installed)[i].deviceName == wanted)
-                return static_cast<qint16>(i);
+        if (const int i = platform::positionOf(*installed, wanted); i >= 0)
+            return static_cast<qint16>(i);
     return winPrinterIndex;
 }
 

@@ -15,7 +15,6 @@ StartupSettings resolveSettings(const QString &appDir, db::Recordset &rsDeflt)
     StartupSettings s;
     s.dataDir = appDir + QStringLiteral("data");
     s.languageCode = QStringLiteral("eng");
-    common::db::seekSettingsRow(rsDeflt);
     if (rsDeflt.NoMatch())
         return s;
     const QString dataDir = rsDeflt.value(QStringLiteral("DataDir")).toString().trimmed();

@@ -20,7 +20,7 @@ struct StartupSettings {
     bool useBuiltIn = true; // no row, or no data folder in it
 };
 
-// Resolves the settings row (rsDeflt open on tblDeflt) against the built-in values.
+// Resolves the settings row (rsDeflt as OpenSettingsRow leaves it) against the built-in values.
 StartupSettings resolveSettings(const QString &appDir, common::db::Recordset &rsDeflt);
 
 // The data folder to work in: the one given when it exists, else AppDir's "data".

@@ -79,8 +79,7 @@ bool SearchDialog::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::FocusIn) {
         if (auto *box = qobject_cast<QLineEdit *>(watched)) {
-            static_cast<QObject *>(box)->event(event);
-            common::selectTrimmedText(box);
+            common::focusSelectingText(box, event);
             return true;
         }
     }

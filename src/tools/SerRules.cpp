@@ -1,6 +1,6 @@
 #include "tools/SerRules.h"
 
-#include "sets/PointRules.h"
+#include "common/Numbers.h"
 
 #include <cstdlib>
 
@@ -9,8 +9,6 @@ namespace tools {
 namespace {
 
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
-
-qint16 valueOf(const QString &text) { return sets::toWholeNumber(sets::numberOfText(text)); }
 
 QString &boxText(SerRow &row, SerBox box)
 {
@@ -107,7 +105,7 @@ QString fromToLeft(const QString &text, int type)
     return type == sets::kSerialNumeric ? QStringLiteral("1") : QStringLiteral("A");
 }
 
-QString incLeft(const QString &text) { return text.isEmpty() || valueOf(text) == 0 ? QStringLiteral("1") : text; }
+QString incLeft(const QString &text) { return text.isEmpty() || common::wholeNumberOf<qint16>(text) == 0 ? QStringLiteral("1") : text; }
 
 bool levLeft(QString &text)
 {
@@ -115,7 +113,7 @@ bool levLeft(QString &text)
         text = QStringLiteral("1");
         return true;
     }
-    return levelInMap(valueOf(text));
+    return levelInMap(common::wholeNumberOf<qint16>(text));
 }
 
 void resetRow(SerRow &row)
@@ -128,14 +126,14 @@ sets::SerialGroup groupOf(const SerRow &row)
 {
     sets::SerialGroup g;
     if (row.numeric()) {
-        g.From = valueOf(row.From);
-        g.To = valueOf(row.To);
+        g.From = common::wholeNumberOf<qint16>(row.From);
+        g.To = common::wholeNumberOf<qint16>(row.To);
     } else {
         g.From = row.From.isEmpty() ? 0 : static_cast<qint16>(row.From.at(0).unicode());
         g.To = row.To.isEmpty() ? 0 : static_cast<qint16>(row.To.at(0).unicode());
     }
-    g.Inc = valueOf(row.Inc);
-    g.Lev = valueOf(row.Lev);
+    g.Inc = common::wholeNumberOf<qint16>(row.Inc);
+    g.Lev = common::wholeNumberOf<qint16>(row.Lev);
     return g;
 }
 

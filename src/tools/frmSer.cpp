@@ -347,8 +347,7 @@ bool frmSer::eventFilter(QObject *watched, QEvent *event)
                 return true;
         }
     } else if (row >= 0 && event->type() == QEvent::FocusIn) {
-        static_cast<QObject *>(watched)->event(event);
-        common::selectTrimmedText(static_cast<QLineEdit *>(watched));
+        common::focusSelectingText(static_cast<QLineEdit *>(watched), event);
         return true;
     }
     return QWidget::eventFilter(watched, event);

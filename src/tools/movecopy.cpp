@@ -87,13 +87,8 @@ movecopy::movecopy(common::AppState &st)
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     connect(cmdCan, &QPushButton::clicked, this, [this] { cmdCan_Click(); });
     m_checks = new common::FieldChecks(this);
-    for (QLineEdit *b : {txtFrom, txtTo, txtMovto}) {
-        m_checks->add(b, [b] {
-            if (sets::numberOfText(b->text()) < 1)
-                b->setText(QStringLiteral("1"));
-            return true;
-        });
-    }
+    for (QLineEdit *b : {txtFrom, txtTo, txtMovto})
+        common::addAtLeastOneCheck(*m_checks, b);
     for (QWidget *w : std::initializer_list<QWidget *>{txtFrom, txtTo, txtMovto, OptMvcp[0], OptMvcp[1], cmdOk, cmdCan})
         w->installEventFilter(this);
     new common::DeactivationWatch(this, st.ui, [this] { cmdCan_Click(); });
@@ -132,22 +127,12 @@ bool movecopy::isNumberBox(const QObject *o) const { return o == txtFrom || o ==
 
 bool movecopy::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Escape) {
-            cmdCan->click();
-            return true;
-        }
-        if (isNumberBox(watched)) {
-            const int code = common::keyAscii(key);
-            if (code >= 32 && (code < '0' || code > '9'))
-                return true;
-        }
-    } else if (event->type() == QEvent::FocusIn && isNumberBox(watched)) {
-        static_cast<QObject *>(watched)->event(event);
-        common::selectTrimmedText(static_cast<QLineEdit *>(watched));
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        cmdCan->click();
         return true;
     }
+    if (isNumberBox(watched) && common::filterCountBox(static_cast<QLineEdit *>(watched), event))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 

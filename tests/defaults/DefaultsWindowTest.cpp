@@ -103,7 +103,7 @@ TEST_F(DefaultsWindowTest, WithoutSettingsRowTheBuiltInsShowAndAcceptAddsTheRow)
     // The next start reads that row and finds its message table.
     common::db::Database d;
     d.Open(folder.databasePath());
-    auto rs = d.OpenRecordset("tblDeflt");
+    auto rs = common::db::OpenSettingsRow(d);
     const shell::StartupSettings next = shell::resolveSettings(folder.dir(), *rs);
     testing_support::ScriptedUi otherUi;
     common::AppState later(otherUi);

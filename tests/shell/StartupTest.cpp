@@ -37,7 +37,7 @@ protected:
 
     StartupSettings resolve()
     {
-        auto rs = mainDb.OpenRecordset("tblDeflt");
+        auto rs = db::OpenSettingsRow(mainDb);
         return resolveSettings(folder.dir(), *rs);
     }
 
