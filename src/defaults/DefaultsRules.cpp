@@ -3,6 +3,7 @@
 #include "common/Numbers.h"
 #include "common/RecordFile.h"
 #include "sets/PointRules.h"
+#include "sets/SetEntryLogic.h"
 
 #include <QDir>
 #include <cmath>
@@ -114,7 +115,7 @@ QStringList languageFiles(const QString &folder)
 
 QString productText(qint16 code, const QString &desc1, const QString &desc)
 {
-    return rtrimmed(desc1) + QStringLiteral(" - ") + rtrimmed(desc) + QStringLiteral(" = ") + QString::number(code);
+    return sets::productRowText(code, desc1, desc);
 }
 
 QString printerTabProductText(qint16 code, const QString &desc1, const QString &desc)

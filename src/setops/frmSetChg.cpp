@@ -449,8 +449,7 @@ void frmSetChg::comProd_Click()
 void frmSetChg::comStyle_Click()
 {
     // The code as the row holds it: 7.5 stays 7.5, and a fixed-pitch code keeps its fraction.
-    const QString entry = comStyle->currentText();
-    txtStyle->setText(sets::singleText(static_cast<float>(numberOfText(entry.section(QLatin1Char(' '), 0, 0)))));
+    txtStyle->setText(sets::pointCodeOfRow(comStyle->currentText()));
     const auto row = sets::getstyle(*rsStyle, txtStyle->text());
     if (!row) {
         showMsg(93);

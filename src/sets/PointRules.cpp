@@ -84,10 +84,9 @@ QString pointRowText(float pointSiz, const QString &desc)
     return singleText(pointSiz) + QStringLiteral(" - ") + desc;
 }
 
-QString pointCodeOfRow(const QString &row)
-{
-    return singleText(static_cast<float>(numberOfText(row.section(QLatin1Char(' '), 0, 0))));
-}
+float pointOfRow(const QString &row) { return static_cast<float>(numberOfText(row.section(QLatin1Char(' '), 0, 0))); }
+
+QString pointCodeOfRow(const QString &row) { return singleText(pointOfRow(row)); }
 
 StyleRow currentStyleRow(const common::db::Recordset &rsStyle)
 {

@@ -49,7 +49,8 @@ int chkfontpointForChangeSet(float code, const QString &fontText);
 
 // "PointSiz - Desc", as the point list shows a row.
 QString pointRowText(float pointSiz, const QString &desc);
-// The point code a point-list row begins with, as the point box shows it.
+// The point code a point-list row begins with, as a number and as the point box shows it.
+float pointOfRow(const QString &row);
 QString pointCodeOfRow(const QString &row);
 
 // A point-code row of the point-size table.

@@ -766,7 +766,7 @@ void SetEntryForm::comStyle_Click()
     const auto picked = screen.pickedRow(C::PointList);
     if (!picked)
         return;
-    const auto code = static_cast<float>(numberOfText(picked->section(QLatin1Char(' '), 0, 0)));
+    const float code = pointOfRow(*picked);
     if (chkfontpoint(code)) {
         PointRefused = -1;
         screen.focusOn(C::Font);

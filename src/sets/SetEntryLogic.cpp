@@ -173,11 +173,16 @@ QString productCodeOfRow(const QString &row)
     return code.startsWith(QLatin1Char('=')) ? withoutLeadingBlanks(row.right(2)) : code;
 }
 
+QString productRowText(int code, const QString &desc1, const QString &desc)
+{
+    return common::rtrimmed(desc1) + QStringLiteral(" - ") + common::rtrimmed(desc) + QStringLiteral(" = ") +
+           QString::number(code);
+}
+
 QString productRowText(const common::db::Recordset &rsProd, const QString &descColumn)
 {
-    return common::rtrimmed(rsProd.value(QStringLiteral("Desc_1")).toString()) + QStringLiteral(" - ") +
-           common::rtrimmed(rsProd.value(descColumn).toString()) + QStringLiteral(" = ") +
-           QString::number(rsProd.value(QStringLiteral("ProdCode")).toInt());
+    return productRowText(rsProd.value(QStringLiteral("ProdCode")).toInt(), rsProd.value(QStringLiteral("Desc_1")).toString(),
+                          rsProd.value(descColumn).toString());
 }
 
 QString productDescColumn(quint8 measureMode)

@@ -116,7 +116,9 @@ bool typedCodeRefused(CodeBox box, qsizetype textLength, qsizetype selectedLengt
 
 // The product code at the end of a product row ("WMK-T1507-1 - 1.50 x 0.75 in = 68" gives "68").
 QString productCodeOfRow(const QString &row);
-// The product row of the current row of rsProd: "Desc_1 - <descColumn> = ProdCode".
+// A product row: "Desc_1 - <description> = ProdCode", descriptions without trailing blanks.
+QString productRowText(int code, const QString &desc1, const QString &desc);
+// The product row of the current row of rsProd, with its description from descColumn.
 QString productRowText(const common::db::Recordset &rsProd, const QString &descColumn);
 // The description column of the measure option: 0 inches, 1 metric, any other the UK units.
 QString productDescColumn(quint8 measureMode);
