@@ -220,7 +220,6 @@ void frmprint::Form_Load()
         MainDb->Open(st.AppDir + QString::fromLatin1(common::db::Database::FileName));
         rsProd = MainDb->OpenRecordset(QStringLiteral("tblProd"));
         rsStyle = MainDb->OpenRecordset(QStringLiteral("tblStyle"));
-        rsPrt = MainDb->OpenRecordset(QStringLiteral("tblPrt"));
         settings = printing::readPrintSettings(*MainDb);
         m_run = std::make_unique<BatchRun>(st, *this, *rsProd, *rsStyle, makeBatchSteps());
     } catch (const common::PelkError &e) {
@@ -596,7 +595,6 @@ void frmprint::closeEvent(QCloseEvent *event)
     m_run.reset();
     rsProd.reset();
     rsStyle.reset();
-    rsPrt.reset();
     MainDb.reset();
     // The program's current printer goes back to the one of the slot table's load.
     common::SelectPrinterAt(st, st.WinPrinterIndex);

@@ -102,7 +102,7 @@ private:
 
     common::AppState &st;
     std::unique_ptr<common::db::Database> MainDb;
-    std::unique_ptr<common::db::Recordset> rsProd, rsStyle, rsPrt;
+    std::unique_ptr<common::db::Recordset> rsProd, rsStyle;
     std::unique_ptr<BatchRun> m_run;
     common::FieldChecks *m_checks = nullptr;
     std::unique_ptr<common::ProgressDisplay> m_progress;
