@@ -93,7 +93,6 @@ public:
     qint16 LineWdth = kLineWidth;
     QString IdxPath;
     QString MrkPath;
-    QString TmpPath;
     qint32 CurMrk = 0;
     qint32 MrkCount = 0;
     qint32 MrkTotal = 0;

@@ -123,18 +123,4 @@ QString productPointText(qint16 prodCode, const QString &desc, float pointCode)
     return QStringLiteral(" Prod: %1 - %2  Points: %3 ").arg(prodCode).arg(desc, sets::singleText(pointCode));
 }
 
-QString EscapeAmp(const QString &w)
-{
-    QString out = w;
-    out.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    return out;
-}
-
-QString StringReset(const QString &w)
-{
-    QString out = w;
-    out.replace(QStringLiteral("&&"), QStringLiteral("&"));
-    return out;
-}
-
 } // namespace entry

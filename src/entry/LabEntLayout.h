@@ -88,10 +88,6 @@ QString labelEntryCaption(const QString &title, QString &curDataDir, const QStri
 // " Prod: 68 - <desc>  Points: 10 ".
 QString productPointText(qint16 prodCode, const QString &desc, float pointCode);
 
-// Doubles every "&" so that a line shows literally as a label caption.
-QString EscapeAmp(const QString &w);
-// Turns each "&&" back into "&", scanning from the left without overlap.
-QString StringReset(const QString &w);
 
 // Whether a key may join a grid line: the line with the character at its end must measure
 // no more than 101 twips short of the line's printable length.

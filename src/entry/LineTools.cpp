@@ -1,6 +1,6 @@
 #include "entry/LineTools.h"
 
-#include "entry/LabEntLayout.h"
+#include "sets/MarkerStore.h"
 
 namespace entry {
 
@@ -27,7 +27,7 @@ QString previousLine(const QString &caption)
 {
     QString w = caption.trimmed();
     if (w.contains(QLatin1String("&&")))
-        w = StringReset(w);
+        w = sets::StringReset(w);
     return w.trimmed();
 }
 

@@ -275,6 +275,20 @@ MarkerStore::RebuildOutcome MarkerStore::rebuildIndex(const IndexEdit &edit)
     return outcome;
 }
 
+QString EscapeAmp(const QString &w)
+{
+    QString out = w;
+    out.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return out;
+}
+
+QString StringReset(const QString &w)
+{
+    QString out = w;
+    out.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    return out;
+}
+
 void MarkerStore::clearSlot(int slot, int lines)
 {
     PreviewSlot &p = m_display.previews[slot];
@@ -305,10 +319,8 @@ void MarkerStore::showSlot(int slot, qint32 marker, int lines)
     const QStringList text = markerLines(marker, rec);
     PreviewSlot &p = m_display.previews[slot];
     p.lblLab.clear();
-    for (int i = 0; i < lines; ++i) {
-        QString caption = text.value(i);
-        p.lblLab.append(caption.replace(QLatin1Char('&'), QStringLiteral("&&")));
-    }
+    for (int i = 0; i < lines; ++i)
+        p.lblLab.append(EscapeAmp(text.value(i)));
     p.lblLabNo = QString::number(marker);
     const SlotSummary s = slotSerSummary(rec, CountSerFields(text, m_ph), m_curAcross, words());
     p.lblLabCop = s.lblLabCop;

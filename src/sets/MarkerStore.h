@@ -22,6 +22,11 @@ namespace sets {
 // Entry modes of the label entry grid.
 enum EntryModes : int { NewMarker = 0, AlterMarker = 1, InsertMarker = 2 };
 
+// Doubles every "&" so that a line shows literally as a label caption.
+QString EscapeAmp(const QString &w);
+// Turns each "&&" back into "&", scanning from the left without overlap.
+QString StringReset(const QString &w);
+
 // What one preview slot shows.
 struct PreviewSlot {
     QStringList lblLab; // the slot's lines, "&" doubled for the label

@@ -1,4 +1,5 @@
 #include "entry/LabEntLayout.h"
+#include "sets/MarkerStore.h"
 
 #include <gtest/gtest.h>
 
@@ -123,9 +124,9 @@ TEST(LabEntLayout, TextRules)
     };
     for (const Case &c : {Case{"a&b&", "a&&b&&", "a&b&"}, Case{"a&&b", "a&&&&b", "a&b"}, Case{"&&&", "&&&&&&", "&&"},
                           Case{"", "", ""}}) {
-        EXPECT_EQ(EscapeAmp(QString::fromLatin1(c.in)), QString::fromLatin1(c.escaped)) << c.in;
-        EXPECT_EQ(StringReset(QString::fromLatin1(c.in)), QString::fromLatin1(c.reset)) << c.in;
-        EXPECT_EQ(StringReset(EscapeAmp(QString::fromLatin1(c.in))), QString::fromLatin1(c.in)) << c.in;
+        EXPECT_EQ(sets::EscapeAmp(QString::fromLatin1(c.in)), QString::fromLatin1(c.escaped)) << c.in;
+        EXPECT_EQ(sets::StringReset(QString::fromLatin1(c.in)), QString::fromLatin1(c.reset)) << c.in;
+        EXPECT_EQ(sets::StringReset(sets::EscapeAmp(QString::fromLatin1(c.in))), QString::fromLatin1(c.in)) << c.in;
     }
 
     EXPECT_EQ(gridFontName("Courier 10cpi       "), "Courier");

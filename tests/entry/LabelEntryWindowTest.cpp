@@ -308,7 +308,9 @@ TEST_F(LabelEntryWindowTest, InsertBeforeMarkerTwoAndDelete)
     // The grid shows the marker that followed the insert point.
     EXPECT_EQ(w->lblNxtLab->text(), "3");
     EXPECT_EQ(grid(), QStringList({"m2"}));
-    EXPECT_FALSE(QFile::exists(st.TmpPath));
+    // The index was rebuilt beside the set; no copy of it is left in the folder.
+    EXPECT_EQ(QDir(f.path("data")).entryList(QDir::Files | QDir::Hidden),
+              QStringList({".pelk-locks", "wiring.i01", "wiring.m01"}));
 
     // Delete marker 3 ("m2"): the one after it moves into the grid.
     ui.answer(common::vbYes);
