@@ -492,14 +492,16 @@ TEST_F(SetFaultTable, FullFileSystemLeavesTheSetAsItWas)
     }
 }
 
-// The swaps run in a child process that is killed at each step in turn; this process then
-// opens the set.
+// The swaps, and an alter of lines and copies at once, run in a child process that is killed at
+// each step in turn; this process then opens the set.
 TEST_F(SetFaultTable, KilledSwapsLeaveTheOldSetOrTheNewOne)
 {
     struct Swap {
         const char *name;
         bool oldLayout;
         std::function<void()> run;
+        // Writes in place: judged by the markers read back, since dead line records may stay.
+        bool inPlace = false;
     };
     const Swap swaps[] = {
         {"index rebuild", false,
@@ -509,6 +511,7 @@ TEST_F(SetFaultTable, KilledSwapsLeaveTheOldSetOrTheNewOne)
          }},
         {"repair", false, [this] { sets::RepairSetFiles(st, idx, mrk); }},
         {"conversion", true, [this] { sets::ConvertRecords(st, idx, *rsProd, *rsStyle); }},
+        {"alter", false, operations()[1].run, true},
     };
     const SetShape shape = kShapes[0];
     for (const Swap &swap : swaps) {
@@ -521,6 +524,8 @@ TEST_F(SetFaultTable, KilledSwapsLeaveTheOldSetOrTheNewOne)
         faults.clear();
         const QByteArray idxNew = fileBytes(idx), mrkNew = fileBytes(mrk);
         ASSERT_TRUE(idxNew != idxOld || mrkNew != mrkOld) << swap.name;
+        const Markers markersOld = fixtureContent(shape);
+        const Markers markersNew = swap.inPlace ? readMarkers(idx) : Markers();
 
         bool sawOld = false, sawNew = false;
         for (int killAt = 1; killAt <= steps + 1; ++killAt) {
@@ -532,9 +537,18 @@ TEST_F(SetFaultTable, KilledSwapsLeaveTheOldSetOrTheNewOne)
             }
 
             ASSERT_NO_THROW(sets::recoverSetIfFree(idx)) << where;
-            const QByteArray idxNow = fileBytes(idx), mrkNow = fileBytes(mrk);
-            const bool isOld = idxNow == idxOld && mrkNow == mrkOld, isNew = idxNow == idxNew && mrkNow == mrkNew;
-            EXPECT_TRUE(isOld || isNew) << where;
+            bool isOld, isNew;
+            if (swap.inPlace) {
+                const Markers now = readMarkers(idx);
+                isOld = now == markersOld;
+                isNew = now == markersNew;
+                EXPECT_TRUE(isOld || isNew) << where << ": " << ::testing::PrintToString(now);
+            } else {
+                const QByteArray idxNow = fileBytes(idx), mrkNow = fileBytes(mrk);
+                isOld = idxNow == idxOld && mrkNow == mrkOld;
+                isNew = idxNow == idxNew && mrkNow == mrkNew;
+                EXPECT_TRUE(isOld || isNew) << where;
+            }
             sawOld = sawOld || isOld;
             sawNew = sawNew || isNew;
             EXPECT_EQ(QDir(f.path("data")).entryList(QDir::Files), QStringList({"PANEL.i00", "PANEL.m00"})) << where;
