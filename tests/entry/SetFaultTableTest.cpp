@@ -618,6 +618,64 @@ TEST_F(SetFaultTable, ASwapCutShortNeverLandsOnALaterSetOfItsName)
     EXPECT_TRUE(journalSeen) << "no kill fell between the journal and the end of the swap";
 }
 
+// Delete Set and a rename killed at each step: the set is whole or gone, and a set made afresh
+// under its name, as Set Entry makes one, starts with no line of the old one.
+TEST_F(SetFaultTable, ARemovalCutShortIsFinishedWhenTheNameIsNextUsed)
+{
+    const SetShape shape = kShapes[0];
+    const QString renamed = f.path("data/OTHER.i00");
+    const struct {
+        const char *name;
+        std::function<void()> run;
+    } removals[] = {
+        {"Delete Set", [this] { setmgmt::deleteSetPair(idx); }},
+        {"rename", [&] { setmgmt::placeSetPair(idx, renamed, setmgmt::Placing::Move); }},
+    };
+    for (const auto &removal : removals) {
+        auto make = [&] {
+            for (const QString &name : QDir(f.path("data")).entryList(QDir::Files))
+                QFile::remove(f.path("data/" + name));
+            makeSetFor(operations()[0], shape);
+        };
+        make();
+        const QByteArray idxOld = fileBytes(idx), mrkOld = fileBytes(mrk);
+        int steps = 0;
+        faults.set([&](FileStep, const QString &) { ++steps; });
+        removal.run();
+        faults.clear();
+        ASSERT_FALSE(QFile::exists(idx)) << removal.name;
+
+        bool sawWhole = false, sawGone = false;
+        for (int killAt = 1; killAt <= steps; ++killAt) {
+            const std::string where = std::string(removal.name) + ", killed at step " + std::to_string(killAt);
+            make();
+            runKilledAt(killAt, removal.run);
+            ASSERT_NO_THROW(sets::recoverSetIfFree(renamed)) << where;
+            QStringList expected;
+            if (QFile::exists(renamed)) {
+                EXPECT_EQ(readMarkers(renamed), fixtureContent(shape)) << where;
+                expected << "OTHER.i00" << "OTHER.m00";
+            }
+            if (QFile::exists(idx)) {
+                ASSERT_NO_THROW(sets::recoverSetIfFree(idx)) << where;
+                EXPECT_EQ(fileBytes(idx), idxOld) << where;
+                EXPECT_EQ(fileBytes(mrk), mrkOld) << where;
+                sawWhole = true;
+            } else {
+                sawGone = true;
+                sets::writeSetHeader(idx, fixtureHeader(shape.setLines, shape.doubleSided));
+                openForEntry();
+                EXPECT_EQ(st.SetMrkFile.recordCount(), 0) << where << ": the new set took over old lines";
+                EXPECT_EQ(st.MrkCount, 0) << where;
+                closeEntry();
+            }
+            expected << "PANEL.i00" << "PANEL.m00";
+            EXPECT_EQ(QDir(f.path("data")).entryList(QDir::Files), expected) << where;
+        }
+        EXPECT_TRUE(sawWhole && sawGone) << removal.name;
+    }
+}
+
 TEST_F(SetFaultTable, RebuiltFilesKeepTheModeAndGroupOfTheSet)
 {
     const mode_t oldMask = ::umask(022);
