@@ -49,7 +49,9 @@ MarkerIndexRecord readMarkerRecord(RecordFile &index, qint64 marker)
 
 qint32 markersInOpenIndex(common::AppState &st)
 {
-    return static_cast<qint32>(st.SetIdxFile.recordCount()) - common::kHeaderIndexRecords;
+    const qint64 bytes = st.SetIdxFile.byteSize();
+    checkMarkerCount(bytes, st.SetIdxFile.path());
+    return static_cast<qint32>(markerCountForLength(bytes));
 }
 
 qint32 markersInOpenIndexOr(common::AppState &st, qint32 otherwise)

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <limits>
 #include <sys/stat.h>
 
 namespace sets {
@@ -98,14 +99,28 @@ qint64 markerCountForLength(qint64 indexFileBytes)
     return indexFileBytes / common::kMarkerIndexLength - common::kHeaderIndexRecords;
 }
 
+namespace {
+
+common::PelkError damagedSet(const QString &indexPath, const QString &what)
+{
+    return common::PelkError(common::ErrBadRecordLength,
+                             QStringLiteral("The set %1 is damaged (%2).").arg(QFileInfo(indexPath).fileName(), what));
+}
+
+} // namespace
+
 void checkSetHeader(const common::SetHeader &header, const QString &indexPath)
 {
     if (header.SetLines < 1 || header.SetLines > kMaxSetLines || (header.SetDbl != 0 && header.SetDbl != -1))
-        throw common::PelkError(common::ErrBadRecordLength,
-                                QStringLiteral("The set %1 is damaged (%2 lines, sides %3).")
-                                    .arg(QFileInfo(indexPath).fileName())
-                                    .arg(header.SetLines)
-                                    .arg(header.SetDbl));
+        throw damagedSet(indexPath, QStringLiteral("%1 lines, sides %2").arg(header.SetLines).arg(header.SetDbl));
+}
+
+void checkMarkerCount(qint64 indexFileBytes, const QString &indexPath)
+{
+    const qint64 count = markerCountForLength(indexFileBytes);
+    // Marker k is index record k + 5, and record numbers are 32-bit.
+    if (count > std::numeric_limits<qint32>::max() - common::kHeaderIndexRecords)
+        throw damagedSet(indexPath, QStringLiteral("%1 markers in its index file, more than a set can hold").arg(count));
 }
 
 common::PelkError damagedMarker(qint64 marker)
@@ -202,6 +217,7 @@ void openSetFiles(common::AppState &st)
         QByteArray header;
         st.SetIdxFile.readMany(1, common::kHeaderIndexRecords, header);
         checkSetHeader(common::SetHeader::decode(header), st.IdxPath);
+        checkMarkerCount(st.SetIdxFile.byteSize(), st.IdxPath);
         st.SetMrkFile.open(st.MrkPath, st.LineWdth + 2, RecordFile::Mode::ReadWrite);
     } catch (const common::PelkError &) {
         closeSetFiles(st);

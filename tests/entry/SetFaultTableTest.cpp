@@ -19,10 +19,12 @@
 #include "support/TestProgramFolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QtEndian>
 #include <csignal>
 #include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -748,6 +750,40 @@ TEST_F(SetFaultTable, DamagedHeadersAreRefusedByName)
             EXPECT_TRUE(e.description().contains("PANEL.i00")) << e.description().toStdString();
         }
         closeEntry();
+    }
+}
+
+// A sparse index file whose length gives more markers than a marker number counts (record
+// numbers are 32-bit) is refused as a damaged header is; one record less is a set.
+TEST_F(SetFaultTable, AnIndexTooLongToCountItsMarkersIsRefusedAsDamaged)
+{
+    constexpr qint64 most = std::numeric_limits<qint32>::max(); // records, the header's five included
+    const struct {
+        qint64 bytes;
+        bool refused;
+    } cases[] = {{most * common::kMarkerIndexLength, false},
+                 {(most + 1) * common::kMarkerIndexLength, true},
+                 {qint64(1) << 40, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes);
+        writeSet(kShapes[0]);
+        ASSERT_EQ(::truncate(QFile::encodeName(idx).constData(), c.bytes), 0);
+        const QByteArray mrkBefore = fileBytes(mrk);
+        st.IdxPath = idx;
+        st.MrkPath = mrk;
+        st.LineWdth = common::kLineWidth;
+        try {
+            sets::openSetFiles(st);
+            EXPECT_FALSE(c.refused) << "opened";
+            EXPECT_EQ(sets::markersInOpenIndex(st), most - common::kHeaderIndexRecords);
+        } catch (const common::PelkError &e) {
+            EXPECT_TRUE(c.refused) << e.description().toStdString();
+            EXPECT_EQ(e.number(), common::ErrBadRecordLength);
+            EXPECT_TRUE(e.description().startsWith("The set PANEL.i00 is damaged (")) << e.description().toStdString();
+        }
+        sets::closeSetFiles(st);
+        EXPECT_EQ(QFileInfo(idx).size(), c.bytes);
+        EXPECT_EQ(fileBytes(mrk), mrkBefore);
     }
 }
 
