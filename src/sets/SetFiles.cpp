@@ -171,6 +171,17 @@ bool tryLockSet(common::FileLock &lock, const QString &indexPath)
     return lock.tryLock(setLockPath(indexPath), setLockByte(indexPath), lockFileMode(indexPath));
 }
 
+namespace {
+
+// Sets that may be read but not written, and what the operator can still do with them.
+common::PelkError notWritable(const QString &what, const QString &them)
+{
+    return common::PelkError(common::ErrPermissionDenied,
+                             QStringLiteral("%1: %2 can be looked at, printed and copied, but not changed.").arg(what, them));
+}
+
+} // namespace
+
 void lockSet(common::FileLock &lock, const QString &indexPath)
 {
     bool held;
@@ -179,10 +190,9 @@ void lockSet(common::FileLock &lock, const QString &indexPath)
     } catch (const common::PelkError &e) {
         if (e.number() != common::ErrPermissionDenied)
             throw;
-        throw common::PelkError(common::ErrPermissionDenied,
-                                QStringLiteral("The folder %1 cannot be written: its sets can be looked at, printed "
-                                               "and copied, but not changed.")
-                                    .arg(QDir::toNativeSeparators(QFileInfo(indexPath).absolutePath())));
+        throw notWritable(QStringLiteral("The folder %1 cannot be written")
+                              .arg(QDir::toNativeSeparators(QFileInfo(indexPath).absolutePath())),
+                          QStringLiteral("its sets"));
     }
     if (!held)
         throw common::PelkError(common::ErrPermissionDenied,
@@ -213,12 +223,25 @@ void openSetFiles(common::AppState &st)
     try {
         if (const QString notice = recoverSet(st.IdxPath); !notice.isEmpty())
             st.ui.messageBox(notice, common::MsgButtons::OK, common::MsgIcon::Exclamation);
-        st.SetIdxFile.open(st.IdxPath, common::kMarkerIndexLength, RecordFile::Mode::ReadWrite);
+        // Files the operator may only read, in a folder where the set's lock could be taken.
+        auto openForWriting = [&](RecordFile &f, const QString &path, int recordLength) {
+            try {
+                f.open(path, recordLength, RecordFile::Mode::ReadWrite);
+            } catch (const common::PelkError &e) {
+                if (e.number() != common::ErrPermissionDenied)
+                    throw;
+                const QString set = QFileInfo(st.IdxPath).fileName(), file = QFileInfo(path).fileName();
+                throw notWritable(file == set ? QStringLiteral("The set %1 is read-only").arg(set)
+                                              : QStringLiteral("The set %1 is read-only (its file %2)").arg(set, file),
+                                  QStringLiteral("it"));
+            }
+        };
+        openForWriting(st.SetIdxFile, st.IdxPath, common::kMarkerIndexLength);
         QByteArray header;
         st.SetIdxFile.readMany(1, common::kHeaderIndexRecords, header);
         checkSetHeader(common::SetHeader::decode(header), st.IdxPath);
         checkMarkerCount(st.SetIdxFile.byteSize(), st.IdxPath);
-        st.SetMrkFile.open(st.MrkPath, st.LineWdth + 2, RecordFile::Mode::ReadWrite);
+        openForWriting(st.SetMrkFile, st.MrkPath, st.LineWdth + 2);
     } catch (const common::PelkError &) {
         closeSetFiles(st);
         throw;
