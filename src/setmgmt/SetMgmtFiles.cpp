@@ -66,6 +66,14 @@ QString targetFor(const QString &path)
 // The marker file of an index file as it stands in the folder, in whichever letter case.
 QString existingMarkerFor(const QString &indexPath) { return targetFor(sets::markerPathFor(indexPath)); }
 
+// A set whose index file went but whose marker file stayed: it is gone all the same.
+QString markerLeftNotice(const QString &done, const QString &markerPath, const PelkError &why)
+{
+    return done + QStringLiteral(" Its marker file %1 could not be removed (%2); it is removed the next time a "
+                                 "set of that name is used.")
+                      .arg(nameOf(markerPath), why.description());
+}
+
 } // namespace
 
 bool isManagedSetFile(const QString &fileName)
@@ -134,7 +142,7 @@ void removeFileChecked(const QString &path)
     }
 }
 
-void placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing how)
+QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing how)
 {
     const QString srcMarker = existingMarkerFor(srcIndex);
     const QString dstIdx = targetFor(dstIndex);
@@ -172,10 +180,21 @@ void placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing how)
             raiseNaming(e, step);
         }
     }
-    if (how == Placing::Move) {
-        removeFileChecked(srcIndex);
-        removeFileChecked(srcMarker);
+    if (how == Placing::Copy)
+        return {};
+    const QString done = sameFolder(QFileInfo(srcIndex).path(), QFileInfo(dstIdx).path())
+                             ? QStringLiteral("The set %1 was renamed to %2.").arg(nameOf(srcIndex), nameOf(dstIdx))
+                             : QStringLiteral("The set %1 was moved to %2.")
+                                   .arg(nameOf(srcIndex), QDir::toNativeSeparators(QFileInfo(dstIdx).path()));
+    std::optional<PelkError> markerLeft;
+    try {
+        markerLeft = sets::removeSetFiles(srcIndex, srcMarker);
+    } catch (const PelkError &e) {
+        return QStringLiteral("The set %1 was copied to %2, but could not be removed from where it was (%3): both "
+                              "are there now.")
+            .arg(nameOf(srcIndex), QDir::toNativeSeparators(dstIdx), e.description());
     }
+    return markerLeft ? markerLeftNotice(done, srcMarker, *markerLeft) : QString();
 }
 
 QString deleteSetPair(const QString &indexPath)
@@ -185,9 +204,18 @@ QString deleteSetPair(const QString &indexPath)
     // A swap of the set cut short is finished and its temporaries go first: left behind, they
     // would wait for the next set made under the name.
     const QString notice = sets::recoverSet(indexPath);
-    removeFileChecked(indexPath);
-    removeFileChecked(existingMarkerFor(indexPath));
-    return notice;
+    const QString markerPath = existingMarkerFor(indexPath);
+    std::optional<PelkError> markerLeft;
+    try {
+        markerLeft = sets::removeSetFiles(indexPath, markerPath);
+    } catch (const PelkError &e) {
+        raiseNaming(e, indexPath);
+    }
+    if (!markerLeft)
+        return notice;
+    const QString left =
+        markerLeftNotice(QStringLiteral("The set %1 was deleted.").arg(nameOf(indexPath)), markerPath, *markerLeft);
+    return notice.isEmpty() ? left : notice + QStringLiteral("\n\n") + left;
 }
 
 QStringList finishSwapsInFolder(const QString &folder)
@@ -198,9 +226,14 @@ QStringList finishSwapsInFolder(const QString &folder)
     if (std::none_of(files.begin(), files.end(), sets::isSwapLeftover))
         return notices;
     for (const QString &f : files) {
-        if (!isDeletableSetFile(f) || f.at(f.size() - 3).toLower() != QLatin1Char('i'))
+        // A set removed half-way has lost its index file; its journal names it.
+        const QString removed = sets::removedSetOf(f);
+        const QString name = removed.isEmpty() ? f : removed;
+        if (!isDeletableSetFile(name) || name.at(name.size() - 3).toLower() != QLatin1Char('i'))
             continue;
-        const QString indexPath = paths::join(folder, f);
+        if (!removed.isEmpty() && files.contains(removed))
+            continue;
+        const QString indexPath = paths::join(folder, name);
         common::FileLock lock;
         sets::lockSet(lock, indexPath);
         if (const QString notice = sets::recoverSet(indexPath); !notice.isEmpty())

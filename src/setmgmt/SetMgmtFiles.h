@@ -38,21 +38,24 @@ extern const QString kOpenInLabelEntry;
 
 // Puts a set pair (index file and its marker file) at the target index path: the new pair is
 // written beside the targets under names of our own and synced, then swapped in together
-// (a pair already there is replaced whole). With moveSource, the source pair is deleted once
-// the new pair is in place. Raises PelkError naming the file that failed; until the swap, the
-// source and the target are as they were. A set held by another program is refused.
+// (a pair already there is replaced whole). A move then removes the source pair as Delete Set
+// does. Raises PelkError naming the file that failed; until the swap, the source and the
+// target are as they were. A set held by another program is refused. Returns, for a move whose
+// removal did not go through, what the operator is told: the set renamed or moved with its old
+// marker file left for later, or copied and still where it was.
 enum class Placing { Copy, Move };
-void placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing how);
+QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing how);
 
 // Deletes a set under its lock: a swap of it cut short is finished, and its temporaries go,
-// first; then its index file and its marker file (a missing marker file is passed over).
-// Raises PelkError naming the file that could not be deleted. Returns the notice of a swap
-// left alone (see sets::recoverSet), which stays in the folder.
+// first; then its files go through sets::removeSetFiles. Raises PelkError naming the index file
+// when it could not be deleted (the set stays). Returns what the operator is told: the notice
+// of a swap left alone (see sets::recoverSet), which stays in the folder, and that the set was
+// deleted but its marker file is left for later.
 QString deleteSetPair(const QString &indexPath);
 
-// Before a folder goes: every set in it, under its lock, has a swap cut short finished and its
-// temporaries removed. Returns the notices of swaps left alone. Raises PelkError when a set is
-// held by another program or a step fails.
+// Before a folder goes: every set in it, under its lock, has a swap or a removal cut short
+// finished and its temporaries removed. Returns the notices of swaps left alone. Raises
+// PelkError when a set is held by another program or a step fails.
 QStringList finishSwapsInFolder(const QString &folder);
 
 // Removes one file through the file seam; a missing file is no error.

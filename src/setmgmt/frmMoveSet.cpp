@@ -179,7 +179,10 @@ bool frmMoveSet::placeOne(const QString &srcFolder, const QString &dstFolder, co
         return true;
     }
     try {
-        placeSetPair(srcIndex, common::paths::join(dstFolder, name), move ? Placing::Move : Placing::Copy);
+        if (const QString notice =
+                placeSetPair(srcIndex, common::paths::join(dstFolder, name), move ? Placing::Move : Placing::Copy);
+            !notice.isEmpty())
+            st.ui.messageBox(notice, common::MsgButtons::OK, common::MsgIcon::Exclamation);
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
     }

@@ -166,6 +166,13 @@ void frmRenme::accept()
     const QString extension = oldFile.right(4);
     const QString newIndex = newName + extension;
     const QString newMarker = QFileInfo(sets::markerPathFor(newIndex)).fileName();
+    // A set of the new name removed half-way is finished first: the marker file it left is no
+    // set to ask about.
+    try {
+        sets::recoverSetIfFree(paths::join(F, newIndex));
+    } catch (const PelkError &) {
+        // The placing below meets it again and says so.
+    }
     QString found = paths::findExisting(F, newIndex);
     if (found.isEmpty())
         found = paths::findExisting(F, newMarker);
@@ -187,7 +194,10 @@ void frmRenme::accept()
         return;
     }
     try {
-        placeSetPair(source, target, rename ? Placing::Move : Placing::Copy);
+        // The set is at its new name; a removal that did not go through is told as it stands.
+        if (const QString notice = placeSetPair(source, target, rename ? Placing::Move : Placing::Copy);
+            !notice.isEmpty())
+            st.ui.messageBox(notice, common::MsgButtons::OK, common::MsgIcon::Exclamation);
     } catch (const PelkError &) {
         // Both files went, or neither did.
         st.ui.messageBox(LangMsg(st, 365));

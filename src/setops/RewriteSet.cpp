@@ -49,10 +49,9 @@ RewriteFiles::RewriteFiles(RecordFile &oldIndex, RecordFile &oldMarkers, common:
                            common::RecordAppender &newMarkers)
     : m_newIdx(newIndex), m_newMrk(newMarkers)
 {
-    const qint64 count = sets::markerCountForLength(oldIndex.byteSize());
-    // Record numbers are 32-bit: a larger set is not one this program wrote.
-    if (count > std::numeric_limits<qint32>::max() - common::kHeaderIndexRecords)
-        throw PelkError(common::ErrBadRecordNumber);
+    const qint64 bytes = oldIndex.byteSize();
+    sets::checkMarkerCount(bytes, oldIndex.path());
+    const qint64 count = sets::markerCountForLength(bytes);
     m_count = static_cast<qint32>(qMax<qint64>(count, 0));
     m_markerFirst = m_newMrk.nextRecord();
     m_idxView = std::make_unique<common::RecordFileView>(oldIndex);

@@ -47,17 +47,27 @@ QString olderLayoutNotice(const QString &indexPath)
 
 namespace {
 
-// The chooser, the repair and the import all convert: a failure's box says which set.
-std::function<bool()> namingTheSet(const QString &indexPath, std::function<bool()> work)
+// The chooser, the repair and the import all convert: a refusal's box says which set, that it
+// was left as it was, and, for old records that do not read (remedy set meanwhile), what may
+// mend them. A swap that went ahead says so itself.
+std::function<bool()> namingTheSet(const QString &indexPath, const QString &remedy, std::function<bool()> work)
 {
-    return [indexPath, work = std::move(work)] {
+    return [indexPath, &remedy, work = std::move(work)] {
         try {
             return work();
+        } catch (const SwapNotConfirmed &) {
+            throw;
         } catch (const PelkError &e) {
             const QString name = QFileInfo(indexPath).fileName();
-            if (e.description().contains(name))
-                throw;
-            throw PelkError(e.number(), QStringLiteral("The set %1 cannot be converted: %2").arg(name, e.description()));
+            QString text = e.description().contains(name)
+                               ? e.description()
+                               : QStringLiteral("The set %1 cannot be converted: %2").arg(name, e.description());
+            if (!text.endsWith(QLatin1Char('.')))
+                text += QLatin1Char('.');
+            text += QStringLiteral(" The set was left as it was.");
+            if (e.number() == common::ErrBadRecordLength && !remedy.isEmpty())
+                text += QLatin1Char(' ') + remedy;
+            throw PelkError(e.number(), text);
         }
     };
 }
@@ -68,7 +78,8 @@ bool ConvertRecords(common::AppState &st, const QString &indexPath, common::db::
                     common::db::Recordset &rsStyle)
 {
     const QString markerPath = existingMarkerPath(indexPath);
-    return reportingFailures(st, namingTheSet(indexPath, [&] {
+    QString remedy;
+    return reportingFailures(st, namingTheSet(indexPath, remedy, [&] {
         common::FileLock lock;
         lockSet(lock, indexPath);
         recoverSet(indexPath);
@@ -95,7 +106,15 @@ bool ConvertRecords(common::AppState &st, const QString &indexPath, common::db::
         if (noProduct || noStyle)
             return false;
 
-        const int dim = rsProd.value(hdr.SetLand == -1 ? QStringLiteral("LabHt") : QStringLiteral("LabWdth")).toInt();
+        // The old line records are as long as the product's label was wide (high, sideways) when
+        // the set was written: records that do not read point at a label changed since.
+        const bool sideways = hdr.SetLand == -1;
+        remedy =
+            QStringLiteral("If the label %1 of product %2 was changed since the set was written, set it back in "
+                           "Product File Maintenance (Tivara), then open the set again.")
+                .arg(sideways ? QStringLiteral("height") : QStringLiteral("width"))
+                .arg(hdr.SetProd);
+        const int dim = rsProd.value(sideways ? QStringLiteral("LabHt") : QStringLiteral("LabWdth")).toInt();
         const int oldChars = oldLineCharacters(rsStyle.value(QStringLiteral("PointSiz")).toFloat(), dim);
         // Both sides of a double-sided set, so that the new file reads as the header says.
         const int lines = labLinesFor(hdr);
@@ -128,6 +147,7 @@ bool ConvertRecords(common::AppState &st, const QString &indexPath, common::db::
             rec.MrkFlags = QStringLiteral("      ");
             newIdx.append(rec.encode());
         }
+        remedy.clear();
         newMrk.flush();
         newIdx.flush();
         rw.commit();

@@ -49,7 +49,9 @@ MarkerIndexRecord readMarkerRecord(RecordFile &index, qint64 marker)
 
 qint32 markersInOpenIndex(common::AppState &st)
 {
-    return static_cast<qint32>(st.SetIdxFile.recordCount()) - common::kHeaderIndexRecords;
+    const qint64 bytes = st.SetIdxFile.byteSize();
+    checkMarkerCount(bytes, st.SetIdxFile.path());
+    return static_cast<qint32>(markerCountForLength(bytes));
 }
 
 qint32 markersInOpenIndexOr(common::AppState &st, qint32 otherwise)
@@ -180,28 +182,20 @@ StoreOutcome MarkerStore::StoreMarker(int &entryMode)
     }
     case AlterMarker: {
         const qint32 n = numberIn(m_display.lblNxtLab);
-        QByteArray oldLines;
+        QByteArray oldLines, oldRecord;
         try {
             checkMarkerLines(st.MrkIdx, n, st.LabLines, st.SetMrkFile.recordCount());
             st.SetMrkFile.readMany(st.MrkIdx.MrkFirst, st.LabLines, oldLines);
+            st.SetIdxFile.read(static_cast<qint64>(n) + common::kHeaderIndexRecords, oldRecord);
         } catch (const PelkError &e) {
             common::ShowErrorBox(st, e);
             return out;
         }
-        if (!writeGridLines(st.MrkIdx.MrkFirst))
+        MarkerIndexRecord altered = st.MrkIdx;
+        altered.MrkCopies = numberIn(m_display.lblNcopies);
+        if (!storeAlteredMarker(n, oldLines, oldRecord, altered))
             return out;
-        st.MrkIdx.MrkCopies = numberIn(m_display.lblNcopies);
-        try {
-            st.SetIdxFile.write(static_cast<qint64>(n) + common::kHeaderIndexRecords, st.MrkIdx.encode());
-        } catch (const PelkError &e) {
-            // The marker keeps its old lines with its old record.
-            try {
-                st.SetMrkFile.writeMany(st.MrkIdx.MrkFirst, oldLines);
-            } catch (const PelkError &) {
-            }
-            common::ShowErrorBox(st, e);
-            return out;
-        }
+        st.MrkIdx = altered;
         st.CurMrk = n;
         qint32 next = n + 1;
         ShowMarker(next, entryMode, st.LabLines);
@@ -246,6 +240,69 @@ StoreOutcome MarkerStore::StoreMarker(int &entryMode)
     default:
         return out;
     }
+}
+
+bool MarkerStore::storeAlteredMarker(qint32 n, const QByteArray &oldLines, const QByteArray &oldRecord,
+                                     MarkerIndexRecord &rec)
+{
+    const qint64 recordNo = static_cast<qint64>(n) + common::kHeaderIndexRecords;
+    const qint32 own = rec.MrkFirst;
+    const QByteArray lines = gridLineRecords();
+    const QByteArray record = rec.encode();
+    if (lines == oldLines || record == oldRecord) {
+        // One of the two writes changes nothing, and each is whole: a crash between them leaves
+        // the marker as it was or as it is now.
+        if (!writeGridLines(own))
+            return false;
+        try {
+            st.SetIdxFile.write(recordNo, record);
+        } catch (const PelkError &e) {
+            // The marker keeps its old lines with its old record.
+            try {
+                st.SetMrkFile.writeMany(own, oldLines);
+            } catch (const PelkError &) {
+            }
+            common::ShowErrorBox(st, e);
+            return false;
+        }
+        return true;
+    }
+
+    // Both change, and no order of two writes in place survives a crash between them: the new
+    // lines go after the last line record first, and the record takes them in one write. Until
+    // then the marker is the old one; from then on the new one.
+    WriteFailed = 0;
+    qint64 lineRecords = 0;
+    try {
+        lineRecords = st.SetMrkFile.recordCount();
+        st.SetMrkFile.writeMany(lineRecords + 1, lines);
+    } catch (const PelkError &e) {
+        common::ShowErrorBox(st, e);
+        WriteFailed = -1;
+        return false;
+    }
+    rec.MrkFirst = static_cast<qint32>(lineRecords + 1);
+    try {
+        st.SetIdxFile.write(recordNo, rec.encode());
+    } catch (const PelkError &e) {
+        rec.MrkFirst = own;
+        try {
+            st.SetMrkFile.truncate(lineRecords);
+        } catch (const PelkError &) {
+        }
+        common::ShowErrorBox(st, e);
+        return false;
+    }
+    // Stored. The lines then move back into the marker's own records, so that the file ends as
+    // an alter in place leaves it; a step that fails leaves them, whole, where they are.
+    try {
+        st.SetMrkFile.writeMany(own, lines);
+        st.SetIdxFile.write(recordNo, record);
+        rec.MrkFirst = own;
+        st.SetMrkFile.truncate(lineRecords);
+    } catch (const PelkError &) {
+    }
+    return true;
 }
 
 MarkerStore::RebuildOutcome MarkerStore::rebuildIndex(const IndexEdit &edit)

@@ -119,6 +119,11 @@ private:
     SummaryWords words() const;
     QByteArray gridLineRecords() const;
     bool writeGridLines(qint32 first);
+    // Writes the grid's lines and rec as marker n, whose lines and record on file are given, so
+    // that a crash at any step leaves the marker wholly old or wholly new. False, after the
+    // error box, when it stays old.
+    bool storeAlteredMarker(qint32 n, const QByteArray &oldLines, const QByteArray &oldRecord,
+                            common::MarkerIndexRecord &rec);
     bool levelGate();
     qint32 numberIn(const QString &label) const;
     void showSlot(int slot, qint32 marker, int lines);

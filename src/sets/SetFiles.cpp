@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <limits>
 #include <sys/stat.h>
 
 namespace sets {
@@ -98,14 +99,28 @@ qint64 markerCountForLength(qint64 indexFileBytes)
     return indexFileBytes / common::kMarkerIndexLength - common::kHeaderIndexRecords;
 }
 
+namespace {
+
+common::PelkError damagedSet(const QString &indexPath, const QString &what)
+{
+    return common::PelkError(common::ErrBadRecordLength,
+                             QStringLiteral("The set %1 is damaged (%2).").arg(QFileInfo(indexPath).fileName(), what));
+}
+
+} // namespace
+
 void checkSetHeader(const common::SetHeader &header, const QString &indexPath)
 {
     if (header.SetLines < 1 || header.SetLines > kMaxSetLines || (header.SetDbl != 0 && header.SetDbl != -1))
-        throw common::PelkError(common::ErrBadRecordLength,
-                                QStringLiteral("The set %1 is damaged (%2 lines, sides %3).")
-                                    .arg(QFileInfo(indexPath).fileName())
-                                    .arg(header.SetLines)
-                                    .arg(header.SetDbl));
+        throw damagedSet(indexPath, QStringLiteral("%1 lines, sides %2").arg(header.SetLines).arg(header.SetDbl));
+}
+
+void checkMarkerCount(qint64 indexFileBytes, const QString &indexPath)
+{
+    const qint64 count = markerCountForLength(indexFileBytes);
+    // Marker k is index record k + 5, and record numbers are 32-bit.
+    if (count > std::numeric_limits<qint32>::max() - common::kHeaderIndexRecords)
+        throw damagedSet(indexPath, QStringLiteral("%1 markers in its index file, more than a set can hold").arg(count));
 }
 
 common::PelkError damagedMarker(qint64 marker)
@@ -156,6 +171,17 @@ bool tryLockSet(common::FileLock &lock, const QString &indexPath)
     return lock.tryLock(setLockPath(indexPath), setLockByte(indexPath), lockFileMode(indexPath));
 }
 
+namespace {
+
+// Sets that may be read but not written, and what the operator can still do with them.
+common::PelkError notWritable(const QString &what, const QString &them)
+{
+    return common::PelkError(common::ErrPermissionDenied,
+                             QStringLiteral("%1: %2 can be looked at, printed and copied, but not changed.").arg(what, them));
+}
+
+} // namespace
+
 void lockSet(common::FileLock &lock, const QString &indexPath)
 {
     bool held;
@@ -164,10 +190,9 @@ void lockSet(common::FileLock &lock, const QString &indexPath)
     } catch (const common::PelkError &e) {
         if (e.number() != common::ErrPermissionDenied)
             throw;
-        throw common::PelkError(common::ErrPermissionDenied,
-                                QStringLiteral("The folder %1 cannot be written: its sets can be looked at, printed "
-                                               "and copied, but not changed.")
-                                    .arg(QDir::toNativeSeparators(QFileInfo(indexPath).absolutePath())));
+        throw notWritable(QStringLiteral("The folder %1 cannot be written")
+                              .arg(QDir::toNativeSeparators(QFileInfo(indexPath).absolutePath())),
+                          QStringLiteral("its sets"));
     }
     if (!held)
         throw common::PelkError(common::ErrPermissionDenied,
@@ -198,11 +223,25 @@ void openSetFiles(common::AppState &st)
     try {
         if (const QString notice = recoverSet(st.IdxPath); !notice.isEmpty())
             st.ui.messageBox(notice, common::MsgButtons::OK, common::MsgIcon::Exclamation);
-        st.SetIdxFile.open(st.IdxPath, common::kMarkerIndexLength, RecordFile::Mode::ReadWrite);
+        // Files the operator may only read, in a folder where the set's lock could be taken.
+        auto openForWriting = [&](RecordFile &f, const QString &path, int recordLength) {
+            try {
+                f.open(path, recordLength, RecordFile::Mode::ReadWrite);
+            } catch (const common::PelkError &e) {
+                if (e.number() != common::ErrPermissionDenied)
+                    throw;
+                const QString set = QFileInfo(st.IdxPath).fileName(), file = QFileInfo(path).fileName();
+                throw notWritable(file == set ? QStringLiteral("The set %1 is read-only").arg(set)
+                                              : QStringLiteral("The set %1 is read-only (its file %2)").arg(set, file),
+                                  QStringLiteral("it"));
+            }
+        };
+        openForWriting(st.SetIdxFile, st.IdxPath, common::kMarkerIndexLength);
         QByteArray header;
         st.SetIdxFile.readMany(1, common::kHeaderIndexRecords, header);
         checkSetHeader(common::SetHeader::decode(header), st.IdxPath);
-        st.SetMrkFile.open(st.MrkPath, st.LineWdth + 2, RecordFile::Mode::ReadWrite);
+        checkMarkerCount(st.SetIdxFile.byteSize(), st.IdxPath);
+        openForWriting(st.SetMrkFile, st.MrkPath, st.LineWdth + 2);
     } catch (const common::PelkError &) {
         closeSetFiles(st);
         throw;

@@ -74,12 +74,16 @@ QString recoverSetIfFree(const QString &indexPath);
 
 // Markers in an index file of the given byte length.
 qint64 markerCountForLength(qint64 indexFileBytes);
+// Refuses an index file too long for its markers to be numbered: PelkError 59 naming the set,
+// as a damaged header is.
+void checkMarkerCount(qint64 indexFileBytes, const QString &indexPath);
 
 // Opens the open-set slots: file 1 on IdxPath at 38 bytes, file 2 on MrkPath at LineWdth + 2,
 // with the set's lock held until closeSetFiles, after finishing any swap of the set cut short
 // (a swap left alone is reported in a box, and the set opens as it is).
-// A set another program holds, or one with a damaged header, is refused. On failure nothing
-// stays open or held and the error reaches the caller.
+// A set another program holds, one with a damaged header or an index too long to count, and
+// one whose files may only be read are refused. On failure nothing stays open or held and the
+// error reaches the caller.
 void openSetFiles(common::AppState &st);
 void closeSetFiles(common::AppState &st);
 

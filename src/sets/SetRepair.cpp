@@ -189,7 +189,10 @@ bool RepairSetFiles(common::AppState &st, const QString &indexPath, const QStrin
             rw.commit();
         } catch (const SwapNotConfirmed &) {
             throw;
-        } catch (const PelkError &) {
+        } catch (const PelkError &e) {
+            // A journal left beside the set is named, as the other whole-set rewrites name it.
+            if (e.number() == common::ErrFileAlreadyExists)
+                throw;
             st.ui.messageBox(kRenameFailed);
             return false;
         }

@@ -25,6 +25,9 @@ namespace {
 
 const QLatin1String kTempSuffix(".pelk-tmp");
 const QLatin1String kJournalSuffix(".pelk-swap");
+// The journal of a set's removal: it names the two files, each with its identity.
+const QLatin1String kRemovalSuffix(".pelk-gone");
+const QByteArray kRemovalHead("PELKGONE 1\n");
 // Version 1 journals named the files only; version 2 also tells them apart from any others of
 // those names (see fileIdentity).
 const QByteArray kJournalHeadV1("PELKSWAP 1\n");
@@ -240,6 +243,46 @@ QString leftAloneNotice(const QString &journalName, const QString &idxName)
         .arg(journalName, idxName);
 }
 
+struct Removal {
+    QString indexName, markerName;
+    QByteArray indexId, markerId;
+};
+
+// The removal journal's two entries; none when it is not one of ours for this set.
+std::optional<Removal> readRemoval(const QString &path, const QString &idxName, const QString &mrkName)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw PelkError(common::ErrPathFileAccess);
+    const QByteArray bytes = f.read(4096);
+    if (!bytes.startsWith(kRemovalHead))
+        return std::nullopt;
+    const QList<QByteArray> lines = bytes.mid(kRemovalHead.size()).split('\n');
+    if (lines.size() != 3 || !lines[2].isEmpty())
+        return std::nullopt;
+    const QList<QByteArray> index = lines[0].split('\t'), marker = lines[1].split('\t');
+    if (index.size() != 2 || marker.size() != 2)
+        return std::nullopt;
+    Removal r{QFile::decodeName(index[0]), QFile::decodeName(marker[0]), index[1], marker[1]};
+    if (r.indexName.compare(idxName, Qt::CaseInsensitive) != 0 || r.markerName.compare(mrkName, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return r;
+}
+
+// Finishes a removal cut short. The index file went first, so while the one the journal names
+// is still there nothing was removed and the set stays; once it has gone, so does the marker
+// file the journal names, and never another file that has taken its name since.
+void finishRemoval(const QString &folder, const QString &journalPath, const Removal &r)
+{
+    const QByteArray indexNow = fileIdentity(common::paths::join(folder, r.indexName));
+    const bool setStays = indexNow != "-" && indexNow == r.indexId;
+    const QString markerPath = common::paths::join(folder, r.markerName);
+    if (!setStays && r.markerId != "-" && fileIdentity(markerPath) == r.markerId)
+        removeFile(markerPath);
+    syncFolder(folder);
+    removeFile(journalPath);
+}
+
 } // namespace
 
 NewFile::NewFile(const QString &target) : m_target(target)
@@ -353,8 +396,19 @@ QString recoverSet(const QString &indexPath)
     const QString idxName = nameOf(indexPath);
     const QString mrkName = nameOf(markerPathFor(indexPath));
     const QString journalName = idxName + kJournalSuffix;
+    const QString removalName = idxName + kRemovalSuffix;
     const QStringList entries = folderEntries(folder);
 
+    // A removal cut short belongs to the set the name held before any swap now under way.
+    for (const QString &name : entries) {
+        if (name.compare(removalName, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString path = common::paths::join(folder, name);
+        const auto removal = readRemoval(path, idxName, mrkName);
+        if (!removal)
+            return leftAloneNotice(name, idxName);
+        finishRemoval(folder, path, *removal);
+    }
     for (const QString &name : entries) {
         if (name.compare(journalName, Qt::CaseInsensitive) != 0)
             continue;
@@ -368,14 +422,57 @@ QString recoverSet(const QString &indexPath)
         rollForward(folder, journalPath, journal->entries);
     }
     for (const QString &name : entries)
-        if (isTempOf(name, idxName) || isTempOf(name, mrkName) || isTempOf(name, journalName))
+        if (isTempOf(name, idxName) || isTempOf(name, mrkName) || isTempOf(name, journalName) ||
+            isTempOf(name, removalName))
             removeFile(common::paths::join(folder, name));
     return {};
 }
 
 bool isSwapLeftover(const QString &fileName)
 {
-    return fileName.endsWith(kTempSuffix) || fileName.endsWith(kJournalSuffix);
+    return fileName.endsWith(kTempSuffix) || fileName.endsWith(kJournalSuffix) || fileName.endsWith(kRemovalSuffix);
+}
+
+QString removedSetOf(const QString &fileName)
+{
+    return fileName.endsWith(kRemovalSuffix) ? fileName.chopped(kRemovalSuffix.size()) : QString();
+}
+
+std::optional<PelkError> removeSetFiles(const QString &indexPath, const QString &markerPath)
+{
+    const QString journalPath = indexPath + kRemovalSuffix;
+    {
+        const QByteArray text = kRemovalHead + native(nameOf(indexPath)) + '\t' + fileIdentity(indexPath) + '\n' +
+                                native(nameOf(markerPath)) + '\t' + fileIdentity(markerPath) + '\n';
+        NewFile journal(journalPath);
+        journal.records(1).writeMany(1, text);
+        journal.finish();
+        placeJournal(journal.path(), journalPath);
+        journal.swappedIn();
+    }
+    try {
+        removeFile(indexPath);
+    } catch (const PelkError &) {
+        // The set stays whole; a journal that cannot go now is dropped by the next recoverSet,
+        // which finds the index file it names still there.
+        try {
+            removeFile(journalPath);
+        } catch (const PelkError &) {
+        }
+        throw;
+    }
+    try {
+        removeFile(markerPath);
+    } catch (const PelkError &e) {
+        return e;
+    }
+    try {
+        syncFolder(folderOf(indexPath));
+        removeFile(journalPath);
+    } catch (const PelkError &) {
+        // Both files are gone; the next recoverSet of the name lets the journal go.
+    }
+    return std::nullopt;
 }
 
 SetRewrite::SetRewrite(const QString &idxPath, const QString &mrkPath) : m_idxPath(idxPath), m_idx(idxPath), m_mrk(mrkPath)

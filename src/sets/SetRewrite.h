@@ -61,15 +61,26 @@ public:
 void swapIn(const QString &indexPath, const QList<NewFile *> &files);
 
 // Brings the set whose index file is indexPath to a whole pair before it is opened: finishes
-// a swap cut short and removes the temporaries of runs that never reached their swap. A journal
-// is only ever finished on the files it was written for: one that is not shown to be (written
-// by an older version, or the set deleted and made afresh since) is left alone with the set's
-// temporaries and the set's files, and the notice for the operator that says so is returned
-// (empty otherwise). Raises PelkError when a step fails.
+// a removal (see removeSetFiles) and a swap cut short and removes the temporaries of runs that
+// never reached their swap. A journal is only ever finished on the files it was written for:
+// one that is not shown to be (written by an older version, or the set deleted and made afresh
+// since) is left alone with the set's temporaries and the set's files, and the notice for the
+// operator that says so is returned (empty otherwise). Raises PelkError when a step fails.
 QString recoverSet(const QString &indexPath);
 
-// A name a swap of ours gives its journal or its temporaries.
+// A name a swap or a removal of ours gives its journal or its temporaries.
 bool isSwapLeftover(const QString &fileName);
+
+// Removes a set's two files (a marker file already missing is passed over) so that a removal
+// cut short is finished by the next recoverSet of the name: a journal beside the index names
+// both files first; the index file goes next, and with it the set; then the marker file and
+// the journal. Raises PelkError, the set as it was, when the index file cannot be removed.
+// Once it has gone, a failure to remove the marker file is returned: that file then goes at
+// the next recoverSet.
+std::optional<common::PelkError> removeSetFiles(const QString &indexPath, const QString &markerPath);
+
+// The index file name whose removal journal fileName is; empty for any other file.
+QString removedSetOf(const QString &fileName);
 
 // Writes a set's two files afresh beside the old ones and swaps them in only once both are
 // complete. Until commit, and after a commit that fails before its journal, the set's files

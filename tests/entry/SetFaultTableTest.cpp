@@ -19,10 +19,12 @@
 #include "support/TestProgramFolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QtEndian>
 #include <csignal>
 #include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -492,14 +494,16 @@ TEST_F(SetFaultTable, FullFileSystemLeavesTheSetAsItWas)
     }
 }
 
-// The swaps run in a child process that is killed at each step in turn; this process then
-// opens the set.
+// The swaps, and an alter of lines and copies at once, run in a child process that is killed at
+// each step in turn; this process then opens the set.
 TEST_F(SetFaultTable, KilledSwapsLeaveTheOldSetOrTheNewOne)
 {
     struct Swap {
         const char *name;
         bool oldLayout;
         std::function<void()> run;
+        // Writes in place: judged by the markers read back, since dead line records may stay.
+        bool inPlace = false;
     };
     const Swap swaps[] = {
         {"index rebuild", false,
@@ -509,6 +513,7 @@ TEST_F(SetFaultTable, KilledSwapsLeaveTheOldSetOrTheNewOne)
          }},
         {"repair", false, [this] { sets::RepairSetFiles(st, idx, mrk); }},
         {"conversion", true, [this] { sets::ConvertRecords(st, idx, *rsProd, *rsStyle); }},
+        {"alter", false, operations()[1].run, true},
     };
     const SetShape shape = kShapes[0];
     for (const Swap &swap : swaps) {
@@ -521,6 +526,8 @@ TEST_F(SetFaultTable, KilledSwapsLeaveTheOldSetOrTheNewOne)
         faults.clear();
         const QByteArray idxNew = fileBytes(idx), mrkNew = fileBytes(mrk);
         ASSERT_TRUE(idxNew != idxOld || mrkNew != mrkOld) << swap.name;
+        const Markers markersOld = fixtureContent(shape);
+        const Markers markersNew = swap.inPlace ? readMarkers(idx) : Markers();
 
         bool sawOld = false, sawNew = false;
         for (int killAt = 1; killAt <= steps + 1; ++killAt) {
@@ -532,9 +539,18 @@ TEST_F(SetFaultTable, KilledSwapsLeaveTheOldSetOrTheNewOne)
             }
 
             ASSERT_NO_THROW(sets::recoverSetIfFree(idx)) << where;
-            const QByteArray idxNow = fileBytes(idx), mrkNow = fileBytes(mrk);
-            const bool isOld = idxNow == idxOld && mrkNow == mrkOld, isNew = idxNow == idxNew && mrkNow == mrkNew;
-            EXPECT_TRUE(isOld || isNew) << where;
+            bool isOld, isNew;
+            if (swap.inPlace) {
+                const Markers now = readMarkers(idx);
+                isOld = now == markersOld;
+                isNew = now == markersNew;
+                EXPECT_TRUE(isOld || isNew) << where << ": " << ::testing::PrintToString(now);
+            } else {
+                const QByteArray idxNow = fileBytes(idx), mrkNow = fileBytes(mrk);
+                isOld = idxNow == idxOld && mrkNow == mrkOld;
+                isNew = idxNow == idxNew && mrkNow == mrkNew;
+                EXPECT_TRUE(isOld || isNew) << where;
+            }
             sawOld = sawOld || isOld;
             sawNew = sawNew || isNew;
             EXPECT_EQ(QDir(f.path("data")).entryList(QDir::Files), QStringList({"PANEL.i00", "PANEL.m00"})) << where;
@@ -602,6 +618,64 @@ TEST_F(SetFaultTable, ASwapCutShortNeverLandsOnALaterSetOfItsName)
         }
     }
     EXPECT_TRUE(journalSeen) << "no kill fell between the journal and the end of the swap";
+}
+
+// Delete Set and a rename killed at each step: the set is whole or gone, and a set made afresh
+// under its name, as Set Entry makes one, starts with no line of the old one.
+TEST_F(SetFaultTable, ARemovalCutShortIsFinishedWhenTheNameIsNextUsed)
+{
+    const SetShape shape = kShapes[0];
+    const QString renamed = f.path("data/OTHER.i00");
+    const struct {
+        const char *name;
+        std::function<void()> run;
+    } removals[] = {
+        {"Delete Set", [this] { setmgmt::deleteSetPair(idx); }},
+        {"rename", [&] { setmgmt::placeSetPair(idx, renamed, setmgmt::Placing::Move); }},
+    };
+    for (const auto &removal : removals) {
+        auto make = [&] {
+            for (const QString &name : QDir(f.path("data")).entryList(QDir::Files))
+                QFile::remove(f.path("data/" + name));
+            makeSetFor(operations()[0], shape);
+        };
+        make();
+        const QByteArray idxOld = fileBytes(idx), mrkOld = fileBytes(mrk);
+        int steps = 0;
+        faults.set([&](FileStep, const QString &) { ++steps; });
+        removal.run();
+        faults.clear();
+        ASSERT_FALSE(QFile::exists(idx)) << removal.name;
+
+        bool sawWhole = false, sawGone = false;
+        for (int killAt = 1; killAt <= steps; ++killAt) {
+            const std::string where = std::string(removal.name) + ", killed at step " + std::to_string(killAt);
+            make();
+            runKilledAt(killAt, removal.run);
+            ASSERT_NO_THROW(sets::recoverSetIfFree(renamed)) << where;
+            QStringList expected;
+            if (QFile::exists(renamed)) {
+                EXPECT_EQ(readMarkers(renamed), fixtureContent(shape)) << where;
+                expected << "OTHER.i00" << "OTHER.m00";
+            }
+            if (QFile::exists(idx)) {
+                ASSERT_NO_THROW(sets::recoverSetIfFree(idx)) << where;
+                EXPECT_EQ(fileBytes(idx), idxOld) << where;
+                EXPECT_EQ(fileBytes(mrk), mrkOld) << where;
+                sawWhole = true;
+            } else {
+                sawGone = true;
+                sets::writeSetHeader(idx, fixtureHeader(shape.setLines, shape.doubleSided));
+                openForEntry();
+                EXPECT_EQ(st.SetMrkFile.recordCount(), 0) << where << ": the new set took over old lines";
+                EXPECT_EQ(st.MrkCount, 0) << where;
+                closeEntry();
+            }
+            expected << "PANEL.i00" << "PANEL.m00";
+            EXPECT_EQ(QDir(f.path("data")).entryList(QDir::Files), expected) << where;
+        }
+        EXPECT_TRUE(sawWhole && sawGone) << removal.name;
+    }
 }
 
 TEST_F(SetFaultTable, RebuiltFilesKeepTheModeAndGroupOfTheSet)
@@ -676,6 +750,40 @@ TEST_F(SetFaultTable, DamagedHeadersAreRefusedByName)
             EXPECT_TRUE(e.description().contains("PANEL.i00")) << e.description().toStdString();
         }
         closeEntry();
+    }
+}
+
+// A sparse index file whose length gives more markers than a marker number counts (record
+// numbers are 32-bit) is refused as a damaged header is; one record less is a set.
+TEST_F(SetFaultTable, AnIndexTooLongToCountItsMarkersIsRefusedAsDamaged)
+{
+    constexpr qint64 most = std::numeric_limits<qint32>::max(); // records, the header's five included
+    const struct {
+        qint64 bytes;
+        bool refused;
+    } cases[] = {{most * common::kMarkerIndexLength, false},
+                 {(most + 1) * common::kMarkerIndexLength, true},
+                 {qint64(1) << 40, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes);
+        writeSet(kShapes[0]);
+        ASSERT_EQ(::truncate(QFile::encodeName(idx).constData(), c.bytes), 0);
+        const QByteArray mrkBefore = fileBytes(mrk);
+        st.IdxPath = idx;
+        st.MrkPath = mrk;
+        st.LineWdth = common::kLineWidth;
+        try {
+            sets::openSetFiles(st);
+            EXPECT_FALSE(c.refused) << "opened";
+            EXPECT_EQ(sets::markersInOpenIndex(st), most - common::kHeaderIndexRecords);
+        } catch (const common::PelkError &e) {
+            EXPECT_TRUE(c.refused) << e.description().toStdString();
+            EXPECT_EQ(e.number(), common::ErrBadRecordLength);
+            EXPECT_TRUE(e.description().startsWith("The set PANEL.i00 is damaged (")) << e.description().toStdString();
+        }
+        sets::closeSetFiles(st);
+        EXPECT_EQ(QFileInfo(idx).size(), c.bytes);
+        EXPECT_EQ(fileBytes(mrk), mrkBefore);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "setmgmt/FolderWindows.h"
 
 #include "SetMgmtFixture.h"
+#include "setmgmt/SetMgmtFiles.h"
+#include "support/FileFaultScope.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -189,6 +191,25 @@ TEST_F(FolderMaintenanceTest, WhatAFolderHoldsDecidesWhetherItGoes)
         EXPECT_TRUE(w->isVisible());
         w->close();
     }
+}
+
+// A set deleted but for its marker file: the note of its removal finishes it, and the folder
+// goes like any other.
+TEST_F(FolderMaintenanceTest, ASetDeletedHalfWayGoesWithItsFolder)
+{
+    const QString P = dir("half");
+    makeSet(P, "ABC.i00");
+    {
+        FileFaultScope faults([](common::FileStep step, const QString &path) {
+            if (step == common::FileStep::Delete && path.endsWith("/ABC.m00"))
+                throw common::PelkError(common::ErrPermissionDenied);
+        });
+        EXPECT_FALSE(deleteSetPair(P + "/ABC.i00").isEmpty());
+    }
+    ASSERT_EQ(QDir(P).entryList(QDir::Files), QStringList({"ABC.i00.pelk-gone", "ABC.m00"}));
+    deleteFolder(P);
+    EXPECT_EQ(boxTexts(), QStringList({msg(284), msg(280) + " " + P}));
+    EXPECT_FALSE(QFileInfo::exists(P));
 }
 
 TEST_F(FolderMaintenanceTest, TheProgramAndDataFoldersAreRefusedHoweverSpelled)

@@ -1,7 +1,10 @@
 #include "setmgmt/SetMgmtFiles.h"
 
+#include "common/AppState.h"
 #include "sets/MarkerSetFixture.h"
+#include "sets/SetFiles.h"
 #include "support/FileFaultScope.h"
+#include "support/ScriptedUi.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,6 +129,69 @@ TEST(SetMgmtPlacing, AFailureAtAnyStepBeforeTheSwapLeavesBothPairsAsTheyWere)
             EXPECT_TRUE(QFile::exists(at(d, "ABC.i05")) && QFile::exists(at(d, "ABC.m05")));
         }
         scope.clear();
+        EXPECT_TRUE(leftovers(d).isEmpty()) << leftovers(d).join(' ').toStdString();
+    }
+}
+
+// The second removal of Delete Set or a move failing: the box says the set went, and its marker
+// file goes when the name is next used, before a set made afresh under it can take its lines.
+// The first failing: the box says the set stayed.
+TEST(SetMgmtRemoving, ARemovalCutShortSaysWhatHappenedAndIsFinishedLater)
+{
+    const struct {
+        const char *name;
+        bool move;
+        const char *failing;
+        const char *said; // what the operator is told: a notice, or the error raised
+    } cases[] = {
+        {"delete, marker stays", false, "ABC.m05",
+         "The set ABC.i05 was deleted. Its marker file ABC.m05 could not be removed (Disk full); it is removed the "
+         "next time a set of that name is used."},
+        {"rename, marker stays", true, "ABC.m05",
+         "The set ABC.i05 was renamed to XYZ.i05. Its marker file ABC.m05 could not be removed (Disk full); it is "
+         "removed the next time a set of that name is used."},
+        {"delete, index stays", false, "ABC.i05", "Disk full: ABC.i05"},
+        {"rename, index stays", true, "ABC.i05", "The set ABC.i05 was copied to %1, but could not be removed from "
+                                                 "where it was (Disk full): both are there now."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir d;
+        makePair(at(d, "ABC.i05"), "old");
+        const QByteArray idxBefore = fileBytes(at(d, "ABC.i05")), mrkBefore = fileBytes(at(d, "ABC.m05"));
+        QString said;
+        {
+            FileFaultScope scope([&](common::FileStep step, const QString &path) {
+                if (step == common::FileStep::Delete && path == at(d, c.failing))
+                    throw common::PelkError(common::ErrDiskFull);
+            });
+            try {
+                said = c.move ? placeSetPair(at(d, "ABC.i05"), at(d, "XYZ.i05"), Placing::Move)
+                              : deleteSetPair(at(d, "ABC.i05"));
+            } catch (const common::PelkError &e) {
+                said = e.description();
+            }
+        }
+        EXPECT_EQ(said, QString::fromLatin1(c.said).arg(QDir::toNativeSeparators(at(d, "XYZ.i05"))));
+        if (c.move)
+            EXPECT_EQ(lineAt(at(d, "XYZ.m05"), 1), "old");
+        if (QByteArray(c.failing) == "ABC.i05") {
+            EXPECT_EQ(fileBytes(at(d, "ABC.i05")), idxBefore);
+            EXPECT_EQ(fileBytes(at(d, "ABC.m05")), mrkBefore);
+            EXPECT_TRUE(leftovers(d).isEmpty()) << leftovers(d).join(' ').toStdString();
+            continue;
+        }
+        EXPECT_FALSE(QFile::exists(at(d, "ABC.i05")));
+        // A set made afresh under the name, as Set Entry makes one.
+        ScriptedUi ui;
+        common::AppState st(ui);
+        st.IdxPath = at(d, "ABC.i05");
+        st.MrkPath = at(d, "ABC.m05");
+        st.LineWdth = common::kLineWidth;
+        sets::writeSetHeader(st.IdxPath, fixtureHeader(1));
+        sets::openSetFiles(st);
+        EXPECT_EQ(st.SetMrkFile.recordCount(), 0) << "the new set took over the old lines";
+        sets::closeSetFiles(st);
         EXPECT_TRUE(leftovers(d).isEmpty()) << leftovers(d).join(' ').toStdString();
     }
 }

@@ -228,6 +228,47 @@ TEST_F(RenameTest, AFailingMarkerStepKeepsTheOldPairAndSays365)
     EXPECT_EQ(w->txtNme->text(), "XYZ");
 }
 
+TEST_F(RenameTest, AnOldMarkerFileThatStaysIsToldAndTheSetIsRenamed)
+{
+    frmRenme *w = openRename();
+    w->txtNme->setText("XYZ");
+    FileFaultScope faults([](common::FileStep step, const QString &path) {
+        if (step == common::FileStep::Delete && path.endsWith("/ABC.m07"))
+            throw common::PelkError(common::ErrPermissionDenied);
+    });
+    ui.answer(common::vbYes).answer(common::vbOK);
+    w->cmdAccpt->click();
+    faults.clear();
+    EXPECT_EQ(boxTexts().last(), "The set ABC.I07 was renamed to XYZ.I07. Its marker file ABC.m07 could not be "
+                                 "removed (Permission denied); it is removed the next time a set of that name is used.");
+    EXPECT_EQ(ui.boxes.back().icon, common::MsgIcon::Exclamation);
+    EXPECT_EQ(lineAt(at(folder, "XYZ.m07"), 1), "abc");
+    EXPECT_FALSE(QFile::exists(at(folder, "ABC.I07")));
+    EXPECT_TRUE(w->txtNme->text().isEmpty());
+}
+
+// A set deleted under the new name but for its marker file: that file goes, unasked about,
+// before the set takes the name.
+TEST_F(RenameTest, TheMarkerFileOfASetDeletedHalfWayIsNoSetToAskAbout)
+{
+    makeSet(folder, "XYZ.I07", {{{"deleted"}}});
+    {
+        FileFaultScope faults([](common::FileStep step, const QString &path) {
+            if (step == common::FileStep::Delete && path.endsWith("/XYZ.m07"))
+                throw common::PelkError(common::ErrPermissionDenied);
+        });
+        EXPECT_FALSE(deleteSetPair(at(folder, "XYZ.I07")).isEmpty());
+    }
+    ASSERT_TRUE(QFile::exists(at(folder, "XYZ.m07")));
+    frmRenme *w = openRename();
+    w->txtNme->setText("XYZ");
+    ui.answer(common::vbYes);
+    w->cmdAccpt->click();
+    EXPECT_EQ(boxTexts().size(), 1) << boxTexts().join(" | ").toStdString();
+    EXPECT_EQ(files(), QStringList({"XYZ.I07", "XYZ.m07"}));
+    EXPECT_EQ(lineAt(at(folder, "XYZ.m07"), 1), "abc");
+}
+
 TEST_F(RenameTest, TheSetOpenInLabelEntryIsNotRenamed)
 {
     st.SetIdxFile.open(at(folder, "ABC.I07"), 38, common::RecordFile::Mode::ReadWrite);
@@ -316,8 +357,11 @@ TEST_F(SetDelTest, AFailureNamesTheFileAndTheOtherSetsAreStillDeleted)
     faults.clear();
     st.SetIdxFile.close();
     EXPECT_EQ(boxTexts()[1], kOpenInLabelEntry + " A.i00");
-    EXPECT_TRUE(boxTexts()[2].contains("B.m00")) << boxTexts()[2].toStdString();
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"A.i00", "A.m00", "B.m00"}));
+    // B went with its index file; its marker file waits, with the note of its removal, for the
+    // next use of the name.
+    EXPECT_TRUE(boxTexts()[2].startsWith("The set B.i00 was deleted. Its marker file B.m00 could not be removed"))
+        << boxTexts()[2].toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"A.i00", "A.m00", "B.i00.pelk-gone", "B.m00"}));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <unistd.h>
 
 using namespace setops;
 using namespace testing_support;
@@ -193,6 +194,21 @@ TEST_F(RewriteSetTest, ALeftoverAsideFileStopsEveryVersionAndStays)
     EXPECT_FALSE(rewrite(1));
     EXPECT_TRUE(ui.boxes[2].text.contains(data("abc.mmp")));
     EXPECT_TRUE(QFile::exists(data("abc.mmp")));
+}
+
+TEST_F(RewriteSetTest, AnIndexTooLongToCountItsMarkersIsRefusedAsDamaged)
+{
+    writeSetWithGap();
+    ASSERT_EQ(::truncate(QFile::encodeName(idx).constData(), qint64(1) << 40), 0); // sparse
+    const QByteArray mrkBefore = fileBytes(mrk);
+    ui.answer();
+    EXPECT_FALSE(rewrite(4));
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_TRUE(ui.boxes.back().text.startsWith("Error 59 = The set ABC.i00 is damaged ("))
+        << ui.boxes.back().text.toStdString();
+    EXPECT_EQ(QFile(idx).size(), qint64(1) << 40);
+    EXPECT_EQ(fileBytes(mrk), mrkBefore);
+    EXPECT_EQ(dataFiles(), QStringList({"ABC.i00", "ABC.m00"}));
 }
 
 TEST_F(RewriteSetTest, TheSetOpenInLabelEntryIsRefused)

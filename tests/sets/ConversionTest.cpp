@@ -3,11 +3,13 @@
 #include "common/MessageTable.h"
 #include "sets/Conversion.h"
 #include "sets/SetFiles.h"
+#include "support/FileFaultScope.h"
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
 #include "MarkerSetFixture.h"
 
 #include <QDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace sets;
@@ -67,6 +69,7 @@ protected:
         return h;
     }
 
+    FileFaultScope faults;
     TestProgramFolder f;
     ScriptedUi ui;
     common::AppState st{ui};
@@ -136,20 +139,47 @@ TEST_F(ConversionTest, UnknownProductOrPointLeavesTheSetByteForByte)
     EXPECT_EQ(QDir(f.path("data")).entryList(QDir::Files), QStringList({"PANEL.i00", "PANEL.m00"}));
 }
 
-TEST_F(ConversionTest, UnreadableOldLineUndoesEverything)
+// A refusal says which set, that it was left as it was, and, for old lines that do not read,
+// where the label width they were written for is set.
+TEST_F(ConversionTest, ARefusalLeavesTheSetAsItWasAndSaysSo)
 {
-    // A length word past the 26-byte record.
-    writeOldSet(oldHeader(), {{1, 1, 0, 0}, {3, 1, 0, 0}}, {"A1", "A2", "B1", "B2"}, 26);
-    {
-        common::RecordFile m(mrk, 26, common::RecordFile::Mode::ReadWrite);
-        m.write(4, QByteArray("\xf4\x01", 2));
+    struct Case {
+        const char *name;
+        std::function<void()> damage;
+        bool widthAdvice;
+    } cases[] = {
+        {"a length word past the 26-byte record", [&] {
+             common::RecordFile m(mrk, 26, common::RecordFile::Mode::ReadWrite);
+             m.write(4, QByteArray("\xf4\x01", 2));
+         }, true},
+        {"a full disk", [&] {
+             faults.set([](common::FileStep step, const QString &) {
+                 if (step == common::FileStep::Write)
+                     throw common::PelkError(common::ErrDiskFull);
+             });
+         }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(idx);
+        QFile::remove(mrk);
+        writeOldSet(oldHeader(), {{1, 1, 0, 0}, {3, 1, 0, 0}}, {"A1", "A2", "B1", "B2"}, 26);
+        c.damage();
+        const QByteArray idxBefore = fileBytes(idx), mrkBefore = fileBytes(mrk);
+        ui.answer();
+        EXPECT_FALSE(ConvertRecords(st, idx, *rsProd, *rsStyle));
+        faults.clear();
+        const QString text = ui.boxes.back().text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Error %1 = The set PANEL.i00 cannot be converted: ")
+                                        .arg(c.widthAdvice ? 59 : 61)))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains("The set was left as it was.")) << text.toStdString();
+        EXPECT_EQ(text.contains("If the label width of product 68 was changed since the set was written, set it "
+                                "back in Product File Maintenance (Tivara), then open the set again."),
+                  c.widthAdvice)
+            << text.toStdString();
+        EXPECT_EQ(fileBytes(idx), idxBefore);
+        EXPECT_EQ(fileBytes(mrk), mrkBefore);
+        EXPECT_EQ(QDir(f.path("data")).entryList(QDir::Files), QStringList({"PANEL.i00", "PANEL.m00"}));
     }
-    const QByteArray idxBefore = fileBytes(idx), mrkBefore = fileBytes(mrk);
-    ui.answer();
-    EXPECT_FALSE(ConvertRecords(st, idx, *rsProd, *rsStyle));
-    EXPECT_TRUE(ui.boxes.back().text.startsWith("Error 59 = The set PANEL.i00 cannot be converted: "))
-        << ui.boxes.back().text.toStdString();
-    EXPECT_EQ(fileBytes(idx), idxBefore);
-    EXPECT_EQ(fileBytes(mrk), mrkBefore);
-    EXPECT_EQ(QDir(f.path("data")).entryList(QDir::Files), QStringList({"PANEL.i00", "PANEL.m00"}));
 }

@@ -203,6 +203,30 @@ TEST_F(SetRepairTest, OldLayoutSetIsConvertedBeforeItIsRepaired)
     EXPECT_EQ(folderEntries(), QStringList({"PANEL.i15", "PANEL.m15"}));
 }
 
+// A journal left by an interrupted change stops a repair as it stops the other whole-set
+// rewrites: the box names it, and the set and the journal stay.
+TEST_F(SetRepairTest, ALeftoverJournalIsNamedAndTheSetStays)
+{
+    writeFiveMarkers();
+    const QString journal = f.path("data/PANEL.i15.pelk-swap");
+    {
+        QFile j(journal);
+        ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+        j.write("not a journal of ours\n");
+    }
+    const QByteArray idxBefore = fileBytes(idx), mrkBefore = fileBytes(mrk);
+    ui.answer();
+    EXPECT_FALSE(RepairSetFiles(st, idx, mrk));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.startsWith("Error 58 = The file PANEL.i15.pelk-swap was left by an interrupted "
+                                            "change of this set."))
+        << ui.boxes[0].text.toStdString();
+    EXPECT_EQ(fileBytes(idx), idxBefore);
+    EXPECT_EQ(fileBytes(mrk), mrkBefore);
+    EXPECT_EQ(fileBytes(journal), "not a journal of ours\n");
+    EXPECT_EQ(folderEntries(), QStringList({"PANEL.i15", "PANEL.i15.pelk-swap", "PANEL.m15"}));
+}
+
 TEST_F(SetRepairTest, TheSetOpenInLabelEntryIsRefused)
 {
     writeFiveMarkers();

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,24 @@ protected:
         f.write(bytes);
     }
     QStringList entries() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+    // What refuses the set PANEL.i00 when label entry opens it; none when it opens (it is then
+    // closed again). A refusal leaves nothing open.
+    std::optional<common::PelkError> openingRefused()
+    {
+        ScriptedUi ui;
+        common::AppState st(ui);
+        st.IdxPath = path("PANEL.i00");
+        st.MrkPath = path("PANEL.m00");
+        st.LineWdth = common::kLineWidth;
+        try {
+            openSetFiles(st);
+        } catch (const common::PelkError &e) {
+            EXPECT_FALSE(st.SetIdxFile.isOpen() || st.SetMrkFile.isOpen());
+            return e;
+        }
+        closeSetFiles(st);
+        return std::nullopt;
+    }
     QTemporaryDir dir;
 };
 
@@ -130,24 +149,47 @@ TEST_F(SetSwapTest, ASetInAFolderWeMayNotWriteIsReadWithoutALockAndNeverChanged)
     EXPECT_EQ(readSetHeader(path("PANEL.i00")).SetLines, 2);
 
     // Opened for label entry: refused, naming the folder.
-    ScriptedUi ui;
-    common::AppState st(ui);
-    st.IdxPath = path("PANEL.i00");
-    st.MrkPath = path("PANEL.m00");
-    st.LineWdth = common::kLineWidth;
-    try {
-        openSetFiles(st);
-        ADD_FAILURE() << "opened for writing";
-    } catch (const common::PelkError &e) {
-        EXPECT_EQ(e.number(), common::ErrPermissionDenied);
-        EXPECT_TRUE(e.description().contains(dir.path())) << e.description().toStdString();
-    }
-    EXPECT_FALSE(st.SetIdxFile.isOpen());
+    const auto refused = openingRefused();
+    ASSERT_TRUE(refused) << "opened for writing";
+    EXPECT_EQ(refused->number(), common::ErrPermissionDenied);
+    EXPECT_TRUE(refused->description().contains(dir.path())) << refused->description().toStdString();
     faults.clear();
     ASSERT_EQ(::chmod(folder.constData(), 0755), 0);
     EXPECT_EQ(fileBytes(path("PANEL.i00")), idxBefore);
     EXPECT_EQ(fileBytes(path("PANEL.m00")), mrkBefore);
     EXPECT_EQ(entries(), QStringList({"PANEL.i00", "PANEL.m00"}));
+}
+
+// Set files the operator may only read, in a folder where the set can be locked: the box names
+// the set and says it is read-only, as it says of a folder. As root the file seam refuses.
+TEST_F(SetSwapTest, ReadOnlySetFilesAreRefusedByName)
+{
+    const struct {
+        const char *file;
+        const char *said;
+    } cases[] = {
+        {"PANEL.i00", "The set PANEL.i00 is read-only: it can be looked at, printed and copied, but not changed."},
+        {"PANEL.m00", "The set PANEL.i00 is read-only (its file PANEL.m00): it can be looked at, printed and "
+                      "copied, but not changed."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        writeFixtureSet(path("PANEL.i00"), fixtureHeader(2), {{{"A", "B"}}});
+        const QByteArray file = QFile::encodeName(path(c.file));
+        ASSERT_EQ(::chmod(file.constData(), 0444), 0);
+        FileFaultScope faults;
+        if (::access(file.constData(), W_OK) == 0)
+            faults.set([&](common::FileStep step, const QString &p) {
+                if (step == common::FileStep::Open && p == path(c.file))
+                    throw common::PelkError(common::ErrPermissionDenied);
+            });
+        const auto refused = openingRefused();
+        ASSERT_TRUE(refused) << "opened for writing";
+        EXPECT_EQ(refused->number(), common::ErrPermissionDenied);
+        EXPECT_EQ(refused->description().toStdString(), c.said);
+        faults.clear();
+        ASSERT_EQ(::chmod(file.constData(), 0644), 0);
+    }
 }
 
 TEST_F(SetSwapTest, TemporariesOfARunThatNeverSwappedGoAndAForeignJournalStopsEverything)
