@@ -8,7 +8,7 @@
 
 namespace import {
 
-// Raised by LineReader::next when the reader's progress function stopped the read.
+// Raised when a progress function stops a read: LineReader::next's, or a workbook's notice.
 struct ReadCancelled {};
 
 // Lines of a text file to import. A line ends at a carriage return, a carriage return and line
