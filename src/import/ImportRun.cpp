@@ -161,7 +161,7 @@ ImportRun::End ImportRun::press(const platform::MeasureFont &font, int labelWidt
     std::shared_ptr<SpreadsheetReader> book;
     std::vector<const Worksheet *> sheets;
     if (m_req.type == kWorkbook &&
-        !readWorkbook(st, [&] { book = m_screen.readSheets(sheets); },
+        !readWorkbook(st, *m_req.workbook.books, [&] { book = m_screen.readSheets(sheets); },
                       [this](const QString &text) { st.ui.messageBox(text); }))
         return End::Stopped;
     bool allFit = false;

@@ -21,7 +21,7 @@ bool isAscii(const char *p, qsizetype n)
 }
 
 // The first line end in [from, to), or to.
-const char *lineEnd(const char *from, const char *to)
+const char *byteLineEnd(const char *from, const char *to)
 {
     for (const char *p = from; p < to; ++p)
         if (*p == '\r' || *p == '\n')
@@ -94,54 +94,119 @@ bool LineReader::fill()
     return true;
 }
 
+void LineReader::readMark()
+{
+    while (m_buf.size() - m_pos < 3 && fill()) {
+    }
+    const QByteArray head = m_buf.mid(m_pos, 3);
+    if (head == QByteArray("\xEF\xBB\xBF")) {
+        m_pos += 3;
+    } else if (head.startsWith("\xFF\xFE")) {
+        m_encoding = Encoding::Utf16LE;
+        m_pos += 2;
+    } else if (head.startsWith("\xFE\xFF")) {
+        m_encoding = Encoding::Utf16BE;
+        m_pos += 2;
+    } else {
+        m_encoding = Encoding::Bytes;
+    }
+}
+
+char16_t LineReader::unitAt(qsizetype at) const
+{
+    const auto *p = reinterpret_cast<const uchar *>(m_buf.constData() + at);
+    switch (m_encoding) {
+    case Encoding::Utf16LE:
+        return char16_t(p[0] | p[1] << 8);
+    case Encoding::Utf16BE:
+        return char16_t(p[0] << 8 | p[1]);
+    default:
+        return p[0];
+    }
+}
+
+qsizetype LineReader::lineEnd(qsizetype from, qsizetype to) const
+{
+    if (m_encoding == Encoding::Bytes)
+        return byteLineEnd(m_buf.constData() + from, m_buf.constData() + to) - m_buf.constData();
+    for (qsizetype at = from; at < to; at += 2) {
+        const char16_t u = unitAt(at);
+        if (u == u'\r' || u == u'\n')
+            return at;
+    }
+    return to;
+}
+
+qsizetype LineReader::capCut() const
+{
+    if (m_encoding == Encoding::Bytes)
+        return cutAtCharacter(m_buf.constData() + m_pos, kMaxLineBytes);
+    const qsizetype cut = kMaxLineBytes * 2;
+    return QChar::isHighSurrogate(unitAt(m_pos + cut - 2)) ? cut - 2 : cut;
+}
+
 qsizetype LineReader::keptLength(qsizetype length)
 {
-    const qsizetype kept = m_kept >= 0                ? m_kept
-                           : length > kMaxLineBytes ? cutAtCharacter(m_buf.constData() + m_pos, kMaxLineBytes)
-                                                    : length;
+    const qsizetype kept = m_kept >= 0 ? m_kept : length > kMaxLineBytes * unit() ? capCut() : length;
     m_kept = -1;
     return kept;
+}
+
+QString LineReader::decode(qsizetype length) const
+{
+    const char *p = m_buf.constData() + m_pos;
+    if (m_encoding == Encoding::Bytes)
+        return decodeLine(p, length);
+    QStringDecoder utf16(m_encoding == Encoding::Utf16LE ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                         QStringDecoder::Flag::Stateless);
+    QString text = utf16.decode(QByteArrayView(p, length & ~qsizetype(1)));
+    // Half a character at the end of a cut-short file still shows that something was there.
+    if (length & 1)
+        text += QChar::ReplacementCharacter;
+    return text;
 }
 
 bool LineReader::next(QString &line)
 {
     if (!m_started) {
         m_started = true;
-        while (m_buf.size() - m_pos < 3 && fill()) {
-        }
-        if (m_buf.mid(m_pos, 3) == QByteArray("\xEF\xBB\xBF"))
-            m_pos += 3;
+        readMark();
     }
+    const qsizetype u = unit();
+    // Only whole units are looked at: the rest of a character may come with the next chunk.
+    const auto wholeEnd = [&] { return m_pos + (m_buf.size() - m_pos) / u * u; };
     qsizetype scanFrom = m_pos;
     for (;;) {
-        const char *data = m_buf.constData();
-        const qsizetype end = lineEnd(data + scanFrom, data + m_buf.size()) - data;
-        if (end < m_buf.size()) {
+        qsizetype whole = wholeEnd();
+        const qsizetype end = lineEnd(scanFrom, whole);
+        if (end < whole) {
             // A CR at the end of what is read so far may have its LF in the next chunk.
             qsizetype at = end;
-            if (m_buf.at(end) == '\r' && end + 1 == m_buf.size() && !m_eof) {
+            if (unitAt(end) == u'\r' && end + u == whole && !m_eof) {
                 const qsizetype offset = end - m_pos;
                 fill();
                 at = m_pos + offset;
+                whole = wholeEnd();
             }
-            line = decodeLine(m_buf.constData() + m_pos, keptLength(at - m_pos));
-            qsizetype after = at + 1;
-            if (m_buf.at(at) == '\r' && after < m_buf.size() && m_buf.at(after) == '\n')
-                ++after;
+            line = decode(keptLength(at - m_pos));
+            qsizetype after = at + u;
+            if (unitAt(at) == u'\r' && after < whole && unitAt(after) == u'\n')
+                after += u;
             m_pos = after;
             return true;
         }
-        // Bytes past the cap are scanned for the line end and dropped, never kept.
-        if (m_buf.size() - m_pos > kMaxLineBytes) {
+        // Bytes past the cap are scanned for the line end and dropped, never kept; a part of a
+        // character after the whole units stays, so that the next chunk goes on from it.
+        if (whole - m_pos > kMaxLineBytes * u) {
             if (m_kept < 0)
-                m_kept = cutAtCharacter(m_buf.constData() + m_pos, kMaxLineBytes);
-            m_buf.truncate(m_pos + kMaxLineBytes);
+                m_kept = capCut();
+            m_buf.remove(m_pos + kMaxLineBytes * u, whole - m_pos - kMaxLineBytes * u);
         }
-        const qsizetype scanned = m_buf.size() - m_pos;
+        const qsizetype scanned = wholeEnd() - m_pos;
         if (!fill()) {
             if (m_pos >= m_buf.size())
                 return false;
-            line = decodeLine(m_buf.constData() + m_pos, keptLength(m_buf.size() - m_pos));
+            line = decode(keptLength(m_buf.size() - m_pos));
             m_pos = m_buf.size();
             return true;
         }

@@ -8,14 +8,18 @@
 
 namespace import {
 
-// Raised by LineReader::next when the reader's progress function stopped the read.
+// Raised when a progress function stops a read: LineReader::next's, or a workbook's notice.
 struct ReadCancelled {};
 
 // Lines of a text file to import. A line ends at a carriage return, a carriage return and line
 // feed, or a line feed alone; the last line needs no end. Each line decodes as UTF-8 when it
 // is valid UTF-8, else as Windows-1252; a UTF-8 byte-order mark at the start is dropped.
-// A line longer than kMaxLineBytes keeps only its first kMaxLineBytes bytes (no layout stores
-// more), and the reading goes on to its end, so that memory stays small whatever the file.
+// A file that starts with a UTF-16 byte-order mark (FF FE little-endian, FE FF big-endian),
+// as spreadsheet programs save "Unicode text", is UTF-16 throughout: its line ends are those
+// characters in two bytes each, and a lone byte at its end decodes as a replacement character.
+// A line keeps at most its first kMaxLineBytes bytes, or as many two-byte characters of a
+// UTF-16 file (no layout stores more), and the reading goes on to its end, so that memory
+// stays small whatever the file.
 class LineReader {
 public:
     // Room for the most fields a row can give (32767), each longer than a stored line.
@@ -40,11 +44,23 @@ public:
     void setProgress(Progress progress) { m_progress = std::move(progress); }
 
 private:
+    enum class Encoding { Bytes, Utf16LE, Utf16BE };
+
     bool fill();
+    void readMark();
+    // Bytes of one character unit: 1, or 2 for UTF-16.
+    qsizetype unit() const { return m_encoding == Encoding::Bytes ? 1 : 2; }
+    char16_t unitAt(qsizetype at) const;
+    // The first line end among the whole units in [from, to), or to.
+    qsizetype lineEnd(qsizetype from, qsizetype to) const;
+    // Where a line at m_pos longer than the cap is cut, never inside a character.
+    qsizetype capCut() const;
     // The bytes of the line at m_pos to decode, given its length up to its end.
     qsizetype keptLength(qsizetype length);
+    QString decode(qsizetype length) const;
 
     std::unique_ptr<QFile> m_file;
+    Encoding m_encoding = Encoding::Bytes;
     QByteArray m_buf;
     qsizetype m_pos = 0;
     // The kept length of the line being read once it passed the cap; -1 before.

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <expat.h>
@@ -67,12 +68,19 @@ public:
     void add(std::uint32_t row, std::uint32_t column, QString text)
     {
         mark(row, column);
-        if (!text.isEmpty())
+        if (text.isEmpty())
+            return;
+        if (m_countOnly)
+            ++m_counted;
+        else
             m_cells.push_back({row, std::uint16_t(column), std::move(text)});
     }
-    std::size_t count() const { return m_cells.size(); }
+    std::size_t count() const { return m_countOnly ? m_counted : m_cells.size(); }
     // Room for the cells a sheet says it spans, within the cap: a hint, never a limit.
     void expect(std::uint64_t cells, std::size_t cap) { m_cells.reserve(std::size_t(std::min<std::uint64_t>(cells, cap))); }
+    // The cells are counted and let go: nothing of the sheet can be built.
+    void countOnly() { m_countOnly = true; }
+    bool countedOnly() const { return m_countOnly; }
     // False when one position comes twice.
     bool build(Worksheet &sheet)
     {
@@ -102,6 +110,8 @@ private:
     std::vector<Cell> m_cells;
     std::uint32_t m_rows = 0;
     std::uint32_t m_cols = 0;
+    bool m_countOnly = false;
+    std::size_t m_counted = 0;
 };
 
 namespace {
@@ -479,6 +489,8 @@ public:
         } closer{file};
         std::vector<char> buffer(1 << 16);
         std::int64_t partTotal = 0;
+        // A part read again counts toward the workbook's total only beyond what it gave before.
+        std::int64_t &counted = m_counted[index];
         for (;;) {
             const zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
             if (n < 0)
@@ -486,7 +498,10 @@ public:
             if (n == 0)
                 break;
             partTotal += n;
-            m_total += n;
+            if (partTotal > counted) {
+                m_total += partTotal - counted;
+                counted = partTotal;
+            }
             if (partTotal > limits.partBytes)
                 failRead(QStringLiteral("the part %1 is larger than %2 MB").arg(part).arg(limits.partBytes >> 20));
             if (m_total > limits.workbookBytes)
@@ -513,6 +528,7 @@ private:
     zip_t *m_zip = nullptr;
     QByteArray m_bytes;
     std::int64_t m_total = 0;
+    std::unordered_map<zip_int64_t, std::int64_t> m_counted;
 };
 
 namespace {
@@ -753,9 +769,11 @@ namespace {
 
 class SheetHandler : public XmlHandler {
 public:
+    // countFirst: a sheet that says it spans more cells than the cap is only counted.
     SheetHandler(SheetBuilder &builder, const std::vector<QString> &shared, const std::vector<std::uint8_t> &dateStyles,
-                 bool date1904, std::size_t cap)
-        : m_builder(builder), m_shared(shared), m_dateStyles(dateStyles), m_date1904(date1904), m_cap(cap)
+                 bool date1904, std::size_t cap, bool countFirst)
+        : m_builder(builder), m_shared(shared), m_dateStyles(dateStyles), m_date1904(date1904), m_cap(cap),
+          m_countFirst(countFirst)
     {
     }
     void start(std::string_view name, const char **atts) override
@@ -767,8 +785,13 @@ public:
             const auto colon = range.find(':');
             std::uint32_t r1, c1, r2, c2;
             if (colon != std::string_view::npos && parseCellReference(range.substr(0, colon), r1, c1)
-                && parseCellReference(range.substr(colon + 1), r2, c2) && r2 >= r1 && c2 >= c1)
-                m_builder.expect(std::uint64_t(r2 - r1 + 1) * (c2 - c1 + 1), std::min<std::size_t>(m_cap, 1000000));
+                && parseCellReference(range.substr(colon + 1), r2, c2) && r2 >= r1 && c2 >= c1) {
+                const std::uint64_t span = std::uint64_t(r2 - r1 + 1) * (c2 - c1 + 1);
+                if (m_countFirst && span > m_cap)
+                    m_builder.countOnly();
+                else
+                    m_builder.expect(span, std::min<std::size_t>(m_cap, 1000000));
+            }
         } else if (name == "row") {
             std::uint32_t r = m_row + 1;
             if (const char *ref = attribute(atts, "r"); ref && (!parseUnsigned(ref, r) || r > MaxRows))
@@ -881,6 +904,7 @@ private:
     const std::vector<std::uint8_t> &m_dateStyles;
     bool m_date1904;
     std::size_t m_cap;
+    bool m_countFirst;
     std::uint32_t m_row = 0, m_cellRow = 0, m_column = 0;
     std::uint32_t m_style = 0;
     std::string m_type;
@@ -896,9 +920,14 @@ void SpreadsheetReader::loadXlsx(SheetEntry &entry, const ReadProgress &progress
 {
     try {
         if (!m_sharedLoaded) {
+            // A reading stopped part-way leaves nothing that a later one would add to.
+            auto partial = qScopeGuard([this] {
+                std::vector<QString>().swap(m_sharedStrings);
+                m_styleIsDate.clear();
+            });
             if (!m_sharedStringsPart.isEmpty()) {
                 SharedStringsHandler strings(m_sharedStrings, m_limits.storedCells);
-                parseZipPart(*m_zip, m_sharedStringsPart, strings, m_limits);
+                parseZipPart(*m_zip, m_sharedStringsPart, strings, m_limits, progress);
             }
             if (!m_stylesPart.isEmpty()) {
                 StylesHandler styles;
@@ -910,10 +939,20 @@ void SpreadsheetReader::loadXlsx(SheetEntry &entry, const ReadProgress &progress
                 }
             }
             m_sharedLoaded = true;
+            partial.dismiss();
         }
+        const auto readCells = [&](SheetBuilder &builder, bool countFirst) {
+            SheetHandler handler(builder, m_sharedStrings, m_styleIsDate, m_date1904, m_limits.storedCells, countFirst);
+            parseZipPart(*m_zip, entry.part, handler, m_limits, progress);
+        };
+        // A sheet over the cap is refused once its count passes the cap, without first holding
+        // that many cells; one that only spans more cells than the cap is read again for them.
         SheetBuilder builder;
-        SheetHandler handler(builder, m_sharedStrings, m_styleIsDate, m_date1904, m_limits.storedCells);
-        parseZipPart(*m_zip, entry.part, handler, m_limits, progress);
+        readCells(builder, true);
+        if (builder.countedOnly()) {
+            builder = SheetBuilder();
+            readCells(builder, false);
+        }
         auto sheet = std::make_unique<Worksheet>();
         if (!builder.build(*sheet))
             failRead(QStringLiteral("a cell of %1 appears twice").arg(entry.name));

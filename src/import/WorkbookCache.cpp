@@ -2,9 +2,15 @@
 
 #include "common/Errors.h"
 #include "common/SharedRoutines.h"
+#include "import/LineReader.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <new>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace import {
 
@@ -33,19 +39,46 @@ std::shared_ptr<SpreadsheetReader> WorkbookCache::book(const QString &path, cons
     return reader;
 }
 
-bool readWorkbook(common::AppState &st, const std::function<void()> &read,
+void WorkbookCache::forget()
+{
+    m_reader.reset();
+    m_path.clear();
+}
+
+namespace {
+// Freed memory goes back to the system: a refused workbook leaves millions of small blocks
+// that the allocator would otherwise keep.
+void returnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+} // namespace
+
+bool readWorkbook(common::AppState &st, WorkbookCache &books, const std::function<void()> &read,
                   const std::function<void(const QString &)> &say, const std::function<void()> &failed)
 {
+    if (books.m_reading)
+        return false;
+    books.m_reading = true;
+    const auto done = qScopeGuard([&books] { books.m_reading = false; });
+    const auto letGo = [&] {
+        if (failed)
+            failed();
+        books.forget();
+        returnFreedMemory();
+    };
     try {
         read();
         return true;
     } catch (const WorkbookError &e) {
-        if (failed)
-            failed();
+        letGo();
         say(e.message());
+    } catch (const ReadCancelled &) {
+        letGo();
     } catch (const std::bad_alloc &) {
-        if (failed)
-            failed();
+        letGo();
         common::ShowErrorBox(st, common::PelkError(common::ErrOutOfMemory));
     }
     return false;

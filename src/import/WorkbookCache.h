@@ -26,18 +26,26 @@ public:
     // changed. Throws WorkbookError. Holding the result keeps it alive even after a newer
     // reading replaced it here.
     std::shared_ptr<SpreadsheetReader> book(const QString &path, const ReadProgress &progress = {});
+    // Lets the reading go: the next call reads the workbook again.
+    void forget();
 
 private:
+    friend bool readWorkbook(common::AppState &, WorkbookCache &, const std::function<void()> &,
+                             const std::function<void(const QString &)> &, const std::function<void()> &);
     Opener m_open;
     QString m_path;
     qint64 m_size = -1;
     QDateTime m_modified;
     std::shared_ptr<SpreadsheetReader> m_reader;
+    // A reading runs; window events that run meanwhile start no other.
+    bool m_reading = false;
 };
 
-// Runs one reading of a workbook. A workbook it cannot read is told through say, running out
-// of memory is the error box; failed runs first then. False after either.
-bool readWorkbook(common::AppState &st, const std::function<void()> &read,
+// Runs one reading of a workbook through books. A workbook it cannot read is told through say,
+// running out of memory is the error box, a reading stopped by its progress function ends
+// without a word; failed runs first then, and the cache lets go of what the reading held.
+// False after any of them, and at once while another reading runs.
+bool readWorkbook(common::AppState &st, WorkbookCache &books, const std::function<void()> &read,
                   const std::function<void(const QString &)> &say, const std::function<void()> &failed = {});
 
 } // namespace import

@@ -4,8 +4,11 @@
 #include "common/BusyPointer.h"
 #include "common/Twips.h"
 #include "common/WindowHelpers.h"
+#include "import/ScanProgress.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,6 +16,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace import {
 
@@ -54,7 +59,14 @@ void showControl(QWidget *w, bool on)
 
 ReadingNotice::ReadingNotice(QWidget *window) : m_window(window) { m_clock.start(); }
 
-ReadingNotice::~ReadingNotice() { delete m_label; }
+ReadingNotice::~ReadingNotice()
+{
+    if (m_shown)
+        QApplication::restoreOverrideCursor();
+    delete m_box;
+    if (m_closeAfter && m_window)
+        QTimer::singleShot(0, m_window, &QWidget::close);
+}
 
 ReadProgress ReadingNotice::progress()
 {
@@ -65,23 +77,81 @@ void ReadingNotice::tick()
 {
     constexpr qint64 kQuietMs = 500, kEveryMs = 250;
     const qint64 now = m_clock.elapsed();
-    if (!m_window || now < kQuietMs || now - m_paintedAt < kEveryMs)
-        return;
-    if (!m_label) {
-        m_label = new QLabel(m_window);
-        m_label->setObjectName(QStringLiteral("lblReading"));
-        m_label->setFrameShape(QFrame::Box);
-        m_label->setAutoFillBackground(true);
-        m_label->setAlignment(Qt::AlignCenter);
-        m_label->setMargin(12);
+    if (m_window && now >= kQuietMs && now - m_paintedAt >= kEveryMs) {
+        show();
+        m_paintedAt = now;
     }
-    m_label->setText(QStringLiteral("Reading the workbook... %1 s").arg(now / 1000));
-    m_label->adjustSize();
-    m_label->move((m_window->width() - m_label->width()) / 2, (m_window->height() - m_label->height()) / 2);
-    m_label->show();
-    m_label->raise();
-    m_label->repaint();
-    m_paintedAt = now;
+    // Events run only while the notice can be seen, never while a window is still being built.
+    if (m_box && m_box->isVisible() && now - m_eventsAt >= kEventsEveryMs) {
+        m_eventsAt = now;
+        QCoreApplication::processEvents();
+    }
+    if (m_cancelled)
+        throw ReadCancelled{};
+}
+
+void ReadingNotice::show()
+{
+    if (!m_box) {
+        m_box = new QFrame(m_window);
+        m_box->setObjectName(QStringLiteral("fraReading"));
+        m_box->setFrameShape(QFrame::Box);
+        m_box->setAutoFillBackground(true);
+        auto *layout = new QVBoxLayout(m_box);
+        layout->setContentsMargins(12, 12, 12, 12);
+        m_label = new QLabel(m_box);
+        m_label->setObjectName(QStringLiteral("lblReading"));
+        m_label->setAlignment(Qt::AlignCenter);
+        layout->addWidget(m_label);
+        auto *cancel = new QPushButton(QStringLiteral("Cancel"), m_box);
+        cancel->setObjectName(QStringLiteral("cmdCancelReading"));
+        cancel->setAutoDefault(false);
+        // Pressing it leaves the focus where the reading found it.
+        cancel->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(cancel, 0, Qt::AlignCenter);
+        QObject::connect(cancel, &QPushButton::clicked, m_box, [this] { m_cancelled = true; });
+        qApp->installEventFilter(this);
+        // Over the hourglass of the work: the notice can be clicked.
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        m_shown = true;
+    }
+    m_label->setText(QStringLiteral("Reading the workbook... %1 s").arg(m_clock.elapsed() / 1000));
+    m_box->adjustSize();
+    m_box->move((m_window->width() - m_box->width()) / 2, (m_window->height() - m_box->height()) / 2);
+    m_box->show();
+    m_box->raise();
+    m_box->repaint();
+}
+
+bool ReadingNotice::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Close:
+        if (watched != m_window)
+            return false;
+        m_cancelled = m_closeAfter = true;
+        event->ignore();
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu: {
+        // A window passes its input on to its widgets, which are judged one by one.
+        if (watched->isWindowType())
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        const auto inside = [widget](QWidget *area) { return area && (widget == area || area->isAncestorOf(widget)); };
+        // A box that something shows meanwhile must still be answerable.
+        return !(widget && (inside(m_box) || inside(QApplication::activeModalWidget())));
+    }
+    default:
+        return false;
+    }
 }
 
 XlChooser::XlChooser(common::AppState &state, QWidget *chooser)
@@ -231,13 +301,14 @@ bool XlChooser::eventFilter(QObject *watched, QEvent *event)
 void XlChooser::ListWorkSheets(const QString &path)
 {
     common::BusyPointer busy;
-    ReadingNotice notice(FrameWorkSheet->window());
+    // The notice ends with the reading, before any message about it shows.
     const auto read = [&] {
+        ReadingNotice notice(FrameWorkSheet->window());
         auto reader = m_books->book(path, notice.progress());
         for (int i = 0; i < reader->sheetCount(); ++i)
             lstWorkSheet->addItem(reader->sheetName(i));
     };
-    if (!readWorkbook(st, read, [this](const QString &text) { message(text); }, [this] { lstWorkSheet->clear(); }))
+    if (!readWorkbook(st, *m_books, read, [this](const QString &text) { message(text); }, [this] { lstWorkSheet->clear(); }))
         return;
     if (lstWorkSheet->count() > 0) {
         lstWorkSheet->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
@@ -263,15 +334,15 @@ void XlChooser::cmdViewFile_Click(const QString &path)
 bool XlChooser::withChosenSheet(const QString &path, const std::function<void(const Worksheet &)> &use)
 {
     common::BusyPointer busy;
-    ReadingNotice notice(FrameWorkSheet->window());
     const auto read = [&] {
+        ReadingNotice notice(FrameWorkSheet->window());
         auto reader = m_books->book(path, notice.progress());
         const Worksheet *sheet = reader->sheet(lblWorkSheet->text(), notice.progress());
         if (!sheet)
             throw WorkbookError(noWorksheetMessage(lblWorkSheet->text()));
         use(*sheet);
     };
-    return readWorkbook(st, read, [this](const QString &text) { message(text); });
+    return readWorkbook(st, *m_books, read, [this](const QString &text) { message(text); });
 }
 
 void XlChooser::ViewWorkSheet(const QString &path)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -26,21 +27,34 @@ struct AppState;
 namespace import {
 
 // Shows over a window that a workbook is being read, once the reading has gone on for a
-// moment. It paints at once, without letting window events run.
-class ReadingNotice {
+// moment, with a Cancel that stops it. While the notice shows, window events run now and then
+// so that its Cancel can be pressed, and only the notice takes the mouse and the keyboard;
+// closing the window stops the reading and closes the window once the reading has ended.
+// It lives only as long as the reading, so that a message about the reading can be answered.
+class ReadingNotice : public QObject {
 public:
     explicit ReadingNotice(QWidget *window);
-    ~ReadingNotice();
+    ~ReadingNotice() override;
     ReadingNotice(const ReadingNotice &) = delete;
     ReadingNotice &operator=(const ReadingNotice &) = delete;
+    // Raises ReadCancelled once the reading is to stop.
     ReadProgress progress();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void tick();
+    void show();
     QPointer<QWidget> m_window;
-    QPointer<QLabel> m_label;
+    QPointer<QFrame> m_box;
+    QLabel *m_label = nullptr;
     QElapsedTimer m_clock;
     qint64 m_paintedAt = 0;
+    qint64 m_eventsAt = 0;
+    bool m_shown = false;
+    bool m_cancelled = false;
+    bool m_closeAfter = false;
 };
 
 // The import chooser's worksheet area and preview for spreadsheet workbooks. The controls

@@ -182,7 +182,7 @@ void frmImport::DsplExcel()
         m = measureCells(chosenSheets(*book, m_req.workbook, notice.progress()), m_req.workbook,
                          [&measure](const QString &t) { return measure.widthTwips(t); });
     };
-    if (!readWorkbook(st, read, [this](const QString &text) { st.ui.messageBox(text); }))
+    if (!readWorkbook(st, *m_req.workbook.books, read, [this](const QString &text) { st.ui.messageBox(text); }))
         return;
     lblLen->setText(maxLenText(LangMsg(st, 402), m.widest));
     lblOLines->setText(lineCountText(m.lineCount));

@@ -12,9 +12,22 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <map>
 #include <sys/resource.h>
 #include <xlsxwriter.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PELK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PELK_ASAN 1
+#endif
+#endif
+#if PELK_ASAN
+// The sanitizer's own count; GCC ships no header for it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 using namespace importtest;
 using import::SpreadsheetReader;
@@ -284,6 +297,18 @@ TEST_F(ReaderTest, LibraryTextsGoToTheLogOnly)
     qInstallMessageHandler(previous);
 }
 
+// What the heap holds for live allocations now; memory the allocator keeps aside after it is
+// freed (AddressSanitizer's quarantine) does not count.
+qint64 liveHeapBytes()
+{
+#if PELK_ASAN
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+#endif
+}
+
 long peakKilobytes()
 {
     rusage usage{};
@@ -341,6 +366,68 @@ TEST_F(ReaderTest, WorkbookCapCountsEveryPartRead)
                   SpreadsheetReader::openZipBytes(zipPackage(workbookParts({rows})), "many.xlsx", small)->sheet("Sheet1");
               }),
               "The workbook many.xlsx cannot be read: the worksheet has more than 39 cells");
+}
+
+TEST_F(ReaderTest, SheetOverTheCellCapIsRefusedInLittleMemory)
+{
+    // Written row by row as spreadsheet programs write it, with the range it spans.
+    const QString path = dir.filePath("many.xlsx");
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook *wb = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    lxw_worksheet *ws = workbook_add_worksheet(wb, "Sheet1");
+    for (lxw_row_t r = 0; r < 60000; ++r)
+        for (lxw_col_t c = 0; c < 10; ++c)
+            worksheet_write_number(ws, r, c, r + c, nullptr);
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+
+    import::ReaderLimits limits;
+    limits.storedCells = 300000;
+    auto reader = SpreadsheetReader::open(path, limits);
+    const qint64 before = liveHeapBytes();
+    qint64 most = before;
+    EXPECT_EQ(messageOf([&] { reader->sheet("Sheet1", [&] { most = std::max(most, liveHeapBytes()); }); }),
+              "The workbook many.xlsx cannot be read: the worksheet has more than 300000 cells");
+    EXPECT_LT(most - before, 4 << 20) << "the cells up to the cap are counted, not kept";
+}
+
+TEST_F(ReaderTest, SheetSpanningMoreCellsThanTheCapIsReadWhole)
+{
+    // Formatting far below the values widens the range a sheet says it spans.
+    auto parts = workbookParts({"<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>W101</t></is></c><c r=\"B1\"><v>3</v></c></row>"
+                                "<row r=\"2\"><c r=\"A2\"><v>7</v></c></row>"
+                                "<row r=\"900000\"><c r=\"J900000\" s=\"1\"/></row>"});
+    std::int64_t once = 0;
+    for (ZipEntry &e : parts) {
+        e.content.replace("<sheetData>", "<dimension ref=\"A1:J900000\"/><sheetData>");
+        once += e.content.size();
+    }
+    import::ReaderLimits limits;
+    limits.storedCells = 3;
+    // Room for every part read once (and the content types, never read), not for the sheet
+    // read twice.
+    limits.workbookBytes = once;
+    auto reader = SpreadsheetReader::openZipBytes(zipPackage(parts), "wide.xlsx", limits);
+    const import::Worksheet *sheet = reader->sheet("Sheet1");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(rowsOf(*sheet), QStringList({"W101|3", "7|"}));
+    EXPECT_EQ(sheet->usedRows(), 2);
+}
+
+TEST_F(ReaderTest, AReadingStoppedPartWayLeavesTheReaderAsBefore)
+{
+    // More shared strings than one piece of the inflated part, so that the reading stops
+    // inside them.
+    QByteArray strings;
+    for (int i = 0; i < 5000; ++i)
+        strings += "<si><t>Text number " + QByteArray::number(i) + "</t></si>";
+    auto reader = SpreadsheetReader::openZipBytes(
+        zipPackage(workbookParts({"<row r=\"1\"><c r=\"A1\" t=\"s\"><v>4999</v></c></row>"}, strings)), "stopped.xlsx");
+    struct Stop {};
+    EXPECT_THROW(reader->sheet("Sheet1", [] { throw Stop{}; }), Stop);
+    const import::Worksheet *sheet = reader->sheet("Sheet1");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->cellText(1, 1), "Text number 4999");
 }
 
 TEST_F(ReaderTest, WorkbookIsReadAgainOnlyWhenTheFileChanged)

@@ -6,6 +6,7 @@
 #include "common/Errors.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -220,6 +221,128 @@ TEST(LineReader, DecodesUtf8WhenValidElseWindows1252)
     ASSERT_TRUE(r.next(line));
     EXPECT_EQ(line, QString::fromUtf8("€"));
     EXPECT_FALSE(r.next(line));
+}
+
+namespace {
+
+// What every pass makes of a file: its markers by the layout, the pre-scan and the widest line.
+struct Passes {
+    QStringList markers;
+    int fields = 0, longest = 0;
+    qint32 widest = 0;
+    bool operator==(const Passes &) const = default;
+};
+
+Passes readPasses(const QByteArray &file, const TextLayout &l)
+{
+    Passes p;
+    LineReader reader(file);
+    MemoryWriter out(l.lines);
+    // Wider than any row; type 8 spreads its fields over it.
+    EXPECT_TRUE(readText(l, reader, out, wideLabel(10000), {}));
+    p.markers = render(out);
+    reader.rewind();
+    const PreScan scan = ReadImpFil(reader, l.delim);
+    p.fields = scan.fields;
+    p.longest = scan.longest;
+    reader.rewind();
+    p.widest = measureText(l, reader, charWidth);
+    return p;
+}
+
+void PrintTo(const Passes &p, std::ostream *os)
+{
+    *os << p.markers.join(QLatin1Char('/')).toStdString() << " fields " << p.fields << " longest " << p.longest
+        << " widest " << p.widest;
+}
+
+QByteArray withMark(const QString &text, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+} // namespace
+
+TEST(LineReader, Utf16WithItsMarkGivesTheSameMarkersAsUtf8)
+{
+    // Characters Windows-1252 holds, one it does not, one outside the 16-bit range, a blank
+    // row, a control character, and copies after column 78.
+    const QStringList rows = {QString::fromUtf8(" Café ,Ω-7, 3 "), QString::fromUtf8("\"Straße\",€5;x,y"), "",
+                              QString::fromUtf8("Kabel ü") + QString(71, 'x') + "12",
+                              QString::fromUtf8("𝄞 clef;a\tb,2")};
+    TextLayout semicolons = delimited(1, false, false, 0, 3);
+    semicolons.delim = QLatin1Char(';');
+    const TextLayout layouts[] = {layout(kStraight, 2),           layout(kColumns78, 1),
+                                  delimited(2, true, true),        delimited(1, true, false, 1),
+                                  delimited(1, false, true, 0, 4), semicolons,
+                                  layout(kOtherComma, 3)};
+    for (const char *end : {"\r\n", "\n", "\r"}) {
+        for (bool lastEnded : {false, true}) {
+            const QString text = rows.join(QLatin1String(end)) + (lastEnded ? QLatin1String(end) : QLatin1String());
+            const QByteArray utf8 = withMark(text, QStringConverter::Utf8);
+            for (const TextLayout &l : layouts) {
+                const Passes want = readPasses(utf8, l);
+                for (auto encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+                    SCOPED_TRACE(QStringLiteral("type %1, end %2%3, %4")
+                                     .arg(l.type)
+                                     .arg(QByteArray(end).toHex(), lastEnded ? " (last line ended)" : "",
+                                          encoding == QStringConverter::Utf16LE ? "LE" : "BE")
+                                     .toStdString());
+                    EXPECT_EQ(readPasses(withMark(text, encoding), l), want);
+                }
+            }
+        }
+    }
+    // The text itself, not only the same in each encoding.
+    EXPECT_EQ(readPasses(withMark(rows.join("\r\n"), QStringConverter::Utf16LE), layout(kStraight, 1)).markers,
+              QStringList({QString::fromUtf8("Café ,Ω-7, 3*1"), QString::fromUtf8("\"Straße\",€5;x,y*1"), "*1",
+                           QString::fromUtf8("Kabel ü") + QString(71, 'x') + "12*1", QString::fromUtf8("𝄞 clef;a b,2*1")}));
+}
+
+TEST(LineReader, Utf16LinesEndAndAreCutAsIn8BitFiles)
+{
+    QString line;
+    // A lone byte at the end is half a character.
+    LineReader odd(QByteArray("\xFF\xFE" "a\0\n\0" "b", 7));
+    ASSERT_TRUE(odd.next(line));
+    EXPECT_EQ(line, "a");
+    ASSERT_TRUE(odd.next(line));
+    EXPECT_EQ(line, QString(QChar::ReplacementCharacter));
+    EXPECT_FALSE(odd.next(line));
+    LineReader markOnly(QByteArray("\xFE\xFF"));
+    EXPECT_FALSE(markOnly.next(line));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("unicode.txt");
+    auto units = [](const QString &text) {
+        QStringEncoder le(QStringConverter::Utf16LE);
+        return QByteArray(le.encode(text));
+    };
+    {
+        // The CR of the first line ends the first chunk read, its LF begins the next.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\xFF\xFE");
+        f.write(units(QString(32766, QLatin1Char('a')) + "\r\nsecond\n"));
+        // A line longer than the cap, as a sparse file, with a character of two units across it.
+        const qint64 longAt = f.pos();
+        ASSERT_TRUE(f.seek(longAt + 2 * (LineReader::kMaxLineBytes - 1)));
+        f.write(units(QString::fromUtf8("𝄞")));
+        ASSERT_TRUE(f.seek(longAt + (qint64(20) << 20)));
+        f.write(units("tail\r\nlast"));
+        f.write(QByteArray(1, '\0')); // and half a character
+    }
+    LineReader reader(path);
+    ASSERT_TRUE(reader.next(line));
+    EXPECT_EQ(line, QString(32766, QLatin1Char('a')));
+    ASSERT_TRUE(reader.next(line));
+    EXPECT_EQ(line, "second") << "CR LF across the chunks is one line end";
+    ASSERT_TRUE(reader.next(line));
+    EXPECT_EQ(line.size(), LineReader::kMaxLineBytes - 1) << "as many characters as an 8-bit line keeps, never half of one";
+    ASSERT_TRUE(reader.next(line));
+    EXPECT_EQ(line, QStringLiteral("last") + QChar::ReplacementCharacter);
+    EXPECT_FALSE(reader.next(line));
 }
 
 TEST(LineReader, ALineWithoutEndIsCappedAndTheLinesAfterItStillCome)

@@ -9,6 +9,7 @@
 #include "common/RecordFile.h"
 #include "common/SetRecords.h"
 #include "import/ImportRules.h"
+#include "import/LineReader.h"
 #include "import/frmImp.h"
 #include "import/frmImport.h"
 #include "platform/PrinterFonts.h"
@@ -18,6 +19,7 @@
 #include "support/TestProgramFolder.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +75,15 @@ protected:
         auto *d = new frmImport(st, r);
         d->show();
         return d;
+    }
+    // The chooser as the main window opens it for a workbook import.
+    frmImp *workbookChooser()
+    {
+        auto *c = static_cast<frmImp *>(st.windows.show(st, "frmImp",
+                                                         {{"caption", "Excel worksheet import"}, {"filimp", "*.xls?"},
+                                                          {"txtPattern", "*.xls?"}, {"lblType", "4"}}));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(c));
+        return c;
     }
     QString dataFile(const QString &name) const { return common::paths::join(st.CfgDataDir, name); }
     // The markers of a new set: each one's lines and copies.
@@ -159,10 +171,8 @@ TEST_F(WorkbookImportTest, ChooserListsTheWorksheetsAndHandsThemOver)
     f.writeSettings({{"DexpPth", f.path("books")}, {"First_Column", 0}, {"XlImpLines", 1}, {"XlColumn1", int('B')},
                      {"DProd", 68}, {"DPoint", 10}, {"DFont", "Arial"}});
     book({{"a|b", "c|d"}, {"e"}});
-    auto *c = static_cast<frmImp *>(st.windows.show(st, "frmImp",
-                                                     {{"caption", "Excel worksheet import"}, {"filimp", "*.xls?"},
-                                                      {"txtPattern", "*.xls?"}, {"lblType", "4"}}));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(c));
+    auto *c = workbookChooser();
+    ASSERT_TRUE(c && c->isActiveWindow());
     EXPECT_TRUE(c->xl->FrameWorkSheet->isVisible());
     EXPECT_TRUE(c->cmdViewFile->isVisible());
     EXPECT_EQ(c->xl->txtImpColmn[0]->text(), "B");
@@ -187,10 +197,8 @@ TEST_F(WorkbookImportTest, OneReadingServesTheWholeImport)
         ++opened;
         return SpreadsheetReader::open(path, {}, progress);
     };
-    auto *c = static_cast<frmImp *>(st.windows.show(st, "frmImp",
-                                                     {{"caption", "Excel worksheet import"}, {"filimp", "*.xls?"},
-                                                      {"txtPattern", "*.xls?"}, {"lblType", "4"}}));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(c));
+    auto *c = workbookChooser();
+    ASSERT_TRUE(c && c->isActiveWindow());
     ASSERT_TRUE(c->picker->clickFile("list.xlsx"));
     emit c->picker->fileDoubleClicked();
     ASSERT_EQ(c->xl->lstWorkSheet->count(), 1);
@@ -212,6 +220,106 @@ TEST_F(WorkbookImportTest, OneReadingServesTheWholeImport)
     EXPECT_EQ(opened, 1);
 }
 
+// A long reading shows a Cancel that stops it without a word; meanwhile the rest of the window
+// takes no input. A reading that ends in a refusal takes its notice away before the message.
+// Closing the window stops the reading too, and the window closes after it.
+TEST_F(WorkbookImportTest, LongReadingStopsAtItsCancelOrWhenTheWindowCloses)
+{
+    f.writeSettings({{"DexpPth", f.path("books")}, {"First_Column", 1}});
+    book({{"W1|x"}});
+    QPointer<frmImp> c;
+    auto cancelButton = [&]() -> QPushButton * {
+        auto *b = c ? c->findChild<QPushButton *>("cmdCancelReading") : nullptr;
+        return b && b->isVisible() ? b : nullptr;
+    };
+    int opened = 0, stopped = 0;
+    bool refuse = false;
+    st.OpenWorkbook = [&](const QString &, const ReadProgress &progress) -> std::unique_ptr<SpreadsheetReader> {
+        ++opened;
+        const QDeadlineTimer bound(20000);
+        try {
+            while (!bound.hasExpired()) {
+                progress();
+                if (refuse && cancelButton())
+                    throw WorkbookError("The workbook list.xlsx cannot be read: refused");
+            }
+        } catch (const ReadCancelled &) {
+            ++stopped;
+            throw;
+        }
+        throw WorkbookError("the reading was never stopped");
+    };
+    c = workbookChooser();
+    ASSERT_TRUE(c && c->isActiveWindow());
+    ASSERT_TRUE(c->picker->clickFile("list.xlsx"));
+
+    // The operator's hand, as the reading lets window events run.
+    std::function<void(QPushButton *)> hand;
+    QTimer handTimer;
+    QObject::connect(&handTimer, &QTimer::timeout, [&] {
+        if (QPushButton *cancel = cancelButton())
+            hand(cancel);
+    });
+    handTimer.start(10);
+
+    hand = [&](QPushButton *cancel) {
+        QTest::keyClicks(c->xl->txtXlColCopy, "D");
+        QTest::mouseClick(c->cmdCan, Qt::LeftButton);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    };
+    emit c->picker->fileDoubleClicked();
+    EXPECT_EQ(stopped, 1);
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(c->xl->lstWorkSheet->count(), 0);
+    EXPECT_EQ(c->findChild<QLabel *>("lblReading"), nullptr);
+    EXPECT_EQ(c->xl->txtXlColCopy->text(), "0") << "typing went nowhere";
+    EXPECT_TRUE(c->isVisible()) << "the chooser's own Cancel was not pressed";
+
+    hand = [](QPushButton *) {};
+    refuse = true;
+    bool noticeAtBox = true;
+    ui.onBox = [&](const ScriptedUi::Box &) { noticeAtBox = c->findChild<QLabel *>("lblReading") != nullptr; };
+    ui.answer();
+    emit c->picker->fileDoubleClicked();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes.back().text, "The workbook list.xlsx cannot be read: refused");
+    EXPECT_FALSE(noticeAtBox) << "the message can be answered";
+    refuse = false;
+
+    hand = [&](QPushButton *) { c->close(); };
+    emit c->picker->fileDoubleClicked();
+    EXPECT_EQ(stopped, 2);
+    EXPECT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !c || !c->isVisible(); }));
+    EXPECT_EQ(opened, 3);
+}
+
+// A workbook refused while it is read is not kept: the next use reads it afresh.
+TEST_F(WorkbookImportTest, RefusedReadingIsLetGo)
+{
+    f.writeSettings({{"DexpPth", f.path("books")}, {"First_Column", 1}});
+    book({{"W1|x", "W2|y"}});
+    int opened = 0;
+    st.OpenWorkbook = [&opened](const QString &path, const ReadProgress &progress) {
+        ++opened;
+        ReaderLimits limits;
+        limits.storedCells = 3;
+        return SpreadsheetReader::open(path, limits, progress);
+    };
+    auto *c = workbookChooser();
+    ASSERT_TRUE(c && c->isActiveWindow());
+    ASSERT_TRUE(c->picker->clickFile("list.xlsx"));
+    emit c->picker->fileDoubleClicked();
+    ASSERT_EQ(c->xl->lstWorkSheet->count(), 1);
+    for (int view = 1; view <= 2; ++view) {
+        ui.answer();
+        c->cmdViewFile->click();
+        ASSERT_EQ(ui.boxes.size(), std::size_t(view));
+        EXPECT_EQ(ui.boxes.back().text, "The workbook list.xlsx cannot be read: the worksheet has more than 3 cells");
+    }
+    EXPECT_EQ(opened, 2) << "the list's reading served the first view, the second read the workbook again";
+}
+
 // Running out of memory while a workbook is read is the error box; the chooser stays usable.
 TEST_F(WorkbookImportTest, OutOfMemoryWhileReadingIsTheErrorBox)
 {
@@ -220,10 +328,8 @@ TEST_F(WorkbookImportTest, OutOfMemoryWhileReadingIsTheErrorBox)
     st.OpenWorkbook = [](const QString &, const ReadProgress &) -> std::unique_ptr<SpreadsheetReader> {
         throw std::bad_alloc();
     };
-    auto *c = static_cast<frmImp *>(st.windows.show(st, "frmImp",
-                                                     {{"caption", "Excel worksheet import"}, {"filimp", "*.xls?"},
-                                                      {"txtPattern", "*.xls?"}, {"lblType", "4"}}));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(c));
+    auto *c = workbookChooser();
+    ASSERT_TRUE(c && c->isActiveWindow());
     ASSERT_TRUE(c->picker->clickFile("list.xlsx"));
     ui.answer();
     emit c->picker->fileDoubleClicked();
