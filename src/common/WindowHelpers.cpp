@@ -204,6 +204,43 @@ bool DeactivationWatch::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+namespace {
+
+class EscapeCancels : public QObject {
+public:
+    EscapeCancels(QWidget *window, std::function<void()> cancel)
+        : QObject(window), m_window(window), m_cancel(std::move(cancel))
+    {
+        // Seen before any control of the window, as a shortcut would be; a shortcut would also
+        // fire for the Escape that an open list has just used to close itself.
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Escape || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        // An open list or menu is a window of its own and takes the key itself.
+        if (static_cast<QWidget *>(watched)->window() != m_window || QApplication::activePopupWidget() ||
+            !m_window->isEnabled())
+            return false;
+        m_cancel();
+        return true;
+    }
+
+private:
+    QWidget *m_window;
+    std::function<void()> m_cancel;
+};
+
+} // namespace
+
+void cancelOnEscape(QWidget *window, std::function<void()> cancel) { new EscapeCancels(window, std::move(cancel)); }
+
 void enableContextHelp(AppState &st, QWidget *window, std::function<int()> context)
 {
     auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), window);

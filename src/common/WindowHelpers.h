@@ -152,6 +152,10 @@ private:
     bool m_enabled = true;
 };
 
+// Escape anywhere in the window does what cancel does (the window's Cancel). While a list,
+// menu or other popup is open, Escape closes only that; the next Escape cancels.
+void cancelOnEscape(QWidget *window, std::function<void()> cancel);
+
 // Places a work window at a designed distance in twips from the top left of the main
 // window's inside (the screen's work area when there is no main window), moved back as
 // far as needed to stay whole on the screen.

@@ -1,13 +1,19 @@
 #include "common/QtUiServices.h"
 #include "common/WindowHelpers.h"
 
+#include "support/WindowSteps.h"
+
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace common;
@@ -193,3 +199,36 @@ TEST(DesignedPlaceTest, FromTheMainWindowsInsideAndKeptOnTheScreen)
         EXPECT_EQ(common::designedPlace(c.origin, c.size, screen, 120, 750), c.expected) << c.what;
     EXPECT_EQ(common::designedPlace({10, 60}, {1700, 1100}, QRect(), 120, 750), QPoint(18, 110)) << "no screen known";
 }
+
+TEST(CancelOnEscapeTest, AnOpenListOrMenuTakesTheEscapeAndTheNextOneCancels)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *list = new QComboBox(&window);
+    list->setEditable(true);
+    list->addItems({"one", "two"});
+    auto *box = new QLineEdit(&window);
+    layout->addWidget(list);
+    layout->addWidget(box);
+    QMenu menu(&window);
+    menu.addAction("entry");
+    int cancels = 0;
+    cancelOnEscape(&window, [&] { ++cancels; });
+    window.show();
+    activate(window);
+
+    const std::pair<const char *, std::function<void()>> popups[] = {
+        {"drop-down list", [&] { list->showPopup(); }},
+        {"menu", [&] { menu.popup(window.mapToGlobal(QPoint(5, 5))); }},
+    };
+    for (const auto &[what, open] : popups) {
+        open();
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; })) << what;
+        ASSERT_TRUE(testing_support::pressOnOpenPopup(Qt::Key_Escape)) << what;
+        EXPECT_EQ(cancels, 0) << what;
+    }
+    box->setFocus();
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    EXPECT_EQ(cancels, 1) << "from any control once nothing is open";
+}
+

@@ -8,6 +8,7 @@
 #include "sets/SetFiles.h"
 #include "sets/frmAskSet.h"
 #include "sets/frmsethd.h"
+#include "support/WindowSteps.h"
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
 
@@ -483,6 +484,18 @@ TEST_F(SetEntryWindowTest, PressingExitAndReleasingElsewhereChangesNothing)
     ASSERT_TRUE(w);
     leaveName();
     EXPECT_TRUE(askDialog()) << "the name is still checked";
+}
+
+TEST_F(SetEntryWindowTest, EscapeOnAnOpenListClosesTheListAndTheNextEscapeExits)
+{
+    open(ShowSetEntryNew(st));
+    QTest::keyClicks(w->txtsetNme, "PANEL");
+    ASSERT_TRUE(testing_support::escapeClosesTheListOnly(w->comProd));
+    EXPECT_EQ(w->txtsetNme->text(), "PANEL");
+
+    QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w; })) << "the next Escape is Exit";
+    EXPECT_TRUE(QDir(f.path("data")).isEmpty());
 }
 
 // ---- field behaviour ----
