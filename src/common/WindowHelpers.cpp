@@ -166,9 +166,10 @@ bool FieldChecks::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::FocusOut && !m_checking) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        // Switching windows or opening a menu is not leaving the field.
+        // Switching windows or opening a menu or list is not leaving the field. A list that
+        // opens takes the focus once more, for its rows, while it is open.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-            reason != Qt::MenuBarFocusReason) {
+            reason != Qt::MenuBarFocusReason && !QApplication::activePopupWidget()) {
             if (auto *w = qobject_cast<QWidget *>(watched); w && w->isVisible())
                 runCheck(w);
         }

@@ -837,6 +837,34 @@ TEST_F(SetEntryFieldsTest, AFontThePrinterLacksIsRefused)
     EXPECT_EQ(w->focusWidget(), w->txtStyle);
 }
 
+TEST_F(SetEntryFieldsTest, OpeningAnEmptyFontListRefusesNothingLeavingItDoes)
+{
+    // Without a default font the font list opens with no text.
+    writeSettings({{"DProd", 68}, {"DPoint", QVariant()}, {"Dfont", QVariant()}});
+    open(ShowSetEntryNew(st));
+    ASSERT_TRUE(w->ComFont->currentText().isEmpty());
+    ASSERT_TRUE(testing_support::openListByItsArrow(w->ComFont));
+    EXPECT_TRUE(ui.boxes.empty()) << "the click that opens the list leaves nothing";
+    ASSERT_TRUE(testing_support::pressOnOpenPopup(Qt::Key_Escape));
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(w->focusWidget(), w->ComFont);
+
+    // Leaving the list with no font in it is still refused, once the operator is back in the
+    // window (offscreen, a closed list keeps the activation until another window takes it).
+    {
+        QWidget other;
+        other.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    }
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->isActiveWindow(); }));
+    ui.answer();
+    move(w->ComFont, w->txtStyle);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "The font does not exist for selected printer");
+    EXPECT_EQ(w->focusWidget(), w->ComFont);
+}
+
 TEST_F(SetEntryFieldsTest, LinesAreHeldToTheLabelAndSidewaysChangesTheLabel)
 {
     setProduct(68, "LabHt", 5000); // 20 lines of 10 points, shown as 17
