@@ -289,6 +289,8 @@ void RunLock::lock(const QList<QWidget *> &widgets)
     for (QWidget *w : widgets)
         if (w->isEnabled()) {
             m_locked.append(w);
+            if (w->isWindow() && w->focusWidget())
+                m_focus.append(w->focusWidget());
             w->setEnabled(false);
         }
 }
@@ -299,6 +301,11 @@ void RunLock::unlock()
         if (w)
             w->setEnabled(true);
     m_locked.clear();
+    // An inactive window takes it as the control to focus when it is activated again.
+    for (const QPointer<QWidget> &f : std::as_const(m_focus))
+        if (f && f->isEnabled() && f->isVisible())
+            f->setFocus(Qt::OtherFocusReason);
+    m_focus.clear();
 }
 
 ProgressDisplay::ProgressDisplay(QWidget *picture, QLabel *count)

@@ -27,7 +27,8 @@ T *named(QWidget *parent, const char *name, Args &&...args)
     return w;
 }
 
-// Controls disabled for the time of a run; those that were enabled get enabled again.
+// Controls disabled for the time of a run; those that were enabled get enabled again. A
+// window disabled so loses its focus: it gets back the control that had it.
 class RunLock {
 public:
     void lock(const QList<QWidget *> &widgets);
@@ -35,6 +36,7 @@ public:
 
 private:
     QList<QPointer<QWidget>> m_locked;
+    QList<QPointer<QWidget>> m_focus;
 };
 
 // The progress of a print run: a dark blue bar across the picture box and the percentage
