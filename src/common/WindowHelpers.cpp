@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+#include <QWindow>
 
 namespace common {
 
@@ -257,31 +258,93 @@ void enableContextHelp(AppState &st, QWidget *window)
     enableContextHelp(st, window, [window] { return window->property("helpContext").toInt(); });
 }
 
-void placeInMainWindow(QWidget *window, int leftTwips, int topTwips)
+QWidget *mainWindow()
 {
-    QScreen *screen = window->screen();
-    QPoint origin = screen ? screen->availableGeometry().topLeft() : QPoint();
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (top == window || top->objectName() != QLatin1String("MdiPelk") || !top->isVisible())
-            continue;
-        auto *main = qobject_cast<QMainWindow *>(top);
-        const QWidget *inside = main && main->centralWidget() ? main->centralWidget() : top;
-        origin = inside->mapToGlobal(QPoint(0, 0));
-        screen = top->screen();
-        break;
-    }
-    const QSize size = window->frameGeometry().size().expandedTo(window->size());
-    window->move(designedPlace(origin, size, screen ? screen->availableGeometry() : QRect(), leftTwips, topTwips));
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("MdiPelk") && top->isVisible())
+            return top;
+    return nullptr;
 }
 
-QPoint designedPlace(QPoint origin, QSize size, const QRect &area, int leftTwips, int topTwips)
+void keepAboveMainWindow(QWidget *window)
 {
-    QPoint place = origin + QPoint(twipsToPx(leftTwips), twipsToPx(topTwips));
+    QWidget *main = mainWindow();
+    if (!window->isWindow() || window == main || (!main && !window->parentWidget()))
+        return;
+    // Window managers keep a window above its owner only when it is a dialog.
+    if (window->windowType() == Qt::Window && !window->isVisible()) {
+        Qt::WindowFlags flags = window->windowFlags();
+        // A plain window keeps the frame buttons it had.
+        if (!(flags & Qt::CustomizeWindowHint))
+            flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                     Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+        const bool placed = window->testAttribute(Qt::WA_Moved);
+        const QPoint place = window->pos();
+        window->setWindowFlags((flags & ~Qt::WindowType_Mask) | Qt::Dialog);
+        if (placed)
+            window->move(place);
+    }
+    // A window with a parent is already its parent window's.
+    if (!window->parentWidget()) {
+        window->winId();
+        window->windowHandle()->setTransientParent(main->windowHandle());
+    }
+}
+
+namespace {
+
+// The main window's inside on the screen, and the work area of its screen; the screen's
+// work area for both when there is no main window.
+std::pair<QRect, QRect> mainInside(const QWidget *window)
+{
+    QScreen *screen = window->screen();
+    QRect inside = screen ? screen->availableGeometry() : QRect();
+    if (QWidget *top = mainWindow(); top && top != window) {
+        auto *main = qobject_cast<QMainWindow *>(top);
+        const QWidget *in = main && main->centralWidget() ? main->centralWidget() : top;
+        inside = QRect(in->mapToGlobal(QPoint(0, 0)), in->size());
+        screen = top->screen();
+    }
+    return {inside, screen ? screen->availableGeometry() : QRect()};
+}
+
+QSize outerSize(const QWidget *window) { return window->frameGeometry().size().expandedTo(window->size()); }
+
+QPoint keptOn(const QRect &area, QPoint place, QSize size)
+{
     if (area.isValid()) {
         place.setX(std::max(area.left(), std::min(place.x(), area.right() + 1 - size.width())));
         place.setY(std::max(area.top(), std::min(place.y(), area.bottom() + 1 - size.height())));
     }
     return place;
+}
+
+} // namespace
+
+void settleOverMainWindow(QWidget *window)
+{
+    keepAboveMainWindow(window);
+    if (window->testAttribute(Qt::WA_Moved))
+        return;
+    const auto [inside, area] = mainInside(window);
+    window->move(centredPlace(inside, outerSize(window), area));
+}
+
+void placeInMainWindow(QWidget *window, int leftTwips, int topTwips)
+{
+    const auto [inside, area] = mainInside(window);
+    window->move(designedPlace(inside.topLeft(), outerSize(window), area, leftTwips, topTwips));
+}
+
+QPoint designedPlace(QPoint origin, QSize size, const QRect &area, int leftTwips, int topTwips)
+{
+    return keptOn(area, origin + QPoint(twipsToPx(leftTwips), twipsToPx(topTwips)), size);
+}
+
+QPoint centredPlace(const QRect &over, QSize size, const QRect &area)
+{
+    const QPoint corner(over.left() + (over.width() - size.width()) / 2, over.top() + (over.height() - size.height()) / 2);
+    return keptOn(area, corner, size);
 }
 
 void RunLock::lock(const QList<QWidget *> &widgets)

@@ -158,6 +158,19 @@ private:
 // menu or other popup is open, Escape closes only that; the next Escape cancels.
 void cancelOnEscape(QWidget *window, std::function<void()> cancel);
 
+// The main window while it is shown; null before and after.
+QWidget *mainWindow();
+
+// Makes a top-level window a dialog of the main window, or of its parent's window when it has
+// a parent, so that the window manager keeps it above that window, whichever window was
+// active last, and minimises it with it. Ownership and deletion stay as they were. Called
+// before the window is first shown.
+void keepAboveMainWindow(QWidget *window);
+
+// Readies a work window or dialog for its first showing: above the main window, and, unless
+// it has placed itself at its designed place, centred over the main window's inside.
+void settleOverMainWindow(QWidget *window);
+
 // Places a work window at a designed distance in twips from the top left of the main
 // window's inside (the screen's work area when there is no main window), moved back as
 // far as needed to stay whole on the screen.
@@ -166,6 +179,10 @@ void placeInMainWindow(QWidget *window, int leftTwips, int topTwips);
 // Where such a window of the given size goes: origin plus the distance, kept inside area;
 // a window larger than the area keeps its top left corner on it.
 QPoint designedPlace(QPoint origin, QSize size, const QRect &area, int leftTwips, int topTwips);
+
+// Where a window of the given size goes centred over the rectangle, kept inside area as
+// designedPlace keeps it.
+QPoint centredPlace(const QRect &over, QSize size, const QRect &area);
 
 // In windows with a menu bar, Alt and a letter opens the menu with that access key at once;
 // a button with the same access key gives it up, as it would be taken first otherwise and

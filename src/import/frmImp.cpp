@@ -381,6 +381,7 @@ void frmImp::cmdAcpt_Click()
         dlg->deleteLater();
         return;
     }
+    common::settleOverMainWindow(dlg);
     dlg->show();
     dlg->activateWindow();
 }

@@ -7,8 +7,10 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -232,3 +234,37 @@ TEST(CancelOnEscapeTest, AnOpenListOrMenuTakesTheEscapeAndTheNextOneCancels)
     EXPECT_EQ(cancels, 1) << "from any control once nothing is open";
 }
 
+TEST(WorkWindowPlaceTest, AboveTheMainWindowAndAtItsPlaceWhicheverWindowWasActiveLast)
+{
+    QMainWindow main;
+    const QRect inside = testing_support::showMainWindow(main, {40, 30, 1000, 700});
+    ASSERT_FALSE(inside.isEmpty());
+    // Another window was active last, far from the main window's middle.
+    QWidget other;
+    other.setGeometry(900, 650, 200, 100);
+    other.show();
+    activate(other);
+
+    QWidget dialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    dialog.setFixedSize(300, 200);
+    // A plain window that has placed itself, as label entry does.
+    QWidget placed;
+    placed.setFixedSize(400, 300);
+    placeInMainWindow(&placed, 120, 750);
+    const QPoint designed = placed.pos();
+    for (QWidget *w : {&dialog, &placed}) {
+        settleOverMainWindow(w);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
+    activate(main);
+    for (QWidget *w : {&dialog, &placed}) {
+        ASSERT_TRUE(w->windowHandle());
+        EXPECT_EQ(w->windowHandle()->transientParent(), main.windowHandle());
+        EXPECT_EQ(w->windowType(), Qt::Dialog) << "window managers keep only dialogs above their owner";
+    }
+    EXPECT_EQ(dialog.pos(), centredPlace(inside, dialog.frameGeometry().size(), main.screen()->availableGeometry()));
+    EXPECT_LE((dialog.frameGeometry().center() - inside.center()).manhattanLength(), 2) << "centred over the inside";
+    EXPECT_EQ(placed.pos(), designed);
+    EXPECT_TRUE(placed.windowFlags() & Qt::WindowMinimizeButtonHint) << "a plain window keeps its frame buttons";
+}

@@ -2,11 +2,32 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QMainWindow>
 #include <QPointer>
 #include <QTest>
 #include <QWindow>
 
 namespace testing_support {
+
+// Waits until the widget's window is the active window. QTest::qWaitForWindowActive counts a
+// window above the main window (its transient child) as active as soon as the main window is.
+inline bool waitActive(QWidget *widget)
+{
+    return QTest::qWaitFor([widget] { return widget && widget->isActiveWindow(); });
+}
+
+// Shows a stand-in for the main window, found by its name as the real one is; its inside on the
+// screen, or an empty rectangle when it was not shown.
+inline QRect showMainWindow(QMainWindow &main, const QRect &geometry)
+{
+    main.setObjectName("MdiPelk");
+    main.setCentralWidget(new QWidget);
+    main.setGeometry(geometry);
+    main.show();
+    if (!QTest::qWaitForWindowExposed(&main))
+        return {};
+    return {main.centralWidget()->mapToGlobal(QPoint(0, 0)), main.centralWidget()->size()};
+}
 
 // Opens a drop-down list with a click on its arrow, as the operator does; true once it is open.
 inline bool openListByItsArrow(QComboBox *list)
