@@ -29,7 +29,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -178,10 +177,7 @@ void frmprint::buildControls()
     connect(lstPrint->model(), &QAbstractItemModel::rowsRemoved, this, &frmprint::disarmSkip);
     connect(lstPrint->model(), &QAbstractItemModel::modelReset, this, &frmprint::disarmSkip);
     connect(txtCols, &QLineEdit::textChanged, this, &frmprint::disarmSkip);
-    // The window sees Escape before any of its controls.
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, cmdCancel, &QPushButton::click);
+    common::cancelOnEscape(this, [this] { cmdCancel->click(); });
 
     m_checks = new common::FieldChecks(this);
     // The margins are refused as the label printing dialog refuses them.

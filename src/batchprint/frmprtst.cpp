@@ -25,7 +25,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
@@ -127,9 +126,7 @@ frmprtst::frmprtst(common::AppState &state) : QWidget(nullptr, Qt::Window), st(s
     connect(cmdPrint, &QPushButton::clicked, this, &frmprtst::cmdPrint_Click);
     connect(cmdCan, &QPushButton::clicked, this, &frmprtst::cmdCan_Click);
     connect(cmdSetup, &QPushButton::clicked, this, &frmprtst::cmdSetup_Click);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, cmdCan, &QPushButton::click);
+    common::cancelOnEscape(this, [this] { cmdCan->click(); });
     common::enableContextHelp(st, this, [] { return kHelpContext; });
 
     Form_Load();

@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+#include <QWindow>
 
 namespace common {
 
@@ -166,9 +167,10 @@ bool FieldChecks::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::FocusOut && !m_checking) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        // Switching windows or opening a menu is not leaving the field.
+        // Switching windows or opening a menu or list is not leaving the field. A list that
+        // opens takes the focus once more, for its rows, while it is open.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-            reason != Qt::MenuBarFocusReason) {
+            reason != Qt::MenuBarFocusReason && !QApplication::activePopupWidget()) {
             if (auto *w = qobject_cast<QWidget *>(watched); w && w->isVisible())
                 runCheck(w);
         }
@@ -204,6 +206,43 @@ bool DeactivationWatch::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+namespace {
+
+class EscapeCancels : public QObject {
+public:
+    EscapeCancels(QWidget *window, std::function<void()> cancel)
+        : QObject(window), m_window(window), m_cancel(std::move(cancel))
+    {
+        // Seen before any control of the window, as a shortcut would be; a shortcut would also
+        // fire for the Escape that an open list has just used to close itself.
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Escape || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        // An open list or menu is a window of its own and takes the key itself.
+        if (static_cast<QWidget *>(watched)->window() != m_window || QApplication::activePopupWidget() ||
+            !m_window->isEnabled())
+            return false;
+        m_cancel();
+        return true;
+    }
+
+private:
+    QWidget *m_window;
+    std::function<void()> m_cancel;
+};
+
+} // namespace
+
+void cancelOnEscape(QWidget *window, std::function<void()> cancel) { new EscapeCancels(window, std::move(cancel)); }
+
 void enableContextHelp(AppState &st, QWidget *window, std::function<int()> context)
 {
     auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), window);
@@ -219,26 +258,60 @@ void enableContextHelp(AppState &st, QWidget *window)
     enableContextHelp(st, window, [window] { return window->property("helpContext").toInt(); });
 }
 
-void placeInMainWindow(QWidget *window, int leftTwips, int topTwips)
+QWidget *mainWindow()
 {
-    QScreen *screen = window->screen();
-    QPoint origin = screen ? screen->availableGeometry().topLeft() : QPoint();
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (top == window || top->objectName() != QLatin1String("MdiPelk") || !top->isVisible())
-            continue;
-        auto *main = qobject_cast<QMainWindow *>(top);
-        const QWidget *inside = main && main->centralWidget() ? main->centralWidget() : top;
-        origin = inside->mapToGlobal(QPoint(0, 0));
-        screen = top->screen();
-        break;
-    }
-    const QSize size = window->frameGeometry().size().expandedTo(window->size());
-    window->move(designedPlace(origin, size, screen ? screen->availableGeometry() : QRect(), leftTwips, topTwips));
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("MdiPelk") && top->isVisible())
+            return top;
+    return nullptr;
 }
 
-QPoint designedPlace(QPoint origin, QSize size, const QRect &area, int leftTwips, int topTwips)
+void keepAboveMainWindow(QWidget *window)
 {
-    QPoint place = origin + QPoint(twipsToPx(leftTwips), twipsToPx(topTwips));
+    QWidget *main = mainWindow();
+    if (!window->isWindow() || window == main || (!main && !window->parentWidget()))
+        return;
+    // Window managers keep a window above its owner only when it is a dialog.
+    if (window->windowType() == Qt::Window && !window->isVisible()) {
+        Qt::WindowFlags flags = window->windowFlags();
+        // A plain window keeps the frame buttons it had.
+        if (!(flags & Qt::CustomizeWindowHint))
+            flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                     Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+        const bool placed = window->testAttribute(Qt::WA_Moved);
+        const QPoint place = window->pos();
+        window->setWindowFlags((flags & ~Qt::WindowType_Mask) | Qt::Dialog);
+        if (placed)
+            window->move(place);
+    }
+    // A window with a parent is already its parent window's.
+    if (!window->parentWidget()) {
+        window->winId();
+        window->windowHandle()->setTransientParent(main->windowHandle());
+    }
+}
+
+namespace {
+
+// The main window's inside on the screen, and the work area of its screen; the screen's
+// work area for both when there is no main window.
+std::pair<QRect, QRect> mainInside(const QWidget *window)
+{
+    QScreen *screen = window->screen();
+    QRect inside = screen ? screen->availableGeometry() : QRect();
+    if (QWidget *top = mainWindow(); top && top != window) {
+        auto *main = qobject_cast<QMainWindow *>(top);
+        const QWidget *in = main && main->centralWidget() ? main->centralWidget() : top;
+        inside = QRect(in->mapToGlobal(QPoint(0, 0)), in->size());
+        screen = top->screen();
+    }
+    return {inside, screen ? screen->availableGeometry() : QRect()};
+}
+
+QSize outerSize(const QWidget *window) { return window->frameGeometry().size().expandedTo(window->size()); }
+
+QPoint keptOn(const QRect &area, QPoint place, QSize size)
+{
     if (area.isValid()) {
         place.setX(std::max(area.left(), std::min(place.x(), area.right() + 1 - size.width())));
         place.setY(std::max(area.top(), std::min(place.y(), area.bottom() + 1 - size.height())));
@@ -246,11 +319,41 @@ QPoint designedPlace(QPoint origin, QSize size, const QRect &area, int leftTwips
     return place;
 }
 
+} // namespace
+
+void settleOverMainWindow(QWidget *window)
+{
+    keepAboveMainWindow(window);
+    if (window->testAttribute(Qt::WA_Moved))
+        return;
+    const auto [inside, area] = mainInside(window);
+    window->move(centredPlace(inside, outerSize(window), area));
+}
+
+void placeInMainWindow(QWidget *window, int leftTwips, int topTwips)
+{
+    const auto [inside, area] = mainInside(window);
+    window->move(designedPlace(inside.topLeft(), outerSize(window), area, leftTwips, topTwips));
+}
+
+QPoint designedPlace(QPoint origin, QSize size, const QRect &area, int leftTwips, int topTwips)
+{
+    return keptOn(area, origin + QPoint(twipsToPx(leftTwips), twipsToPx(topTwips)), size);
+}
+
+QPoint centredPlace(const QRect &over, QSize size, const QRect &area)
+{
+    const QPoint corner(over.left() + (over.width() - size.width()) / 2, over.top() + (over.height() - size.height()) / 2);
+    return keptOn(area, corner, size);
+}
+
 void RunLock::lock(const QList<QWidget *> &widgets)
 {
     for (QWidget *w : widgets)
         if (w->isEnabled()) {
             m_locked.append(w);
+            if (w->isWindow() && w->focusWidget())
+                m_focus.append(w->focusWidget());
             w->setEnabled(false);
         }
 }
@@ -261,6 +364,11 @@ void RunLock::unlock()
         if (w)
             w->setEnabled(true);
     m_locked.clear();
+    // An inactive window takes it as the control to focus when it is activated again.
+    for (const QPointer<QWidget> &f : std::as_const(m_focus))
+        if (f && f->isEnabled() && f->isVisible())
+            f->setFocus(Qt::OtherFocusReason);
+    m_focus.clear();
 }
 
 ProgressDisplay::ProgressDisplay(QWidget *picture, QLabel *count)

@@ -27,7 +27,8 @@ T *named(QWidget *parent, const char *name, Args &&...args)
     return w;
 }
 
-// Controls disabled for the time of a run; those that were enabled get enabled again.
+// Controls disabled for the time of a run; those that were enabled get enabled again. A
+// window disabled so loses its focus: it gets back the control that had it.
 class RunLock {
 public:
     void lock(const QList<QWidget *> &widgets);
@@ -35,6 +36,7 @@ public:
 
 private:
     QList<QPointer<QWidget>> m_locked;
+    QList<QPointer<QWidget>> m_focus;
 };
 
 // The progress of a print run: a dark blue bar across the picture box and the percentage
@@ -152,6 +154,23 @@ private:
     bool m_enabled = true;
 };
 
+// Escape anywhere in the window does what cancel does (the window's Cancel). While a list,
+// menu or other popup is open, Escape closes only that; the next Escape cancels.
+void cancelOnEscape(QWidget *window, std::function<void()> cancel);
+
+// The main window while it is shown; null before and after.
+QWidget *mainWindow();
+
+// Makes a top-level window a dialog of the main window, or of its parent's window when it has
+// a parent, so that the window manager keeps it above that window, whichever window was
+// active last, and minimises it with it. Ownership and deletion stay as they were. Called
+// before the window is first shown.
+void keepAboveMainWindow(QWidget *window);
+
+// Readies a work window or dialog for its first showing: above the main window, and, unless
+// it has placed itself at its designed place, centred over the main window's inside.
+void settleOverMainWindow(QWidget *window);
+
 // Places a work window at a designed distance in twips from the top left of the main
 // window's inside (the screen's work area when there is no main window), moved back as
 // far as needed to stay whole on the screen.
@@ -160,6 +179,10 @@ void placeInMainWindow(QWidget *window, int leftTwips, int topTwips);
 // Where such a window of the given size goes: origin plus the distance, kept inside area;
 // a window larger than the area keeps its top left corner on it.
 QPoint designedPlace(QPoint origin, QSize size, const QRect &area, int leftTwips, int topTwips);
+
+// Where a window of the given size goes centred over the rectangle, kept inside area as
+// designedPlace keeps it.
+QPoint centredPlace(const QRect &over, QSize size, const QRect &area);
 
 // In windows with a menu bar, Alt and a letter opens the menu with that access key at once;
 // a button with the same access key gives it up, as it would be taken first otherwise and

@@ -1,5 +1,7 @@
 #include "common/WorkWindows.h"
 
+#include "common/WindowHelpers.h"
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,7 +51,8 @@ QWidget *WorkWindows::show(AppState &st, const QString &name, const Presets &pre
         w->deleteLater();
         w = nullptr;
     }
-    if (!w) {
+    const bool fresh = !w;
+    if (fresh) {
         w = it->factory(st);
         if (!w)
             return nullptr;
@@ -57,6 +60,8 @@ QWidget *WorkWindows::show(AppState &st, const QString &name, const Presets &pre
         m_loaded.insert(name, w);
     }
     it->applier(w, presets);
+    if (fresh)
+        settleOverMainWindow(w);
     w->show();
     w->raise();
     w->activateWindow();

@@ -19,7 +19,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -83,8 +82,7 @@ void frmDeflt::layOut()
     connect(cmdAccept, &QPushButton::clicked, this, &frmDeflt::cmdAccept_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmDeflt::cmdCancel_Click);
     cmdCancel->installEventFilter(this);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, [this] { cmdCancel->click(); });
+    common::cancelOnEscape(this, [this] { cmdCancel->click(); });
     new common::DeactivationWatch(this, st.ui, [this] { cmdCancel_Click(); });
 }
 

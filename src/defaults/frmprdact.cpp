@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTimer>
 
 namespace defaults {
@@ -66,8 +65,7 @@ frmprdact::frmprdact(common::AppState &state, QWidget *parent) : QWidget(parent,
     connect(cmdCan, &QPushButton::clicked, this, &frmprdact::cmdCan_Click);
     connect(cmdAct, &QPushButton::clicked, this, &frmprdact::cmdAct_Click);
     connect(cmdDeAct, &QPushButton::clicked, this, &frmprdact::cmdDeAct_Click);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &frmprdact::cmdCan_Click);
+    common::cancelOnEscape(this, [this] { cmdCan_Click(); });
     new common::DeactivationWatch(this, st.ui, [this] { cmdCan_Click(); });
 }
 

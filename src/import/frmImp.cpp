@@ -27,7 +27,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QTimer>
 #include <QTreeWidget>
 #include <utility>
@@ -159,8 +158,7 @@ void frmImp::layOut()
     connect(txtPattern, &QLineEdit::textChanged, this, &frmImp::txtPattern_Change);
     connect(cmdAcpt, &QPushButton::clicked, this, &frmImp::cmdAcpt_Click);
     connect(cmdCan, &QPushButton::clicked, this, &frmImp::cmdCan_Click);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &frmImp::cmdCan_Click);
+    common::cancelOnEscape(this, [this] { cmdCan_Click(); });
     new common::DeactivationWatch(this, st.ui, [this] {
         if (KeepLoaded != -1)
             close();
@@ -383,6 +381,7 @@ void frmImp::cmdAcpt_Click()
         dlg->deleteLater();
         return;
     }
+    common::settleOverMainWindow(dlg);
     dlg->show();
     dlg->activateWindow();
 }

@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 
 // The dialog's controls, their captions, tab order and the events they hand on.
 
@@ -186,8 +185,7 @@ void frmImport::layOut()
     connect(comProd, QOverload<int>::of(&QComboBox::activated), this, &frmImport::comProd_Click);
     connect(comStyle, QOverload<int>::of(&QComboBox::activated), this, &frmImport::comStyle_Click);
     connect(comFont, QOverload<int>::of(&QComboBox::activated), this, &frmImport::comFont_Click);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &frmImport::cmdCan_Click);
+    common::cancelOnEscape(this, [this] { cmdCan_Click(); });
     m_watch = new common::DeactivationWatch(this, st.ui, [this] {
         // Between the sets of a file the dialog stays.
         if ((ImpRunning == 0 && !m_laterSet) || ImpDone == -1)

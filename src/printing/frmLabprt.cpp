@@ -32,7 +32,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 
 namespace printing {
 
@@ -183,10 +182,7 @@ void frmLabprt::buildControls()
     connect(cmdAlgn, &QPushButton::clicked, this, [this] { cmdAlgn_Click(); });
     connect(chkFill, &QCheckBox::clicked, this, [this] { chkFill_Click(); });
     connect(txtVar, &QLineEdit::textChanged, this, [this] { txtVar_Change(); });
-    // The window sees Escape before any of its controls.
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, cmdCan, &QPushButton::click);
+    common::cancelOnEscape(this, [this] { cmdCan->click(); });
 
     m_checks = new common::FieldChecks(this);
     m_checks->setDefaultButton(cmdOk);

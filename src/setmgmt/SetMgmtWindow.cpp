@@ -19,9 +19,7 @@ SetMgmtWindow::SetMgmtWindow(common::AppState &state, const QString &name, QWidg
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     common::enableContextHelp(st, this, [this] { return helpContext(); });
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, [this] {
+    common::cancelOnEscape(this, [this] {
         if (!m_closing)
             cancel();
     });

@@ -18,7 +18,6 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTimer>
 
 namespace setops {
@@ -49,8 +48,7 @@ void frmGlobal::layOut()
     CmdCancel = placeButton("CmdCancel", labelFont, 5700, 2640);
     connect(cmdAccept, &QPushButton::clicked, this, &frmGlobal::cmdAccept_Click);
     connect(CmdCancel, &QPushButton::clicked, this, &frmGlobal::CmdCancel_Click);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &frmGlobal::CmdCancel_Click);
+    common::cancelOnEscape(this, [this] { CmdCancel_Click(); });
 }
 
 void frmGlobal::closeLater()

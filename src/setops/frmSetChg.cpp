@@ -26,7 +26,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QTimer>
 #include <utility>
 
@@ -139,8 +138,7 @@ void frmSetChg::layOut()
     connect(ComFont, &QComboBox::activated, this, &frmSetChg::ComFont_Click);
     connect(cmdAccept, &QPushButton::clicked, this, &frmSetChg::cmdAccept_Click);
     connect(CmdCancel, &QPushButton::clicked, this, &frmSetChg::CmdCancel_Click);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &frmSetChg::CmdCancel_Click);
+    common::cancelOnEscape(this, [this] { CmdCancel_Click(); });
 }
 
 void frmSetChg::showMsg(int number) { st.ui.messageBox(LangMsg(st, number)); }

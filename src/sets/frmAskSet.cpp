@@ -23,6 +23,7 @@ frmAskSet::frmAskSet(common::AppState &st, frmsethd *owner)
     setWindowTitle(common::LangMsg(st, 566));
     if (owner)
         move(owner->geometry().center() - rect().center());
+    common::keepAboveMainWindow(this);
 
     const QFont bold = common::screenFont(QStringLiteral("MS Sans Serif"), 8.25, true);
     FramSet = new QGroupBox(common::LangMsg(st, 102), this);

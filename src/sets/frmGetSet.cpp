@@ -23,7 +23,6 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
@@ -133,8 +132,7 @@ void frmGetSet::layOut()
     connect(picker, &FolderPicker::fileReturnPressed, this, &frmGetSet::cmdAccept_Click);
     connect(cmdAccept, &QPushButton::clicked, this, &frmGetSet::cmdAccept_Click);
     connect(cmdCan, &QPushButton::clicked, this, &frmGetSet::cmdCan_Click);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &frmGetSet::cmdCan_Click);
+    common::cancelOnEscape(this, [this] { cmdCan_Click(); });
     new common::DeactivationWatch(this, st.ui, [this] {
         if (!m_closing)
             cmdCan_Click();

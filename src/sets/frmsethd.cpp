@@ -21,7 +21,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QTimer>
 #include <QValidator>
 
@@ -209,8 +208,7 @@ void frmsethd::layOut()
     connect(cmdAccept, &QPushButton::clicked, this, &frmsethd::cmdAccept_Click);
     connect(CmdCancel, &QPushButton::clicked, this, &frmsethd::CmdCancel_Click);
     connect(cmdsetask, &QPushButton::clicked, this, &frmsethd::cmdsetask_Click);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &frmsethd::CmdCancel_Click);
+    common::cancelOnEscape(this, [this] { CmdCancel_Click(); });
 }
 
 void frmsethd::LoadCaptions()

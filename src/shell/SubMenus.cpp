@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <array>
 
 namespace shell {
@@ -110,9 +109,7 @@ SubMenu::SubMenu(AppState &state, const SubMenuLook &look, const QString &button
     cmdCan->setText(LangMsg(st, 477));
     connect(cmdCan, &QPushButton::clicked, this, &SubMenu::cmdCan_Click);
 
-    // Escape works whatever control has the focus.
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, [this] { Form_KeyDown(27); });
+    common::cancelOnEscape(this, [this] { Form_KeyDown(27); });
     new DeactivationWatch(this, st.ui, [this] { close(); });
 }
 

@@ -34,7 +34,8 @@ frmSer::frmSer(common::AppState &st)
     setAttribute(Qt::WA_DeleteOnClose);
     common::enableContextHelp(st, this, [this] { return HelpContextID; });
     setFixedSize(common::twipsToPx(6465), common::twipsToPx(2820));
-    move(common::twipsToPx(4830), common::twipsToPx(1965));
+    // Its designed place is measured from the main window's inside, as label entry's is.
+    common::placeInMainWindow(this, 4830, 1965);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     setPalette(pal);

@@ -1,13 +1,21 @@
 #include "common/QtUiServices.h"
 #include "common/WindowHelpers.h"
 
+#include "support/WindowSteps.h"
+
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace common;
@@ -192,4 +200,71 @@ TEST(DesignedPlaceTest, FromTheMainWindowsInsideAndKeptOnTheScreen)
     for (const Case &c : cases)
         EXPECT_EQ(common::designedPlace(c.origin, c.size, screen, 120, 750), c.expected) << c.what;
     EXPECT_EQ(common::designedPlace({10, 60}, {1700, 1100}, QRect(), 120, 750), QPoint(18, 110)) << "no screen known";
+}
+
+TEST(CancelOnEscapeTest, AnOpenListOrMenuTakesTheEscapeAndTheNextOneCancels)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *list = new QComboBox(&window);
+    list->setEditable(true);
+    list->addItems({"one", "two"});
+    auto *box = new QLineEdit(&window);
+    layout->addWidget(list);
+    layout->addWidget(box);
+    QMenu menu(&window);
+    menu.addAction("entry");
+    int cancels = 0;
+    cancelOnEscape(&window, [&] { ++cancels; });
+    window.show();
+    activate(window);
+
+    const std::pair<const char *, std::function<void()>> popups[] = {
+        {"drop-down list", [&] { list->showPopup(); }},
+        {"menu", [&] { menu.popup(window.mapToGlobal(QPoint(5, 5))); }},
+    };
+    for (const auto &[what, open] : popups) {
+        open();
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; })) << what;
+        ASSERT_TRUE(testing_support::pressOnOpenPopup(Qt::Key_Escape)) << what;
+        EXPECT_EQ(cancels, 0) << what;
+    }
+    box->setFocus();
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    EXPECT_EQ(cancels, 1) << "from any control once nothing is open";
+}
+
+TEST(WorkWindowPlaceTest, AboveTheMainWindowAndAtItsPlaceWhicheverWindowWasActiveLast)
+{
+    QMainWindow main;
+    const QRect inside = testing_support::showMainWindow(main, {40, 30, 1000, 700});
+    ASSERT_FALSE(inside.isEmpty());
+    // Another window was active last, far from the main window's middle.
+    QWidget other;
+    other.setGeometry(900, 650, 200, 100);
+    other.show();
+    activate(other);
+
+    QWidget dialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    dialog.setFixedSize(300, 200);
+    // A plain window that has placed itself, as label entry does.
+    QWidget placed;
+    placed.setFixedSize(400, 300);
+    placeInMainWindow(&placed, 120, 750);
+    const QPoint designed = placed.pos();
+    for (QWidget *w : {&dialog, &placed}) {
+        settleOverMainWindow(w);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
+    activate(main);
+    for (QWidget *w : {&dialog, &placed}) {
+        ASSERT_TRUE(w->windowHandle());
+        EXPECT_EQ(w->windowHandle()->transientParent(), main.windowHandle());
+        EXPECT_EQ(w->windowType(), Qt::Dialog) << "window managers keep only dialogs above their owner";
+    }
+    EXPECT_EQ(dialog.pos(), centredPlace(inside, dialog.frameGeometry().size(), main.screen()->availableGeometry()));
+    EXPECT_LE((dialog.frameGeometry().center() - inside.center()).manhattanLength(), 2) << "centred over the inside";
+    EXPECT_EQ(placed.pos(), designed);
+    EXPECT_TRUE(placed.windowFlags() & Qt::WindowMinimizeButtonHint) << "a plain window keeps its frame buttons";
 }

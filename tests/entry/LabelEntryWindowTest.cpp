@@ -2,6 +2,7 @@
 #include "common/Database.h"
 #include "common/MessageTable.h"
 #include "common/WindowHelpers.h"
+#include "entry/EntryDialogs.h"
 #include "entry/RealLabelEntry.h"
 #include "entry/frmLabEnt.h"
 #include "platform/PrinterFonts.h"
@@ -13,6 +14,7 @@
 #include "support/FakePrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
+#include "support/WindowSteps.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,8 +28,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -738,22 +742,38 @@ TEST_F(LabelEntryWindowTest, F1OpensLabelEntrysHelpTopic)
     EXPECT_EQ(ui.helpContexts, std::vector<int>({8}));
 }
 
-TEST_F(LabelEntryWindowTest, OpensAtItsDesignedPlaceInTheMainWindow)
+TEST_F(LabelEntryWindowTest, OpensAtItsDesignedPlaceAndStaysAboveTheMainWindow)
 {
     QMainWindow main;
-    main.setObjectName("MdiPelk");
-    main.setCentralWidget(new QWidget);
-    main.setGeometry(40, 30, 1300, 900);
-    main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    const QPoint inside = main.centralWidget()->mapToGlobal(QPoint(0, 0));
+    const QRect inside = testing_support::showMainWindow(main, {40, 30, 1300, 900});
+    ASSERT_FALSE(inside.isEmpty());
+    const QRect area = main.screen()->availableGeometry();
 
     ASSERT_TRUE(open("placed", 68, 2));
     // Measured from the main window's inside, as far as the screen lets the window stay whole.
-    EXPECT_EQ(w->pos(), common::designedPlace(inside, w->frameGeometry().size(), w->screen()->availableGeometry(),
-                                              120, 750));
-
+    const QPoint designed = common::designedPlace(inside.topLeft(), w->frameGeometry().size(), area, 120, 750);
+    EXPECT_EQ(w->pos(), designed);
     EXPECT_EQ(w->client->size(), QSize(17820 / 15, 8955 / 15)) << "the designed size stays";
+
+    // The operator clicks the main window: the window manager keeps label entry above it.
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(w->windowHandle());
+    EXPECT_EQ(w->windowHandle()->transientParent(), main.windowHandle());
+    EXPECT_EQ(w->windowType(), Qt::Dialog);
+    EXPECT_EQ(w->pos(), designed);
+
+    // A dialog opened next is over the main window's middle, not where the last window was.
+    entry::registerEntryDialogs(st.windows);
+    w->activateWindow();
+    ASSERT_TRUE(testing_support::waitActive(w));
+    w->cmdCopy->click();
+    QWidget *copies = st.windows.loaded("frmCopies");
+    ASSERT_TRUE(copies && copies->isVisible());
+    ASSERT_TRUE(copies->windowHandle());
+    EXPECT_EQ(copies->windowHandle()->transientParent(), main.windowHandle());
+    EXPECT_EQ(copies->pos(), common::centredPlace(inside, copies->frameGeometry().size(), area));
+    copies->close();
     main.close();
 }
 

@@ -4,6 +4,7 @@
 #include "common/Database.h"
 #include "entry/frmLabEnt.h"
 #include "sets/SetFiles.h"
+#include "support/WindowSteps.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -38,7 +39,7 @@ inline entry::frmLabEnt *openLabelEntry(common::AppState &st, const QString &dat
     auto *w = qobject_cast<entry::frmLabEnt *>(st.windows.loaded("frmLabEnt"));
     if (w) {
         w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        EXPECT_TRUE(testing_support::waitActive(w));
     }
     return w;
 }

@@ -7,6 +7,7 @@
 #include "sets/FolderPicker.h"
 #include "sets/MarkerSetFixture.h"
 #include "sets/SetFiles.h"
+#include "support/WindowSteps.h"
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
 
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -146,6 +149,21 @@ TEST_F(SetImportWindowTest, AnsweringNoToALaterVersionEndsTheRun)
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(firstLines("x.I00", "x.M00"), QStringList({"a"}));
     EXPECT_EQ(firstLines("x.i01", "x.m01"), QStringList({"old"}));
+}
+
+TEST_F(SetImportWindowTest, EscapeOnAnOpenListClosesTheListAndTheNextEscapeCancels)
+{
+    inFile("f.xmt", xmtHeader("A") + "7   1\r\n6a\r\n");
+    QPointer<frmImport> d = dialog("f.xmt", kXmt);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    QTest::keyClicks(d->txtsetNme, "x");
+    ASSERT_TRUE(testing_support::escapeClosesTheListOnly(d->comProd));
+    EXPECT_EQ(d->txtsetNme->text(), "x");
+
+    QTest::keyClick(d->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !d || !d->isVisible(); })) << "the next Escape is Cancel";
+    EXPECT_EQ(dataFiles(), QStringList());
 }
 
 TEST_F(SetImportWindowTest, RefusedAndEmptyFilesCloseTheDialogAtLoad)

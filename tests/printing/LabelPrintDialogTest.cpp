@@ -193,15 +193,7 @@ TEST_F(LabelPrintDialogTest, OkFromTheKeyboardChecksTheFieldBeingLeftFirst)
 
 TEST_F(LabelPrintDialogTest, ADamagedMarkerIsReportedOnceAndLabelEntryStaysUsable)
 {
-    f.copyShipped(platform::kResidentFontsFile);
-    entry::registerEntryWindows(st);
-    st.windows.registerWindow("frmGetSet", [](common::AppState &) {
-        auto *w = new QWidget;
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        return w;
-    });
-    st.IdxPath = f.path("data/wiring.i01");
-    testing_support::writeFixtureSet(st.IdxPath, testing_support::fixtureHeader(1), plainMarkers(3));
+    readyLabelEntry(plainMarkers(3));
     {
         // Marker 3 points past the lines of the set.
         common::MarkerIndexRecord rec = testing_support::indexRecordAt(st.IdxPath, 3);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/AppState.h"
+#include "entry/frmLabEnt.h"
+#include "platform/PrinterFonts.h"
 #include "printing/frmLabprt.h"
 #include "sets/MarkerSetFixture.h"
 #include "sets/SetFiles.h"
@@ -57,6 +59,21 @@ protected:
         sets::openSetFiles(st);
         dlg = qobject_cast<printing::frmLabprt *>(st.windows.show(st, "frmLabprt"));
         return dlg;
+    }
+
+    // A set of these markers at data/wiring.i01 that label entry can open; closing label entry
+    // shows a stand-in for the Open Set chooser.
+    void readyLabelEntry(const QList<FixtureMarker> &markers, int setLines = 1)
+    {
+        f.copyShipped(platform::kResidentFontsFile);
+        entry::registerEntryWindows(st);
+        st.windows.registerWindow("frmGetSet", [](common::AppState &) {
+            auto *w = new QWidget;
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            return w;
+        });
+        st.IdxPath = f.path("data/wiring.i01");
+        writeFixtureSet(st.IdxPath, fixtureHeader(static_cast<qint16>(setLines)), markers);
     }
 
     // Markers "W-1" to "W-n", one line each.

@@ -1,6 +1,7 @@
 #include "LabelPrintFixture.h"
 #include "common/AppState.h"
 #include "common/Database.h"
+#include "entry/RealLabelEntry.h"
 #include "printing/PrintRun.h"
 #include "printing/RunSteps.h"
 #include "printing/frmLabprt.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -409,6 +411,46 @@ TEST_F(PrintRunTest, CancelKillsTheDocumentAndClosesTheDialogAfterTheLoop)
     EXPECT_EQ(trace(), "W-1 | W-2 | X");
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!dlg); }));
     EXPECT_TRUE(entry.isEnabled());
+}
+
+TEST_F(PrintRunTest, AfterARunTypingLandsInTheGridLineLabelEntryLeft)
+{
+    readyLabelEntry(plain(3), 2);
+    QPointer<entry::frmLabEnt> entryWin = testing_support::openLabelEntry(st, f.databasePath());
+    ASSERT_TRUE(entryWin);
+
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "finished");
+        entryWin->txtLab[1]->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return entryWin->txtLab[1]->hasFocus(); }));
+        entryWin->txtLab[1]->clear();
+        entryWin->CmdPrint->click();
+        dlg = qobject_cast<frmLabprt *>(st.windows.loaded("frmLabprt"));
+        ASSERT_TRUE(dlg);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+        rec.reset();
+        st.PrinterObjectFor = [&](const QString &queue) {
+            rec = std::make_shared<WatchedPrinter>(queue);
+            if (cancelled)
+                rec->onPrint = [&](const QString &) { dlg->cmdCan->click(); };
+            return rec;
+        };
+        EXPECT_EQ(ok(), "3 label(s) will be printed ");
+        ASSERT_TRUE(rec);
+        EXPECT_EQ(printed().size(), cancelled ? 1 : 3);
+        if (dlg)
+            dlg->cmdCan->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg; }));
+
+        // Back in label entry, as after any dialog.
+        entryWin->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(entryWin));
+        QTest::keyClick(entryWin->windowHandle(), Qt::Key_Z);
+        QTest::keyClick(entryWin->windowHandle(), Qt::Key_Y);
+        EXPECT_EQ(entryWin->txtLab[1]->text(), "zy");
+        EXPECT_EQ(entryWin->focusWidget(), entryWin->txtLab[1]);
+    }
+    entryWin->close();
 }
 
 TEST(RunStepsTest, PlaceAcrossMirrorsSideTwoAndFillMeasuresTheRightSide)

@@ -236,6 +236,10 @@ TEST_F(PrintToCupsTest, PrintFromLabelEntryOpensTheDialogOnTheProductPrinter)
         entry->close();
         ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!st.windows.loaded("frmLabEnt")); }));
     }
+    // The chooser that closing label entry showed goes with the test.
+    if (QWidget *chooser = st.windows.loaded("frmGetSet"))
+        chooser->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "setmgmt/SetMgmtWindows.h"
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
+#include "support/WindowSteps.h"
 #include "sets/MarkerSetFixture.h"
 
 #include <QDir>
@@ -80,7 +81,7 @@ protected:
     W *open(const char *name, const common::Presets &presets = {})
     {
         auto *w = qobject_cast<W *>(st.windows.show(st, name, presets));
-        EXPECT_TRUE(w && QTest::qWaitForWindowActive(w));
+        EXPECT_TRUE(w && testing_support::waitActive(w));
         return w;
     }
 

@@ -9,6 +9,7 @@
 #include "support/FakePrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
+#include "support/WindowSteps.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -101,7 +102,7 @@ protected:
     {
         w = qobject_cast<frmGetSet *>(
             st.windows.show(st, "frmGetSet", {{"lblOpen", QString(mode)}, {"caption", common::LangMsg(st, caption)}}));
-        EXPECT_TRUE(w && QTest::qWaitForWindowActive(w));
+        EXPECT_TRUE(w && testing_support::waitActive(w));
         return w;
     }
 

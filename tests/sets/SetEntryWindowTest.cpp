@@ -8,6 +8,7 @@
 #include "sets/SetFiles.h"
 #include "sets/frmAskSet.h"
 #include "sets/frmsethd.h"
+#include "support/WindowSteps.h"
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
 
@@ -485,6 +486,18 @@ TEST_F(SetEntryWindowTest, PressingExitAndReleasingElsewhereChangesNothing)
     EXPECT_TRUE(askDialog()) << "the name is still checked";
 }
 
+TEST_F(SetEntryWindowTest, EscapeOnAnOpenListClosesTheListAndTheNextEscapeExits)
+{
+    open(ShowSetEntryNew(st));
+    QTest::keyClicks(w->txtsetNme, "PANEL");
+    ASSERT_TRUE(testing_support::escapeClosesTheListOnly(w->comProd));
+    EXPECT_EQ(w->txtsetNme->text(), "PANEL");
+
+    QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w; })) << "the next Escape is Exit";
+    EXPECT_TRUE(QDir(f.path("data")).isEmpty());
+}
+
 // ---- field behaviour ----
 
 namespace {
@@ -822,6 +835,34 @@ TEST_F(SetEntryFieldsTest, AFontThePrinterLacksIsRefused)
     move(w->ComFont, w->txtStyle);
     EXPECT_EQ(w->ComFont->currentText(), "Courier 10cpi");
     EXPECT_EQ(w->focusWidget(), w->txtStyle);
+}
+
+TEST_F(SetEntryFieldsTest, OpeningAnEmptyFontListRefusesNothingLeavingItDoes)
+{
+    // Without a default font the font list opens with no text.
+    writeSettings({{"DProd", 68}, {"DPoint", QVariant()}, {"Dfont", QVariant()}});
+    open(ShowSetEntryNew(st));
+    ASSERT_TRUE(w->ComFont->currentText().isEmpty());
+    ASSERT_TRUE(testing_support::openListByItsArrow(w->ComFont));
+    EXPECT_TRUE(ui.boxes.empty()) << "the click that opens the list leaves nothing";
+    ASSERT_TRUE(testing_support::pressOnOpenPopup(Qt::Key_Escape));
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(w->focusWidget(), w->ComFont);
+
+    // Leaving the list with no font in it is still refused, once the operator is back in the
+    // window (offscreen, a closed list keeps the activation until another window takes it).
+    {
+        QWidget other;
+        other.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    }
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->isActiveWindow(); }));
+    ui.answer();
+    move(w->ComFont, w->txtStyle);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "The font does not exist for selected printer");
+    EXPECT_EQ(w->focusWidget(), w->ComFont);
 }
 
 TEST_F(SetEntryFieldsTest, LinesAreHeldToTheLabelAndSidewaysChangesTheLabel)

@@ -6,6 +6,7 @@
 #include "support/FakePrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
+#include "support/WindowSteps.h"
 
 #include <QApplication>
 #include <QDir>
@@ -267,7 +268,7 @@ TEST_F(MdiPelkTest, AboutBoxShowsItsTextsAndClosesOnEscape)
     EXPECT_FALSE(about->lblwarn1->text().isEmpty());
     QPointer<frmAbout> guard(about);
     about->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(about));
+    EXPECT_TRUE(testing_support::waitActive(about));
     QTest::keyClick(about->Cmd_OK, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull() || !guard->isVisible(); }));
     w.close();
@@ -295,7 +296,7 @@ TEST_F(MdiPelkTest, F1OpensTheTopicOfTheActiveWindow)
             break;
     ASSERT_NE(about, nullptr);
     about->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(about));
+    ASSERT_TRUE(testing_support::waitActive(about));
     QTest::keyClick(about->Cmd_OK, Qt::Key_F1);
     EXPECT_EQ(ui.helpContexts.back(), 41);
     about->close();

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTest>
+#include <QWindow>
+
+namespace testing_support {
+
+// Waits until the widget's window is the active window. QTest::qWaitForWindowActive counts a
+// window above the main window (its transient child) as active as soon as the main window is.
+inline bool waitActive(QWidget *widget)
+{
+    return QTest::qWaitFor([widget] { return widget && widget->isActiveWindow(); });
+}
+
+// Shows a stand-in for the main window, found by its name as the real one is; its inside on the
+// screen, or an empty rectangle when it was not shown.
+inline QRect showMainWindow(QMainWindow &main, const QRect &geometry)
+{
+    main.setObjectName("MdiPelk");
+    main.setCentralWidget(new QWidget);
+    main.setGeometry(geometry);
+    main.show();
+    if (!QTest::qWaitForWindowExposed(&main))
+        return {};
+    return {main.centralWidget()->mapToGlobal(QPoint(0, 0)), main.centralWidget()->size()};
+}
+
+// Opens a drop-down list with a click on its arrow, as the operator does; true once it is open.
+inline bool openListByItsArrow(QComboBox *list)
+{
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(list->width() - 4, list->height() / 2));
+    return QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; });
+}
+
+// A key pressed while a list or menu is open goes to that popup's window, as the window system
+// sends it; true once the popup has closed.
+inline bool pressOnOpenPopup(Qt::Key key)
+{
+    QWidget *popup = QApplication::activePopupWidget();
+    if (!popup || !popup->windowHandle())
+        return false;
+    QTest::keyClick(popup->windowHandle(), key);
+    return QTest::qWaitFor([] { return !QApplication::activePopupWidget(); });
+}
+
+// Opens the list with its arrow and presses Escape on it: true when the list has closed and
+// its window is still open.
+inline bool escapeClosesTheListOnly(QComboBox *list)
+{
+    const QPointer<QWidget> window = list->window();
+    return openListByItsArrow(list) && pressOnOpenPopup(Qt::Key_Escape) && window && window->isVisible();
+}
+
+} // namespace testing_support
