@@ -14,6 +14,12 @@ void ShowErrorBox(AppState &st, const PelkError &err)
                      MsgIcon::None);
 }
 
+void ShowNotice(AppState &st, const QString &notice)
+{
+    if (!notice.isEmpty())
+        st.ui.messageBox(notice, MsgButtons::OK, MsgIcon::Exclamation);
+}
+
 qint64 monotonicMs()
 {
     static QElapsedTimer timer = [] {

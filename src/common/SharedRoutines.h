@@ -12,6 +12,10 @@ struct AppState;
 // "Error <n> = <description>" with an OK button.
 void ShowErrorBox(AppState &st, const PelkError &err);
 
+// What the operator should know of a step that went otherwise than asked, in an OK box with
+// the exclamation icon; an empty notice shows nothing.
+void ShowNotice(AppState &st, const QString &notice);
+
 // Milliseconds of a clock that never goes back.
 using MonotonicClock = std::function<qint64()>;
 qint64 monotonicMs();

@@ -250,7 +250,7 @@ void FrmDir::deleteFolder()
     try {
         const QStringList notices = finishSwapsInFolder(P);
         for (const QString &notice : notices)
-            st.ui.messageBox(notice, common::MsgButtons::OK, common::MsgIcon::Exclamation);
+            common::ShowNotice(st, notice);
         files = ordinaryFiles(P);
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);

@@ -179,10 +179,8 @@ bool frmMoveSet::placeOne(const QString &srcFolder, const QString &dstFolder, co
         return true;
     }
     try {
-        if (const QString notice =
-                placeSetPair(srcIndex, common::paths::join(dstFolder, name), move ? Placing::Move : Placing::Copy);
-            !notice.isEmpty())
-            st.ui.messageBox(notice, common::MsgButtons::OK, common::MsgIcon::Exclamation);
+        common::ShowNotice(st, placeSetPair(srcIndex, common::paths::join(dstFolder, name),
+                                            move ? Placing::Move : Placing::Copy));
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
     }

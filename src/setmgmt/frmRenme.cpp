@@ -195,9 +195,7 @@ void frmRenme::accept()
     }
     try {
         // The set is at its new name; a removal that did not go through is told as it stands.
-        if (const QString notice = placeSetPair(source, target, rename ? Placing::Move : Placing::Copy);
-            !notice.isEmpty())
-            st.ui.messageBox(notice, common::MsgButtons::OK, common::MsgIcon::Exclamation);
+        common::ShowNotice(st, placeSetPair(source, target, rename ? Placing::Move : Placing::Copy));
     } catch (const PelkError &) {
         // Both files went, or neither did.
         st.ui.messageBox(LangMsg(st, 365));

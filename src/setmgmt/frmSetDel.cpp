@@ -149,8 +149,7 @@ void frmSetDel::cmdDel_Click()
                 continue;
             }
             try {
-                if (const QString notice = deleteSetPair(indexPath); !notice.isEmpty())
-                    st.ui.messageBox(notice, common::MsgButtons::OK, common::MsgIcon::Exclamation);
+                common::ShowNotice(st, deleteSetPair(indexPath));
             } catch (const PelkError &e) {
                 common::ShowErrorBox(st, e);
             }

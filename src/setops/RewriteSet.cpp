@@ -49,10 +49,7 @@ RewriteFiles::RewriteFiles(RecordFile &oldIndex, RecordFile &oldMarkers, common:
                            common::RecordAppender &newMarkers)
     : m_newIdx(newIndex), m_newMrk(newMarkers)
 {
-    const qint64 bytes = oldIndex.byteSize();
-    sets::checkMarkerCount(bytes, oldIndex.path());
-    const qint64 count = sets::markerCountForLength(bytes);
-    m_count = static_cast<qint32>(qMax<qint64>(count, 0));
+    m_count = qMax(sets::checkedMarkerCount(oldIndex.byteSize(), oldIndex.path()), 0);
     m_markerFirst = m_newMrk.nextRecord();
     m_idxView = std::make_unique<common::RecordFileView>(oldIndex);
     m_mrkView = std::make_unique<common::RecordFileView>(oldMarkers);

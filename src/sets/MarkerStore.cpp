@@ -49,9 +49,7 @@ MarkerIndexRecord readMarkerRecord(RecordFile &index, qint64 marker)
 
 qint32 markersInOpenIndex(common::AppState &st)
 {
-    const qint64 bytes = st.SetIdxFile.byteSize();
-    checkMarkerCount(bytes, st.SetIdxFile.path());
-    return static_cast<qint32>(markerCountForLength(bytes));
+    return checkedMarkerCount(st.SetIdxFile.byteSize(), st.SetIdxFile.path());
 }
 
 qint32 markersInOpenIndexOr(common::AppState &st, qint32 otherwise)

@@ -5,6 +5,7 @@
 #include "common/FileLock.h"
 #include "common/Paths.h"
 #include "common/RecordFile.h"
+#include "common/SharedRoutines.h"
 #include "sets/SetRewrite.h"
 
 #include <QDir>
@@ -115,12 +116,13 @@ void checkSetHeader(const common::SetHeader &header, const QString &indexPath)
         throw damagedSet(indexPath, QStringLiteral("%1 lines, sides %2").arg(header.SetLines).arg(header.SetDbl));
 }
 
-void checkMarkerCount(qint64 indexFileBytes, const QString &indexPath)
+qint32 checkedMarkerCount(qint64 indexFileBytes, const QString &indexPath)
 {
     const qint64 count = markerCountForLength(indexFileBytes);
     // Marker k is index record k + 5, and record numbers are 32-bit.
     if (count > std::numeric_limits<qint32>::max() - common::kHeaderIndexRecords)
         throw damagedSet(indexPath, QStringLiteral("%1 markers in its index file, more than a set can hold").arg(count));
+    return static_cast<qint32>(count);
 }
 
 common::PelkError damagedMarker(qint64 marker)
@@ -221,8 +223,7 @@ void openSetFiles(common::AppState &st)
     closeSetFiles(st);
     lockSet(st.SetLock, st.IdxPath);
     try {
-        if (const QString notice = recoverSet(st.IdxPath); !notice.isEmpty())
-            st.ui.messageBox(notice, common::MsgButtons::OK, common::MsgIcon::Exclamation);
+        common::ShowNotice(st, recoverSet(st.IdxPath));
         // Files the operator may only read, in a folder where the set's lock could be taken.
         auto openForWriting = [&](RecordFile &f, const QString &path, int recordLength) {
             try {
@@ -240,7 +241,7 @@ void openSetFiles(common::AppState &st)
         QByteArray header;
         st.SetIdxFile.readMany(1, common::kHeaderIndexRecords, header);
         checkSetHeader(common::SetHeader::decode(header), st.IdxPath);
-        checkMarkerCount(st.SetIdxFile.byteSize(), st.IdxPath);
+        checkedMarkerCount(st.SetIdxFile.byteSize(), st.IdxPath);
         openForWriting(st.SetMrkFile, st.MrkPath, st.LineWdth + 2);
     } catch (const common::PelkError &) {
         closeSetFiles(st);

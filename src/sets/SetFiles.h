@@ -74,9 +74,9 @@ QString recoverSetIfFree(const QString &indexPath);
 
 // Markers in an index file of the given byte length.
 qint64 markerCountForLength(qint64 indexFileBytes);
-// Refuses an index file too long for its markers to be numbered: PelkError 59 naming the set,
-// as a damaged header is.
-void checkMarkerCount(qint64 indexFileBytes, const QString &indexPath);
+// The markers in an index file of the given byte length. One too long for its markers to be
+// numbered is refused: PelkError 59 naming the set, as a damaged header is.
+qint32 checkedMarkerCount(qint64 indexFileBytes, const QString &indexPath);
 
 // Opens the open-set slots: file 1 on IdxPath at 38 bytes, file 2 on MrkPath at LineWdth + 2,
 // with the set's lock held until closeSetFiles, after finishing any swap of the set cut short

@@ -212,8 +212,7 @@ bool frmGetSet::readPreview()
         common::SetHeader header;
         try {
             if (!converted)
-                if (const QString notice = recoverSetIfFree(PreviewPath); !notice.isEmpty())
-                    st.ui.messageBox(notice, common::MsgButtons::OK, common::MsgIcon::Exclamation);
+                common::ShowNotice(st, recoverSetIfFree(PreviewPath));
             header = readSetHeader(PreviewPath);
         } catch (const PelkError &e) {
             if (e.number() == common::ErrBadRecordLength && !converted) {

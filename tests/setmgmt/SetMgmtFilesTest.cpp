@@ -173,8 +173,9 @@ TEST(SetMgmtRemoving, ARemovalCutShortSaysWhatHappenedAndIsFinishedLater)
             }
         }
         EXPECT_EQ(said, QString::fromLatin1(c.said).arg(QDir::toNativeSeparators(at(d, "XYZ.i05"))));
-        if (c.move)
+        if (c.move) {
             EXPECT_EQ(lineAt(at(d, "XYZ.m05"), 1), "old");
+        }
         if (QByteArray(c.failing) == "ABC.i05") {
             EXPECT_EQ(fileBytes(at(d, "ABC.i05")), idxBefore);
             EXPECT_EQ(fileBytes(at(d, "ABC.m05")), mrkBefore);
