@@ -454,21 +454,6 @@ bool SetEntryForm::accept(const QString &setKind)
     const HeaderFields h = screen.headerShown();
     const common::SetHeader header = composeHeader(h, st.SetHdr.SetJust, st.SetFileStamp);
 
-    const bool indexExisted = QFileInfo::exists(st.IdxPath);
-    auto fail = [&](const PelkError &e) {
-        common::ShowErrorBox(st, e);
-        closeSetFiles(st);
-        // Only a file this Accept created goes: an existing set's file holds its markers.
-        if (!indexExisted)
-            QFile::remove(st.IdxPath);
-        screen.closeSoon();
-    };
-    try {
-        writeSetHeader(st.IdxPath, header);
-    } catch (const PelkError &e) {
-        fail(e);
-        return false;
-    }
     st.SetHdr = header;
     st.LabLines = labLinesFor(header);
     ProdWidth = columnOf(*rsProd, "LabWdth");
@@ -479,9 +464,10 @@ bool SetEntryForm::accept(const QString &setKind)
     selectProductPrinter(header.SetProd);
 
     try {
-        openSetFiles(st);
+        openSetFilesWritingHeader(st, header);
     } catch (const PelkError &e) {
-        fail(e);
+        common::ShowErrorBox(st, e);
+        screen.closeSoon();
         return false;
     }
 

@@ -218,12 +218,19 @@ QString recoverSetIfFree(const QString &indexPath)
     return recoverSet(indexPath);
 }
 
-void openSetFiles(common::AppState &st)
+namespace {
+
+void openSetFilesWith(common::AppState &st, const common::SetHeader *header)
 {
     closeSetFiles(st);
     lockSet(st.SetLock, st.IdxPath);
+    bool madeIndex = false;
     try {
         common::ShowNotice(st, recoverSet(st.IdxPath));
+        if (header) {
+            madeIndex = !QFileInfo::exists(st.IdxPath);
+            writeSetHeader(st.IdxPath, *header);
+        }
         // Files the operator may only read, in a folder where the set's lock could be taken.
         auto openForWriting = [&](RecordFile &f, const QString &path, int recordLength) {
             try {
@@ -245,8 +252,20 @@ void openSetFiles(common::AppState &st)
         openForWriting(st.SetMrkFile, st.MrkPath, st.LineWdth + 2);
     } catch (const common::PelkError &) {
         closeSetFiles(st);
+        // Only a file made here goes: an existing set's index holds its markers.
+        if (madeIndex)
+            QFile::remove(st.IdxPath);
         throw;
     }
+}
+
+} // namespace
+
+void openSetFiles(common::AppState &st) { openSetFilesWith(st, nullptr); }
+
+void openSetFilesWritingHeader(common::AppState &st, const common::SetHeader &header)
+{
+    openSetFilesWith(st, &header);
 }
 
 void closeSetFiles(common::AppState &st)

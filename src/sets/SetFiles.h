@@ -85,6 +85,11 @@ qint32 checkedMarkerCount(qint64 indexFileBytes, const QString &indexPath);
 // one whose files may only be read are refused. On failure nothing stays open or held and the
 // error reaches the caller.
 void openSetFiles(common::AppState &st);
+// The same for a set whose header is (re)written as it opens, made when there is none: the
+// header goes in only once the lock is held and a removal or swap of the name cut short is
+// finished, so a set made afresh never takes over the lines of one removed half-way. An index
+// file made here goes again when the opening fails.
+void openSetFilesWritingHeader(common::AppState &st, const common::SetHeader &header);
 void closeSetFiles(common::AppState &st);
 
 // Label entry writes through its own open files, and the files stay open across a rename: a

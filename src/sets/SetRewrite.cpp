@@ -34,6 +34,8 @@ const QByteArray kJournalHeadV1("PELKSWAP 1\n");
 const QByteArray kJournalHead("PELKSWAP 2\n");
 constexpr int kTagLength = 6;
 constexpr qint64 kChunkRecords = 16384;
+// Journals are a few short lines; more is none of ours.
+constexpr qsizetype kJournalReadLimit = 4096;
 
 QByteArray native(const QString &path) { return QFile::encodeName(path); }
 
@@ -157,6 +159,39 @@ QByteArray fileIdentity(const QString &path)
            QByteArray::number(qint64(sb.st_mtim.tv_nsec));
 }
 
+// The opening of a journal; none when the file of that name is no plain file (a pipe of that
+// name would keep a blocking open waiting for a writer, and a folder holds no journal).
+std::optional<QByteArray> journalText(const QString &path)
+{
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP)
+            return std::nullopt;
+        const PelkError e(common::errorForErrno(errno, common::ErrPathFileAccess));
+        throw PelkError(e.number(), e.description() + QStringLiteral(": ") + nameOf(path));
+    }
+    struct stat sb;
+    QByteArray bytes;
+    const bool plain = ::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode);
+    if (plain) {
+        bytes.resize(kJournalReadLimit);
+        qsizetype got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        bytes.truncate(got);
+    }
+    ::close(fd);
+    if (!plain)
+        return std::nullopt;
+    return bytes;
+}
+
 struct JournalEntry {
     QString newName, targetName;
     // The new file's identity, and the target's when the journal was written; empty in a
@@ -172,10 +207,10 @@ struct Journal {
 // The journal's entries; none when it is not one of ours for this set.
 std::optional<Journal> readJournal(const QString &path, const QString &idxName, const QString &mrkName)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw PelkError(common::ErrPathFileAccess);
-    const QByteArray bytes = f.read(4096);
+    const std::optional<QByteArray> read = journalText(path);
+    if (!read)
+        return std::nullopt;
+    const QByteArray &bytes = *read;
     Journal journal;
     journal.identified = bytes.startsWith(kJournalHead);
     if (!journal.identified && !bytes.startsWith(kJournalHeadV1))
@@ -243,18 +278,27 @@ QString leftAloneNotice(const QString &journalName, const QString &idxName)
         .arg(journalName, idxName);
 }
 
+// Whether name is the marker file of the index file idxName: spelled as it, but for the letter
+// before the version, which is "m" in whichever case the set's files were given.
+bool isMarkerNameOf(const QString &name, const QString &idxName)
+{
+    const qsizetype n = idxName.size();
+    return n >= 3 && name.size() == n && QStringView(name).left(n - 3) == QStringView(idxName).left(n - 3) &&
+           name.at(n - 3).toLower() == QLatin1Char('m') && QStringView(name).right(2) == QStringView(idxName).right(2);
+}
+
 struct Removal {
     QString indexName, markerName;
     QByteArray indexId, markerId;
 };
 
-// The removal journal's two entries; none when it is not one of ours for this set.
-std::optional<Removal> readRemoval(const QString &path, const QString &idxName, const QString &mrkName)
+// The removal journal's two entries; none when it is not one of ours.
+std::optional<Removal> readRemoval(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw PelkError(common::ErrPathFileAccess);
-    const QByteArray bytes = f.read(4096);
+    const std::optional<QByteArray> read = journalText(path);
+    if (!read)
+        return std::nullopt;
+    const QByteArray &bytes = *read;
     if (!bytes.startsWith(kRemovalHead))
         return std::nullopt;
     const QList<QByteArray> lines = bytes.mid(kRemovalHead.size()).split('\n');
@@ -264,18 +308,21 @@ std::optional<Removal> readRemoval(const QString &path, const QString &idxName, 
     if (index.size() != 2 || marker.size() != 2)
         return std::nullopt;
     Removal r{QFile::decodeName(index[0]), QFile::decodeName(marker[0]), index[1], marker[1]};
-    if (r.indexName.compare(idxName, Qt::CaseInsensitive) != 0 || r.markerName.compare(mrkName, Qt::CaseInsensitive) != 0)
+    // Only the two files of the set whose journal it is, spelled as its own name spells the
+    // index file: another spelling is another file here, maybe another set's.
+    if (r.indexName != removedSetOf(nameOf(path)) || !isMarkerNameOf(r.markerName, r.indexName))
         return std::nullopt;
     return r;
 }
 
-// Finishes a removal cut short. The index file went first, so while the one the journal names
-// is still there nothing was removed and the set stays; once it has gone, so does the marker
-// file the journal names, and never another file that has taken its name since.
+// Finishes a removal cut short. The index file went first, so while an index file stands at
+// the name, whatever has changed it since, the set stays whole and only the journal goes. Once
+// it has gone, so does the marker file the journal names, and never another file that has
+// taken its name since. Every step that makes a set under the name runs this first, so a set
+// made afresh never finds the old set's lines.
 void finishRemoval(const QString &folder, const QString &journalPath, const Removal &r)
 {
-    const QByteArray indexNow = fileIdentity(common::paths::join(folder, r.indexName));
-    const bool setStays = indexNow != "-" && indexNow == r.indexId;
+    const bool setStays = exists(common::paths::join(folder, r.indexName));
     const QString markerPath = common::paths::join(folder, r.markerName);
     if (!setStays && r.markerId != "-" && fileIdentity(markerPath) == r.markerId)
         removeFile(markerPath);
@@ -399,15 +446,17 @@ QString recoverSet(const QString &indexPath)
     const QString removalName = idxName + kRemovalSuffix;
     const QStringList entries = folderEntries(folder);
 
-    // A removal cut short belongs to the set the name held before any swap now under way.
+    // A removal cut short belongs to the set the name held before any swap now under way. One
+    // that is not ours stays for someone to look at; the set's own swap is finished all the same.
+    QStringList notices;
     for (const QString &name : entries) {
         if (name.compare(removalName, Qt::CaseInsensitive) != 0)
             continue;
         const QString path = common::paths::join(folder, name);
-        const auto removal = readRemoval(path, idxName, mrkName);
-        if (!removal)
-            return leftAloneNotice(name, idxName);
-        finishRemoval(folder, path, *removal);
+        if (const auto removal = readRemoval(path))
+            finishRemoval(folder, path, *removal);
+        else
+            notices.append(leftAloneNotice(name, idxName));
     }
     for (const QString &name : entries) {
         if (name.compare(journalName, Qt::CaseInsensitive) != 0)
@@ -417,15 +466,17 @@ QString recoverSet(const QString &indexPath)
         // A journal that is not ours as written, or one written for files that are no longer
         // there, may name the only copy of a file: it and the set's temporaries stay for
         // someone to look at, and the set's own files are not touched.
-        if (!journal || !swapIsOurs(folder, *journal))
-            return leftAloneNotice(name, idxName);
+        if (!journal || !swapIsOurs(folder, *journal)) {
+            notices.append(leftAloneNotice(name, idxName));
+            return notices.join(QStringLiteral("\n\n"));
+        }
         rollForward(folder, journalPath, journal->entries);
     }
     for (const QString &name : entries)
         if (isTempOf(name, idxName) || isTempOf(name, mrkName) || isTempOf(name, journalName) ||
             isTempOf(name, removalName))
             removeFile(common::paths::join(folder, name));
-    return {};
+    return notices.join(QStringLiteral("\n\n"));
 }
 
 bool isSwapLeftover(const QString &fileName)

@@ -60,12 +60,16 @@ public:
 // raised.
 void swapIn(const QString &indexPath, const QList<NewFile *> &files);
 
-// Brings the set whose index file is indexPath to a whole pair before it is opened: finishes
-// a removal (see removeSetFiles) and a swap cut short and removes the temporaries of runs that
-// never reached their swap. A journal is only ever finished on the files it was written for:
-// one that is not shown to be (written by an older version, or the set deleted and made afresh
-// since) is left alone with the set's temporaries and the set's files, and the notice for the
-// operator that says so is returned (empty otherwise). Raises PelkError when a step fails.
+// Brings the set whose index file is indexPath to a whole pair before it is opened or written:
+// finishes a removal (see removeSetFiles) and a swap cut short and removes the temporaries of
+// runs that never reached their swap. Every step that writes a set's files calls it first. A
+// removal journal never removes the marker file while an index file stands at the name. A
+// journal is only ever finished on the files it was written for: one that is not shown to be
+// (written by an older version, the set deleted and made afresh since, naming other files, or
+// no plain file) is left alone, and the notice for the operator that says so is returned
+// (empty otherwise). A swap journal left alone keeps the set's temporaries and files as they
+// are; a removal journal left alone does not keep the set's own swap from being finished.
+// Raises PelkError when a step fails.
 QString recoverSet(const QString &indexPath);
 
 // A name a swap or a removal of ours gives its journal or its temporaries.

@@ -18,17 +18,23 @@
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QtEndian>
 #include <csignal>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <functional>
 #include <limits>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace testing_support;
@@ -229,6 +235,18 @@ protected:
     {
         store.reset();
         sets::closeSetFiles(st);
+    }
+    // Set Entry's Accept on the name: the header goes in as the set opens, the set made anew
+    // when there is none.
+    void acceptAsSetEntry(const SetShape &shape)
+    {
+        const common::SetHeader h = fixtureHeader(shape.setLines, shape.doubleSided);
+        st.IdxPath = idx;
+        st.MrkPath = mrk;
+        st.LabLines = sets::labLinesFor(h);
+        st.LineWdth = common::kLineWidth;
+        sets::openSetFilesWritingHeader(st, h);
+        st.MrkCount = sets::markersInOpenIndex(st);
     }
 
     struct Operation {
@@ -620,27 +638,57 @@ TEST_F(SetFaultTable, ASwapCutShortNeverLandsOnALaterSetOfItsName)
     EXPECT_TRUE(journalSeen) << "no kill fell between the journal and the end of the swap";
 }
 
-// Delete Set and a rename killed at each step: the set is whole or gone, and a set made afresh
-// under its name, as Set Entry makes one, starts with no line of the old one.
+// Delete Set, a rename and a move killed at each step, then the name used again: a set left
+// whole keeps every marker, however its index was changed meanwhile, and a set made afresh
+// under its name, as Set Entry's Accept makes one, starts with no line of the old one.
 TEST_F(SetFaultTable, ARemovalCutShortIsFinishedWhenTheNameIsNextUsed)
 {
     const SetShape shape = kShapes[0];
     const QString renamed = f.path("data/OTHER.i00");
+    ASSERT_TRUE(QDir().mkpath(f.path("elsewhere")));
+    const QString moved = f.path("elsewhere/PANEL.i00");
+    const struct {
+        const char *name;
+        QString target;
+        std::function<void()> run;
+    } removals[] = {
+        {"Delete Set", {}, [this] { setmgmt::deleteSetPair(idx); }},
+        {"rename", renamed, [&] { setmgmt::placeSetPair(idx, renamed, setmgmt::Placing::Move); }},
+        {"move", moved, [&] { setmgmt::placeSetPair(idx, moved, setmgmt::Placing::Move); }},
+    };
     const struct {
         const char *name;
         std::function<void()> run;
-    } removals[] = {
-        {"Delete Set", [this] { setmgmt::deleteSetPair(idx); }},
-        {"rename", [&] { setmgmt::placeSetPair(idx, renamed, setmgmt::Placing::Move); }},
+    } uses[] = {
+        {"opened",
+         [this] {
+             if (QFile::exists(idx)) {
+                 openForEntry();
+                 closeEntry();
+             }
+         }},
+        {"index changed from outside, then opened",
+         [this] {
+             if (!QFile::exists(idx))
+                 return;
+             QFile index(idx);
+             ASSERT_TRUE(index.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(index.setFileTime(QDateTime::currentDateTime().addSecs(90), QFileDevice::FileModificationTime));
+             index.close();
+             openForEntry();
+             closeEntry();
+         }},
+        {"nothing else first", [] {}},
     };
     for (const auto &removal : removals) {
         auto make = [&] {
-            for (const QString &name : QDir(f.path("data")).entryList(QDir::Files))
-                QFile::remove(f.path("data/" + name));
+            for (const QString &folder : {f.path("data"), f.path("elsewhere")})
+                for (const QString &name : QDir(folder).entryList(QDir::Files))
+                    QFile::remove(folder + "/" + name);
             makeSetFor(operations()[0], shape);
         };
         make();
-        const QByteArray idxOld = fileBytes(idx), mrkOld = fileBytes(mrk);
+        const QByteArray mrkOld = fileBytes(mrk);
         int steps = 0;
         faults.set([&](FileStep, const QString &) { ++steps; });
         removal.run();
@@ -649,32 +697,187 @@ TEST_F(SetFaultTable, ARemovalCutShortIsFinishedWhenTheNameIsNextUsed)
 
         bool sawWhole = false, sawGone = false;
         for (int killAt = 1; killAt <= steps; ++killAt) {
-            const std::string where = std::string(removal.name) + ", killed at step " + std::to_string(killAt);
-            make();
-            runKilledAt(killAt, removal.run);
-            ASSERT_NO_THROW(sets::recoverSetIfFree(renamed)) << where;
-            QStringList expected;
-            if (QFile::exists(renamed)) {
-                EXPECT_EQ(readMarkers(renamed), fixtureContent(shape)) << where;
-                expected << "OTHER.i00" << "OTHER.m00";
+            for (const auto &use : uses) {
+                const std::string where = std::string(removal.name) + ", killed at step " + std::to_string(killAt) +
+                                          ", " + use.name;
+                make();
+                runKilledAt(killAt, removal.run);
+                if (!removal.target.isEmpty() && QFile::exists(removal.target)) {
+                    ASSERT_NO_THROW(sets::recoverSetIfFree(removal.target)) << where;
+                    EXPECT_EQ(readMarkers(removal.target), fixtureContent(shape)) << where;
+                }
+                const bool whole = QFile::exists(idx);
+                ASSERT_NO_THROW(use.run()) << where;
+                // Then Set Entry's Accept: on the old set ("Display Existing File") or making a
+                // new one.
+                acceptAsSetEntry(shape);
+                if (whole) {
+                    sawWhole = true;
+                    EXPECT_EQ(st.MrkCount, shape.markers) << where;
+                    closeEntry();
+                    EXPECT_EQ(fileBytes(mrk), mrkOld) << where;
+                    EXPECT_EQ(readMarkers(idx), fixtureContent(shape)) << where;
+                } else {
+                    sawGone = true;
+                    EXPECT_EQ(st.SetMrkFile.recordCount(), 0) << where << ": the new set took over old lines";
+                    EXPECT_EQ(st.MrkCount, 0) << where;
+                    closeEntry();
+                }
+                EXPECT_EQ(QDir(f.path("data")).entryList({"PANEL.*.pelk-*"}, QDir::Files), QStringList()) << where;
             }
-            if (QFile::exists(idx)) {
-                ASSERT_NO_THROW(sets::recoverSetIfFree(idx)) << where;
-                EXPECT_EQ(fileBytes(idx), idxOld) << where;
-                EXPECT_EQ(fileBytes(mrk), mrkOld) << where;
-                sawWhole = true;
-            } else {
-                sawGone = true;
-                sets::writeSetHeader(idx, fixtureHeader(shape.setLines, shape.doubleSided));
-                openForEntry();
-                EXPECT_EQ(st.SetMrkFile.recordCount(), 0) << where << ": the new set took over old lines";
-                EXPECT_EQ(st.MrkCount, 0) << where;
-                closeEntry();
-            }
-            expected << "PANEL.i00" << "PANEL.m00";
-            EXPECT_EQ(QDir(f.path("data")).entryList(QDir::Files), expected) << where;
         }
         EXPECT_TRUE(sawWhole && sawGone) << removal.name;
+    }
+}
+
+// A note or journal beside a set that is not one of ours as written: one naming another
+// spelling's files, a pipe, a folder, or a removal note not ours beside a swap of the set cut
+// short. Whatever uses the name, no live file is removed, nothing waits for good, the thing
+// stays where it is and the operator is told of it, and the set's own swap is finished.
+TEST_F(SetFaultTable, ANoteOrJournalNotOursIsLeftAloneAndRemovesNothing)
+{
+    const SetShape shape = kShapes[0];
+    const QString other = f.path("data/panel.i00"), otherMrk = f.path("data/panel.m00");
+    const QString note = idx + ".pelk-gone", journal = idx + ".pelk-swap";
+    const QList<FixtureMarker> afterMarkers{{{"AFTER-1", "AFTER-2", "AFTER-3", "AFTER-4"}, 7}};
+    const Markers afterContent{{{"AFTER-1", "AFTER-2", "AFTER-3", "AFTER-4"}, 7, QStringLiteral("      ")}};
+
+    auto identity = [](const QString &path) {
+        struct stat sb;
+        EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &sb), 0);
+        return QByteArray::number(quint64(sb.st_ino)) + ':' + QByteArray::number(qint64(sb.st_size)) + ':' +
+               QByteArray::number(qint64(sb.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(sb.st_mtim.tv_nsec));
+    };
+    auto writeFile = [](const QString &path, const QByteArray &bytes) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    };
+    // A two-file swap cut short between its renames: the new index is in, the new marker file
+    // waits beside the old one, and the journal names both.
+    auto cutSwapShort = [&] {
+        const QString scratch = f.path("scratch/AFTER.i00");
+        ASSERT_TRUE(QDir().mkpath(f.path("scratch")));
+        writeFixtureSet(scratch, fixtureHeader(shape.setLines, shape.doubleSided), afterMarkers);
+        sets::NewFile newIdx(idx), newMrk(mrk);
+        newIdx.records(1).writeMany(1, fileBytes(scratch));
+        newMrk.records(1).writeMany(1, fileBytes(sets::markerPathFor(scratch)));
+        faults.set([](FileStep step, const QString &path) {
+            if (step == FileStep::Rename && path.endsWith("/PANEL.m00"))
+                throw common::PelkError(common::ErrDeviceIO);
+        });
+        EXPECT_THROW(sets::swapIn(idx, {&newIdx, &newMrk}), sets::SwapNotConfirmed);
+        faults.clear();
+        ASSERT_TRUE(QFile::exists(journal));
+    };
+
+    const struct {
+        const char *name;
+        QString left; // what is left alone
+        std::function<void()> make;
+        Markers expected; // the set once its own swap is finished
+    } kinds[] = {
+        {"a note naming the marker file of another spelling", note,
+         [&] {
+             writeFile(note, "PELKGONE 1\nPANEL.i00\t1:2:3.4\npanel.m00\t" + identity(otherMrk) + "\n");
+         },
+         fixtureContent(shape)},
+        {"a pipe as the removal note", note,
+         [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(note).constData(), 0644), 0); }, fixtureContent(shape)},
+        {"a folder as the removal note", note, [&] { ASSERT_TRUE(QDir().mkdir(note)); }, fixtureContent(shape)},
+        {"a pipe as the swap journal", journal,
+         [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0644), 0); }, fixtureContent(shape)},
+        {"a note not ours beside a swap cut short", note,
+         [&] {
+             cutSwapShort();
+             writeFile(note, "copied from the old machine\n");
+         },
+         afterContent},
+    };
+    const struct {
+        const char *name;
+        std::function<QString()> run; // what the operator is told
+    } uses[] = {
+        {"opened",
+         [&] {
+             ui.answer();
+             openForEntry();
+             closeEntry();
+             return ui.boxes.empty() ? QString() : ui.boxes.back().text;
+         }},
+        {"Set Entry's Accept",
+         [&] {
+             ui.answer();
+             acceptAsSetEntry(shape);
+             closeEntry();
+             return ui.boxes.empty() ? QString() : ui.boxes.back().text;
+         }},
+        {"Delete Set",
+         [&] {
+             try {
+                 return setmgmt::deleteSetPair(idx);
+             } catch (const common::PelkError &e) {
+                 return e.description();
+             }
+         }},
+        {"its folder deleted", [&] { return setmgmt::finishSwapsInFolder(f.path("data")).join("\n"); }},
+    };
+
+    for (const auto &kind : kinds) {
+        for (const auto &use : uses) {
+            const std::string where = std::string(kind.name) + ", " + use.name;
+            for (const QString &name : QDir(f.path("data")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+                QDir(f.path("data/" + name)).removeRecursively();
+                QFile::remove(f.path("data/" + name));
+            }
+            makeSetFor(operations()[0], shape);
+            ASSERT_TRUE(QFile::copy(idx, other) && QFile::copy(mrk, otherMrk));
+            kind.make();
+            const QByteArray otherIdxBytes = fileBytes(other), otherMrkBytes = fileBytes(otherMrk);
+            struct stat leftBefore;
+            ASSERT_EQ(::lstat(QFile::encodeName(kind.left).constData(), &leftBefore), 0);
+
+            // A use that waits on a pipe would wait for good: past a deadline, a watchdog opens
+            // the pipe's other end until the use lets go, and the use fails.
+            std::mutex m;
+            std::condition_variable cv;
+            bool done = false;
+            std::atomic<bool> waited = false;
+            std::thread watchdog([&] {
+                std::unique_lock lock(m);
+                if (cv.wait_for(lock, std::chrono::seconds(30), [&] { return done; }))
+                    return;
+                waited = true;
+                while (!cv.wait_for(lock, std::chrono::milliseconds(10), [&] { return done; }))
+                    if (const int fd = ::open(QFile::encodeName(kind.left).constData(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                        ::close(fd);
+            });
+            QString told;
+            EXPECT_NO_THROW(told = use.run()) << where;
+            {
+                std::lock_guard lock(m);
+                done = true;
+            }
+            cv.notify_all();
+            watchdog.join();
+            EXPECT_FALSE(waited) << where << ": waited on the pipe";
+            ui.boxAnswers.clear();
+            ui.boxes.clear();
+
+            EXPECT_EQ(fileBytes(other), otherIdxBytes) << where;
+            EXPECT_EQ(fileBytes(otherMrk), otherMrkBytes) << where;
+            struct stat leftAfter;
+            EXPECT_EQ(::lstat(QFile::encodeName(kind.left).constData(), &leftAfter), 0) << where;
+            EXPECT_EQ(leftAfter.st_ino, leftBefore.st_ino) << where;
+            if (QByteArray(use.name) != "its folder deleted") {
+                EXPECT_TRUE(told.contains(QFileInfo(kind.left).fileName())) << where << ": " << told.toStdString();
+            }
+            if (QFile::exists(idx)) {
+                EXPECT_EQ(readMarkers(idx), kind.expected) << where;
+            } else {
+                EXPECT_EQ(QByteArray(use.name), "Delete Set") << where;
+            }
+        }
     }
 }
 
