@@ -355,8 +355,8 @@ TEST(LineReader, MarksInsideTheTextAreDroppedWhereverTheyStand)
                                  .arg(e.name, QByteArray(end).toHex(), lastEnded ? " (last line ended)" : "")
                                  .toStdString());
                 const QByteArray file = encoded(text, e.encoding, e.mark);
-                LineReader reader(file), plainReader(want);
-                EXPECT_EQ(allLines(reader), allLines(plainReader));
+                LineReader reader(file);
+                EXPECT_EQ(allLines(reader), rows);
                 for (const TextLayout &l : layouts)
                     EXPECT_EQ(readPasses(file, l), readPasses(want, l)) << "type " << l.type;
             }
@@ -369,7 +369,7 @@ TEST(LineReader, MarksInsideTheTextAreDroppedWhereverTheyStand)
     const qsizetype chunk = 65536;
     for (const auto &e : encodings) {
         const int unit = e.encoding == QStringConverter::Utf8 ? 1 : 2;
-        const qsizetype head = encoded(QString(), e.encoding, e.mark).size();
+        const qsizetype head = !e.mark ? 0 : unit == 1 ? 3 : 2; // the mark that starts the file
         // Bytes of the mark in the first chunk (a UTF-16 mark is never split), or a CR ending it.
         const QList<std::pair<int, bool>> places = unit == 1 ? QList<std::pair<int, bool>>{{1, false}, {2, false}, {0, true}}
                                                              : QList<std::pair<int, bool>>{{0, false}, {0, true}};
@@ -381,6 +381,7 @@ TEST(LineReader, MarksInsideTheTextAreDroppedWhereverTheyStand)
                              .toStdString());
             const qsizetype before = atLineEnd ? (chunk - head) / unit - 1 : (chunk - split - head) / unit;
             const QString pad(before, QLatin1Char('p'));
+            ASSERT_EQ(encoded(pad, e.encoding, e.mark).size(), atLineEnd ? chunk - unit : chunk - split);
             const QString text = pad + (atLineEnd ? QString("\r") + mark + "\n" : QString(mark)) + "q\r\nlast";
             {
                 QFile f(path);
