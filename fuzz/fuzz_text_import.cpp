@@ -59,6 +59,21 @@ void check(const import::TextLayout &layout, const QByteArray &file, int labelWi
         fuzz::fail("the measuring pass missed a wider stored line");
 }
 
+// A file of nothing but its byte-order mark, written once or more (U+FEFF is the same bytes in
+// each encoding), holds no text and so no line.
+bool onlyMarks(const QByteArray &file)
+{
+    for (const QByteArray &mark : {QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF\xFE"), QByteArray("\xFE\xFF")}) {
+        if (!file.startsWith(mark))
+            continue;
+        qsizetype at = 0;
+        while (file.mid(at, mark.size()) == mark)
+            at += mark.size();
+        return at == file.size();
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -73,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     import::LineReader scanReader(file);
     const import::PreScan scan = import::ReadImpFil(scanReader, delim);
-    if (!file.isEmpty() && file != QByteArray("\xEF\xBB\xBF") && scan.fields < 1)
+    if (!file.isEmpty() && !onlyMarks(file) && scan.fields < 1)
         fuzz::fail("a file with text has no field");
 
     import::TextLayout layout;

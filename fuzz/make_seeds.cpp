@@ -181,7 +181,7 @@ Seeds dta()
 }
 
 // Workbooks: shared strings, numbers, dates, a formula, merged cells and two sheets; inline
-// strings; one sheet of plain rows.
+// strings; a sheet that declares the range A1:Z9999; one sheet of plain rows.
 Seeds workbooks()
 {
     QTemporaryDir dir;
@@ -220,6 +220,13 @@ Seeds workbooks()
             worksheet_write_string(ws, 0, lxw_col_t(c), ("c" + std::to_string(c + 1)).c_str(), nullptr);
         worksheet_write_number(ws, 1, 0, 0.1 + 0.2, nullptr);
     }, true);
+    // A sheet that declares a range too large to hold, so that the reader counts its cells first.
+    write("declared.xlsx", [](lxw_workbook *wb) {
+        lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+        worksheet_write_string(ws, 0, 0, "W1", nullptr);
+        worksheet_write_string(ws, 1, 1, "W2", nullptr);
+        worksheet_write_number(ws, 9998, 25, 9999, nullptr);
+    }, false);
     write("rows.xlsx", [](lxw_workbook *wb) {
         lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
         for (int r = 0; r < 5; ++r) {

@@ -29,6 +29,16 @@ const char *byteLineEnd(const char *from, const char *to)
     return to;
 }
 
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+constexpr QChar kMark(0xFEFF);
+
+// Programs that write text in pieces may start each piece with a mark; it shows nothing.
+QString withoutMarks(QString text)
+{
+    text.remove(kMark);
+    return text;
+}
+
 QString decodeLine(const char *p, qsizetype n)
 {
     if (isAscii(p, n))
@@ -36,7 +46,7 @@ QString decodeLine(const char *p, qsizetype n)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(QByteArrayView(p, n));
     if (!utf8.hasError())
-        return text;
+        return withoutMarks(std::move(text));
     return common::decodeCp1252(QByteArray(p, n));
 }
 
@@ -99,7 +109,7 @@ void LineReader::readMark()
     while (m_buf.size() - m_pos < 3 && fill()) {
     }
     const QByteArray head = m_buf.mid(m_pos, 3);
-    if (head == QByteArray("\xEF\xBB\xBF")) {
+    if (head == QByteArray(kUtf8Mark)) {
         m_pos += 3;
     } else if (head.startsWith("\xFF\xFE")) {
         m_encoding = Encoding::Utf16LE;
@@ -137,6 +147,35 @@ qsizetype LineReader::lineEnd(qsizetype from, qsizetype to) const
     return to;
 }
 
+qsizetype LineReader::markAt(qsizetype at) const
+{
+    if (m_encoding == Encoding::Bytes)
+        return m_buf.size() - at >= 3 && std::memcmp(m_buf.constData() + at, kUtf8Mark, 3) == 0 ? 3 : 0;
+    return m_buf.size() - at >= 2 && unitAt(at) == u'\uFEFF' ? 2 : 0;
+}
+
+qsizetype LineReader::afterLineEnd(qsizetype end)
+{
+    const qsizetype u = unit();
+    if (unitAt(end) != u'\r')
+        return end + u;
+    // A CR and the LF after it are one line end, marks between them or a chunk's end too.
+    // Offsets from the line's start, which a fill moves.
+    const qsizetype cr = end - m_pos;
+    qsizetype at = cr + u;
+    for (;;) {
+        while (m_buf.size() - (m_pos + at) < 3 && fill()) {
+        }
+        const qsizetype mark = markAt(m_pos + at);
+        if (mark == 0)
+            break;
+        at += mark;
+    }
+    if (m_buf.size() - (m_pos + at) >= u && unitAt(m_pos + at) == u'\n')
+        return m_pos + at + u;
+    return m_pos + cr + u;
+}
+
 qsizetype LineReader::capCut() const
 {
     if (m_encoding == Encoding::Bytes)
@@ -159,7 +198,7 @@ QString LineReader::decode(qsizetype length) const
         return decodeLine(p, length);
     QStringDecoder utf16(m_encoding == Encoding::Utf16LE ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
                          QStringDecoder::Flag::Stateless);
-    QString text = utf16.decode(QByteArrayView(p, length & ~qsizetype(1)));
+    QString text = withoutMarks(utf16.decode(QByteArrayView(p, length & ~qsizetype(1))));
     // Half a character at the end of a cut-short file still shows that something was there.
     if (length & 1)
         text += QChar::ReplacementCharacter;
@@ -180,19 +219,8 @@ bool LineReader::next(QString &line)
         qsizetype whole = wholeEnd();
         const qsizetype end = lineEnd(scanFrom, whole);
         if (end < whole) {
-            // A CR at the end of what is read so far may have its LF in the next chunk.
-            qsizetype at = end;
-            if (unitAt(end) == u'\r' && end + u == whole && !m_eof) {
-                const qsizetype offset = end - m_pos;
-                fill();
-                at = m_pos + offset;
-                whole = wholeEnd();
-            }
-            line = decode(keptLength(at - m_pos));
-            qsizetype after = at + u;
-            if (unitAt(at) == u'\r' && after < whole && unitAt(after) == u'\n')
-                after += u;
-            m_pos = after;
+            line = decode(keptLength(end - m_pos));
+            m_pos = afterLineEnd(end);
             return true;
         }
         // Bytes past the cap are scanned for the line end and dropped, never kept; a part of a
@@ -208,7 +236,8 @@ bool LineReader::next(QString &line)
                 return false;
             line = decode(keptLength(m_buf.size() - m_pos));
             m_pos = m_buf.size();
-            return true;
+            // Marks after the last line end make no line of their own.
+            return !line.isEmpty();
         }
         scanFrom = m_pos + scanned;
     }

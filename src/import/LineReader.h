@@ -17,6 +17,9 @@ struct ReadCancelled {};
 // A file that starts with a UTF-16 byte-order mark (FF FE little-endian, FE FF big-endian),
 // as spreadsheet programs save "Unicode text", is UTF-16 throughout: its line ends are those
 // characters in two bytes each, and a lone byte at its end decodes as a replacement character.
+// Programs that write text in pieces repeat the mark (U+FEFF) inside the text; wherever it
+// stands it is dropped, as if the file were without it: a CR and an LF with marks between
+// them are one line end, and marks after the last line end make no line.
 // A line keeps at most its first kMaxLineBytes bytes, or as many two-byte characters of a
 // UTF-16 file (no layout stores more), and the reading goes on to its end, so that memory
 // stays small whatever the file.
@@ -53,6 +56,10 @@ private:
     char16_t unitAt(qsizetype at) const;
     // The first line end among the whole units in [from, to), or to.
     qsizetype lineEnd(qsizetype from, qsizetype to) const;
+    // Bytes of a byte-order mark read whole at `at`, else 0.
+    qsizetype markAt(qsizetype at) const;
+    // Where the next line starts after the line end at `end`; may read on.
+    qsizetype afterLineEnd(qsizetype end);
     // Where a line at m_pos longer than the cap is cut, never inside a character.
     qsizetype capCut() const;
     // The bytes of the line at m_pos to decode, given its length up to its end.

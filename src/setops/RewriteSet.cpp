@@ -139,9 +139,8 @@ bool RewriteSet(common::AppState &st, const QString &indexPath, const QString &m
         return false;
     return sets::reportingFailures(st, [&] {
         common::FileLock lock;
-        sets::lockSet(lock, indexPath);
         // A swap of ours cut short is finished first; what it cannot explain stays and stops us.
-        sets::recoverSet(indexPath);
+        sets::lockSetForRewrite(lock, indexPath, markerPath);
         if (const QString aside = leftAside(indexPath, markerPath); !aside.isEmpty()) {
             st.ui.messageBox(QStringLiteral("The file %1 was left by an earlier change of a set of this name and "
                                             "may hold its only copy. Move it out of the folder, then try again.")

@@ -57,6 +57,8 @@ std::function<bool()> namingTheSet(const QString &indexPath, const QString &reme
             return work();
         } catch (const SwapNotConfirmed &) {
             throw;
+        } catch (const SetReadOnly &) {
+            throw; // said as opening the set says it
         } catch (const PelkError &e) {
             const QString name = QFileInfo(indexPath).fileName();
             QString text = e.description().contains(name)
@@ -81,8 +83,7 @@ bool ConvertRecords(common::AppState &st, const QString &indexPath, common::db::
     QString remedy;
     return reportingFailures(st, namingTheSet(indexPath, remedy, [&] {
         common::FileLock lock;
-        lockSet(lock, indexPath);
-        recoverSet(indexPath);
+        lockSetForRewrite(lock, indexPath, markerPath);
         common::SetHeader hdr;
         {
             RecordFile oldIdx(indexPath, kOldHeaderLength, RecordFile::Mode::Read);

@@ -2,6 +2,7 @@
 
 #include "common/AppState.h"
 #include "common/Errors.h"
+#include "common/FileFaults.h"
 #include "common/FileLock.h"
 #include "common/Paths.h"
 #include "common/RecordFile.h"
@@ -12,8 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <functional>
 #include <limits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace sets {
 
@@ -182,6 +187,22 @@ common::PelkError notWritable(const QString &what, const QString &them)
                              QStringLiteral("%1: %2 can be looked at, printed and copied, but not changed.").arg(what, them));
 }
 
+// Runs open, which opens one of the set's files for writing; a file the operator may only read
+// refuses the set by name.
+void openingForWriting(const QString &indexPath, const QString &path, const std::function<void()> &open)
+{
+    try {
+        open();
+    } catch (const common::PelkError &e) {
+        if (e.number() != common::ErrPermissionDenied)
+            throw;
+        const QString set = QFileInfo(indexPath).fileName(), file = QFileInfo(path).fileName();
+        throw SetReadOnly(notWritable(file == set ? QStringLiteral("The set %1 is read-only").arg(set)
+                                                  : QStringLiteral("The set %1 is read-only (its file %2)").arg(set, file),
+                                      QStringLiteral("it")));
+    }
+}
+
 } // namespace
 
 void lockSet(common::FileLock &lock, const QString &indexPath)
@@ -218,31 +239,40 @@ QString recoverSetIfFree(const QString &indexPath)
     return recoverSet(indexPath);
 }
 
+void lockSetForRewrite(common::FileLock &lock, const QString &indexPath, const QString &markerPath)
+{
+    lockSet(lock, indexPath);
+    recoverSet(indexPath);
+    // The new files would take the old ones' permissions, and could then not be written.
+    for (const QString &path : {indexPath, markerPath}) {
+        openingForWriting(indexPath, path, [&] {
+            common::beforeFileStep(common::FileStep::Open, path);
+            // Never created here: a missing file is for the reading to report.
+            const int fd = common::paths::openRegularFd(path, O_RDWR);
+            if (fd >= 0)
+                ::close(fd);
+            else if (fd == -1 && common::errorForErrno(errno, 0) == common::ErrPermissionDenied)
+                throw common::PelkError(common::ErrPermissionDenied);
+        });
+    }
+}
+
 namespace {
 
-void openSetFilesWith(common::AppState &st, const common::SetHeader *header)
+void openSetFilesWith(common::AppState &st, const common::SetHeader *newHeader)
 {
     closeSetFiles(st);
     lockSet(st.SetLock, st.IdxPath);
     bool madeIndex = false;
     try {
         common::ShowNotice(st, recoverSet(st.IdxPath));
-        if (header) {
-            madeIndex = !QFileInfo::exists(st.IdxPath);
-            writeSetHeader(st.IdxPath, *header);
-        }
         // Files the operator may only read, in a folder where the set's lock could be taken.
+        if (newHeader) {
+            madeIndex = !QFileInfo::exists(st.IdxPath);
+            openingForWriting(st.IdxPath, st.IdxPath, [&] { writeSetHeader(st.IdxPath, *newHeader); });
+        }
         auto openForWriting = [&](RecordFile &f, const QString &path, int recordLength) {
-            try {
-                f.open(path, recordLength, RecordFile::Mode::ReadWrite);
-            } catch (const common::PelkError &e) {
-                if (e.number() != common::ErrPermissionDenied)
-                    throw;
-                const QString set = QFileInfo(st.IdxPath).fileName(), file = QFileInfo(path).fileName();
-                throw notWritable(file == set ? QStringLiteral("The set %1 is read-only").arg(set)
-                                              : QStringLiteral("The set %1 is read-only (its file %2)").arg(set, file),
-                                  QStringLiteral("it"));
-            }
+            openingForWriting(st.IdxPath, path, [&] { f.open(path, recordLength, RecordFile::Mode::ReadWrite); });
         };
         openForWriting(st.SetIdxFile, st.IdxPath, common::kMarkerIndexLength);
         QByteArray header;

@@ -65,6 +65,16 @@ QString setLockPath(const QString &indexPath);
 // program (or window) holds it, and naming the folder when the lock file cannot be made or
 // written there (a folder the operator may only read).
 void lockSet(common::FileLock &lock, const QString &indexPath);
+// The refusal of a set whose files the operator may only read: PelkError 70 naming the set,
+// and the file when it is the marker file.
+class SetReadOnly : public common::PelkError {
+public:
+    explicit SetReadOnly(const common::PelkError &e) : PelkError(e) {}
+};
+// Before a whole-set rewrite: takes the set's lock (lockSet), finishes a swap of the set cut
+// short (recoverSet), and refuses with SetReadOnly a set whose files may only be read, as
+// opening it does. A file missing is left for the reading to report.
+void lockSetForRewrite(common::FileLock &lock, const QString &indexPath, const QString &markerPath);
 // Takes the set's lock only when it is free.
 bool tryLockSet(common::FileLock &lock, const QString &indexPath);
 // Before the set is read: finishes a swap of the set cut short, unless another program holds
@@ -82,8 +92,8 @@ qint32 checkedMarkerCount(qint64 indexFileBytes, const QString &indexPath);
 // with the set's lock held until closeSetFiles, after finishing any swap of the set cut short
 // (a swap left alone is reported in a box, and the set opens as it is).
 // A set another program holds, one with a damaged header or an index too long to count, and
-// one whose files may only be read are refused. On failure nothing stays open or held and the
-// error reaches the caller.
+// one whose files may only be read (SetReadOnly) are refused. On failure nothing stays open or
+// held and the error reaches the caller.
 void openSetFiles(common::AppState &st);
 // The same for a set whose header is (re)written as it opens, made when there is none: the
 // header goes in only once the lock is held and a removal or swap of the name cut short is

@@ -160,8 +160,7 @@ bool RepairSetFiles(common::AppState &st, const QString &indexPath, const QStrin
 {
     return reportingFailures(st, [&] {
         common::FileLock lock;
-        lockSet(lock, indexPath);
-        recoverSet(indexPath);
+        lockSetForRewrite(lock, indexPath, markerPath);
         const common::SetHeader hdr = readSetHeader(indexPath);
         checkSetHeader(hdr, indexPath);
         SetRewrite rw(indexPath, markerPath);

@@ -300,6 +300,100 @@ TEST(LineReader, Utf16WithItsMarkGivesTheSameMarkersAsUtf8)
                            QString::fromUtf8("Kabel ü") + QString(71, 'x') + "12*1", QString::fromUtf8("𝄞 clef;a b,2*1")}));
 }
 
+namespace {
+
+QStringList allLines(LineReader &reader)
+{
+    QStringList lines;
+    QString line;
+    while (reader.next(line))
+        lines.append(line);
+    return lines;
+}
+
+QByteArray encoded(const QString &text, QStringConverter::Encoding encoding, bool mark)
+{
+    QStringEncoder encoder(encoding, mark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+    return encoder.encode(text);
+}
+
+} // namespace
+
+// A program that writes text in pieces starts each with a byte-order mark: inside a line, at its
+// start or end, alone on a line, between a CR and its LF, after the last line end, and across
+// the chunks the reader reads, it is dropped as if the file were without it.
+TEST(LineReader, MarksInsideTheTextAreDroppedWhereverTheyStand)
+{
+    const QChar mark(0xFEFF);
+    const QStringList rows = {"W-045", "2026/03/08", "W-087-130.5", "", QString::fromUtf8("Café,Ω;𝄞")};
+    const QStringList marked = {mark + QString("W-045"), QString("202") + mark + "6/03/08",
+                                QString("W-087-13") + mark + "0.5" + mark + mark, QString(mark),
+                                QString::fromUtf8("Caf") + mark + QString::fromUtf8("é,Ω") + mark + QString::fromUtf8(";𝄞")};
+    TextLayout semicolons = delimited(1, false, false, 0, 3);
+    semicolons.delim = QLatin1Char(';');
+    const TextLayout layouts[] = {layout(kStraight, 2), delimited(2, true, false), semicolons, layout(kOtherComma, 1)};
+    const struct {
+        const char *name;
+        QStringConverter::Encoding encoding;
+        bool mark;
+    } encodings[] = {{"UTF-8", QStringConverter::Utf8, false},
+                     {"UTF-8 with its mark", QStringConverter::Utf8, true},
+                     {"UTF-16 LE", QStringConverter::Utf16LE, true},
+                     {"UTF-16 BE", QStringConverter::Utf16BE, true}};
+    for (const char *end : {"\r\n", "\n", "\r"}) {
+        for (bool lastEnded : {false, true}) {
+            const QString plain = rows.join(QLatin1String(end)) + (lastEnded ? QLatin1String(end) : QLatin1String());
+            // The first line end with a mark inside a CR LF, and marks after the last line.
+            QString text = marked.join(QLatin1String(end)) + (lastEnded ? QLatin1String(end) : QLatin1String());
+            if (QByteArray(end) == "\r\n")
+                text.replace(text.indexOf(QLatin1String(end)), 2, QString("\r") + mark + mark + "\n");
+            if (lastEnded)
+                text += QString(2, mark);
+            const QByteArray want = plain.toUtf8();
+            for (const auto &e : encodings) {
+                SCOPED_TRACE(QStringLiteral("%1, end %2%3")
+                                 .arg(e.name, QByteArray(end).toHex(), lastEnded ? " (last line ended)" : "")
+                                 .toStdString());
+                const QByteArray file = encoded(text, e.encoding, e.mark);
+                LineReader reader(file);
+                EXPECT_EQ(allLines(reader), rows);
+                for (const TextLayout &l : layouts)
+                    EXPECT_EQ(readPasses(file, l), readPasses(want, l)) << "type " << l.type;
+            }
+        }
+    }
+
+    // A mark across the first chunk's end, inside a line and between a CR and its LF.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pieces.txt");
+    const qsizetype chunk = 65536;
+    for (const auto &e : encodings) {
+        const int unit = e.encoding == QStringConverter::Utf8 ? 1 : 2;
+        const qsizetype head = !e.mark ? 0 : unit == 1 ? 3 : 2; // the mark that starts the file
+        // Bytes of the mark in the first chunk (a UTF-16 mark is never split), or a CR ending it.
+        const QList<std::pair<int, bool>> places = unit == 1 ? QList<std::pair<int, bool>>{{1, false}, {2, false}, {0, true}}
+                                                             : QList<std::pair<int, bool>>{{0, false}, {0, true}};
+        for (const auto &[split, atLineEnd] : places) {
+            SCOPED_TRACE(QStringLiteral("%1, %2 bytes before the chunk's end%3")
+                             .arg(e.name)
+                             .arg(split)
+                             .arg(atLineEnd ? ", after a CR" : "")
+                             .toStdString());
+            const qsizetype before = atLineEnd ? (chunk - head) / unit - 1 : (chunk - split - head) / unit;
+            const QString pad(before, QLatin1Char('p'));
+            ASSERT_EQ(encoded(pad, e.encoding, e.mark).size(), atLineEnd ? chunk - unit : chunk - split);
+            const QString text = pad + (atLineEnd ? QString("\r") + mark + "\n" : QString(mark)) + "q\r\nlast";
+            {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(encoded(text, e.encoding, e.mark));
+            }
+            LineReader reader(path);
+            EXPECT_EQ(allLines(reader), atLineEnd ? QStringList({pad, "q", "last"}) : QStringList({pad + "q", "last"}));
+        }
+    }
+}
+
 TEST(LineReader, Utf16LinesEndAndAreCutAsIn8BitFiles)
 {
     QString line;

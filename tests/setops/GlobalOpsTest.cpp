@@ -3,9 +3,13 @@
 #include "common/Database.h"
 #include "common/Errors.h"
 #include "common/FileFaults.h"
+#include "setops/ChangeSetRules.h"
 #include "setops/GlobalOps.h"
+#include "setops/SortSet.h"
 #include "setops/frmGlobal.h"
 #include "setops/frmSetChg.h"
+#include "sets/Conversion.h"
+#include "sets/SetRepair.h"
 #include "support/FileFaultScope.h"
 
 #include <QApplication>
@@ -13,6 +17,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace setops;
 using namespace testing_support;
@@ -191,6 +197,60 @@ TEST_F(GlobalOpsTest, MirrorOfAnEmptySetAndWithTheDoubleSidedSettingOn)
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(fileBytes(idx), i);
     EXPECT_EQ(fileBytes(st.MrkPath), m);
+}
+
+// Set files the operator may only read, in a folder where new files can be made: every
+// whole-set command refuses the set by name, as opening it does, and changes nothing. As root
+// the file seam refuses.
+TEST_F(GlobalOpsTest, EveryWholeSetCommandRefusesReadOnlySetFilesByName)
+{
+    const QString mrk = st.MrkPath;
+    // The header as the windows read it, before the files are refused.
+    const common::SetHeader shown = fixtureHeader(1);
+    const struct {
+        const char *name;
+        std::function<bool()> run;
+    } commands[] = {
+        {"sort", [&] { return SortMarkerSet(st, idx); }},
+        {"Change Set",
+         [&] { return RewriteSet(st, idx, mrk, [](common::SetHeader &) { return true; }, changeLinesStep(1, 2, false)); }},
+        {"mirror", [&] { return GlobMirror(st, MirrorSettings{}, shown); }},
+        {"fill", [&] { return ExpandFill(st, *rsProd, *rsStyle, shown); }},
+        {"repair", [&] { return sets::RepairSetFiles(st, idx, mrk); }},
+        {"conversion", [&] { return sets::ConvertRecords(st, idx, *rsProd, *rsStyle); }},
+    };
+    const struct {
+        QString path;
+        const char *said;
+    } files[] = {
+        {idx, "Error 70 = The set ABC.i00 is read-only: it can be looked at, printed and copied, but not changed."},
+        {mrk, "Error 70 = The set ABC.i00 is read-only (its file ABC.m00): it can be looked at, printed and copied, "
+              "but not changed."},
+    };
+    for (const auto &c : commands) {
+        for (const auto &file : files) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(c.name, file.path).toStdString());
+            writeFixtureSet(idx, shown, {{{"W12"}}, {{"A/B"}, 2}});
+            const QByteArray i = fileBytes(idx), m = fileBytes(mrk);
+            const QByteArray native = QFile::encodeName(file.path);
+            ASSERT_EQ(::chmod(native.constData(), 0444), 0);
+            FileFaultScope faults;
+            if (::access(native.constData(), W_OK) == 0)
+                faults.set([&](common::FileStep step, const QString &p) {
+                    if (step == common::FileStep::Open && p == file.path)
+                        throw common::PelkError(common::ErrPermissionDenied);
+                });
+            ui.boxes.clear();
+            ui.answer();
+            EXPECT_FALSE(c.run());
+            faults.clear();
+            ASSERT_EQ(::chmod(native.constData(), 0644), 0);
+            EXPECT_EQ(texts().join('\n').toStdString(), file.said);
+            EXPECT_EQ(fileBytes(idx), i);
+            EXPECT_EQ(fileBytes(mrk), m);
+            EXPECT_EQ(dataFiles(), QStringList({"ABC.i00", "ABC.m00"}));
+        }
+    }
 }
 
 // Every file step of a fill and of a mirror fails in turn: before the swap's journal the set
