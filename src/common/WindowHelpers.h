@@ -163,7 +163,8 @@ QWidget *mainWindow();
 
 // Makes a top-level window a dialog of the main window, or of its parent's window when it has
 // a parent, so that the window manager keeps it above that window, whichever window was
-// active last, and minimises it with it. Ownership and deletion stay as they were. Called
+// active last, and minimises it with it. A window whose flags name neither a minimise nor a
+// maximise button gets neither in its frame. Ownership and deletion stay as they were. Called
 // before the window is first shown.
 void keepAboveMainWindow(QWidget *window);
 
