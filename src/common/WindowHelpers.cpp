@@ -288,7 +288,7 @@ void leaveOffMinimiseAndMaximise(QWidget *window)
 
 } // namespace
 
-void keepAboveMainWindow(QWidget *window)
+void keepAboveMainWindow(QWidget *window, QWidget *owner)
 {
     QWidget *main = mainWindow();
     if (!window->isWindow() || window == main || (!main && !window->parentWidget()))
@@ -310,8 +310,11 @@ void keepAboveMainWindow(QWidget *window)
     if (!window->isVisible() && !(window->windowFlags() & Qt::WindowMinMaxButtonsHint))
         leaveOffMinimiseAndMaximise(window);
     // A window with a parent is already its parent window's.
-    if (!window->parentWidget())
-        window->windowHandle()->setTransientParent(main->windowHandle());
+    if (!window->parentWidget()) {
+        if (!owner || !owner->isVisible())
+            owner = main;
+        window->windowHandle()->setTransientParent(owner->window()->windowHandle());
+    }
 }
 
 namespace {
@@ -344,9 +347,9 @@ QPoint keptOn(const QRect &area, QPoint place, QSize size)
 
 } // namespace
 
-void settleOverMainWindow(QWidget *window)
+void settleOverMainWindow(QWidget *window, QWidget *owner)
 {
-    keepAboveMainWindow(window);
+    keepAboveMainWindow(window, owner);
     if (window->testAttribute(Qt::WA_Moved))
         return;
     const auto [inside, area] = mainInside(window);

@@ -771,7 +771,8 @@ TEST_F(LabelEntryWindowTest, OpensAtItsDesignedPlaceAndStaysAboveTheMainWindow)
     EXPECT_EQ(w->windowHandle()->transientParent(), main.windowHandle());
     EXPECT_EQ(w->windowType(), Qt::Dialog);
 
-    // A dialog opened next is over the main window's middle, not where the last window was.
+    // A dialog opened next is over the main window's middle, not where the last window was,
+    // and above label entry, which opened it.
     entry::registerEntryDialogs(st.windows);
     w->activateWindow();
     ASSERT_TRUE(testing_support::waitActive(w));
@@ -779,7 +780,7 @@ TEST_F(LabelEntryWindowTest, OpensAtItsDesignedPlaceAndStaysAboveTheMainWindow)
     QWidget *copies = st.windows.loaded("frmCopies");
     ASSERT_TRUE(copies && copies->isVisible());
     ASSERT_TRUE(copies->windowHandle());
-    EXPECT_EQ(copies->windowHandle()->transientParent(), main.windowHandle());
+    EXPECT_EQ(copies->windowHandle()->transientParent(), w->windowHandle());
     EXPECT_EQ(copies->pos(), common::centredPlace(inside, copies->frameGeometry().size(), area));
     copies->close();
     main.close();
