@@ -266,7 +266,29 @@ QWidget *mainWindow()
     return nullptr;
 }
 
-void keepAboveMainWindow(QWidget *window)
+namespace {
+
+// The xcb back end's own window property for the kinds it writes first in _NET_WM_WINDOW_TYPE,
+// and its value for a toolbar.
+constexpr char kXcbWindowKinds[] = "_q_xcb_wm_window_type";
+constexpr int kXcbToolbarKind = 0x8;
+
+// Window managers that draw frame buttons by the window's kind (openbox draws minimise and
+// maximise on every dialog, whatever its Motif hints say) leave both off a toolbar; the dialog
+// kind written after it stays for those that do not know toolbars.
+void leaveOffMinimiseAndMaximise(QWidget *window)
+{
+    QWindow *handle = window->windowHandle();
+    handle->setProperty(kXcbWindowKinds, kXcbToolbarKind);
+    // The back end writes the kinds again only when the flags change.
+    const Qt::WindowFlags flags = handle->flags();
+    handle->setFlags(flags ^ Qt::WindowContextHelpButtonHint);
+    handle->setFlags(flags);
+}
+
+} // namespace
+
+void keepAboveMainWindow(QWidget *window, QWidget *owner)
 {
     QWidget *main = mainWindow();
     if (!window->isWindow() || window == main || (!main && !window->parentWidget()))
@@ -284,10 +306,14 @@ void keepAboveMainWindow(QWidget *window)
         if (placed)
             window->move(place);
     }
+    window->winId();
+    if (!window->isVisible() && !(window->windowFlags() & Qt::WindowMinMaxButtonsHint))
+        leaveOffMinimiseAndMaximise(window);
     // A window with a parent is already its parent window's.
     if (!window->parentWidget()) {
-        window->winId();
-        window->windowHandle()->setTransientParent(main->windowHandle());
+        if (!owner || !owner->isVisible())
+            owner = main;
+        window->windowHandle()->setTransientParent(owner->window()->windowHandle());
     }
 }
 
@@ -321,9 +347,9 @@ QPoint keptOn(const QRect &area, QPoint place, QSize size)
 
 } // namespace
 
-void settleOverMainWindow(QWidget *window)
+void settleOverMainWindow(QWidget *window, QWidget *owner)
 {
-    keepAboveMainWindow(window);
+    keepAboveMainWindow(window, owner);
     if (window->testAttribute(Qt::WA_Moved))
         return;
     const auto [inside, area] = mainInside(window);

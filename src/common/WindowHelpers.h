@@ -162,14 +162,17 @@ void cancelOnEscape(QWidget *window, std::function<void()> cancel);
 QWidget *mainWindow();
 
 // Makes a top-level window a dialog of the main window, or of its parent's window when it has
-// a parent, so that the window manager keeps it above that window, whichever window was
-// active last, and minimises it with it. Ownership and deletion stay as they were. Called
-// before the window is first shown.
-void keepAboveMainWindow(QWidget *window);
+// a parent, or of owner when given and shown (the work window that opens it), so that the
+// window manager keeps it above that window, whichever window was active last, and minimises
+// it with it. A window whose flags name neither a minimise nor a maximise button gets neither
+// in its frame. Ownership and deletion stay as they were. Called before the window is first
+// shown.
+void keepAboveMainWindow(QWidget *window, QWidget *owner = nullptr);
 
-// Readies a work window or dialog for its first showing: above the main window, and, unless
-// it has placed itself at its designed place, centred over the main window's inside.
-void settleOverMainWindow(QWidget *window);
+// Readies a work window or dialog for its first showing: above the main window (or the owner
+// that opens it, as keepAboveMainWindow), and, unless it has placed itself at its designed
+// place, centred over the main window's inside.
+void settleOverMainWindow(QWidget *window, QWidget *owner = nullptr);
 
 // Places a work window at a designed distance in twips from the top left of the main
 // window's inside (the screen's work area when there is no main window), moved back as

@@ -40,7 +40,7 @@ void WorkWindows::registerWindow(const QString &name, Factory factory, Applier a
 
 QWidget *WorkWindows::loaded(const QString &name) const { return m_loaded.value(name); }
 
-QWidget *WorkWindows::show(AppState &st, const QString &name, const Presets &presets)
+QWidget *WorkWindows::show(AppState &st, const QString &name, const Presets &presets, QWidget *owner)
 {
     const auto it = m_factories.constFind(name);
     if (it == m_factories.constEnd())
@@ -61,7 +61,7 @@ QWidget *WorkWindows::show(AppState &st, const QString &name, const Presets &pre
     }
     it->applier(w, presets);
     if (fresh)
-        settleOverMainWindow(w);
+        settleOverMainWindow(w, owner);
     w->show();
     w->raise();
     w->activateWindow();

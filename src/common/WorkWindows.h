@@ -32,9 +32,10 @@ public:
     void registerWindow(const QString &name, Factory factory, Applier applier = applyPresets);
     bool has(const QString &name) const { return m_factories.contains(name); }
 
-    // Loads (or takes the loaded) window, presets it and shows it without waiting.
-    // Nothing happens for a name with no window.
-    QWidget *show(AppState &st, const QString &name, const Presets &presets = {});
+    // Loads (or takes the loaded) window, presets it and shows it without waiting; a window
+    // loaded here is kept above owner when given (the work window that opens it), else above
+    // the main window. Nothing happens for a name with no window.
+    QWidget *show(AppState &st, const QString &name, const Presets &presets = {}, QWidget *owner = nullptr);
     QWidget *loaded(const QString &name) const;
 
 private:

@@ -25,6 +25,16 @@ QWidget *labelEntryWindow(common::AppState &st)
     return w && w->isVisible() ? w : nullptr;
 }
 
+namespace {
+
+// Label entry's dialogs stay above label entry, which opened them.
+void showOverLabelEntry(common::AppState &st, const QString &name, const common::Presets &presets = {})
+{
+    st.windows.show(st, name, presets, labelEntryWindow(st));
+}
+
+} // namespace
+
 void handBackToLabelEntry(common::AppState &st, const QString &returnWord, qint32 curMrk)
 {
     QWidget *w = labelEntryWindow(st);
@@ -52,21 +62,21 @@ bool guardPasses(common::AppState &st, qint16 notQuickSet)
 void openRangeDelete(common::AppState &st, qint16 notQuickSet)
 {
     if (guardPasses(st, notQuickSet))
-        st.windows.show(st, QStringLiteral("frmRngDel"));
+        showOverLabelEntry(st, QStringLiteral("frmRngDel"));
 }
 
 void openCopies(common::AppState &st, qint16 notQuickSet)
 {
     if (guardPasses(st, notQuickSet))
-        st.windows.show(st, QStringLiteral("frmCopies"));
+        showOverLabelEntry(st, QStringLiteral("frmCopies"));
 }
 
-void openSearch(common::AppState &st) { st.windows.show(st, QStringLiteral("frmsrch")); }
+void openSearch(common::AppState &st) { showOverLabelEntry(st, QStringLiteral("frmsrch")); }
 
 void openReplace(common::AppState &st, qint16 notQuickSet)
 {
     if (guardPasses(st, notQuickSet))
-        st.windows.show(st, QStringLiteral("frmreplc"));
+        showOverLabelEntry(st, QStringLiteral("frmreplc"));
 }
 
 void openMoveCopy(common::AppState &st, qint16 notQuickSet, int option)
@@ -74,13 +84,13 @@ void openMoveCopy(common::AppState &st, qint16 notQuickSet, int option)
     if (!guardPasses(st, notQuickSet))
         return;
     const common::BusyPointer busy;
-    st.windows.show(st, QStringLiteral("movecopy"), {{QStringLiteral("OptMvcp(%1)").arg(option), true}});
+    showOverLabelEntry(st, QStringLiteral("movecopy"), {{QStringLiteral("OptMvcp(%1)").arg(option), true}});
 }
 
 void openLabelPrint(common::AppState &st)
 {
     if (sets::markersInOpenIndex(st) > 0) {
-        st.windows.show(st, QStringLiteral("frmLabprt"));
+        showOverLabelEntry(st, QStringLiteral("frmLabprt"));
         return;
     }
     st.ui.messageBox(QStringLiteral("Error - You must have added at least ONE label to your set."));

@@ -4,6 +4,7 @@
 #include "common/MessageTable.h"
 #include "common/Twips.h"
 #include "common/WindowHelpers.h"
+#include "entry/EntryDialogs.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -356,7 +357,8 @@ bool frmSer::eventFilter(QObject *watched, QEvent *event)
 
 frmSer *SetSer(common::AppState &st, qint16 NoSer, const std::array<qint16, 3> &SerType, int RecProc)
 {
-    auto *w = qobject_cast<frmSer *>(st.windows.show(st, kWindowName));
+    // Opened from label entry, it stays above it.
+    auto *w = qobject_cast<frmSer *>(st.windows.show(st, kWindowName, {}, entry::labelEntryWindow(st)));
     if (w)
         w->setUpRows(qBound<int>(1, NoSer, 3), SerType, RecProc);
     return w;

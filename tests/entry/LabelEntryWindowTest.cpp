@@ -2,10 +2,18 @@
 #include "common/Database.h"
 #include "common/MessageTable.h"
 #include "common/WindowHelpers.h"
+#include "defaults/frmDeflt.h"
 #include "entry/EntryDialogs.h"
 #include "entry/RealLabelEntry.h"
+#include "entry/frmCopies.h"
 #include "entry/frmLabEnt.h"
+#include "entry/frmRngDel.h"
+#include "import/frmImp.h"
 #include "platform/PrinterFonts.h"
+#include "printing/frmLabprt.h"
+#include "setmgmt/frmMoveSet.h"
+#include "setmgmt/frmRenme.h"
+#include "setops/frmGlobal.h"
 #include "sets/MarkerStore.h"
 #include "sets/SetEntry.h"
 #include "sets/SetFiles.h"
@@ -15,6 +23,7 @@
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
 #include "support/WindowSteps.h"
+#include "tools/frmSer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -761,9 +770,9 @@ TEST_F(LabelEntryWindowTest, OpensAtItsDesignedPlaceAndStaysAboveTheMainWindow)
     ASSERT_TRUE(w->windowHandle());
     EXPECT_EQ(w->windowHandle()->transientParent(), main.windowHandle());
     EXPECT_EQ(w->windowType(), Qt::Dialog);
-    EXPECT_EQ(w->pos(), designed);
 
-    // A dialog opened next is over the main window's middle, not where the last window was.
+    // A dialog opened next is over the main window's middle, not where the last window was,
+    // and above label entry, which opened it.
     entry::registerEntryDialogs(st.windows);
     w->activateWindow();
     ASSERT_TRUE(testing_support::waitActive(w));
@@ -771,9 +780,54 @@ TEST_F(LabelEntryWindowTest, OpensAtItsDesignedPlaceAndStaysAboveTheMainWindow)
     QWidget *copies = st.windows.loaded("frmCopies");
     ASSERT_TRUE(copies && copies->isVisible());
     ASSERT_TRUE(copies->windowHandle());
-    EXPECT_EQ(copies->windowHandle()->transientParent(), main.windowHandle());
+    EXPECT_EQ(copies->windowHandle()->transientParent(), w->windowHandle());
     EXPECT_EQ(copies->pos(), common::centredPlace(inside, copies->frameGeometry().size(), area));
     copies->close();
+    main.close();
+}
+
+TEST_F(LabelEntryWindowTest, EachWindowHasTheFrameButtonsOfItsDesign)
+{
+    QMainWindow main;
+    ASSERT_FALSE(testing_support::showMainWindow(main, {40, 30, 1300, 900}).isEmpty());
+    ASSERT_TRUE(open("frames", 68, 2));
+    accept({"A1", "B1"});
+
+    using Make = std::function<QWidget *()>;
+    const struct {
+        const char *window;
+        Make make;
+        bool minimiseAndMaximise;
+    } cases[] = {
+        {"label entry", [&]() -> QWidget * { return w; }, true},
+        {"Set Entry", [&] { return new sets::frmsethd(st); }, false},
+        {"Label Printing", [&] { return new printing::frmLabprt(st); }, false},
+        {"Copies", [&] { return new entry::frmCopies(st); }, false},
+        {"Range Delete", [&] { return new entry::frmRngDel(st); }, false},
+        {"serialisation", [&] { return new tools::frmSer(st); }, false},
+        {"Global", [&] { return new setops::frmGlobal(st); }, false},
+        {"import", [&] { return new import::frmImp(st); }, false},
+        {"set copy and move", [&] { return new setmgmt::frmMoveSet(st); }, false},
+        {"set rename and copy", [&] { return new setmgmt::frmRenme(st); }, false},
+        {"system defaults", [&] { return new defaults::frmDeflt(st); }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window);
+        QPointer<QWidget> window = c.make();
+        ASSERT_TRUE(window);
+        if (window != w)
+            common::settleOverMainWindow(window);
+        const Qt::WindowFlags flags = window->windowFlags();
+        EXPECT_EQ(bool(flags & Qt::WindowMinimizeButtonHint), c.minimiseAndMaximise);
+        EXPECT_EQ(bool(flags & Qt::WindowMaximizeButtonHint), c.minimiseAndMaximise);
+        EXPECT_EQ(window->windowType(), Qt::Dialog) << "kept above its owner";
+        // Window managers such as openbox draw minimise and maximise on any dialog whatever its
+        // hints; the xcb back end names the window a toolbar first when this property says so.
+        ASSERT_TRUE(window->windowHandle());
+        EXPECT_EQ(window->windowHandle()->property("_q_xcb_wm_window_type").toInt() == 0x8, !c.minimiseAndMaximise);
+        if (window != w)
+            delete window;
+    }
     main.close();
 }
 

@@ -1,6 +1,7 @@
 #include "LabelPrintFixture.h"
 #include "common/AppState.h"
 #include "common/Database.h"
+#include "entry/EntryDialogs.h"
 #include "entry/RealLabelEntry.h"
 #include "entry/frmLabEnt.h"
 #include "platform/PrinterFonts.h"
@@ -10,6 +11,7 @@
 #include "support/FakePrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
+#include "support/WindowSteps.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,9 +21,12 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -238,6 +243,45 @@ TEST_F(LabelPrintDialogTest, ADamagedMarkerIsReportedOnceAndLabelEntryStaysUsabl
     entryWin->close();
     EXPECT_FALSE(entryWin && entryWin->isVisible());
     EXPECT_EQ(ui.boxes.size(), 3u);
+}
+
+TEST_F(LabelPrintDialogTest, DialogsOpenedFromLabelEntryStayAboveIt)
+{
+    QMainWindow main;
+    ASSERT_FALSE(testing_support::showMainWindow(main, {40, 30, 1300, 900}).isEmpty());
+    readyLabelEntry(plainMarkers(2));
+    entry::registerEntryDialogs(st.windows);
+    QPointer<entry::frmLabEnt> entryWin = testing_support::openLabelEntry(st, f.databasePath());
+    ASSERT_TRUE(entryWin);
+    ASSERT_TRUE(entryWin->windowHandle());
+    EXPECT_EQ(entryWin->windowHandle()->transientParent(), main.windowHandle());
+
+    // The window manager keeps a dialog above the window it is transient for: were it the main
+    // window's, a click into label entry would put label entry over it.
+    const std::pair<const char *, std::function<void()>> openings[] = {
+        {"frmLabprt", [&] { QTest::keyClick(entryWin->txtLab[0], Qt::Key_P, Qt::AltModifier); }},
+        {"frmCopies", [&] { entryWin->cmdCopy->click(); }},
+    };
+    for (const auto &[name, openIt] : openings) {
+        SCOPED_TRACE(name);
+        entryWin->activateWindow();
+        ASSERT_TRUE(testing_support::waitActive(entryWin));
+        openIt();
+        QPointer<QWidget> dialog = st.windows.loaded(name);
+        ASSERT_TRUE(dialog && dialog->isVisible() && dialog->windowHandle());
+        EXPECT_EQ(dialog->windowHandle()->transientParent(), entryWin->windowHandle());
+        dialog->close();
+    }
+
+    // The Open Set chooser that closing label entry opens stays above the main window.
+    entryWin->activateWindow();
+    ASSERT_TRUE(testing_support::waitActive(entryWin));
+    entryWin->close();
+    QWidget *chooser = st.windows.loaded("frmGetSet");
+    ASSERT_TRUE(chooser && chooser->isVisible() && chooser->windowHandle());
+    EXPECT_EQ(chooser->windowHandle()->transientParent(), main.windowHandle());
+    chooser->close();
+    main.close();
 }
 
 TEST_F(LabelPrintDialogTest, ASetWithoutMarkersClosesOnEntry)
