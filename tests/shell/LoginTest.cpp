@@ -5,6 +5,7 @@
 #include <QToolButton>
 #include "common/Errors.h"
 #include <QPasswordDigestor>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -148,6 +149,21 @@ TEST_F(LoginTest, MasterPasswordMatchesOnlyExactly)
     QFile ini(folder.dir() + "Installation.ini");
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_FALSE(ini.readAll().contains("OPENSAME")) << "kept only as a hash";
+}
+
+// The installation's own tool, a program without windows, sets the password the login takes.
+TEST_F(LoginTest, TheProgramFolderToolSetsTheMasterPassword)
+{
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::ForwardedChannels);
+    tool.start(PELK_MKPROGRAM, {"master-password", folder.dir()});
+    ASSERT_TRUE(tool.waitForStarted());
+    tool.write("OPENSAME\n");
+    tool.closeWriteChannel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tool.exitCode(), 0);
+    EXPECT_TRUE(verifyPassword("OPENSAME", readMasterPassword(folder.dir())));
 }
 
 TEST_F(LoginTest, StartActionRunsOnlyAfterTheLogin)
