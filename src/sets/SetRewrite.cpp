@@ -163,33 +163,17 @@ QByteArray fileIdentity(const QString &path)
 // name would keep a blocking open waiting for a writer, and a folder holds no journal).
 std::optional<QByteArray> journalText(const QString &path)
 {
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ELOOP)
-            return std::nullopt;
-        const PelkError e(common::errorForErrno(errno, common::ErrPathFileAccess));
+    const int fd = common::paths::openRegularFd(path, O_RDONLY | O_NOFOLLOW);
+    if (fd == common::paths::kNotRegularFile || (fd < 0 && errno == ELOOP))
+        return std::nullopt;
+    QFile f;
+    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const PelkError e(common::errorForErrno(fd < 0 ? errno : EIO, common::ErrPathFileAccess));
+        if (fd >= 0)
+            ::close(fd);
         throw PelkError(e.number(), e.description() + QStringLiteral(": ") + nameOf(path));
     }
-    struct stat sb;
-    QByteArray bytes;
-    const bool plain = ::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode);
-    if (plain) {
-        bytes.resize(kJournalReadLimit);
-        qsizetype got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += n;
-        }
-        bytes.truncate(got);
-    }
-    ::close(fd);
-    if (!plain)
-        return std::nullopt;
-    return bytes;
+    return f.read(kJournalReadLimit);
 }
 
 struct JournalEntry {
