@@ -5,6 +5,7 @@
 #include "common/WindowHelpers.h"
 #include "sets/frmsethd.h"
 
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -51,15 +52,23 @@ void frmAskSet::cmdOk_Click()
 {
     if (m_answered)
         return;
+    const QString answer = tickedAnswer();
+    close();
+    handAnswer(answer);
+}
+
+QString frmAskSet::tickedAnswer()
+{
     m_answered = true;
     static const char *const answers[3] = {"2", "7", "6"};
-    QString answer;
     for (int i = 0; i < 3; ++i)
-        if (Optset[i]->isChecked()) {
-            answer = QString::fromLatin1(answers[i]);
-            break;
-        }
-    close();
+        if (Optset[i]->isChecked())
+            return QString::fromLatin1(answers[i]);
+    return {};
+}
+
+void frmAskSet::handAnswer(const QString &answer)
+{
     if (!m_owner)
         return;
     m_owner->cmdsetask->setText(answer);
@@ -69,6 +78,15 @@ void frmAskSet::cmdOk_Click()
         owner->activateWindow();
         owner->cmdsetask->click();
     });
+}
+
+void frmAskSet::closeEvent(QCloseEvent *event)
+{
+    // Closed from its frame (a window manager may show a close button): answered as OK
+    // answers, since Set Entry waits for an answer. Set Entry's own closing closes it unanswered.
+    if (!m_answered && event->spontaneous())
+        handAnswer(tickedAnswer());
+    QWidget::closeEvent(event);
 }
 
 } // namespace sets

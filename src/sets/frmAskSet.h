@@ -18,7 +18,8 @@ class frmsethd;
 
 // "Set Already Exists": asks what to do about a set name that is taken. The answer ("2"
 // change the name, "7" show the existing set, "6" add a version) goes into the Set Entry
-// screen's hidden answer button, which is then clicked. Leaving the dialog answers it too.
+// screen's hidden answer button, which is then clicked. Leaving or closing the dialog answers
+// it too.
 class frmAskSet : public QWidget {
     Q_OBJECT
 public:
@@ -30,7 +31,14 @@ public:
 
     void cmdOk_Click();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    // The ticked option's answer; the dialog counts as answered from here.
+    QString tickedAnswer();
+    void handAnswer(const QString &answer);
+
     QPointer<frmsethd> m_owner;
     bool m_answered = false;
 };

@@ -280,12 +280,19 @@ void frmSer::cmdAccept_Click()
     }
     Accepted = true;
     writeBack(r, result.passed);
+    close();
 }
 
 void frmSer::cmdcan_Click()
 {
     if (m_closing)
         return;
+    writeCancelled();
+    close();
+}
+
+void frmSer::writeCancelled()
+{
     settleFocusedBox();
     QList<SerRow> r = rows();
     const QList<sets::SerialGroup> groups = serCancel(r);
@@ -300,17 +307,14 @@ void frmSer::writeBack(const QList<SerRow> &rows, const QList<sets::SerialGroup>
         if (auto *nxtCop = w->findChild<QLabel *>(QStringLiteral("lblNxtCop")))
             nxtCop->setText(
                 serSummary(st.MrkIdx.MrkCopies, rows, {st.CapCopies, st.CapFrm, st.CapTo, st.CapInc, st.CapLev}));
-    close();
 }
 
 void frmSer::closeEvent(QCloseEvent *event)
 {
-    if (!m_closing && event->spontaneous()) {
-        // Closed from outside the program's own paths: store as Cancel does.
-        event->ignore();
-        cmdcan_Click();
-        return;
-    }
+    // Closed from outside the program's own paths (a window manager's close button): written
+    // as Cancel writes, and this close goes on, since Qt skips a close started inside it.
+    if (!m_closing && event->spontaneous())
+        writeCancelled();
     m_closing = true;
     QWidget::closeEvent(event);
     handBack();

@@ -54,7 +54,9 @@ private:
     int rowOf(const QObject *box) const;
     QLineEdit *boxOf(int row, SerBox box) const;
     void settleFocusedBox();
+    // Writes the groups and label entry's summary; closing is the caller's.
     void writeBack(const QList<SerRow> &rows, const QList<sets::SerialGroup> &groups);
+    void writeCancelled();
     void handBack();
 
     common::AppState &st;

@@ -23,10 +23,15 @@
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
 #include "support/WindowSteps.h"
+#include "tools/ToolWindows.h"
 #include "tools/frmSer.h"
+#include "tools/movecopy.h"
+#include "sets/frmAskSet.h"
+#include <QRadioButton>
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -829,6 +834,100 @@ TEST_F(LabelEntryWindowTest, EachWindowHasTheFrameButtonsOfItsDesign)
             delete window;
     }
     main.close();
+}
+
+// Window managers may draw a close button where a dialog is designed without one. Its close
+// comes from outside, as a spontaneous close of the window, and must end as the dialog's own
+// way out does: the marker stored, nothing changed, or the question answered.
+TEST_F(LabelEntryWindowTest, ADialogClosedFromItsFrameEndsAsItsOwnWayOutDoes)
+{
+    ASSERT_TRUE(open("frame", 68, 1));
+    for (const char *t : {"m1", "m2", "m3", "m4", "m5"})
+        accept({t});
+    ASSERT_EQ(st.MrkCount, 5);
+    entry::registerEntryDialogs(st.windows);
+    tools::registerToolWindows(st.windows);
+    st.SetSer = [this](qint16 n, const std::array<qint16, 3> &types, int mode) -> QWidget * {
+        return tools::SetSer(st, n, types, mode);
+    };
+    QString copiesShown;
+    QStringList markers; // the set as a dialog found it
+    auto box = [](QWidget *dialog, const char *name) { return dialog->findChild<QLineEdit *>(name); };
+
+    const struct {
+        const char *dialog;
+        std::function<QWidget *()> open; // the dialog, open with something typed
+        std::function<bool()> ended;     // what its own way out leaves
+    } cases[] = {
+        {"serialisation",
+         [&]() -> QWidget * {
+             type({"FC-$$"});
+             w->cmdOk->click();
+             return st.windows.loaded("frmSer");
+         },
+         [&] { return st.MrkCount == 6 && texts(readSet()).value(5) == "FC-$$"; }},
+        {"Copies",
+         [&]() -> QWidget * {
+             copiesShown = w->lblNxtCop->text();
+             w->cmdCopy->click();
+             QWidget *d = st.windows.loaded("frmCopies");
+             box(d, "txtCopies")->setText("7");
+             return d;
+         },
+         [&] { return w->lblNxtCop->text() == copiesShown; }},
+        {"Range Delete",
+         [&]() -> QWidget * {
+             markers = texts(readSet());
+             entry::openRangeDelete(st, -1);
+             QWidget *d = st.windows.loaded("frmRngDel");
+             box(d, "txtDelFrm")->setText("1");
+             box(d, "txtDelTo")->setText("2");
+             return d;
+         },
+         [&] { return texts(readSet()) == markers; }},
+        {"Move/Copy",
+         [&]() -> QWidget * {
+             markers = texts(readSet());
+             entry::openMoveCopy(st, -1, 0);
+             auto *d = qobject_cast<tools::movecopy *>(st.windows.loaded("movecopy"));
+             d->txtFrom->setText("1");
+             d->txtTo->setText("2");
+             d->txtMovto->setText("5");
+             return d;
+         },
+         [&] { return texts(readSet()) == markers; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dialog);
+        QPointer<QWidget> dialog = c.open();
+        ASSERT_TRUE(dialog && testing_support::waitActive(dialog));
+        QCloseEvent fromFrame;
+        QCoreApplication::sendEvent(dialog->windowHandle(), &fromFrame);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c.ended(); }));
+        EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.back().text.toStdString();
+        w->activateWindow();
+        ASSERT_TRUE(testing_support::waitActive(w));
+    }
+
+    // Set Entry's question about a name that is taken: the ticked answer is taken.
+    common::SetHeader h = st.SetHdr;
+    h.SetDsc = "stored";
+    sets::writeSetHeader(f.path("data/TAKEN.i00"), h);
+    QFile(f.path("data/TAKEN.m00")).open(QIODevice::WriteOnly);
+    QPointer<sets::frmsethd> entry = sets::ShowSetEntryNew(st);
+    ASSERT_TRUE(entry && testing_support::waitActive(entry));
+    entry->txtsetNme->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(entry->txtsetNme, "TAKEN");
+    QTest::keyClick(entry->txtsetNme, Qt::Key_Tab);
+    QPointer<sets::frmAskSet> ask = entry->findChild<sets::frmAskSet *>();
+    ASSERT_TRUE(ask && testing_support::waitActive(ask));
+    ask->Optset[1]->setChecked(true); // "Display Existing File"
+    QCloseEvent fromFrame;
+    QCoreApplication::sendEvent(ask->windowHandle(), &fromFrame);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ask || !ask->isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return entry->SetChoice == 7 && entry->txtSetDsc->text() == "stored"; }));
+    entry->close();
 }
 
 TEST_F(LabelEntryWindowTest, AltAndAMenusLetterOpensTheMenuAtOnceAndOtherLettersStayTheButtons)
