@@ -63,8 +63,13 @@ QString targetFor(const QString &path)
     return paths::resolve(QFileInfo(path).path(), nameOf(path));
 }
 
-// The marker file of an index file as it stands in the folder, in whichever letter case.
-QString existingMarkerFor(const QString &indexPath) { return targetFor(sets::markerPathFor(indexPath)); }
+// The marker file of an index file: the one that pairs with it, or the name a new one takes.
+// Never another spelling's, which may be another set's.
+QString markerFileFor(const QString &indexPath)
+{
+    const QString paired = sets::pairedMarkerFile(indexPath);
+    return paired.isEmpty() ? sets::markerPathFor(indexPath) : paired;
+}
 
 // A set whose index file went but whose marker file stayed: it is gone all the same.
 QString markerLeftNotice(const QString &done, const QString &markerPath, const PelkError &why)
@@ -144,9 +149,9 @@ void removeFileChecked(const QString &path)
 
 QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing how)
 {
-    const QString srcMarker = existingMarkerFor(srcIndex);
+    const QString srcMarker = markerFileFor(srcIndex);
     const QString dstIdx = targetFor(dstIndex);
-    const QString dstMrk = existingMarkerFor(dstIdx);
+    const QString dstMrk = markerFileFor(dstIdx);
 
     // A set placed on itself would be deleted by its own move.
     if (paths::sameFile(srcIndex, dstIdx))
@@ -203,8 +208,8 @@ QString deleteSetPair(const QString &indexPath)
     sets::lockSet(lock, indexPath);
     // A swap of the set cut short is finished and its temporaries go first: left behind, they
     // would wait for the next set made under the name.
-    const QString notice = sets::recoverSet(indexPath);
-    const QString markerPath = existingMarkerFor(indexPath);
+    const QString notice = sets::recoverSet(indexPath, sets::SetAfterRecovery::Deleted);
+    const QString markerPath = markerFileFor(indexPath);
     std::optional<PelkError> markerLeft;
     try {
         markerLeft = sets::removeSetFiles(indexPath, markerPath);

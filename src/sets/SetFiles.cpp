@@ -239,15 +239,15 @@ QString recoverSetIfFree(const QString &indexPath)
     return recoverSet(indexPath);
 }
 
-void lockSetForRewrite(common::FileLock &lock, const QString &indexPath, const QString &markerPath)
+namespace {
+
+// Refuses the set by name when either of its files stands but may only be read.
+void refuseReadOnlyFiles(const QString &indexPath, const QString &markerPath)
 {
-    lockSet(lock, indexPath);
-    recoverSet(indexPath);
-    // The new files would take the old ones' permissions, and could then not be written.
     for (const QString &path : {indexPath, markerPath}) {
         openingForWriting(indexPath, path, [&] {
             common::beforeFileStep(common::FileStep::Open, path);
-            // Never created here: a missing file is for the reading to report.
+            // Never created here: a missing file is for the reading to report, or made later.
             const int fd = common::paths::openRegularFd(path, O_RDWR);
             if (fd >= 0)
                 ::close(fd);
@@ -255,6 +255,16 @@ void lockSetForRewrite(common::FileLock &lock, const QString &indexPath, const Q
                 throw common::PelkError(common::ErrPermissionDenied);
         });
     }
+}
+
+} // namespace
+
+void lockSetForRewrite(common::FileLock &lock, const QString &indexPath, const QString &markerPath)
+{
+    lockSet(lock, indexPath);
+    recoverSet(indexPath);
+    // The new files would take the old ones' permissions, and could then not be written.
+    refuseReadOnlyFiles(indexPath, markerPath);
 }
 
 namespace {
@@ -268,6 +278,8 @@ void openSetFilesWith(common::AppState &st, const common::SetHeader *newHeader)
         common::ShowNotice(st, recoverSet(st.IdxPath));
         // Files the operator may only read, in a folder where the set's lock could be taken.
         if (newHeader) {
+            // Both files first: a header written into a set that is then refused would change it.
+            refuseReadOnlyFiles(st.IdxPath, st.MrkPath);
             madeIndex = !QFileInfo::exists(st.IdxPath);
             openingForWriting(st.IdxPath, st.IdxPath, [&] { writeSetHeader(st.IdxPath, *newHeader); });
         }

@@ -253,8 +253,13 @@ void rollForward(const QString &folder, const QString &journalPath, const QList<
     syncFolder(folder);
 }
 
-QString leftAloneNotice(const QString &journalName, const QString &idxName)
+QString leftAloneNotice(const QString &journalName, const QString &idxName, SetAfterRecovery after)
 {
+    if (after == SetAfterRecovery::Deleted)
+        return QStringLiteral("The set %2 was deleted. The file %1 beside it was left by an interrupted change that "
+                              "is not shown to be the set's: it was not applied and stays in the folder. Look at it, "
+                              "and the files it names, before a set of that name is made again.")
+            .arg(journalName, idxName);
     return QStringLiteral("The file %1 was left by an interrupted change, and the files of the set %2 are not "
                           "shown to be the ones it was written for. It was not applied and nothing was removed: the "
                           "set stays as it is. Move %1 and the files it names out of the folder before the set is "
@@ -300,13 +305,15 @@ std::optional<Removal> readRemoval(const QString &path)
 }
 
 // Finishes a removal cut short. The index file went first, so while an index file stands at
-// the name, whatever has changed it since, the set stays whole and only the journal goes. Once
+// the name, in any letter case and whatever has changed it since, the set stays whole and only
+// the journal goes. Once
 // it has gone, so does the marker file the journal names, and never another file that has
 // taken its name since. Every step that makes a set under the name runs this first, so a set
 // made afresh never finds the old set's lines.
 void finishRemoval(const QString &folder, const QString &journalPath, const Removal &r)
 {
-    const bool setStays = exists(common::paths::join(folder, r.indexName));
+    // Sets are found whatever the case of their names: an index of another spelling is the set.
+    const bool setStays = !common::paths::findExisting(folder, r.indexName).isEmpty();
     const QString markerPath = common::paths::join(folder, r.markerName);
     if (!setStays && r.markerId != "-" && fileIdentity(markerPath) == r.markerId)
         removeFile(markerPath);
@@ -421,7 +428,7 @@ void swapIn(const QString &indexPath, const QList<NewFile *> &files)
     }
 }
 
-QString recoverSet(const QString &indexPath)
+QString recoverSet(const QString &indexPath, SetAfterRecovery after)
 {
     const QString folder = folderOf(indexPath);
     const QString idxName = nameOf(indexPath);
@@ -440,7 +447,7 @@ QString recoverSet(const QString &indexPath)
         if (const auto removal = readRemoval(path))
             finishRemoval(folder, path, *removal);
         else
-            notices.append(leftAloneNotice(name, idxName));
+            notices.append(leftAloneNotice(name, idxName, after));
     }
     for (const QString &name : entries) {
         if (name.compare(journalName, Qt::CaseInsensitive) != 0)
@@ -451,7 +458,7 @@ QString recoverSet(const QString &indexPath)
         // there, may name the only copy of a file: it and the set's temporaries stay for
         // someone to look at, and the set's own files are not touched.
         if (!journal || !swapIsOurs(folder, *journal)) {
-            notices.append(leftAloneNotice(name, idxName));
+            notices.append(leftAloneNotice(name, idxName, after));
             return notices.join(QStringLiteral("\n\n"));
         }
         rollForward(folder, journalPath, journal->entries);
@@ -461,6 +468,26 @@ QString recoverSet(const QString &indexPath)
             isTempOf(name, removalName))
             removeFile(common::paths::join(folder, name));
     return notices.join(QStringLiteral("\n\n"));
+}
+
+QString pairedMarkerFile(const QString &indexPath)
+{
+    const QString folder = folderOf(indexPath), idxName = nameOf(indexPath);
+    QStringList entries;
+    try {
+        entries = folderEntries(folder);
+    } catch (const PelkError &) {
+        return {}; // an unreadable folder: what works on the files reports it
+    }
+    QString found;
+    for (const QString &name : entries) {
+        if (!isMarkerNameOf(name, idxName))
+            continue;
+        // Both spellings there: the one in the index's own case.
+        if (found.isEmpty() || name.at(name.size() - 3).isUpper() == idxName.at(idxName.size() - 3).isUpper())
+            found = name;
+    }
+    return found.isEmpty() ? QString() : common::paths::join(folder, found);
 }
 
 bool isSwapLeftover(const QString &fileName)

@@ -70,7 +70,14 @@ void swapIn(const QString &indexPath, const QList<NewFile *> &files);
 // (empty otherwise). A swap journal left alone keeps the set's temporaries and files as they
 // are; a removal journal left alone does not keep the set's own swap from being finished.
 // Raises PelkError when a step fails.
-QString recoverSet(const QString &indexPath);
+// The notice tells what becomes of the set next: it stays, or the caller deletes it.
+enum class SetAfterRecovery { Stays, Deleted };
+QString recoverSet(const QString &indexPath, SetAfterRecovery after = SetAfterRecovery::Stays);
+
+// The marker file standing beside the index file at indexPath that pairs with it: spelled as the
+// index file, but for the letter before the version, which is "m" or "M" (the index's own case
+// first). Empty when there is none; a file of another spelling is another set's.
+QString pairedMarkerFile(const QString &indexPath);
 
 // A name a swap or a removal of ours gives its journal or its temporaries.
 bool isSwapLeftover(const QString &fileName);

@@ -876,7 +876,90 @@ TEST_F(SetFaultTable, ANoteOrJournalNotOursIsLeftAloneAndRemovesNothing)
                 EXPECT_EQ(readMarkers(idx), kind.expected) << where;
             } else {
                 EXPECT_EQ(QByteArray(use.name), "Delete Set") << where;
+                EXPECT_TRUE(told.contains("The set PANEL.i00 was deleted.") && !told.contains("nothing was removed"))
+                    << where << ": " << told.toStdString();
             }
+        }
+    }
+}
+
+// A set's files are found whatever their letter case, but on Linux another spelling is another
+// file: a removal note naming the index in another case, or a second index of the name whose
+// marker file is missing, never takes the marker file of the set that stands.
+TEST_F(SetFaultTable, OnlyTheFilesOfTheSetsOwnSpellingAreEverRemoved)
+{
+    const SetShape shape = kShapes[0];
+    auto flipped = [](QString name, qsizetype at) {
+        const QChar c = name.at(at);
+        name[at] = c.isUpper() ? c.toLower() : c.toUpper();
+        return name;
+    };
+    const std::pair<const char *, const char *> spellings[] = {{"S.i00", "S.m00"}, {"S.I00", "S.M00"}, {"S.I00", "S.m00"}};
+    enum Variant { Note, SecondSet };
+    const struct {
+        const char *name;
+        Variant variant;
+        std::function<void(const QString &)> run; // given the path of the note's index or the second set
+    } uses[] = {
+        {"opened", Note,
+         [this](const QString &) {
+             openForEntry();
+             closeEntry();
+         }},
+        {"Set Entry's Accept", Note,
+         [this](const QString &) {
+             acceptAsSetEntry(kShapes[0]);
+             closeEntry();
+         }},
+        {"its folder finished", Note, [this](const QString &) { setmgmt::finishSwapsInFolder(f.path("data")); }},
+        {"Delete Set", SecondSet, [](const QString &second) { setmgmt::deleteSetPair(second); }},
+        {"renamed", SecondSet,
+         [this](const QString &second) {
+             try {
+                 setmgmt::placeSetPair(second, f.path("data/OTHER.i00"), setmgmt::Placing::Move);
+             } catch (const common::PelkError &) {
+                 // Refused for want of its own marker file.
+             }
+         }},
+    };
+    for (const auto &[idxName, mrkName] : spellings) {
+        for (const auto &use : uses) {
+            const std::string where = std::string(idxName) + "/" + mrkName + ", " + use.name;
+            for (const QString &name : QDir(f.path("data")).entryList(QDir::Files | QDir::Hidden))
+                QFile::remove(f.path("data/" + name));
+            idx = f.path(QStringLiteral("data/") + idxName);
+            mrk = f.path(QStringLiteral("data/") + mrkName);
+            writeFixtureSet(idx, fixtureHeader(shape.setLines, shape.doubleSided), fixtureMarkers(shape));
+            if (sets::markerPathFor(idx) != mrk)
+                ASSERT_TRUE(QFile::rename(sets::markerPathFor(idx), mrk)) << where;
+            const QByteArray idxBytes = fileBytes(idx), mrkBytes = fileBytes(mrk);
+            QStringList standing = {idxName, mrkName};
+
+            QString other;
+            if (use.variant == Note) {
+                // What a removal of the other spelling's set writes: its index gone, our marker file named.
+                other = f.path("data/" + flipped(idxName, 2));
+                QFile note(other + ".pelk-gone");
+                ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+                struct stat sb;
+                ASSERT_EQ(::lstat(QFile::encodeName(mrk).constData(), &sb), 0);
+                note.write("PELKGONE 1\n" + QFile::encodeName(QFileInfo(other).fileName()) + "\t-\n" +
+                           QByteArray(mrkName) + '\t' + QByteArray::number(quint64(sb.st_ino)) + ':' +
+                           QByteArray::number(qint64(sb.st_size)) + ':' + QByteArray::number(qint64(sb.st_mtim.tv_sec)) +
+                           '.' + QByteArray::number(qint64(sb.st_mtim.tv_nsec)) + '\n');
+            } else {
+                // The name in other letters and the other case of the index letter, no marker file.
+                other = f.path("data/" + flipped(QString(idxName).replace('S', 's'), 2));
+                sets::writeSetHeader(other, fixtureHeader(shape.setLines, shape.doubleSided));
+                if (QByteArray(use.name) != "Delete Set")
+                    standing.append(QFileInfo(other).fileName());
+            }
+            ASSERT_NO_THROW(use.run(other)) << where;
+
+            EXPECT_EQ(fileBytes(idx), idxBytes) << where;
+            EXPECT_EQ(fileBytes(mrk), mrkBytes) << where;
+            standing.sort();
+            EXPECT_EQ(QDir(f.path("data")).entryList(QDir::Files, QDir::Name), standing) << where;
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "setops/frmSetChg.h"
 #include "sets/Conversion.h"
 #include "sets/SetRepair.h"
+#include "sets/SetRewrite.h"
 #include "support/FileFaultScope.h"
 
 #include <QApplication>
@@ -218,6 +219,19 @@ TEST_F(GlobalOpsTest, EveryWholeSetCommandRefusesReadOnlySetFilesByName)
         {"fill", [&] { return ExpandFill(st, *rsProd, *rsStyle, shown); }},
         {"repair", [&] { return sets::RepairSetFiles(st, idx, mrk); }},
         {"conversion", [&] { return sets::ConvertRecords(st, idx, *rsProd, *rsStyle); }},
+        {"Set Entry's Accept",
+         [&] {
+             common::SetHeader changed = shown;
+             changed.SetDsc = "changed";
+             st.IdxPath = idx;
+             st.MrkPath = mrk;
+             st.LineWdth = common::kLineWidth;
+             return sets::reportingFailures(st, [&] {
+                 sets::openSetFilesWritingHeader(st, changed);
+                 sets::closeSetFiles(st);
+                 return true;
+             });
+         }},
     };
     const struct {
         QString path;
