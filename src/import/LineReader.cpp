@@ -88,9 +88,11 @@ bool LineReader::fill()
 {
     if (m_eof)
         return false;
-    m_buf.remove(0, m_pos);
+    // Moved down in place: the buffer keeps its room, and a long run of reads allocates nothing.
+    const qsizetype had = m_buf.size() - m_pos;
+    if (m_pos > 0)
+        std::memmove(m_buf.data(), m_buf.constData() + m_pos, size_t(had));
     m_pos = 0;
-    const qsizetype had = m_buf.size();
     m_buf.resize(had + kChunk);
     const qint64 got = m_file->read(m_buf.data() + had, kChunk);
     m_buf.resize(had + std::max<qint64>(got, 0));
@@ -159,21 +161,32 @@ qsizetype LineReader::afterLineEnd(qsizetype end)
     const qsizetype u = unit();
     if (unitAt(end) != u'\r')
         return end + u;
-    // A CR and the LF after it are one line end, marks between them or a chunk's end too.
-    // Offsets from the line's start, which a fill moves.
-    const qsizetype cr = end - m_pos;
-    qsizetype at = cr + u;
+    // A CR and the LF after it are one line end, marks between them or a chunk's end too. The
+    // line is decoded by now, so the marks are dropped as they are passed.
+    m_pos = end + u;
+    qsizetype dropped = 0, markLength = 0;
     for (;;) {
-        while (m_buf.size() - (m_pos + at) < 3 && fill()) {
+        while (m_buf.size() - m_pos < 3 && fill()) {
         }
-        const qsizetype mark = markAt(m_pos + at);
+        const qsizetype mark = markAt(m_pos);
         if (mark == 0)
             break;
-        at += mark;
+        m_pos += mark;
+        markLength = mark;
+        ++dropped;
     }
-    if (m_buf.size() - (m_pos + at) >= u && unitAt(m_pos + at) == u'\n')
-        return m_pos + at + u;
-    return m_pos + cr + u;
+    if (m_buf.size() - m_pos >= u && unitAt(m_pos) == u'\n')
+        return m_pos + u;
+    if (dropped > 0) {
+        // Without an LF they start the next line, which reads them as it always has: as many as
+        // reach past what a line keeps are enough for that.
+        const qsizetype marks = qMin(dropped, kMaxLineBytes * u / markLength + 1);
+        m_buf.insert(m_pos, QByteArray(m_encoding == Encoding::Bytes     ? kUtf8Mark
+                                       : m_encoding == Encoding::Utf16LE ? "\xFF\xFE"
+                                                                         : "\xFE\xFF")
+                                .repeated(marks));
+    }
+    return m_pos;
 }
 
 qsizetype LineReader::capCut() const

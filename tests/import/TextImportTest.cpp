@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace import;
 
@@ -392,6 +394,73 @@ TEST(LineReader, MarksInsideTheTextAreDroppedWhereverTheyStand)
             EXPECT_EQ(allLines(reader), atLineEnd ? QStringList({pad, "q", "last"}) : QStringList({pad + "q", "last"}));
         }
     }
+}
+
+// Marks after a CR are passed without being held: a file of nothing else after its first line
+// reads in the memory of one chunk, and lines read as they always have.
+TEST(LineReader, MarksAfterACarriageReturnAreNotHeldWhileTheLFIsSought)
+{
+    const QByteArray mark("\xEF\xBB\xBF");
+    const qsizetype pastTheCap = LineReader::kMaxLineBytes / 3 + 2;
+    const struct {
+        const char *name;
+        QByteArray file;
+        QStringList lines;
+    } cases[] = {
+        {"marks, then the LF", "first\r" + mark.repeated(1000) + "\nlast", {"first", "last"}},
+        {"marks, then a Windows-1252 line", "first\r" + mark.repeated(2) + "x\xE9\r\nlast",
+         {"first", decodeImportLine(mark.repeated(2) + "x\xE9"), "last"}},
+        {"more marks than a line keeps, then a Windows-1252 line", "first\r" + mark.repeated(pastTheCap) + "x\xE9\nlast",
+         {"first", "", "last"}},
+        {"marks at the end", "first\r" + mark.repeated(3), {"first"}},
+        {"UTF-16, marks, then a line", QByteArray("\xFF\xFE" "f\0\r\0" "\xFF\xFE\xFF\xFE" "x\0\n\0", 14), {"f", "x"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LineReader reader(c.file);
+        EXPECT_EQ(allLines(reader), c.lines);
+    }
+
+    // 64 MiB of marks after the first line's CR, read in a child whose peak memory is measured.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("marks.txt");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("first\r");
+        const QByteArray block = mark.repeated((1 << 20) / 3);
+        for (int i = 0; i < 64; ++i)
+            ASSERT_EQ(f.write(block), block.size());
+        f.write("\nlast");
+    }
+    auto kib = [](const char *field) {
+        QFile status("/proc/self/status");
+        if (!status.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith(field))
+                return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
+        return qint64(-1);
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QFile clear("/proc/self/clear_refs"); // the peak starts again from here
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+        clear.close();
+        const qint64 start = kib("VmHWM:");
+        LineReader reader(path);
+        const QStringList lines = allLines(reader);
+        const qint64 grown = kib("VmHWM:") - start;
+        ::_exit(lines != QStringList({"first", "last"}) ? 2 : start < 0 || grown > 16 * 1024 ? 3 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 2) << "the lines read";
+    EXPECT_NE(WEXITSTATUS(status), 3) << "memory grew with the marks";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(LineReader, Utf16LinesEndAndAreCutAsIn8BitFiles)
