@@ -306,10 +306,9 @@ std::optional<Removal> readRemoval(const QString &path)
 
 // Finishes a removal cut short. The index file went first, so while an index file stands at
 // the name, in any letter case and whatever has changed it since, the set stays whole and only
-// the journal goes. Once
-// it has gone, so does the marker file the journal names, and never another file that has
-// taken its name since. Every step that makes a set under the name runs this first, so a set
-// made afresh never finds the old set's lines.
+// the journal goes. Once it has gone, so does the marker file the journal names, and never
+// another file that has taken its name since. Every step that makes a set under the name runs
+// this first, so a set made afresh never finds the old set's lines.
 void finishRemoval(const QString &folder, const QString &journalPath, const Removal &r)
 {
     // Sets are found whatever the case of their names: an index of another spelling is the set.

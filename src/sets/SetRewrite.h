@@ -69,8 +69,8 @@ void swapIn(const QString &indexPath, const QList<NewFile *> &files);
 // no plain file) is left alone, and the notice for the operator that says so is returned
 // (empty otherwise). A swap journal left alone keeps the set's temporaries and files as they
 // are; a removal journal left alone does not keep the set's own swap from being finished.
-// Raises PelkError when a step fails.
-// The notice tells what becomes of the set next: it stays, or the caller deletes it.
+// The notice tells what becomes of the set next: it stays, or the caller deletes it. Raises
+// PelkError when a step fails.
 enum class SetAfterRecovery { Stays, Deleted };
 QString recoverSet(const QString &indexPath, SetAfterRecovery after = SetAfterRecovery::Stays);
 
