@@ -82,6 +82,15 @@ Markers readMarkers(const QString &idxPath)
     return out;
 }
 
+// A file's identity as a removal note or swap journal names it.
+QByteArray fileIdentityOf(const QString &path)
+{
+    struct stat sb;
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &sb), 0) << path.toStdString();
+    return QByteArray::number(quint64(sb.st_ino)) + ':' + QByteArray::number(qint64(sb.st_size)) + ':' +
+           QByteArray::number(qint64(sb.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(sb.st_mtim.tv_nsec));
+}
+
 struct SetShape {
     const char *name;
     int markers;
@@ -742,12 +751,6 @@ TEST_F(SetFaultTable, ANoteOrJournalNotOursIsLeftAloneAndRemovesNothing)
     const QList<FixtureMarker> afterMarkers{{{"AFTER-1", "AFTER-2", "AFTER-3", "AFTER-4"}, 7}};
     const Markers afterContent{{{"AFTER-1", "AFTER-2", "AFTER-3", "AFTER-4"}, 7, QStringLiteral("      ")}};
 
-    auto identity = [](const QString &path) {
-        struct stat sb;
-        EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &sb), 0);
-        return QByteArray::number(quint64(sb.st_ino)) + ':' + QByteArray::number(qint64(sb.st_size)) + ':' +
-               QByteArray::number(qint64(sb.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(sb.st_mtim.tv_nsec));
-    };
     auto writeFile = [](const QString &path, const QByteArray &bytes) {
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -779,7 +782,7 @@ TEST_F(SetFaultTable, ANoteOrJournalNotOursIsLeftAloneAndRemovesNothing)
     } kinds[] = {
         {"a note naming the marker file of another spelling", note,
          [&] {
-             writeFile(note, "PELKGONE 1\nPANEL.i00\t1:2:3.4\npanel.m00\t" + identity(otherMrk) + "\n");
+             writeFile(note, "PELKGONE 1\nPANEL.i00\t1:2:3.4\npanel.m00\t" + fileIdentityOf(otherMrk) + "\n");
          },
          fixtureContent(shape)},
         {"a pipe as the removal note", note,
@@ -941,12 +944,8 @@ TEST_F(SetFaultTable, OnlyTheFilesOfTheSetsOwnSpellingAreEverRemoved)
                 other = f.path("data/" + flipped(idxName, 2));
                 QFile note(other + ".pelk-gone");
                 ASSERT_TRUE(note.open(QIODevice::WriteOnly));
-                struct stat sb;
-                ASSERT_EQ(::lstat(QFile::encodeName(mrk).constData(), &sb), 0);
                 note.write("PELKGONE 1\n" + QFile::encodeName(QFileInfo(other).fileName()) + "\t-\n" +
-                           QByteArray(mrkName) + '\t' + QByteArray::number(quint64(sb.st_ino)) + ':' +
-                           QByteArray::number(qint64(sb.st_size)) + ':' + QByteArray::number(qint64(sb.st_mtim.tv_sec)) +
-                           '.' + QByteArray::number(qint64(sb.st_mtim.tv_nsec)) + '\n');
+                           QByteArray(mrkName) + '\t' + fileIdentityOf(mrk) + '\n');
             } else {
                 // The name in other letters and the other case of the index letter, no marker file.
                 other = f.path("data/" + flipped(QString(idxName).replace('S', 's'), 2));
