@@ -63,14 +63,6 @@ QString targetFor(const QString &path)
     return paths::resolve(QFileInfo(path).path(), nameOf(path));
 }
 
-// The marker file of an index file: the one that pairs with it, or the name a new one takes.
-// Never another spelling's, which may be another set's.
-QString markerFileFor(const QString &indexPath)
-{
-    const QString paired = sets::pairedMarkerFile(indexPath);
-    return paired.isEmpty() ? sets::markerPathFor(indexPath) : paired;
-}
-
 // A set whose index file went but whose marker file stayed: it is gone all the same.
 QString markerLeftNotice(const QString &done, const QString &markerPath, const PelkError &why)
 {
@@ -80,6 +72,12 @@ QString markerLeftNotice(const QString &done, const QString &markerPath, const P
 }
 
 } // namespace
+
+QString markerFileFor(const QString &indexPath)
+{
+    const QString paired = sets::pairedMarkerFile(indexPath);
+    return paired.isEmpty() ? sets::markerPathFor(indexPath) : paired;
+}
 
 bool isManagedSetFile(const QString &fileName)
 {

@@ -58,6 +58,10 @@ QString deleteSetPair(const QString &indexPath);
 // PelkError when a set is held by another program or a step fails.
 QStringList finishSwapsInFolder(const QString &folder);
 
+// The marker file of an index file: the one that pairs with it, or the name a new one takes.
+// Never another spelling's, which may be another set's.
+QString markerFileFor(const QString &indexPath);
+
 // Removes one file through the file seam; a missing file is no error.
 void removeFileChecked(const QString &path);
 

@@ -174,7 +174,7 @@ bool frmExport::accept(QWidget *&focus)
     st.CurSetName = file;
     const QString idxPath = sets::chosenFilePath(folder, file);
     const QString setName = sets::nameLessExtension(file);
-    const QString mrkPath = sets::markerPathFor(idxPath);
+    const QString mrkPath = markerFileFor(idxPath);
     const QString exportPath = common::paths::resolve(dest->dirPath(), setName + QStringLiteral(".TXT"));
 
     st.MsgAnswer = static_cast<qint16>(st.ui.messageBox(

@@ -932,9 +932,7 @@ TEST_F(SetFaultTable, OnlyTheFilesOfTheSetsOwnSpellingAreEverRemoved)
                 QFile::remove(f.path("data/" + name));
             idx = f.path(QStringLiteral("data/") + idxName);
             mrk = f.path(QStringLiteral("data/") + mrkName);
-            writeFixtureSet(idx, fixtureHeader(shape.setLines, shape.doubleSided), fixtureMarkers(shape));
-            if (sets::markerPathFor(idx) != mrk)
-                ASSERT_TRUE(QFile::rename(sets::markerPathFor(idx), mrk)) << where;
+            writeFixtureSet(idx, fixtureHeader(shape.setLines, shape.doubleSided), fixtureMarkers(shape), mrk);
             const QByteArray idxBytes = fileBytes(idx), mrkBytes = fileBytes(mrk);
             QStringList standing = {idxName, mrkName};
 

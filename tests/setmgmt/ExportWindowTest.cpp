@@ -122,6 +122,37 @@ TEST_F(ExportWindowTest, AcceptExportsTheSelectedSetNotTheOneClickedLast)
     EXPECT_FALSE(QFile::exists(at(out, "CLICKED.TXT")));
 }
 
+// Import writes "S.I00" with "S.M00"; a set copied in may mix the cases. Each exports its own
+// lines, and an index whose own marker file is missing never takes another set's.
+TEST_F(ExportWindowTest, TheMarkerFileOfTheIndexsOwnSpellingIsExported)
+{
+    struct Case {
+        const char *index, *marker;
+    } cases[] = {{"S.I00", "S.M00"}, {"S.I00", "S.m00"}, {"S.i00", "S.M00"}};
+    frmExport *w = openExport();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString("%1 %2").arg(c.index, c.marker).toStdString());
+        for (const QString &e : entries(src))
+            QFile::remove(at(src, e));
+        QFile::remove(at(out, "S.TXT"));
+        writeFixtureSet(at(src, c.index), fixtureHeader(1), {{{QString("lines of ") + c.marker}}}, at(src, c.marker));
+        w->source->refresh();
+        ui.boxes.clear();
+        accept(w, c.index, {common::vbYes, common::vbOK});
+        EXPECT_EQ(boxTexts().last(), msg(596));
+        EXPECT_EQ(fileBytes(at(out, "S.TXT")), QByteArray("lines of ") + c.marker + "\r\n");
+    }
+
+    makeSet(src, "t.i00", {{{"the other set"}}});
+    makeSet(src, "T.I00", {{{"own"}}});
+    ASSERT_TRUE(QFile::remove(at(src, "T.m00")));
+    w->source->refresh();
+    ui.boxes.clear();
+    accept(w, "T.I00", {common::vbYes, common::vbOK});
+    EXPECT_TRUE(boxTexts().last().startsWith("Error 53")) << boxTexts().last().toStdString();
+    EXPECT_FALSE(QFile::exists(at(out, "T.TXT")));
+}
+
 TEST_F(ExportWindowTest, AFailedWriteKeepsTheOldExportAndLeavesNoTemporary)
 {
     makeSet(src, "W.i00", {{{"new text"}}});

@@ -38,14 +38,18 @@ inline common::SetHeader fixtureHeader(qint16 setLines, bool doubleSided = false
 }
 
 // Writes a set in the current layout: markers in order with compact lines, each line padded
-// to 122 as label entry stores it.
-inline void writeFixtureSet(const QString &idxPath, const common::SetHeader &h, const QList<FixtureMarker> &markers)
+// to 122 as label entry stores it. The marker file is spelled as Set Entry spells it unless
+// another spelling is given.
+inline void writeFixtureSet(const QString &idxPath, const common::SetHeader &h, const QList<FixtureMarker> &markers,
+                            QString mrkPath = {})
 {
+    if (mrkPath.isEmpty())
+        mrkPath = sets::markerPathFor(idxPath);
     QFile::remove(idxPath);
-    QFile::remove(sets::markerPathFor(idxPath));
+    QFile::remove(mrkPath);
     sets::writeSetHeader(idxPath, h);
     common::RecordFile idx(idxPath, common::kMarkerIndexLength, common::RecordFile::Mode::ReadWrite);
-    common::RecordFile mrk(sets::markerPathFor(idxPath), common::kMarkerLineLength, common::RecordFile::Mode::ReadWrite);
+    common::RecordFile mrk(mrkPath, common::kMarkerLineLength, common::RecordFile::Mode::ReadWrite);
     const int lines = sets::labLinesFor(h);
     for (int k = 0; k < markers.size(); ++k) {
         common::MarkerIndexRecord r;
