@@ -616,6 +616,12 @@ void frmLabEnt::closeEvent(QCloseEvent *event)
         QWidget::closeEvent(event);
         return;
     }
+    // An open serialisation dialog ends as its Cancel does while the set files are still
+    // open and the store not yet barred by the closing, so its marker is never lost.
+    if (!superseded)
+        if (QWidget *ser = st.windows.loaded(QStringLiteral("frmSer")); ser && ser->isVisible())
+            if (auto *cancel = ser->findChild<QPushButton *>(QStringLiteral("cmdcan")))
+                cancel->click();
     m_closing = true;
     // Nothing here stops the closing.
     closeLabelEntry(st, lblType->text(), MnuSetNum->isChecked(), superseded);

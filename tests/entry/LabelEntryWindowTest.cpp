@@ -910,6 +910,23 @@ TEST_F(LabelEntryWindowTest, ADialogClosedFromItsFrameEndsAsItsOwnWayOutDoes)
         ASSERT_TRUE(testing_support::waitActive(w));
     }
 
+    // Label entry closed from its frame, unactivated, under an open serialisation dialog:
+    // the dialog still ends as Cancel does and the marker reaches the set's files.
+    {
+        type({"WL-$$"});
+        w->cmdOk->click();
+        QPointer<QWidget> dialog = st.windows.loaded("frmSer");
+        ASSERT_TRUE(dialog && testing_support::waitActive(dialog));
+        QCloseEvent fromFrame;
+        QCoreApplication::sendEvent(w->windowHandle(), &fromFrame);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }));
+        const QStringList stored = texts(readSet());
+        EXPECT_EQ(stored.size(), 7);
+        EXPECT_EQ(stored.value(6), "WL-$$");
+        EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.back().text.toStdString();
+    }
+
     // Set Entry's question about a name that is taken: the ticked answer is taken.
     common::SetHeader h = st.SetHdr;
     h.SetDsc = "stored";
