@@ -40,11 +40,12 @@ std::optional<AlignmentPlan> planAlignment(BatchRun &run, common::db::Recordset 
 
     AlignmentPlan plan;
     plan.IdxPath = entries.first().mid(6);
-    QString derived;
-    const QString found = findMarkerFile(plan.IdxPath, QLatin1Char('M'), &derived);
+    QString missing;
+    const QString found = findMarkerFile(run.st, plan.IdxPath, QLatin1Char('M'), 91, missing);
     if (found.isEmpty()) {
         markerMissing = true;
-        return refuse(run, 91, QLatin1Char(' ') + derived);
+        run.st.ui.messageBox(missing);
+        return std::nullopt;
     }
     run.st.IdxPath = plan.IdxPath;
     run.st.MrkPath = found;

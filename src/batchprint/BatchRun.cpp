@@ -12,6 +12,7 @@
 #include "printing/PrintComponent.h"
 #include "printing/RunSteps.h"
 #include "printing/SerialEngine.h"
+#include "sets/MarkerFile.h"
 #include "sets/SetFiles.h"
 
 #include <QFileInfo>
@@ -42,14 +43,13 @@ qint64 saturatedSum(qint64 a, qint64 b)
 
 } // namespace
 
-QString findMarkerFile(const QString &idxPath, QChar letter, QString *derived)
+QString findMarkerFile(common::AppState &st, const QString &idxPath, QChar letter, int number, QString &missing)
 {
-    const QString made = idxPath.left(idxPath.size() - 3) + letter + idxPath.right(2);
-    if (derived)
-        *derived = made;
-    const QFileInfo info(made);
-    const QString existing = common::paths::findExisting(info.path(), info.fileName());
-    return !existing.isEmpty() && QFileInfo(existing).isFile() ? existing : QString();
+    const sets::MarkerFileOf marker = sets::markerFileOf(idxPath);
+    if (!marker.found())
+        missing = marker.missingText(LangMsg(st, number) + QLatin1Char(' ') + idxPath.left(idxPath.size() - 3) +
+                                     letter + idxPath.right(2));
+    return marker.path;
 }
 
 BatchRun::BatchRun(common::AppState &st, BatchHost &host, common::db::Recordset &rsProd,
@@ -67,10 +67,10 @@ printing::PrintComponent &BatchRun::printComponent() { return m_printers.printCo
 std::optional<RunEnd> BatchRun::readSet(const QString &path, QChar markerLetter, RunEnd failure, SetInHand &set)
 {
     set.IdxPath = path;
-    QString derived;
-    set.MrkPath = findMarkerFile(path, markerLetter, &derived);
+    QString missing;
+    set.MrkPath = findMarkerFile(st, path, markerLetter, 91, missing);
     if (set.MrkPath.isEmpty()) {
-        st.ui.messageBox(LangMsg(st, 91) + QLatin1Char(' ') + derived);
+        st.ui.messageBox(missing);
         return failure;
     }
     try {

@@ -223,8 +223,9 @@ private:
     bool m_docOpen = false;
 };
 
-// The marker file beside an index file, found whatever the case of its letters; empty when
-// there is none. `derived` receives the path made with the letter given.
-QString findMarkerFile(const QString &idxPath, QChar letter, QString *derived = nullptr);
+// The set's marker file (sets::markerFileOf); empty when it has none it can tell, and then
+// `missing` holds what is said: message `number` and the marker file's name made with the
+// letter given, or the files in question.
+QString findMarkerFile(common::AppState &st, const QString &idxPath, QChar letter, int number, QString &missing);
 
 } // namespace batchprint

@@ -367,10 +367,10 @@ void frmprint::cmdAdd_Click()
     if (!QFileInfo(path).isFile())
         return refuse(LangMsg(st, 91));
     st.IdxPath = path;
-    QString derived;
-    const QString marker = findMarkerFile(path, QLatin1Char('M'), &derived);
+    QString missing;
+    const QString marker = findMarkerFile(st, path, QLatin1Char('M'), 90, missing);
     if (marker.isEmpty())
-        return refuse(LangMsg(st, 90) + QLatin1Char(' ') + derived);
+        return refuse(missing);
     st.MrkPath = marker;
     common::SetHeader h;
     try {

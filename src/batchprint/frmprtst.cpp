@@ -13,6 +13,7 @@
 #include "sets/Conversion.h"
 #include "sets/FolderPicker.h"
 #include "sets/GetSetRules.h"
+#include "sets/MarkerFile.h"
 #include "sets/SetFiles.h"
 
 #include <QCloseEvent>
@@ -217,13 +218,12 @@ void frmprtst::printListing()
         common::ShowErrorBox(st, e);
         return;
     }
-    const QString wantedMarkers = sets::markerPathFor(indexPath);
-    const QString markerPath =
-        common::paths::findExisting(QFileInfo(wantedMarkers).path(), QFileInfo(wantedMarkers).fileName());
-    if (markerPath.isEmpty()) {
-        st.ui.messageBox(LangMsg(st, 91) + QLatin1Char(' ') + wantedMarkers);
+    const sets::MarkerFileOf marker = sets::markerFileOf(indexPath);
+    if (!marker.found()) {
+        st.ui.messageBox(marker.missingText(LangMsg(st, 91) + QLatin1Char(' ') + sets::markerPathFor(indexPath)));
         return;
     }
+    const QString markerPath = marker.path;
 
     // The set's own header, kept here: the shared set buffers belong to the set label entry
     // may have open.

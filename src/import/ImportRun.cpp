@@ -12,6 +12,7 @@
 #include "import/SetWriter.h"
 #include "import/WorkbookCache.h"
 #include "sets/Conversion.h"
+#include "sets/MarkerFile.h"
 #include "sets/PointRules.h"
 #include "sets/SetEntryLogic.h"
 #include "sets/SetFiles.h"
@@ -92,7 +93,7 @@ bool laterSetPaths(common::AppState &st, const QString &name, const QString &ver
 {
     const QString idx = name + QStringLiteral(".i") + version, mrk = name + QStringLiteral(".m") + version;
     st.IdxPath = common::paths::resolve(st.CfgDataDir, idx);
-    st.MrkPath = common::paths::resolve(st.CfgDataDir, mrk);
+    st.MrkPath = sets::markerFileOf(st.IdxPath).orNew(common::paths::join(st.CfgDataDir, mrk));
     if (common::paths::findExisting(st.CfgDataDir, idx).isEmpty() &&
         common::paths::findExisting(st.CfgDataDir, mrk).isEmpty())
         return true;
@@ -102,7 +103,8 @@ bool laterSetPaths(common::AppState &st, const QString &name, const QString &ver
 void firstSetPaths(common::AppState &st, const QString &name, const std::optional<QString> &existingIdx)
 {
     st.IdxPath = existingIdx ? *existingIdx : common::paths::join(st.CfgDataDir, name + QStringLiteral(".I00"));
-    st.MrkPath = common::paths::resolve(st.CfgDataDir, name + QStringLiteral(".M00"));
+    st.MrkPath = sets::markerFileOf(st.IdxPath).orNew(
+        existingIdx ? sets::markerPathFor(*existingIdx) : common::paths::join(st.CfgDataDir, name + QStringLiteral(".M00")));
 }
 
 void openImportedSet(common::AppState &st, const common::SetHeader &h, common::db::Recordset &rsProd,

@@ -52,10 +52,12 @@ ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, b
                                     common::db::Recordset &rsProd, common::db::Recordset &rsStyle);
 
 // The files of a later set of a multi-set file, of this version, made st.IdxPath and
-// st.MrkPath; false when such files exist and the operator keeps them.
+// st.MrkPath (the marker file that index takes, sets::markerFileOf); false when such files
+// exist and the operator keeps them.
 bool laterSetPaths(common::AppState &st, const QString &name, const QString &version);
 // The files of the first set of an import made st.IdxPath and st.MrkPath: an existing set
-// keeps the spelling of its index file; a new one gets ".I00" and ".M00".
+// keeps its index file and the marker file it takes (sets::markerFileOf); a new one gets ".I00"
+// and ".M00".
 void firstSetPaths(common::AppState &st, const QString &name, const std::optional<QString> &existingIdx);
 
 // Opens the set just written in label entry, on its product and point-code rows.

@@ -7,6 +7,7 @@
 #include "common/RecordFile.h"
 #include "common/SetRecords.h"
 #include "sets/GetSetRules.h"
+#include "sets/MarkerFile.h"
 #include "sets/SetFiles.h"
 #include "sets/SetRewrite.h"
 
@@ -72,12 +73,6 @@ QString markerLeftNotice(const QString &done, const QString &markerPath, const P
 }
 
 } // namespace
-
-QString markerFileFor(const QString &indexPath)
-{
-    const QString paired = sets::pairedMarkerFile(indexPath);
-    return paired.isEmpty() ? sets::markerPathFor(indexPath) : paired;
-}
 
 bool isManagedSetFile(const QString &fileName)
 {
@@ -147,9 +142,9 @@ void removeFileChecked(const QString &path)
 
 QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing how)
 {
-    const QString srcMarker = markerFileFor(srcIndex);
+    const QString srcMarker = sets::markerFileToOpen(srcIndex);
     const QString dstIdx = targetFor(dstIndex);
-    const QString dstMrk = markerFileFor(dstIdx);
+    const QString dstMrk = sets::markerFileOf(dstIdx).orNew(sets::markerPathFor(dstIdx));
 
     // A set placed on itself would be deleted by its own move.
     if (paths::sameFile(srcIndex, dstIdx))
@@ -200,25 +195,36 @@ QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing h
     return markerLeft ? markerLeftNotice(done, srcMarker, *markerLeft) : QString();
 }
 
+QString fileReplacedAt(const QString &dstIndex)
+{
+    const QString idx = targetFor(dstIndex);
+    return QFileInfo::exists(idx) ? idx : sets::markerFileOf(idx).path;
+}
+
 QString deleteSetPair(const QString &indexPath)
 {
     common::FileLock lock;
     sets::lockSet(lock, indexPath);
     // A swap of the set cut short is finished and its temporaries go first: left behind, they
     // would wait for the next set made under the name.
-    const QString notice = sets::recoverSet(indexPath, sets::SetAfterRecovery::Deleted);
-    const QString markerPath = markerFileFor(indexPath);
+    QStringList notices = {sets::recoverSet(indexPath, sets::SetAfterRecovery::Deleted)};
+    const sets::MarkerFileOf marker = sets::markerFileOf(indexPath);
+    const QString markerPath = marker.orNew(sets::markerPathFor(indexPath));
     std::optional<PelkError> markerLeft;
     try {
         markerLeft = sets::removeSetFiles(indexPath, markerPath);
     } catch (const PelkError &e) {
         raiseNaming(e, indexPath);
     }
-    if (!markerLeft)
-        return notice;
-    const QString left =
-        markerLeftNotice(QStringLiteral("The set %1 was deleted.").arg(nameOf(indexPath)), markerPath, *markerLeft);
-    return notice.isEmpty() ? left : notice + QStringLiteral("\n\n") + left;
+    const QString done = QStringLiteral("The set %1 was deleted.").arg(nameOf(indexPath));
+    if (markerLeft)
+        notices.append(markerLeftNotice(done, markerPath, *markerLeft));
+    else if (!marker.inQuestion.isEmpty())
+        notices.append(done + QStringLiteral(" Its marker file could not be told from %1, which each spell its name "
+                                             "in other letters; they stay in the folder.")
+                                  .arg(marker.inQuestion.join(QStringLiteral(", "))));
+    notices.removeAll(QString());
+    return notices.join(QStringLiteral("\n\n"));
 }
 
 QStringList finishSwapsInFolder(const QString &folder)
@@ -245,11 +251,11 @@ QStringList finishSwapsInFolder(const QString &folder)
     return notices;
 }
 
-ExportResult exportSetText(const QString &indexPath, const QString &markerPath, int labLines,
-                           const QString &exportPath)
+ExportResult exportSetText(const QString &indexPath, int labLines, const QString &exportPath)
 {
     QString step = indexPath;
     try {
+        const QString markerPath = sets::markerFileToOpen(indexPath);
         RecordFile idx(indexPath, common::kMarkerIndexLength, RecordFile::Mode::Read);
         step = markerPath;
         RecordFile mrk(markerPath, common::kMarkerLineLength, RecordFile::Mode::Read);

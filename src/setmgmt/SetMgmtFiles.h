@@ -46,11 +46,16 @@ extern const QString kOpenInLabelEntry;
 enum class Placing { Copy, Move };
 QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing how);
 
+// What placing a set at dstIndex replaces, for the question before it: the index file of that
+// name in any letter case, else the marker file it takes (sets::markerFileOf); empty for none.
+QString fileReplacedAt(const QString &dstIndex);
+
 // Deletes a set under its lock: a swap of it cut short is finished, and its temporaries go,
 // first; then its files go through sets::removeSetFiles. Raises PelkError naming the index file
 // when it could not be deleted (the set stays). Returns what the operator is told: the notice
-// of a swap left alone (see sets::recoverSet), which stays in the folder, and that the set was
-// deleted but its marker file is left for later.
+// of a swap left alone (see sets::recoverSet), which stays in the folder, that the set was
+// deleted but its marker file is left for later, or which files stay because none of them can
+// be told to be its marker file.
 QString deleteSetPair(const QString &indexPath);
 
 // Before a folder goes: every set in it, under its lock, has a swap or a removal cut short
@@ -58,21 +63,17 @@ QString deleteSetPair(const QString &indexPath);
 // PelkError when a set is held by another program or a step fails.
 QStringList finishSwapsInFolder(const QString &folder);
 
-// The marker file of an index file: the one that pairs with it, or the name a new one takes.
-// Never another spelling's, which may be another set's.
-QString markerFileFor(const QString &indexPath);
-
 // Removes one file through the file seam; a missing file is no error.
 void removeFileChecked(const QString &path);
 
 // The export file: every line of every marker, trimmed of blanks, each ended with CR LF,
-// written beside the target under a name of our own and renamed over it once complete.
-// labLines as the header gives it. Raises PelkError; the target is then untouched.
+// written beside the target under a name of our own and renamed over it once complete. The
+// lines are read from the marker file the index takes (sets::markerFileOf); labLines as the
+// header gives it. Raises PelkError; the target is then untouched.
 struct ExportResult {
     qint64 markers = 0;
 };
-ExportResult exportSetText(const QString &indexPath, const QString &markerPath, int labLines,
-                           const QString &exportPath);
+ExportResult exportSetText(const QString &indexPath, int labLines, const QString &exportPath);
 
 // The create-folder name rule: trailing blanks dropped, "\" read as "/", each part at most 25
 // characters, a plain name, and one level only. The name to make, or none when refused.

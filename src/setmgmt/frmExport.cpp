@@ -174,7 +174,6 @@ bool frmExport::accept(QWidget *&focus)
     st.CurSetName = file;
     const QString idxPath = sets::chosenFilePath(folder, file);
     const QString setName = sets::nameLessExtension(file);
-    const QString mrkPath = markerFileFor(idxPath);
     const QString exportPath = common::paths::resolve(dest->dirPath(), setName + QStringLiteral(".TXT"));
 
     st.MsgAnswer = static_cast<qint16>(st.ui.messageBox(
@@ -232,7 +231,7 @@ bool frmExport::accept(QWidget *&focus)
     lblDesc->clear();
     try {
         sets::recoverSetIfFree(idxPath);
-        exportSetText(idxPath, mrkPath, sets::labLinesFor(header), exportPath);
+        exportSetText(idxPath, sets::labLinesFor(header), exportPath);
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
         return false;

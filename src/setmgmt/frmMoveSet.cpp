@@ -163,7 +163,7 @@ QWidget *frmMoveSet::accept()
 
 bool frmMoveSet::placeOne(const QString &srcFolder, const QString &dstFolder, const QString &name)
 {
-    const QString found = common::paths::findExisting(dstFolder, name);
+    const QString found = fileReplacedAt(common::paths::join(dstFolder, name));
     if (!found.isEmpty()) {
         const int answer = st.ui.messageBox(LangMsg(st, 294) + QLatin1Char(' ') + QFileInfo(found).fileName(),
                                             common::MsgButtons::YesNoCancel, common::MsgIcon::None, 2);

@@ -165,7 +165,6 @@ void frmRenme::accept()
             oldFile = filLstSet->item(i)->text();
     const QString extension = oldFile.right(4);
     const QString newIndex = newName + extension;
-    const QString newMarker = QFileInfo(sets::markerPathFor(newIndex)).fileName();
     // A set of the new name removed half-way is finished first: the marker file it left is no
     // set to ask about.
     try {
@@ -173,9 +172,7 @@ void frmRenme::accept()
     } catch (const PelkError &) {
         // The placing below meets it again and says so.
     }
-    QString found = paths::findExisting(F, newIndex);
-    if (found.isEmpty())
-        found = paths::findExisting(F, newMarker);
+    const QString found = fileReplacedAt(paths::join(F, newIndex));
     if (!found.isEmpty()) {
         const int answer = st.ui.messageBox(LangMsg(st, 294) + QLatin1Char(' ') + QFileInfo(found).fileName(),
                                             common::MsgButtons::YesNoCancel, common::MsgIcon::None, 2);

@@ -6,8 +6,10 @@
 #include "common/MessageTable.h"
 #include "common/Paths.h"
 #include "common/SetRecords.h"
+#include "common/SharedRoutines.h"
 #include "setops/RewriteSet.h"
 #include "sets/Conversion.h"
+#include "sets/MarkerFile.h"
 #include "sets/PointRules.h"
 #include "sets/SetFiles.h"
 
@@ -223,7 +225,13 @@ std::vector<qint32> SortOrder::take()
 
 bool SortMarkerSet(common::AppState &st, const QString &indexPath, const std::function<void(qint64)> &progress)
 {
-    const QString markerPath = sets::existingMarkerPath(indexPath);
+    QString markerPath;
+    try {
+        markerPath = sets::markerFileToOpen(indexPath);
+    } catch (const common::PelkError &e) {
+        common::ShowErrorBox(st, e);
+        return false;
+    }
     common::db::Database db;
     std::unique_ptr<common::db::Recordset> rsStyle;
     auto headerStep = [&](common::SetHeader &header) {

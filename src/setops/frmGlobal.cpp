@@ -12,6 +12,7 @@
 #include "common/WorkWindows.h"
 #include "setops/ChangeSetRules.h"
 #include "setops/GlobalOps.h"
+#include "sets/MarkerFile.h"
 #include "sets/PointRules.h"
 #include "sets/SetFiles.h"
 
@@ -105,13 +106,12 @@ void frmGlobal::Form_Activate()
         return closeLater();
     }
     st.IdxPath = found;
-    const QString markerName = lblDNme->text() + QStringLiteral(".m") + found.right(2);
-    const QString marker = common::paths::findExisting(st.CfgDataDir, markerName);
-    if (marker.isEmpty()) {
-        st.ui.messageBox(LangMsg(st, 91) + markerName);
+    const sets::MarkerFileOf marker = sets::markerFileOf(found);
+    if (!marker.found()) {
+        st.ui.messageBox(marker.missingText(LangMsg(st, 91) + lblDNme->text() + QStringLiteral(".m") + found.right(2)));
         return closeLater();
     }
-    st.MrkPath = marker;
+    st.MrkPath = marker.path;
     try {
         m_header = sets::readSetHeader(st.IdxPath);
     } catch (const PelkError &e) {

@@ -14,6 +14,7 @@
 #include "setops/ChangeSetRules.h"
 #include "setops/RewriteSet.h"
 #include "setops/frmGlobal.h"
+#include "sets/MarkerFile.h"
 #include "sets/PointRules.h"
 #include "sets/SetFiles.h"
 
@@ -233,15 +234,14 @@ void frmSetChg::Form_Activate()
     if (found.isEmpty() || lblfilName->text().isEmpty())
         return refuse(90);
     st.IdxPath = found;
-    const QString markerName = lblDNme->text() + QStringLiteral(".m") + found.right(2);
-    const QString marker = common::paths::findExisting(st.CfgDataDir, markerName);
-    if (marker.isEmpty()) {
-        st.ui.messageBox(LangMsg(st, 91) + markerName);
+    const sets::MarkerFileOf marker = sets::markerFileOf(found);
+    if (!marker.found()) {
+        st.ui.messageBox(marker.missingText(LangMsg(st, 91) + lblDNme->text() + QStringLiteral(".m") + found.right(2)));
         m_closing = true;
         QTimer::singleShot(0, this, [this] { close(); });
         return;
     }
-    st.MrkPath = marker;
+    st.MrkPath = marker.path;
     common::SetHeader h;
     try {
         h = sets::readSetHeader(st.IdxPath);

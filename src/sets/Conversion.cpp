@@ -6,6 +6,7 @@
 #include "common/Paths.h"
 #include "common/RecordFile.h"
 #include "common/SharedRoutines.h"
+#include "sets/MarkerFile.h"
 #include "sets/SetFiles.h"
 #include "sets/SetRewrite.h"
 
@@ -28,14 +29,6 @@ int oldLineCharacters(float pointSiz, int dimensionTwips)
     if (!std::isfinite(c) || c < 0 || c > 32765)
         throw PelkError(common::ErrBadRecordLength);
     return static_cast<int>(c);
-}
-
-QString existingMarkerPath(const QString &indexPath)
-{
-    const QString derived = markerPathFor(indexPath);
-    const QFileInfo info(derived);
-    const QString found = common::paths::findExisting(info.path(), info.fileName());
-    return found.isEmpty() ? derived : found;
 }
 
 QString olderLayoutNotice(const QString &indexPath)
@@ -79,9 +72,9 @@ std::function<bool()> namingTheSet(const QString &indexPath, const QString &reme
 bool ConvertRecords(common::AppState &st, const QString &indexPath, common::db::Recordset &rsProd,
                     common::db::Recordset &rsStyle)
 {
-    const QString markerPath = existingMarkerPath(indexPath);
     QString remedy;
     return reportingFailures(st, namingTheSet(indexPath, remedy, [&] {
+        const QString markerPath = markerFileToOpen(indexPath);
         common::FileLock lock;
         lockSetForRewrite(lock, indexPath, markerPath);
         common::SetHeader hdr;

@@ -31,8 +31,4 @@ bool ConvertRecords(common::AppState &st, const QString &indexPath, common::db::
 // What a window that reads sets but does not convert them says of one in the older layout.
 QString olderLayoutNotice(const QString &indexPath);
 
-// The marker file of an index file, found regardless of letter case (the derived name when
-// there is none).
-QString existingMarkerPath(const QString &indexPath);
-
 } // namespace sets

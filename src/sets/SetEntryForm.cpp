@@ -228,7 +228,7 @@ bool SetEntryForm::newsetcreate(bool quickSet)
         st.IdxPath = found.idxPath;
         IdxExt = found.idxExt;
         MrkExt = found.mrkExt;
-        showMsg(90);
+        st.ui.messageBox(found.marker.missingText(LangMsg(st, 90)));
         screen.closeSoon();
         return true;
     case SetLookup::Outcome::Found:
@@ -326,7 +326,7 @@ void SetEntryForm::lookUpShownHeader(bool openMode)
 void SetEntryForm::ShowExistingHeader()
 {
     st.CurDataDir = common::paths::withTrailingSep(st.CurDataDir);
-    ExistingSetFiles files = locateExistingSet(st.CurDataDir, text(C::FileLabel), text(C::Name));
+    ExistingSetFiles files = locateExistingSet(st.CurDataDir, text(C::FileLabel));
     if (files.outcome != ExistingSetFiles::Outcome::IndexMissing) {
         try {
             recoverSetIfFree(files.idxPath);
@@ -335,7 +335,7 @@ void SetEntryForm::ShowExistingHeader()
             screen.closeSoon();
             return;
         }
-        files = locateExistingSet(st.CurDataDir, text(C::FileLabel), text(C::Name));
+        files = locateExistingSet(st.CurDataDir, text(C::FileLabel));
     }
     if (files.outcome == ExistingSetFiles::Outcome::IndexMissing) {
         showMsg(90);
@@ -346,7 +346,7 @@ void SetEntryForm::ShowExistingHeader()
     IdxExt = files.idxPath.right(3);
     MrkExt = QLatin1Char('m') + files.idxPath.right(2);
     if (files.outcome == ExistingSetFiles::Outcome::MarkerMissing) {
-        st.ui.messageBox(LangMsg(st, 91) + QLatin1Char(' ') + files.markerName);
+        st.ui.messageBox(files.marker.missingText(LangMsg(st, 91) + QLatin1Char(' ') + files.markerName));
         screen.closeSoon();
         return;
     }

@@ -31,13 +31,13 @@ SetLookup lookupSet(const QString &dataDir, const QString &name)
     out.idxPath = folder + f;
     out.idxExt = f.right(3);
     out.mrkExt = QLatin1Char('m') + f.right(2);
-    const QString marker = paths::findExisting(folder, name + QLatin1Char('.') + out.mrkExt);
-    if (marker.isEmpty() || !QFileInfo(marker).isFile()) {
+    out.marker = markerFileOf(out.idxPath);
+    if (!out.marker.found()) {
         out.outcome = SetLookup::Outcome::MarkerMissing;
         return out;
     }
     out.outcome = SetLookup::Outcome::Found;
-    out.mrkPath = marker;
+    out.mrkPath = out.marker.path;
     out.fileLabel = name + QLatin1Char('.') + out.idxExt;
     return out;
 }
@@ -53,7 +53,7 @@ std::optional<NextVersion> nextVersionPaths(const QString &dataDir, const QStrin
                        name + QStringLiteral(".i") + nn};
 }
 
-ExistingSetFiles locateExistingSet(const QString &dataDir, const QString &indexFileName, const QString &name)
+ExistingSetFiles locateExistingSet(const QString &dataDir, const QString &indexFileName)
 {
     ExistingSetFiles out;
     const QString folder = paths::withTrailingSep(dataDir);
@@ -61,13 +61,13 @@ ExistingSetFiles locateExistingSet(const QString &dataDir, const QString &indexF
     if (idx.isEmpty() || !QFileInfo(idx).isFile())
         return out;
     out.idxPath = idx;
-    out.markerName = name + QStringLiteral(".m") + idx.right(2);
-    const QString mrk = paths::findExisting(folder, out.markerName);
-    if (mrk.isEmpty() || !QFileInfo(mrk).isFile()) {
+    out.markerName = QFileInfo(markerPathFor(idx)).fileName();
+    out.marker = markerFileOf(idx);
+    if (!out.marker.found()) {
         out.outcome = ExistingSetFiles::Outcome::MarkerMissing;
         return out;
     }
-    out.mrkPath = mrk;
+    out.mrkPath = out.marker.path;
     out.outcome = ExistingSetFiles::Outcome::Ready;
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/SetRecords.h"
+#include "sets/MarkerFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,7 @@ struct SetLookup {
     QString idxExt;    // "i" and the version
     QString mrkExt;    // "m" and the version
     QString fileLabel; // what lblfilName shows
+    MarkerFileOf marker;
 };
 SetLookup lookupSet(const QString &dataDir, const QString &name);
 
@@ -46,9 +48,10 @@ struct ExistingSetFiles {
     Outcome outcome = Outcome::IndexMissing;
     QString idxPath;
     QString mrkPath;
-    QString markerName; // name.mNN, for message 91
+    QString markerName; // the index's name with "m", for message 91
+    MarkerFileOf marker;
 };
-ExistingSetFiles locateExistingSet(const QString &dataDir, const QString &indexFileName, const QString &name);
+ExistingSetFiles locateExistingSet(const QString &dataDir, const QString &indexFileName);
 
 // Accept's checks.
 struct AcceptFields {

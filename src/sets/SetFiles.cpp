@@ -71,7 +71,11 @@ QStringList findSetIndexFiles(const QString &folder, const QString &name)
             ext.at(3).isDigit() && ext.at(2).unicode() < 128 && ext.at(3).unicode() < 128)
             found.append(e);
     }
-    std::sort(found.begin(), found.end(), [](const QString &a, const QString &b) {
+    // Where the name matches sets in several letter cases, the one spelled as given is meant.
+    auto asGiven = [&](const QString &file) { return file.startsWith(name); };
+    std::sort(found.begin(), found.end(), [&](const QString &a, const QString &b) {
+        if (asGiven(a) != asGiven(b))
+            return asGiven(a);
         const int va = versionOf(a), vb = versionOf(b);
         return va != vb ? va < vb : a < b;
     });

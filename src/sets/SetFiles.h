@@ -28,11 +28,12 @@ bool isValidSetName(const QString &name);
 // "07" for 7; three digits from 100 on.
 QString versionText(int version);
 
-// The marker file that pairs with an index file: the letter before the version becomes "m".
+// The index file's name with "m" for the letter before the version: what a marker file made
+// for it is called. Which file an existing set takes is markerFileOf's answer.
 QString markerPathFor(const QString &indexPath);
 
-// Index files of the set: exactly name + ".i" + two digits, found regardless of letter case
-// and sorted by version. Leftover temporaries never match.
+// Index files of the set: exactly name + ".i" + two digits, found regardless of letter case;
+// those spelled as name first, then by version. Leftover temporaries never match.
 QStringList findSetIndexFiles(const QString &folder, const QString &name);
 
 // The version of an index file name: its last two characters as a number, 0 when they are

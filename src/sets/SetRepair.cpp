@@ -8,6 +8,7 @@
 #include "common/RecordFile.h"
 #include "common/SharedRoutines.h"
 #include "sets/Conversion.h"
+#include "sets/MarkerFile.h"
 #include "sets/MarkerStore.h"
 #include "sets/SetFiles.h"
 #include "sets/SetRewrite.h"
@@ -213,10 +214,10 @@ void RepairFileDialog(common::AppState &st)
             continue;
         if (refuseSetOpenInLabelEntry(st, indexPath))
             continue;
-        const QString markerPath = existingMarkerPath(indexPath);
         bool repaired = false;
         try {
             recoverSetIfFree(indexPath);
+            const QString markerPath = markerFileToOpen(indexPath);
             if (isOlderLayoutSet(indexPath) && !convertFirst(st, indexPath))
                 continue;
             common::BusyPointer busy;

@@ -3,6 +3,7 @@
 #include "common/FileFaults.h"
 #include "common/SharedRoutines.h"
 #include "common/Paths.h"
+#include "sets/MarkerFile.h"
 #include "sets/SetFiles.h"
 
 #include <QFile>
@@ -267,15 +268,6 @@ QString leftAloneNotice(const QString &journalName, const QString &idxName, SetA
         .arg(journalName, idxName);
 }
 
-// Whether name is the marker file of the index file idxName: spelled as it, but for the letter
-// before the version, which is "m" in whichever case the set's files were given.
-bool isMarkerNameOf(const QString &name, const QString &idxName)
-{
-    const qsizetype n = idxName.size();
-    return n >= 3 && name.size() == n && QStringView(name).left(n - 3) == QStringView(idxName).left(n - 3) &&
-           name.at(n - 3).toLower() == QLatin1Char('m') && QStringView(name).right(2) == QStringView(idxName).right(2);
-}
-
 struct Removal {
     QString indexName, markerName;
     QByteArray indexId, markerId;
@@ -297,24 +289,23 @@ std::optional<Removal> readRemoval(const QString &path)
     if (index.size() != 2 || marker.size() != 2)
         return std::nullopt;
     Removal r{QFile::decodeName(index[0]), QFile::decodeName(marker[0]), index[1], marker[1]};
-    // Only the two files of the set whose journal it is, spelled as its own name spells the
-    // index file: another spelling is another file here, maybe another set's.
-    if (r.indexName != removedSetOf(nameOf(path)) || !isMarkerNameOf(r.markerName, r.indexName))
+    // Only the two files of the set whose journal it is: its index spelled as the journal's own
+    // name, and a marker file of that name in any letter case, as a set's may be.
+    if (r.indexName != removedSetOf(nameOf(path)) || r.markerName.size() != r.indexName.size() ||
+        r.markerName.compare(nameOf(markerPathFor(r.indexName)), Qt::CaseInsensitive) != 0)
         return std::nullopt;
     return r;
 }
 
-// Finishes a removal cut short. The index file went first, so while an index file stands at
-// the name, in any letter case and whatever has changed it since, the set stays whole and only
-// the journal goes. Once it has gone, so does the marker file the journal names, and never
-// another file that has taken its name since. Every step that makes a set under the name runs
-// this first, so a set made afresh never finds the old set's lines.
+// Finishes a removal cut short. The index file went first; while an index of the folder takes
+// the marker file the journal names, whatever has changed it since, that file is the set's and
+// stays, and only the journal goes. Otherwise it goes, and never another file that has taken its
+// name since. Every step that makes a set under the name runs this first, so a set made afresh
+// never finds the old set's lines.
 void finishRemoval(const QString &folder, const QString &journalPath, const Removal &r)
 {
-    // Sets are found whatever the case of their names: an index of another spelling is the set.
-    const bool setStays = !common::paths::findExisting(folder, r.indexName).isEmpty();
     const QString markerPath = common::paths::join(folder, r.markerName);
-    if (!setStays && r.markerId != "-" && fileIdentity(markerPath) == r.markerId)
+    if (r.markerId != "-" && fileIdentity(markerPath) == r.markerId && !isMarkerFileTaken(markerPath))
         removeFile(markerPath);
     syncFolder(folder);
     removeFile(journalPath);
@@ -467,26 +458,6 @@ QString recoverSet(const QString &indexPath, SetAfterRecovery after)
             isTempOf(name, removalName))
             removeFile(common::paths::join(folder, name));
     return notices.join(QStringLiteral("\n\n"));
-}
-
-QString pairedMarkerFile(const QString &indexPath)
-{
-    const QString folder = folderOf(indexPath), idxName = nameOf(indexPath);
-    QStringList entries;
-    try {
-        entries = folderEntries(folder);
-    } catch (const PelkError &) {
-        return {}; // an unreadable folder: what works on the files reports it
-    }
-    QString found;
-    for (const QString &name : entries) {
-        if (!isMarkerNameOf(name, idxName))
-            continue;
-        // Both spellings there: the one in the index's own case.
-        if (found.isEmpty() || name.at(name.size() - 3).isUpper() == idxName.at(idxName.size() - 3).isUpper())
-            found = name;
-    }
-    return found.isEmpty() ? QString() : common::paths::join(folder, found);
 }
 
 bool isSwapLeftover(const QString &fileName)

@@ -63,7 +63,7 @@ void swapIn(const QString &indexPath, const QList<NewFile *> &files);
 // Brings the set whose index file is indexPath to a whole pair before it is opened or written:
 // finishes a removal (see removeSetFiles) and a swap cut short and removes the temporaries of
 // runs that never reached their swap. Every step that writes a set's files calls it first. A
-// removal journal never removes the marker file while an index file stands at the name. A
+// removal journal never removes a marker file that an index of the folder takes (markerFileOf). A
 // journal is only ever finished on the files it was written for: one that is not shown to be
 // (written by an older version, the set deleted and made afresh since, naming other files, or
 // no plain file) is left alone, and the notice for the operator that says so is returned
@@ -73,11 +73,6 @@ void swapIn(const QString &indexPath, const QList<NewFile *> &files);
 // PelkError when a step fails.
 enum class SetAfterRecovery { Stays, Deleted };
 QString recoverSet(const QString &indexPath, SetAfterRecovery after = SetAfterRecovery::Stays);
-
-// The marker file standing beside the index file at indexPath that pairs with it: spelled as the
-// index file, but for the letter before the version, which is "m" or "M" (the index's own case
-// first). Empty when there is none; a file of another spelling is another set's.
-QString pairedMarkerFile(const QString &indexPath);
 
 // A name a swap or a removal of ours gives its journal or its temporaries.
 bool isSwapLeftover(const QString &fileName);

@@ -4,15 +4,20 @@
 #include "common/AppState.h"
 #include "common/Database.h"
 #include "common/MessageTable.h"
+#include "batchprint/BatchRun.h"
 #include "entry/frmRngDel.h"
+#include "import/ImportRun.h"
 #include "sets/Conversion.h"
 #include "sets/GetSetRules.h"
+#include "sets/SetEntryLogic.h"
+#include "sets/MarkerFile.h"
 #include "sets/MarkerSetFixture.h"
 #include "sets/MarkerStore.h"
 #include "sets/SetFiles.h"
 #include "sets/SetRepair.h"
 #include "sets/SetRewrite.h"
 #include "setmgmt/SetMgmtFiles.h"
+#include "setops/SortSet.h"
 #include "support/ErrorOf.h"
 #include "support/FileFaultScope.h"
 #include "support/ScriptedUi.h"
@@ -60,12 +65,15 @@ void PrintTo(const Markers &ms, std::ostream *os)
         *os << " [" << ms[k].lines.join('|').toStdString() << " x" << ms[k].copies << "]";
 }
 
-// The markers of a set in the current layout, read as label entry reads them.
-Markers readMarkers(const QString &idxPath)
+// The markers of a set in the current layout, read as label entry reads them: through the
+// marker file given, or the one the index takes.
+Markers readMarkers(const QString &idxPath, QString mrkPath = {})
 {
     const common::SetHeader h = sets::readSetHeader(idxPath);
     const int lines = sets::labLinesFor(h);
-    const QByteArray idx = fileBytes(idxPath), mrk = fileBytes(sets::existingMarkerPath(idxPath));
+    if (mrkPath.isEmpty())
+        mrkPath = sets::markerFileOf(idxPath).path;
+    const QByteArray idx = fileBytes(idxPath), mrk = fileBytes(mrkPath);
     Markers out;
     const qint64 count = idx.size() / common::kMarkerIndexLength - common::kHeaderIndexRecords;
     for (qint64 k = 1; k <= count; ++k) {
@@ -780,10 +788,8 @@ TEST_F(SetFaultTable, ANoteOrJournalNotOursIsLeftAloneAndRemovesNothing)
         std::function<void()> make;
         Markers expected; // the set once its own swap is finished
     } kinds[] = {
-        {"a note naming the marker file of another spelling", note,
-         [&] {
-             writeFile(note, "PELKGONE 1\nPANEL.i00\t1:2:3.4\npanel.m00\t" + fileIdentityOf(otherMrk) + "\n");
-         },
+        {"a note naming another set's index as the marker file", note,
+         [&] { writeFile(note, "PELKGONE 1\nPANEL.i00\t1:2:3.4\npanel.i00\t" + fileIdentityOf(other) + "\n"); },
          fixtureContent(shape)},
         {"a pipe as the removal note", note,
          [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(note).constData(), 0644), 0); }, fixtureContent(shape)},
@@ -959,6 +965,265 @@ TEST_F(SetFaultTable, OnlyTheFilesOfTheSetsOwnSpellingAreEverRemoved)
             EXPECT_EQ(QDir(f.path("data")).entryList(QDir::Files, QDir::Name), standing) << where;
         }
     }
+}
+
+// Which marker file belongs to an index, asked by every command in folders whose names differ
+// in letter case: each command pairs the index with the same file, and none changes or removes
+// a file that is not the index's or the marker file it takes.
+TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
+{
+    struct Pair {
+        const char *index;
+        const char *marker; // the marker file it takes; "" for none
+        const char *heir;   // the index that takes that file once this one is gone, if any
+    };
+    const struct {
+        const char *name;
+        std::vector<Pair> sets;
+        std::vector<const char *> loose; // marker files no index takes
+    } shapes[] = {
+        {"one case, lower", {{"S.i00", "S.m00", nullptr}}, {}},
+        {"one case, upper", {{"S.I00", "S.M00", nullptr}}, {}},
+        {"upper index, lower letter", {{"S.I00", "S.m00", nullptr}}, {}},
+        {"lower index, upper letter", {{"S.i00", "S.M00", nullptr}}, {}},
+        {"the name spelled two ways", {{"Wires.I00", "WIRES.M00", nullptr}}, {}},
+        {"two sets of one name in two cases", {{"S.I00", "S.M00", nullptr}, {"s.i00", "s.m00", nullptr}}, {}},
+        {"an index without its marker file beside a set of the other case",
+         {{"s.i00", "", nullptr}, {"S.i00", "S.m00", "s.i00"}},
+         {}},
+        {"a second index spelled as the marker file",
+         {{"Wires.I00", "", nullptr}, {"WIRES.I00", "WIRES.M00", "Wires.I00"}},
+         {}},
+        {"both cases of the letter beside the index", {{"S.I00", "S.M00", nullptr}}, {"S.m00"}},
+        {"two marker files of other spellings", {{"Wires.I00", "", nullptr}}, {"WIRES.M00", "wires.M00"}},
+    };
+    const QString data = f.path("data"), copies = f.path("copies"), source = f.path("source"),
+                  scratch = f.path("scratch"), out = f.path("out");
+    for (const QString &d : {copies, source, scratch, out})
+        ASSERT_TRUE(QDir().mkpath(d));
+    const common::SetHeader header = fixtureHeader(1);
+    auto markersOf = [](const QString &name) {
+        return QList<FixtureMarker>{{{name + "-1"}}, {{name + "-2"}}};
+    };
+    auto linesOf = [](const QString &name) {
+        return Markers{{{name + "-1"}, 1, QStringLiteral("      ")}, {{name + "-2"}, 1, QStringLiteral("      ")}};
+    };
+    writeFixtureSet(source + "/NEW.i00", header, markersOf("NEW"));
+    const QByteArray newIdx = fileBytes(source + "/NEW.i00"), newMrk = fileBytes(source + "/NEW.m00");
+    auto clear = [](const QString &folder) {
+        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(folder + "/" + name);
+    };
+    // Every file of the folder, by name, with its bytes and what tells it apart from a file
+    // put in its place.
+    auto snapshot = [&] {
+        QMap<QString, QByteArray> files;
+        for (const QString &name : QDir(data).entryList(QDir::Files))
+            files[name] = fileIdentityOf(data + "/" + name) + ' ' + fileBytes(data + "/" + name);
+        return files;
+    };
+    auto answering = [&](const std::function<void()> &work) {
+        for (int i = 0; i < 4; ++i)
+            ui.answer(common::vbYes);
+        work();
+        ui.boxAnswers.clear();
+    };
+    auto nameIn = [](const QString &path) { return QFileInfo::exists(path) ? QFileInfo(path).fileName() : QString(); };
+
+    // Each command, run on the index at idx (typed: its name as an operator types it), gives the
+    // name of the marker file it paired with it ("" for none) and checks what it did with it.
+    // Files of the folder it may change besides the index and its marker file: `made`.
+    struct Run {
+        QString paired;
+        QStringList made;
+    };
+    const struct {
+        const char *name;
+        std::function<Run(const QString &typed, const QString &markerBefore)> run;
+    } commands[] = {
+        {"opened by typed name",
+         [&](const QString &typed, const QString &) {
+             const sets::SetLookup l = sets::lookupSet(data, typed);
+             EXPECT_EQ(l.idxPath.toStdString(), idx.toStdString());
+             if (l.outcome != sets::SetLookup::Outcome::Found)
+                 return Run{};
+             // Display Existing File finds the set again by the name shown.
+             const sets::ExistingSetFiles shown = sets::locateExistingSet(data, l.fileLabel);
+             EXPECT_EQ(shown.idxPath.toStdString(), idx.toStdString());
+             EXPECT_EQ(shown.mrkPath.toStdString(), l.mrkPath.toStdString());
+             return Run{nameIn(l.mrkPath), {}};
+         }},
+        {"opened by the chooser",
+         [&](const QString &, const QString &) {
+             return Run{nameIn(sets::locateExistingSet(data, QFileInfo(idx).fileName()).mrkPath), {}};
+         }},
+        {"sorted",
+         [&](const QString &, const QString &markerBefore) {
+             bool sorted = false;
+             answering([&] { sorted = setops::SortMarkerSet(st, idx, {}); });
+             if (!sorted)
+                 return Run{};
+             EXPECT_EQ(readMarkers(idx, data + "/" + markerBefore), linesOf(markerBefore));
+             return Run{markerBefore, {}};
+         }},
+        {"repaired",
+         [&](const QString &, const QString &markerBefore) {
+             ui.fileAnswers = {idx, QString()};
+             answering([&] { sets::RepairFileDialog(st); });
+             if (ui.boxes.empty() || ui.boxes.back().text != "File repair is complete.")
+                 return Run{};
+             EXPECT_EQ(readMarkers(idx, data + "/" + markerBefore), linesOf(markerBefore));
+             return Run{markerBefore, {}};
+         }},
+        {"deleted",
+         [&](const QString &, const QString &markerBefore) {
+             const QString told = setmgmt::deleteSetPair(idx);
+             EXPECT_FALSE(QFile::exists(idx));
+             if (markerBefore.isEmpty() || QFile::exists(data + "/" + markerBefore))
+                 return Run{};
+             return Run{markerBefore, {}};
+         }},
+        {"renamed",
+         [&](const QString &, const QString &markerBefore) {
+             const QString before = markerBefore.isEmpty() ? QString() : fileBytes(data + "/" + markerBefore);
+             try {
+                 setmgmt::placeSetPair(idx, data + "/R.i00", setmgmt::Placing::Move);
+             } catch (const common::PelkError &) {
+                 return Run{};
+             }
+             EXPECT_FALSE(QFile::exists(idx));
+             EXPECT_FALSE(QFile::exists(data + "/" + markerBefore));
+             return Run{fileBytes(data + "/R.m00") == before ? markerBefore : QStringLiteral("?"), {"R.i00", "R.m00"}};
+         }},
+        {"copied to another folder",
+         [&](const QString &, const QString &markerBefore) {
+             clear(copies);
+             const QString copy = copies + "/" + QFileInfo(idx).fileName();
+             try {
+                 setmgmt::placeSetPair(idx, copy, setmgmt::Placing::Copy);
+             } catch (const common::PelkError &) {
+                 return Run{};
+             }
+             const QStringList made = QDir(copies).entryList(QDir::Files);
+             EXPECT_EQ(made.size(), 2) << made.join(' ').toStdString();
+             const QByteArray copied = fileBytes(sets::markerPathFor(copy));
+             return Run{copied == fileBytes(data + "/" + markerBefore) ? markerBefore : QStringLiteral("?"), {}};
+         }},
+        {"replaced by a copy",
+         [&](const QString &, const QString &markerBefore) {
+             const QString target = markerBefore.isEmpty() ? sets::markerPathFor(idx) : data + "/" + markerBefore;
+             EXPECT_NO_THROW(setmgmt::placeSetPair(source + "/NEW.i00", idx, setmgmt::Placing::Copy));
+             EXPECT_EQ(fileBytes(idx), newIdx);
+             EXPECT_EQ(fileBytes(target), newMrk);
+             return Run{markerBefore, {QFileInfo(target).fileName()}};
+         }},
+        {"exported",
+         [&](const QString &, const QString &markerBefore) {
+             clear(out);
+             try {
+                 setmgmt::exportSetText(idx, 1, out + "/T.TXT");
+             } catch (const common::PelkError &) {
+                 EXPECT_FALSE(QFile::exists(out + "/T.TXT"));
+                 return Run{};
+             }
+             const QByteArray text = fileBytes(out + "/T.TXT");
+             return Run{text == (markerBefore + "-1\r\n" + markerBefore + "-2\r\n").toLatin1() ? markerBefore
+                                                                                             : QString(text),
+                        {}};
+         }},
+        {"imported into",
+         [&](const QString &typed, const QString &) {
+             import::ExistingSetChoice choice;
+             answering([&] { choice = import::chooseExistingSet(st, typed, false, *rsProd, *rsStyle); });
+             EXPECT_EQ(choice.outcome, import::ExistingSetChoice::Outcome::Append);
+             import::firstSetPaths(st, typed, choice.idxPath);
+             EXPECT_EQ(st.IdxPath.toStdString(), idx.toStdString());
+             return Run{nameIn(st.MrkPath), {}};
+         }},
+        {"read for batch printing",
+         [&](const QString &, const QString &) {
+             QString missing;
+             return Run{nameIn(batchprint::findMarkerFile(st, idx, QLatin1Char('m'), 91, missing)), {}};
+         }},
+    };
+
+    for (const auto &shape : shapes) {
+        for (const Pair &set : shape.sets) {
+            // The name of the set as the operator types it: spelled as its index.
+            const QString typed = QString(set.index).chopped(4);
+            auto make = [&] {
+                clear(data);
+                clear(scratch);
+                for (const Pair &p : shape.sets) {
+                    const QString mrk = *p.marker ? data + "/" + p.marker : scratch + "/none.m00";
+                    writeFixtureSet(data + "/" + p.index, header, markersOf(*p.marker ? p.marker : p.index), mrk);
+                }
+                for (const char *m : shape.loose)
+                    writeFixtureSet(scratch + "/loose.i00", header, markersOf(m), data + "/" + m);
+                idx = data + "/" + set.index;
+                st.IdxPath.clear();
+                st.MrkPath.clear();
+            };
+            for (const auto &command : commands) {
+                const std::string where = std::string(shape.name) + ", " + set.index + " " + command.name;
+                make();
+                const QMap<QString, QByteArray> before = snapshot();
+                Run r;
+                EXPECT_NO_THROW(r = command.run(typed, set.marker)) << where;
+                ui.boxes.clear();
+                EXPECT_EQ(r.paired.toStdString(), set.marker) << where;
+
+                // Nothing but the index and the marker file it takes is touched.
+                const QMap<QString, QByteArray> after = snapshot();
+                for (auto it = before.begin(); it != before.end(); ++it)
+                    if (it.key() != set.index && it.key() != set.marker)
+                        EXPECT_EQ(after.value(it.key()), it.value()) << where << ": " << it.key().toStdString();
+                for (const QString &name : after.keys())
+                    EXPECT_TRUE(before.contains(name) || r.made.contains(name)) << where << ": made " << name.toStdString();
+            }
+
+            // Delete Set cut short once the index has gone: the next use of the name removes the
+            // marker file it left, unless another index takes that file by now.
+            if (!*set.marker)
+                continue;
+            const std::string where = std::string(shape.name) + ", " + set.index + " a removal cut short";
+            make();
+            const QMap<QString, QByteArray> before = snapshot();
+            const QString mrk = data + "/" + set.marker;
+            faults.set([&](FileStep step, const QString &path) {
+                if (step == FileStep::Delete && path == mrk)
+                    throw common::PelkError(common::ErrDeviceIO);
+            });
+            EXPECT_NO_THROW(setmgmt::deleteSetPair(idx)) << where;
+            faults.clear();
+            ASSERT_TRUE(QFile::exists(mrk) && !QFile::exists(idx)) << where;
+            EXPECT_NO_THROW(sets::recoverSet(idx)) << where;
+            QMap<QString, QByteArray> expected = before;
+            expected.remove(set.index);
+            if (!set.heir)
+                expected.remove(set.marker);
+            EXPECT_EQ(snapshot(), expected) << where;
+            if (set.heir)
+                EXPECT_EQ(nameIn(sets::markerFileOf(data + "/" + set.heir).path), set.marker) << where;
+        }
+    }
+
+    // The files in question are named where a set's marker file cannot be told.
+    clear(data);
+    writeFixtureSet(data + "/Wires.I00", header, markersOf("Wires"), data + "/WIRES.M00");
+    writeFixtureSet(scratch + "/loose.i00", header, markersOf("wires"), data + "/wires.M00");
+    idx = data + "/Wires.I00";
+    QString refused;
+    try {
+        setmgmt::exportSetText(idx, 1, out + "/T.TXT");
+    } catch (const common::PelkError &e) {
+        refused = e.description();
+    }
+    EXPECT_TRUE(refused.contains("WIRES.M00, wires.M00")) << refused.toStdString();
+    const QString told = setmgmt::deleteSetPair(idx);
+    EXPECT_TRUE(told.contains("The set Wires.I00 was deleted.") && told.contains("WIRES.M00, wires.M00"))
+        << told.toStdString();
+    EXPECT_EQ(QDir(data).entryList(QDir::Files), QStringList({"WIRES.M00", "wires.M00"}));
 }
 
 TEST_F(SetFaultTable, RebuiltFilesKeepTheModeAndGroupOfTheSet)

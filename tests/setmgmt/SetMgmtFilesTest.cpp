@@ -230,7 +230,7 @@ TEST(SetMgmtExport, LinesAreTheStoredBytesTrimmedWithCrLf)
                     {{{"  one  ", "two", "  three", "four"}},
                      {{"", "   ", "", ""}},
                      {{QString::fromUtf8("\u20ac\u00e9\u00ff"), "x", "y", "z"}}});
-    const ExportResult r = exportSetText(at(d, "S.i00"), at(d, "S.m00"), 4, at(d, "S.TXT"));
+    const ExportResult r = exportSetText(at(d, "S.i00"), 4, at(d, "S.TXT"));
     EXPECT_EQ(r.markers, 3);
     EXPECT_EQ(fileBytes(at(d, "S.TXT")),
               QByteArray("one\r\ntwo\r\nthree\r\nfour\r\n\r\n\r\n\r\n\r\n\x80\xe9\xff\r\nx\r\ny\r\nz\r\n"));
@@ -240,7 +240,7 @@ TEST(SetMgmtExport, NoMarkersGiveAnEmptyFileAndADamagedMarkerNoFile)
 {
     QTemporaryDir d;
     writeFixtureSet(at(d, "E.i00"), fixtureHeader(3), {});
-    exportSetText(at(d, "E.i00"), at(d, "E.m00"), 3, at(d, "E.TXT"));
+    exportSetText(at(d, "E.i00"), 3, at(d, "E.TXT"));
     EXPECT_TRUE(QFile::exists(at(d, "E.TXT")));
     EXPECT_EQ(QFile(at(d, "E.TXT")).size(), 0);
 
@@ -249,11 +249,11 @@ TEST(SetMgmtExport, NoMarkersGiveAnEmptyFileAndADamagedMarkerNoFile)
     common::MarkerIndexRecord r = indexRecordAt(at(d, "D.i00"), 2);
     r.MrkFirst = 99;
     common::RecordFile(at(d, "D.i00"), 38, common::RecordFile::Mode::ReadWrite).write(7, r.encode());
-    exportSetText(at(d, "D.i00"), at(d, "D.m00"), 1, at(d, "D.TXT"));
+    exportSetText(at(d, "D.i00"), 1, at(d, "D.TXT"));
     EXPECT_EQ(fileBytes(at(d, "D.TXT")), QByteArray("a\r\n\r\n"));
     r.MrkFirst = 0;
     common::RecordFile(at(d, "D.i00"), 38, common::RecordFile::Mode::ReadWrite).write(7, r.encode());
-    EXPECT_THROW(exportSetText(at(d, "D.i00"), at(d, "D.m00"), 1, at(d, "D.TXT")), common::PelkError);
+    EXPECT_THROW(exportSetText(at(d, "D.i00"), 1, at(d, "D.TXT")), common::PelkError);
     EXPECT_EQ(fileBytes(at(d, "D.TXT")), QByteArray("a\r\n\r\n"));
     EXPECT_TRUE(leftovers(d).isEmpty());
 }

@@ -168,13 +168,13 @@ TEST(SetEntryLogicTest, NameLookupAndNextVersion)
     touch("LAST.i29");
     EXPECT_FALSE(nextVersionPaths(folder, "LAST"));
 
-    ExistingSetFiles e = locateExistingSet(folder, "panel.I07", "PANEL");
+    ExistingSetFiles e = locateExistingSet(folder, "panel.I07");
     EXPECT_EQ(e.outcome, ExistingSetFiles::Outcome::Ready);
     EXPECT_EQ(e.idxPath, folder + "PANEL.i07");
     EXPECT_EQ(e.mrkPath, folder + "PANEL.m07");
-    EXPECT_EQ(locateExistingSet(folder, "ORPHAN.i00", "ORPHAN").markerName, "ORPHAN.m00");
-    EXPECT_EQ(locateExistingSet(folder, "ORPHAN.i00", "ORPHAN").outcome, ExistingSetFiles::Outcome::MarkerMissing);
-    EXPECT_EQ(locateExistingSet(folder, "GONE.i00", "GONE").outcome, ExistingSetFiles::Outcome::IndexMissing);
+    EXPECT_EQ(locateExistingSet(folder, "ORPHAN.i00").markerName, "ORPHAN.m00");
+    EXPECT_EQ(locateExistingSet(folder, "ORPHAN.i00").outcome, ExistingSetFiles::Outcome::MarkerMissing);
+    EXPECT_EQ(locateExistingSet(folder, "GONE.i00").outcome, ExistingSetFiles::Outcome::IndexMissing);
 }
 
 TEST(SetEntryLogicTest, TypedCharactersTheCodeBoxesRefuse)
