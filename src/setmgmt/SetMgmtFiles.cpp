@@ -220,8 +220,8 @@ QString deleteSetPair(const QString &indexPath)
     if (markerLeft)
         notices.append(markerLeftNotice(done, markerPath, *markerLeft));
     else if (!marker.inQuestion.isEmpty())
-        notices.append(done + QStringLiteral(" Its marker file could not be told from %1, which each spell its name "
-                                             "in other letters; they stay in the folder.")
+        notices.append(done + QStringLiteral(" Its marker file could not be told from %1, which each spell its name in "
+                                             "other letter cases; they stay in the folder.")
                                   .arg(marker.inQuestion.join(QStringLiteral(", "))));
     notices.removeAll(QString());
     return notices.join(QStringLiteral("\n\n"));

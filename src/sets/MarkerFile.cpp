@@ -61,7 +61,7 @@ QString MarkerFileOf::missingText(const QString &ownWords) const
 {
     if (inQuestion.isEmpty())
         return ownWords;
-    return QStringLiteral("The marker file of the set %1 cannot be told: %2 each spell its name in other letters. "
+    return QStringLiteral("The marker file of the set %1 cannot be told: %2 each spell its name in other letter cases. "
                           "Rename or move the files that are not the set's, then try again.")
         .arg(QFileInfo(indexPath).fileName(), inQuestion.join(QStringLiteral(", ")));
 }

@@ -1166,6 +1166,7 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
             };
             for (const auto &command : commands) {
                 const std::string where = std::string(shape.name) + ", " + set.index + " " + command.name;
+                SCOPED_TRACE(where);
                 make();
                 const QMap<QString, QByteArray> before = snapshot();
                 Run r;
