@@ -7,16 +7,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <utility>
 
 namespace sets {
 
 namespace {
-
-QString folderOf(const QString &path)
-{
-    const QString dir = QFileInfo(path).path();
-    return dir.isEmpty() ? QStringLiteral(".") : dir;
-}
 
 // Spelled as the index file idxName but for the letter before the version, which is "m" in
 // either case.
@@ -41,18 +36,39 @@ QString ownMarker(const QString &idxName, const QStringList &names)
     return found;
 }
 
-// The regular files of folder named as the index file or its marker file in any letter case;
-// the index itself is left out. An unreadable folder lists nothing: what opens the files says so.
-void caseVariants(const QString &folder, const QString &idxName, QStringList &indexes, QStringList &markers)
+// The names of one set's files in every letter case: the regular files of a folder named as an
+// index file or its marker file. An unreadable folder lists nothing: what opens the files says so.
+struct CaseVariants {
+    QStringList indexes, markers;
+};
+CaseVariants caseVariants(const QString &folder, const QString &idxName)
 {
+    CaseVariants out;
     const QString mrkName = QFileInfo(markerPathFor(idxName)).fileName();
     const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
     for (const QString &name : files) {
         if (name.compare(mrkName, Qt::CaseInsensitive) == 0)
-            markers.append(name);
-        else if (name != idxName && name.compare(idxName, Qt::CaseInsensitive) == 0)
-            indexes.append(name);
+            out.markers.append(name);
+        else if (name.compare(idxName, Qt::CaseInsensitive) == 0)
+            out.indexes.append(name);
     }
+    return out;
+}
+
+// The rule itself, on the names alone: the marker file idxName takes, or the files in question.
+std::pair<QString, QStringList> markerNameOf(const QString &idxName, const CaseVariants &names)
+{
+    if (const QString own = ownMarker(idxName, names.markers); !own.isEmpty())
+        return {own, {}};
+    QStringList free;
+    for (const QString &m : names.markers)
+        if (std::none_of(names.indexes.begin(), names.indexes.end(),
+                         [&](const QString &x) { return x != idxName && ownMarker(x, names.markers) == m; }))
+            free.append(m);
+    if (free.size() == 1)
+        return {free.first(), {}};
+    free.sort();
+    return {{}, free.size() > 1 ? free : QStringList()};
 }
 
 } // namespace
@@ -70,25 +86,13 @@ MarkerFileOf markerFileOf(const QString &indexPath)
 {
     MarkerFileOf out;
     out.indexPath = indexPath;
-    const QString folder = folderOf(indexPath), idxName = QFileInfo(indexPath).fileName();
-    if (idxName.size() < 4)
+    const QFileInfo info(indexPath);
+    if (info.fileName().size() < 4)
         return out;
-    QStringList indexes, markers;
-    caseVariants(folder, idxName, indexes, markers);
-    if (const QString own = ownMarker(idxName, markers); !own.isEmpty()) {
-        out.path = common::paths::join(folder, own);
-        return out;
-    }
-    QStringList free;
-    for (const QString &m : markers)
-        if (std::none_of(indexes.begin(), indexes.end(), [&](const QString &x) { return ownMarker(x, markers) == m; }))
-            free.append(m);
-    if (free.size() == 1) {
-        out.path = common::paths::join(folder, free.first());
-    } else if (free.size() > 1) {
-        free.sort();
-        out.inQuestion = free;
-    }
+    const auto [name, inQuestion] = markerNameOf(info.fileName(), caseVariants(info.path(), info.fileName()));
+    if (!name.isEmpty())
+        out.path = common::paths::join(info.path(), name);
+    out.inQuestion = inQuestion;
     return out;
 }
 
@@ -102,17 +106,16 @@ QString markerFileToOpen(const QString &indexPath)
 
 bool isMarkerFileTaken(const QString &markerPath)
 {
-    const QString folder = folderOf(markerPath), mrkName = QFileInfo(markerPath).fileName();
+    const QFileInfo info(markerPath);
+    const QString mrkName = info.fileName();
     if (mrkName.size() < 4)
         return false;
     // Only an index of the marker file's name, in some letter case, can take it.
     QString idxName = mrkName;
     idxName[idxName.size() - 3] = QLatin1Char('i');
-    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
-    return std::any_of(files.begin(), files.end(), [&](const QString &name) {
-        return name.compare(idxName, Qt::CaseInsensitive) == 0 &&
-               QFileInfo(markerFileOf(common::paths::join(folder, name)).path).fileName() == mrkName;
-    });
+    const CaseVariants names = caseVariants(info.path(), idxName);
+    return std::any_of(names.indexes.begin(), names.indexes.end(),
+                       [&](const QString &x) { return markerNameOf(x, names).first == mrkName; });
 }
 
 } // namespace sets
