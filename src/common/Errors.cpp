@@ -64,6 +64,13 @@ PelkError::PelkError(int number, const QString &description)
 {
 }
 
+PelkError PelkError::plain(int number, const QString &words)
+{
+    PelkError e(number, words);
+    e.m_plain = true;
+    return e;
+}
+
 int errorForErrno(int e, int otherwise)
 {
     switch (e) {

@@ -57,12 +57,18 @@ class PelkError : public std::runtime_error {
 public:
     explicit PelkError(int number, const QString &description = {});
 
+    // A refusal whose words say what is wrong and what to do: its box shows them alone,
+    // without the number, as the boxes that tell of the same thing without an error do.
+    static PelkError plain(int number, const QString &words);
+
     int number() const { return m_number; }
     const QString &description() const { return m_description; }
+    bool isPlain() const { return m_plain; }
 
 private:
     int m_number;
     QString m_description;
+    bool m_plain = false;
 };
 
 } // namespace common

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,6 +71,32 @@ bool fileExists(const QString &dir, const QString &name)
     const QString found = findExisting(dir, name);
     return !found.isEmpty() && QFileInfo(found).isFile();
 }
+
+std::optional<QStringList> entryNames(const QString &folder)
+{
+    DIR *d = ::opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData());
+    if (!d)
+        return std::nullopt;
+    QStringList names;
+    while (const dirent *e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names.append(QFile::decodeName(e->d_name));
+    }
+    ::closedir(d);
+    return names;
+}
+
+namespace {
+mode_t typeAt(const QString &path)
+{
+    struct stat sb;
+    return ::lstat(QFile::encodeName(path).constData(), &sb) == 0 ? (sb.st_mode & S_IFMT) : 0;
+}
+} // namespace
+
+bool isRegularFile(const QString &path) { return typeAt(path) == S_IFREG; }
+
+bool isSymLink(const QString &path) { return typeAt(path) == S_IFLNK; }
 
 bool isPlainName(const QString &name)
 {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QFile;
 
@@ -29,6 +30,15 @@ QString findExisting(const QString &dir, const QString &name);
 QString resolve(const QString &dir, const QString &name);
 
 bool fileExists(const QString &dir, const QString &name);
+
+// The names of a folder's entries ("." and ".." left out), read straight from the folder with
+// no lookup of each entry and in no order; none when the folder cannot be listed, with errno
+// telling why.
+std::optional<QStringList> entryNames(const QString &folder);
+
+// What stands at path itself, a symbolic link not followed: a regular file, or a link.
+bool isRegularFile(const QString &path);
+bool isSymLink(const QString &path);
 
 // A name that stays a single entry of its folder: not empty, no separator of either
 // platform, no NUL, not "." or "..".

@@ -10,8 +10,9 @@ namespace common {
 
 void ShowErrorBox(AppState &st, const PelkError &err)
 {
-    st.ui.messageBox(QStringLiteral("Error %1 = %2").arg(err.number()).arg(err.description()), MsgButtons::OK,
-                     MsgIcon::None);
+    st.ui.messageBox(err.isPlain() ? err.description()
+                                   : QStringLiteral("Error %1 = %2").arg(err.number()).arg(err.description()),
+                     MsgButtons::OK, MsgIcon::None);
 }
 
 void ShowNotice(AppState &st, const QString &notice)

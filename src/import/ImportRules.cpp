@@ -26,10 +26,10 @@ bool nameTestPasses(int type, const QString &path)
     return true;
 }
 
-std::optional<QString> existingVersion00(const QString &folder, const QString &name)
+std::optional<QString> existingVersion(const QString &folder, const QString &name, const QString &version)
 {
     for (const QString &file : sets::findSetIndexFiles(folder, name))
-        if (sets::versionOf(file) == 0)
+        if (file.right(2) == version)
             return common::paths::join(folder, file);
     return std::nullopt;
 }

@@ -29,9 +29,9 @@ bool isSetLayout(int type);
 // The chooser's name test of a type on the chosen path.
 bool nameTestPasses(int type, const QString &path);
 
-// The index file of version 00 of the set (any letter case) in the folder; none when there is
-// no such file.
-std::optional<QString> existingVersion00(const QString &folder, const QString &name);
+// The index file of a version ("00", "01", ...) of the set in the folder: the one spelled as the
+// name is given, else one in another letter case; none when there is no such file.
+std::optional<QString> existingVersion(const QString &folder, const QString &name, const QString &version);
 
 // Characters per inch read from a "cpi" font name: the characters before the first "cpi",
 // trailing blanks removed; by the font rule its last 3 when it holds a "." else its last 2; by

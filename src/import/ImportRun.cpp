@@ -17,6 +17,7 @@
 #include "sets/SetEntryLogic.h"
 #include "sets/SetFiles.h"
 
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <map>
 #include <memory>
@@ -56,10 +57,13 @@ std::optional<common::SetHeader> headerToAppendTo(common::AppState &st, const QS
     }
 }
 
-bool askAboutExistingSet(common::AppState &st, int message)
+bool askAboutExistingSet(common::AppState &st, int message, const QString &file)
 {
-    st.MsgAnswer = static_cast<qint16>(
-        st.ui.messageBox(common::LangMsg(st, message), common::MsgButtons::YesNo, common::MsgIcon::None, 2));
+    QString text = common::LangMsg(st, message);
+    if (!file.isEmpty())
+        text += QLatin1Char(' ') + QFileInfo(file).fileName();
+    st.MsgAnswer =
+        static_cast<qint16>(st.ui.messageBox(text, common::MsgButtons::YesNo, common::MsgIcon::None, 2));
     return st.MsgAnswer == common::vbYes;
 }
 
@@ -69,9 +73,18 @@ ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, b
     using Outcome = ExistingSetChoice::Outcome;
     ExistingSetChoice out;
     st.CfgDataDir = common::paths::withTrailingSep(st.CfgDataDir);
-    const std::optional<QString> idx = existingVersion00(st.CfgDataDir, name);
+    const std::optional<QString> idx = existingVersion(st.CfgDataDir, name, QStringLiteral("00"));
     if (!idx)
         return out;
+    // Markers go only into a set with its own marker file: an append without one would give the
+    // old markers the new lines, and a set whose file is in question is refused by every command.
+    const sets::MarkerFileOf marker = sets::markerFileOf(*idx);
+    if (!marker.inQuestion.isEmpty() || (!overwrite && !marker.found())) {
+        st.ui.messageBox(marker.missingText(common::LangMsg(st, 91) + QLatin1Char(' ') +
+                                            QFileInfo(sets::markerPathFor(*idx)).fileName()));
+        out.outcome = Outcome::Failed;
+        return out;
+    }
     if (!askAboutExistingSet(st, overwrite ? 294 : 595)) {
         out.outcome = Outcome::Declined;
         return out;
@@ -91,13 +104,16 @@ ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, b
 
 bool laterSetPaths(common::AppState &st, const QString &name, const QString &version)
 {
-    const QString idx = name + QStringLiteral(".i") + version, mrk = name + QStringLiteral(".m") + version;
-    st.IdxPath = common::paths::resolve(st.CfgDataDir, idx);
-    st.MrkPath = sets::markerFileOf(st.IdxPath).orNew(common::paths::join(st.CfgDataDir, mrk));
-    if (common::paths::findExisting(st.CfgDataDir, idx).isEmpty() &&
-        common::paths::findExisting(st.CfgDataDir, mrk).isEmpty())
-        return true;
-    return askAboutExistingSet(st, 294);
+    const std::optional<QString> idx = existingVersion(st.CfgDataDir, name, version);
+    st.IdxPath = idx ? *idx : common::paths::join(st.CfgDataDir, name + QStringLiteral(".i") + version);
+    const sets::MarkerFileOf marker = sets::markerFileOf(st.IdxPath);
+    if (idx && !marker.inQuestion.isEmpty()) {
+        st.ui.messageBox(marker.missingText({}));
+        return false;
+    }
+    st.MrkPath = marker.orNew(common::paths::join(st.CfgDataDir, name + QStringLiteral(".m") + version));
+    const QString replaced = idx ? *idx : marker.path;
+    return replaced.isEmpty() || askAboutExistingSet(st, 294, replaced);
 }
 
 void firstSetPaths(common::AppState &st, const QString &name, const std::optional<QString> &existingIdx)

@@ -35,8 +35,8 @@ std::optional<common::SetHeader> headerToAppendTo(common::AppState &st, const QS
                                                   common::db::Recordset &rsProd, common::db::Recordset &rsStyle);
 
 // Asks whether existing files of a set are replaced (294) or the markers go after its own
-// (595); true for Yes. The answer stays in st.MsgAnswer.
-bool askAboutExistingSet(common::AppState &st, int message);
+// (595), naming the file when one is given; true for Yes. The answer stays in st.MsgAnswer.
+bool askAboutExistingSet(common::AppState &st, int message, const QString &file = {});
 
 // What the question about an existing version 00 of a set decided.
 struct ExistingSetChoice {
@@ -52,8 +52,10 @@ ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, b
                                     common::db::Recordset &rsProd, common::db::Recordset &rsStyle);
 
 // The files of a later set of a multi-set file, of this version, made st.IdxPath and
-// st.MrkPath (the marker file that index takes, sets::markerFileOf); false when such files
-// exist and the operator keeps them.
+// st.MrkPath: the set's index of that version, chosen as the first set's is (existingVersion),
+// or a new one, and the marker file it takes (sets::markerFileOf) or a new one. False when such
+// files exist and the operator keeps them, asked with the name of the file replaced, or when
+// the set's marker file is in question, having said so.
 bool laterSetPaths(common::AppState &st, const QString &name, const QString &version);
 // The files of the first set of an import made st.IdxPath and st.MrkPath: an existing set
 // keeps its index file and the marker file it takes (sets::markerFileOf); a new one gets ".I00"

@@ -1,6 +1,7 @@
 #include "import/SetWriter.h"
 
 #include "common/Errors.h"
+#include "sets/MarkerFile.h"
 #include "sets/SetFiles.h"
 #include "sets/SetRewrite.h"
 
@@ -42,6 +43,7 @@ SetWriter::SetWriter(const QString &idxPath, const QString &mrkPath, const commo
     : m_labLines(sets::labLinesFor(header))
 {
     sets::lockSet(m_lock, idxPath);
+    sets::refuseLinkedSetFiles(idxPath, mrkPath);
     sets::recoverSet(idxPath);
     m_rewrite = std::make_unique<sets::SetRewrite>(idxPath, mrkPath);
     RecordFile &idx = m_rewrite->newIndex(kMarkerIndexLength);

@@ -159,6 +159,7 @@ QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing h
         sets::recoverSetIfFree(srcIndex);
     }
     sets::lockSet(dstLock, dstIdx);
+    sets::refuseLinkedSetFiles(dstIdx, dstMrk);
     sets::recoverSet(dstIdx);
 
     for (const QString &f : {srcIndex, srcMarker})
@@ -220,9 +221,7 @@ QString deleteSetPair(const QString &indexPath)
     if (markerLeft)
         notices.append(markerLeftNotice(done, markerPath, *markerLeft));
     else if (!marker.inQuestion.isEmpty())
-        notices.append(done + QStringLiteral(" Its marker file could not be told from %1, which each spell its name in "
-                                             "other letter cases; they stay in the folder.")
-                                  .arg(marker.inQuestion.join(QStringLiteral(", "))));
+        notices.append(done + QLatin1Char(' ') + marker.keptText());
     notices.removeAll(QString());
     return notices.join(QStringLiteral("\n\n"));
 }

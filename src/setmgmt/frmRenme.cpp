@@ -193,9 +193,9 @@ void frmRenme::accept()
     try {
         // The set is at its new name; a removal that did not go through is told as it stands.
         common::ShowNotice(st, placeSetPair(source, target, rename ? Placing::Move : Placing::Copy));
-    } catch (const PelkError &) {
-        // Both files went, or neither did.
-        st.ui.messageBox(LangMsg(st, 365));
+    } catch (const PelkError &e) {
+        // Both files went, or neither did. A refusal that says why is shown as it stands.
+        st.ui.messageBox(e.isPlain() ? e.description() : LangMsg(st, 365));
         txtNme->setFocus(Qt::OtherFocusReason);
         return;
     }

@@ -53,6 +53,8 @@ std::function<bool()> namingTheSet(const QString &indexPath, const QString &reme
         } catch (const SetReadOnly &) {
             throw; // said as opening the set says it
         } catch (const PelkError &e) {
+            if (e.isPlain())
+                throw; // says itself what is wrong and what to do
             const QString name = QFileInfo(indexPath).fileName();
             QString text = e.description().contains(name)
                                ? e.description()

@@ -7,6 +7,7 @@
 #include "common/Paths.h"
 #include "common/RecordFile.h"
 #include "common/SharedRoutines.h"
+#include "sets/MarkerFile.h"
 #include "sets/SetRewrite.h"
 
 #include <QDir>
@@ -266,6 +267,7 @@ void refuseReadOnlyFiles(const QString &indexPath, const QString &markerPath)
 void lockSetForRewrite(common::FileLock &lock, const QString &indexPath, const QString &markerPath)
 {
     lockSet(lock, indexPath);
+    refuseLinkedSetFiles(indexPath, markerPath);
     recoverSet(indexPath);
     // The new files would take the old ones' permissions, and could then not be written.
     refuseReadOnlyFiles(indexPath, markerPath);
@@ -279,6 +281,7 @@ void openSetFilesWith(common::AppState &st, const common::SetHeader *newHeader)
     lockSet(st.SetLock, st.IdxPath);
     bool madeIndex = false;
     try {
+        refuseLinkedSetFiles(st.IdxPath, st.MrkPath);
         common::ShowNotice(st, recoverSet(st.IdxPath));
         // Files the operator may only read, in a folder where the set's lock could be taken.
         if (newHeader) {

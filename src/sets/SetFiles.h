@@ -72,9 +72,10 @@ class SetReadOnly : public common::PelkError {
 public:
     explicit SetReadOnly(const common::PelkError &e) : PelkError(e) {}
 };
-// Before a whole-set rewrite: takes the set's lock (lockSet), finishes a swap of the set cut
-// short (recoverSet), and refuses with SetReadOnly a set whose files may only be read, as
-// opening it does. A file missing is left for the reading to report.
+// Before a whole-set rewrite: takes the set's lock (lockSet), refuses a link standing at either
+// path (refuseLinkedSetFiles), finishes a swap of the set cut short (recoverSet), and refuses
+// with SetReadOnly a set whose files may only be read, as opening it does. A file missing is
+// left for the reading to report.
 void lockSetForRewrite(common::FileLock &lock, const QString &indexPath, const QString &markerPath);
 // Takes the set's lock only when it is free.
 bool tryLockSet(common::FileLock &lock, const QString &indexPath);
@@ -92,8 +93,9 @@ qint32 checkedMarkerCount(qint64 indexFileBytes, const QString &indexPath);
 // Opens the open-set slots: file 1 on IdxPath at 38 bytes, file 2 on MrkPath at LineWdth + 2,
 // with the set's lock held until closeSetFiles, after finishing any swap of the set cut short
 // (a swap left alone is reported in a box, and the set opens as it is).
-// A set another program holds, one with a damaged header or an index too long to count, and
-// one whose files may only be read (SetReadOnly) are refused. On failure nothing stays open or
+// A set another program holds, one with a link at either path (refuseLinkedSetFiles), one with a
+// damaged header or an index too long to count, and one whose files may only be read
+// (SetReadOnly) are refused. On failure nothing stays open or
 // held and the error reaches the caller.
 void openSetFiles(common::AppState &st);
 // The same for a set whose header is (re)written as it opens, made when there is none: the

@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <new>
@@ -132,14 +131,10 @@ bool exists(const QString &path)
 
 QStringList folderEntries(const QString &folder)
 {
-    QStringList names;
-    DIR *d = ::opendir(native(folder).constData());
-    if (!d)
+    std::optional<QStringList> names = common::paths::entryNames(folder);
+    if (!names)
         throw PelkError(common::errorForErrno(errno, common::ErrPathNotFound));
-    while (const dirent *e = ::readdir(d))
-        names.append(QFile::decodeName(e->d_name));
-    ::closedir(d);
-    return names;
+    return *std::move(names);
 }
 
 QString journalPathFor(const QString &indexPath) { return indexPath + kJournalSuffix; }
@@ -297,15 +292,17 @@ std::optional<Removal> readRemoval(const QString &path)
     return r;
 }
 
-// Finishes a removal cut short. The index file went first; while an index of the folder takes
-// the marker file the journal names, whatever has changed it since, that file is the set's and
-// stays, and only the journal goes. Otherwise it goes, and never another file that has taken its
-// name since. Every step that makes a set under the name runs this first, so a set made afresh
-// never finds the old set's lines.
+// Finishes a removal cut short. The index file goes first: while it still stands, spelled as the
+// journal spells it, the removal never began and the set stays whole. While an index of the
+// folder takes the marker file the journal names, or could take it, whatever has changed it
+// since, that file stays too. Either way only the journal goes. Otherwise the marker file goes,
+// and never another file that has taken its name since. Every step that makes a set under the
+// name runs this first, so a set made afresh never finds the old set's lines.
 void finishRemoval(const QString &folder, const QString &journalPath, const Removal &r)
 {
     const QString markerPath = common::paths::join(folder, r.markerName);
-    if (r.markerId != "-" && fileIdentity(markerPath) == r.markerId && !isMarkerFileTaken(markerPath))
+    if (r.markerId != "-" && !exists(common::paths::join(folder, r.indexName)) &&
+        fileIdentity(markerPath) == r.markerId && !isMarkerFileTaken(markerPath))
         removeFile(markerPath);
     syncFolder(folder);
     removeFile(journalPath);

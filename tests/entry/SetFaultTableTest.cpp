@@ -4,9 +4,11 @@
 #include "common/AppState.h"
 #include "common/Database.h"
 #include "common/MessageTable.h"
+#include "common/Paths.h"
 #include "batchprint/BatchRun.h"
 #include "entry/frmRngDel.h"
 #include "import/ImportRun.h"
+#include "import/SetWriter.h"
 #include "sets/Conversion.h"
 #include "sets/GetSetRules.h"
 #include "sets/SetEntryLogic.h"
@@ -980,7 +982,8 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
     const struct {
         const char *name;
         std::vector<Pair> sets;
-        std::vector<const char *> loose; // marker files no index takes
+        std::vector<const char *> loose = {}; // marker files no index takes
+        std::vector<std::pair<const char *, const char *>> links = {}; // symbolic links: name, target
     } shapes[] = {
         {"one case, lower", {{"S.i00", "S.m00", nullptr}}, {}},
         {"one case, upper", {{"S.I00", "S.M00", nullptr}}, {}},
@@ -996,10 +999,21 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
          {}},
         {"both cases of the letter beside the index", {{"S.I00", "S.M00", nullptr}}, {"S.m00"}},
         {"two marker files of other spellings", {{"Wires.I00", "", nullptr}}, {"WIRES.M00", "wires.M00"}},
+        {"one marker file two indexes could take", {{"wires.I00", "", nullptr}, {"WIRES.I00", "", nullptr}}, {"Wires.M00"}},
+        {"a later version in two spellings",
+         {{"A.I00", "A.M00", nullptr}, {"A.I01", "A.M01", nullptr}, {"a.i01", "a.m01", nullptr}, {"a.i02", "a.m02", nullptr}},
+         {}},
+        // Neither spelling of the version is the one of a lower-case index letter.
+        {"a later version in two spellings of upper-case letters", {{"B.I01", "B.M01", nullptr}, {"b.I01", "b.M01", nullptr}}, {}},
+        {"a link named as the marker file in the other case", {{"S.I00", "S.m00", nullptr}}, {}, {{"S.M00", "../outside/S.M00"}}},
+        {"a link to another set's marker file as the only one",
+         {{"S.I00", "", nullptr}, {"T.I00", "T.m00", nullptr}},
+         {},
+         {{"S.m00", "T.m00"}}},
     };
     const QString data = f.path("data"), copies = f.path("copies"), source = f.path("source"),
-                  scratch = f.path("scratch"), out = f.path("out");
-    for (const QString &d : {copies, source, scratch, out})
+                  scratch = f.path("scratch"), out = f.path("out"), outside = f.path("outside");
+    for (const QString &d : {copies, source, scratch, out, outside})
         ASSERT_TRUE(QDir().mkpath(d));
     const common::SetHeader header = fixtureHeader(1);
     auto markersOf = [](const QString &name) {
@@ -1011,15 +1025,21 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
     writeFixtureSet(source + "/NEW.i00", header, markersOf("NEW"));
     const QByteArray newIdx = fileBytes(source + "/NEW.i00"), newMrk = fileBytes(source + "/NEW.m00");
     auto clear = [](const QString &folder) {
-        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
             QFile::remove(folder + "/" + name);
     };
     // Every file of the folder, by name, with its bytes and what tells it apart from a file
-    // put in its place.
+    // put in its place; a link with where it leads. Then the files the links lead to outside.
     auto snapshot = [&] {
         QMap<QString, QByteArray> files;
-        for (const QString &name : QDir(data).entryList(QDir::Files))
-            files[name] = fileIdentityOf(data + "/" + name) + ' ' + fileBytes(data + "/" + name);
+        for (const QString &name : QDir(data).entryList(QDir::Files | QDir::System)) {
+            const QString path = data + "/" + name;
+            const QFileInfo info(path);
+            files[name] = fileIdentityOf(path) + ' ' +
+                          (info.isSymLink() ? "-> " + QFile::encodeName(info.symLinkTarget()) : fileBytes(path));
+        }
+        for (const QString &name : QDir(outside).entryList(QDir::Files))
+            files["outside/" + name] = fileIdentityOf(outside + "/" + name) + ' ' + fileBytes(outside + "/" + name);
         return files;
     };
     auto answering = [&](const std::function<void()> &work) {
@@ -1030,19 +1050,36 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
     };
     auto nameIn = [](const QString &path) { return QFileInfo::exists(path) ? QFileInfo(path).fileName() : QString(); };
 
+    // Markers written by an import, and the import of them into st.IdxPath and st.MrkPath.
+    const Markers imported{{{"IMP-1"}, 1, QStringLiteral("      ")}};
+    auto importOne = [&](const common::SetHeader &h, bool append) {
+        import::ImportSource from;
+        from.setMarkers = [](import::MarkerWriter &w, const import::Progress &) {
+            w.writeMarker({"IMP-1"}, 1);
+            return true;
+        };
+        EXPECT_TRUE(import::writeImportedSet(st.IdxPath, st.MrkPath, h, append, from, {}, [](qint64) { return true; }));
+    };
+
     // Each command, run on the index at idx (typed: its name as an operator types it), gives the
     // name of the marker file it paired with it ("" for none) and checks what it did with it.
-    // Files of the folder it may change besides the index and its marker file: `made`.
+    // Files of the folder it may change besides the index and its marker file: `made`. A command
+    // that cannot reach the index (a name typed opens the set's first version) does not apply.
     struct Run {
         QString paired;
         QStringList made;
+        bool applies = true;
     };
+    const Run notApplying{{}, {}, false};
+    int firstVersionTyped = 0; // of the sets of the shape spelled as typed
     const struct {
         const char *name;
         std::function<Run(const QString &typed, const QString &markerBefore)> run;
     } commands[] = {
         {"opened by typed name",
          [&](const QString &typed, const QString &) {
+             if (sets::versionOf(idx) != firstVersionTyped)
+                 return notApplying;
              const sets::SetLookup l = sets::lookupSet(data, typed);
              EXPECT_EQ(l.idxPath.toStdString(), idx.toStdString());
              if (l.outcome != sets::SetLookup::Outcome::Found)
@@ -1077,10 +1114,13 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
          }},
         {"deleted",
          [&](const QString &, const QString &markerBefore) {
+             // A link at the marker file's name goes, never what it leads to.
+             const QString link = sets::markerPathFor(idx);
+             const QStringList linkGoes = common::paths::isSymLink(link) ? QStringList{nameIn(link)} : QStringList();
              const QString told = setmgmt::deleteSetPair(idx);
              EXPECT_FALSE(QFile::exists(idx));
              if (markerBefore.isEmpty() || QFile::exists(data + "/" + markerBefore))
-                 return Run{};
+                 return Run{{}, linkGoes};
              return Run{markerBefore, {}};
          }},
         {"renamed",
@@ -1112,6 +1152,10 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
         {"replaced by a copy",
          [&](const QString &, const QString &markerBefore) {
              const QString target = markerBefore.isEmpty() ? sets::markerPathFor(idx) : data + "/" + markerBefore;
+             if (common::paths::isSymLink(target)) {
+                 EXPECT_THROW(setmgmt::placeSetPair(source + "/NEW.i00", idx, setmgmt::Placing::Copy), common::PelkError);
+                 return Run{};
+             }
              EXPECT_NO_THROW(setmgmt::placeSetPair(source + "/NEW.i00", idx, setmgmt::Placing::Copy));
              EXPECT_EQ(fileBytes(idx), newIdx);
              EXPECT_EQ(fileBytes(target), newMrk);
@@ -1132,13 +1176,42 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
                         {}};
          }},
         {"imported into",
-         [&](const QString &typed, const QString &) {
+         [&](const QString &typed, const QString &markerBefore) {
+             if (sets::versionOf(idx) != 0)
+                 return notApplying;
              import::ExistingSetChoice choice;
              answering([&] { choice = import::chooseExistingSet(st, typed, false, *rsProd, *rsStyle); });
-             EXPECT_EQ(choice.outcome, import::ExistingSetChoice::Outcome::Append);
+             // Markers go after a set's own only: without a marker file it can tell, it is refused.
+             const bool appends = choice.outcome == import::ExistingSetChoice::Outcome::Append;
+             EXPECT_EQ(appends, !markerBefore.isEmpty());
+             if (!appends)
+                 return Run{};
              import::firstSetPaths(st, typed, choice.idxPath);
              EXPECT_EQ(st.IdxPath.toStdString(), idx.toStdString());
+             importOne(choice.stored, true);
+             EXPECT_EQ(readMarkers(idx, data + "/" + markerBefore), linesOf(markerBefore) + imported);
              return Run{nameIn(st.MrkPath), {}};
+         }},
+        {"imported as a later set",
+         [&](const QString &typed, const QString &markerBefore) {
+             bool replaces = false;
+             answering([&] { replaces = import::laterSetPaths(st, typed, idx.right(2)); });
+             EXPECT_EQ(st.IdxPath.toStdString(), idx.toStdString());
+             if (!replaces) {
+                 // Only a set whose marker file is in question is refused, having said so.
+                 EXPECT_TRUE(markerBefore.isEmpty() && !ui.boxes.empty());
+                 return Run{};
+             }
+             // The question names the file replaced.
+             EXPECT_TRUE(!ui.boxes.empty() && ui.boxes.back().text.endsWith(" " + QFileInfo(idx).fileName()));
+             if (common::paths::isSymLink(st.MrkPath)) {
+                 EXPECT_THROW(importOne(header, false), common::PelkError);
+                 return Run{};
+             }
+             const QString made = QFile::exists(st.MrkPath) ? QString() : QFileInfo(st.MrkPath).fileName();
+             importOne(header, false);
+             EXPECT_EQ(readMarkers(idx), imported);
+             return made.isEmpty() ? Run{nameIn(st.MrkPath), {}} : Run{{}, {made}};
          }},
         {"read for batch printing",
          [&](const QString &, const QString &) {
@@ -1151,15 +1224,25 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
         for (const Pair &set : shape.sets) {
             // The name of the set as the operator types it: spelled as its index.
             const QString typed = QString(set.index).chopped(4);
+            firstVersionTyped = 99;
+            for (const Pair &p : shape.sets)
+                if (QString(p.index).chopped(4) == typed)
+                    firstVersionTyped = std::min(firstVersionTyped, sets::versionOf(p.index));
             auto make = [&] {
                 clear(data);
                 clear(scratch);
+                clear(outside);
                 for (const Pair &p : shape.sets) {
                     const QString mrk = *p.marker ? data + "/" + p.marker : scratch + "/none.m00";
                     writeFixtureSet(data + "/" + p.index, header, markersOf(*p.marker ? p.marker : p.index), mrk);
                 }
                 for (const char *m : shape.loose)
                     writeFixtureSet(scratch + "/loose.i00", header, markersOf(m), data + "/" + m);
+                for (const auto &[name, target] : shape.links) {
+                    if (QString(target).startsWith("../outside/"))
+                        writeFixtureSet(scratch + "/outside.i00", header, markersOf("OUT"), data + "/" + target);
+                    ASSERT_EQ(::symlink(target, QFile::encodeName(data + "/" + name).constData()), 0);
+                }
                 idx = data + "/" + set.index;
                 st.IdxPath.clear();
                 st.MrkPath.clear();
@@ -1172,15 +1255,45 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
                 Run r;
                 EXPECT_NO_THROW(r = command.run(typed, set.marker)) << where;
                 ui.boxes.clear();
-                EXPECT_EQ(r.paired.toStdString(), set.marker) << where;
+                if (r.applies) {
+                    EXPECT_EQ(r.paired.toStdString(), set.marker) << where;
+                }
 
                 // Nothing but the index and the marker file it takes is touched.
                 const QMap<QString, QByteArray> after = snapshot();
                 for (auto it = before.begin(); it != before.end(); ++it)
-                    if (it.key() != set.index && it.key() != set.marker)
+                    if (it.key() != set.index && it.key() != set.marker && !r.made.contains(it.key()))
                         EXPECT_EQ(after.value(it.key()), it.value()) << where << ": " << it.key().toStdString();
                 for (const QString &name : after.keys())
                     EXPECT_TRUE(before.contains(name) || r.made.contains(name)) << where << ": made " << name.toStdString();
+            }
+
+            // A removal note of the set while its index stands, naming any file spelled as its
+            // marker file (a Delete Set killed before the index went): the next use of the name,
+            // or of its folder, lets the note go and nothing else.
+            make();
+            const QString mrkName = QFileInfo(sets::markerPathFor(idx)).fileName();
+            for (const QString &candidate : QDir(data).entryList({mrkName}, QDir::Files)) {
+                for (const bool wholeFolder : {false, true}) {
+                    const std::string where = std::string(shape.name) + ", " + set.index + " a note naming " +
+                                              candidate.toStdString() + (wholeFolder ? ", its folder" : ", its name") +
+                                              " used";
+                    make();
+                    const QMap<QString, QByteArray> before = snapshot();
+                    const QString note = idx + ".pelk-gone";
+                    QFile noteFile(note);
+                    ASSERT_TRUE(noteFile.open(QIODevice::WriteOnly));
+                    noteFile.write("PELKGONE 1\n" + QByteArray(set.index) + '\t' + fileIdentityOf(idx) + '\n' +
+                                   QFile::encodeName(candidate) + '\t' + fileIdentityOf(data + "/" + candidate) + '\n');
+                    noteFile.close();
+                    if (wholeFolder) {
+                        EXPECT_NO_THROW(setmgmt::finishSwapsInFolder(data)) << where;
+                    } else {
+                        EXPECT_NO_THROW(sets::recoverSet(idx)) << where;
+                    }
+                    EXPECT_FALSE(QFile::exists(note)) << where;
+                    EXPECT_EQ(snapshot(), before) << where;
+                }
             }
 
             // Delete Set cut short once the index has gone: the next use of the name removes the
@@ -1209,22 +1322,111 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
         }
     }
 
-    // The files in question are named where a set's marker file cannot be told.
-    clear(data);
-    writeFixtureSet(data + "/Wires.I00", header, markersOf("Wires"), data + "/WIRES.M00");
-    writeFixtureSet(scratch + "/loose.i00", header, markersOf("wires"), data + "/wires.M00");
-    idx = data + "/Wires.I00";
-    QString refused;
-    try {
-        setmgmt::exportSetText(idx, 1, out + "/T.TXT");
-    } catch (const common::PelkError &e) {
-        refused = e.description();
+    // The files in question are named where a set's marker file cannot be told, in the same
+    // words whichever command tells it, and they stay when the set is deleted.
+    const struct {
+        const char *name;
+        const char *index;
+        std::vector<const char *> others; // an index, or a loose marker file
+        const char *named;                // how every refusal names the files
+        const char *kept;                 // how Delete Set names what stays
+    } inQuestion[] = {
+        {"two marker files", "Wires.I00", {"WIRES.M00", "wires.M00"}, ": WIRES.M00 or wires.M00.",
+         "which file held its markers, WIRES.M00 or wires.M00, so both stay"},
+        {"one marker file two indexes could take", "WIRES.I00", {"Wires.M00", "wires.I00"},
+         "whether Wires.M00 holds the markers of WIRES.I00 or of wires.I00.",
+         "whether Wires.M00 held its markers or those of wires.I00, so it stays"},
+    };
+    for (const auto &shape : inQuestion) {
+        SCOPED_TRACE(shape.name);
+        clear(data);
+        idx = data + "/" + shape.index;
+        writeFixtureSet(idx, header, markersOf("X"), scratch + "/none.m00");
+        for (const QString other : shape.others)
+            writeFixtureSet(other.contains(".I") ? data + "/" + other : scratch + "/loose.i00", header, markersOf(other),
+                            other.contains(".I") ? scratch + "/none.m00" : data + "/" + other);
+        const QStringList files = QDir(data).entryList(QDir::Files);
+
+        std::vector<QString> told;
+        try {
+            setmgmt::exportSetText(idx, 1, out + "/T.TXT");
+        } catch (const common::PelkError &e) {
+            EXPECT_TRUE(e.isPlain());
+            told.push_back(e.description());
+        }
+        try {
+            setmgmt::placeSetPair(idx, data + "/R.i00", setmgmt::Placing::Copy);
+        } catch (const common::PelkError &e) {
+            EXPECT_TRUE(e.isPlain());
+            told.push_back(e.description());
+        }
+        ui.answer();
+        EXPECT_FALSE(setops::SortMarkerSet(st, idx, {}));
+        ui.answer();
+        EXPECT_FALSE(import::laterSetPaths(st, QString(shape.index).chopped(4), "00"));
+        for (const auto &box : ui.boxes)
+            told.push_back(box.text);
+        ui.boxes.clear();
+        told.push_back(sets::locateExistingSet(data, shape.index).marker.missingText("?"));
+        EXPECT_EQ(told.size(), 5u);
+        for (const QString &text : told) {
+            EXPECT_EQ(text, told.front());
+            EXPECT_TRUE(text.contains(shape.named)) << text.toStdString();
+        }
+        EXPECT_EQ(QDir(data).entryList(QDir::Files), files) << "nothing written";
+
+        const QString deleted = setmgmt::deleteSetPair(idx);
+        EXPECT_TRUE(deleted.contains(QStringLiteral("The set %1 was deleted.").arg(shape.index)) &&
+                    deleted.contains(shape.kept))
+            << deleted.toStdString();
+        QStringList left = files;
+        left.removeOne(shape.index);
+        EXPECT_EQ(QDir(data).entryList(QDir::Files), left);
     }
-    EXPECT_TRUE(refused.contains("WIRES.M00, wires.M00")) << refused.toStdString();
-    const QString told = setmgmt::deleteSetPair(idx);
-    EXPECT_TRUE(told.contains("The set Wires.I00 was deleted.") && told.contains("WIRES.M00, wires.M00"))
-        << told.toStdString();
-    EXPECT_EQ(QDir(data).entryList(QDir::Files), QStringList({"WIRES.M00", "wires.M00"}));
+
+    // A link standing at the name of a set to be made is never followed: making the set refuses,
+    // names it and leaves it, and nothing appears where it leads.
+    const struct {
+        const char *name;
+        const char *linked[2]; // the names of the new set's index and marker file
+        std::function<void()> make;
+    } makers[] = {
+        {"Set Entry's Accept", {"N.i00", "N.m00"},
+         [&] {
+             const sets::SetLookup l = sets::lookupSet(data, "N");
+             EXPECT_EQ(l.outcome, sets::SetLookup::Outcome::NewSet);
+             st.IdxPath = l.idxPath;
+             st.MrkPath = l.mrkPath;
+             st.LabLines = 1;
+             st.LineWdth = common::kLineWidth;
+             sets::openSetFilesWritingHeader(st, header);
+         }},
+        {"an import", {"N.I00", "N.M00"},
+         [&] {
+             import::firstSetPaths(st, "N", std::nullopt);
+             importOne(header, false);
+         }},
+    };
+    for (const auto &maker : makers) {
+        for (const char *linked : maker.linked) {
+            const std::string where = std::string(maker.name) + ", a link as " + linked;
+            clear(data);
+            clear(outside);
+            const QString link = data + "/" + linked;
+            ASSERT_EQ(::symlink("../outside/gone", QFile::encodeName(link).constData()), 0);
+            QString refused;
+            try {
+                maker.make();
+            } catch (const common::PelkError &e) {
+                refused = e.description();
+            }
+            sets::closeSetFiles(st);
+            EXPECT_TRUE(refused.startsWith(QString(linked) + " is a link")) << where << ": " << refused.toStdString();
+            EXPECT_TRUE(common::paths::isSymLink(link)) << where;
+            EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::System), QStringList{linked}) << where;
+            EXPECT_EQ(QDir(outside).entryList(QDir::Files), QStringList()) << where;
+        }
+    }
 }
 
 TEST_F(SetFaultTable, RebuiltFilesKeepTheModeAndGroupOfTheSet)

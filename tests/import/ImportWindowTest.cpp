@@ -350,10 +350,10 @@ TEST_F(ImportWindowTest, OnlyVersion00BringsTheQuestion)
     QFile(dataFile("ab1.i00")).open(QIODevice::WriteOnly);
     QFile(dataFile("ab.i00.bak")).open(QIODevice::WriteOnly);
     QFile(dataFile("ab.i03")).open(QIODevice::WriteOnly);
-    EXPECT_FALSE(existingVersion00(st.CfgDataDir, "ab"));
+    EXPECT_FALSE(existingVersion(st.CfgDataDir, "ab", "00"));
     QFile(dataFile("ab.I00")).open(QIODevice::WriteOnly);
-    EXPECT_EQ(existingVersion00(st.CfgDataDir, "AB"), dataFile("ab.I00"));
-    EXPECT_FALSE(existingVersion00(st.CfgDataDir, "a*"));
+    EXPECT_EQ(existingVersion(st.CfgDataDir, "AB", "00"), dataFile("ab.I00"));
+    EXPECT_FALSE(existingVersion(st.CfgDataDir, "a*", "00"));
 }
 
 TEST_F(ImportWindowTest, AppendKeepsTheStoredSidesAndLines)

@@ -122,7 +122,7 @@ TEST_F(SetImportWindowTest, XmtSetsAreWrittenOnePerPressWithTheirProducts)
     ui.answer(common::vbYes);
     press(d, "1");
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, msg(294)) << "the old version 01 is asked about first";
+    EXPECT_EQ(ui.boxes[0].text, msg(294) + " x.i01") << "the old version 01 is asked about first, by name";
     EXPECT_EQ(d->txtProd->text(), "68") << "set 3 is named A again";
     EXPECT_EQ(d->txtLines->text(), "1");
 

@@ -228,6 +228,22 @@ TEST_F(RenameTest, AFailingMarkerStepKeepsTheOldPairAndSays365)
     EXPECT_EQ(w->txtNme->text(), "XYZ");
 }
 
+// Refused for a reason it names, the rename says that reason, not only 365.
+TEST_F(RenameTest, ASetWhoseMarkerFileCannotBeToldIsRefusedByName)
+{
+    ASSERT_TRUE(QFile::rename(at(folder, "ABC.m07"), at(folder, "abc.M07")));
+    ASSERT_TRUE(QFile::copy(at(folder, "abc.M07"), at(folder, "Abc.m07")));
+    frmRenme *w = openRename();
+    w->txtNme->setText("XYZ");
+    ui.answer(common::vbYes).answer(common::vbOK);
+    w->cmdAccpt->click();
+    EXPECT_EQ(boxTexts().last(), "Pelk cannot tell which file holds the markers of ABC.I07: Abc.m07 or abc.M07. "
+                                 "Rename or move the one that is not this set's, then try again.");
+    QStringList left = files();
+    left.sort();
+    EXPECT_EQ(left, QStringList({"ABC.I07", "Abc.m07", "abc.M07"}));
+}
+
 TEST_F(RenameTest, AnOldMarkerFileThatStaysIsToldAndTheSetIsRenamed)
 {
     frmRenme *w = openRename();
