@@ -198,10 +198,8 @@ bool isMarkerFileTaken(const QString &markerPath)
         return false;
     // Only an index of the marker file's name, in some letter case, can take it.
     const CaseVariants names = caseVariants(info.path(), withLetter(mrkName, QLatin1Char('i')));
-    return std::any_of(names.indexes.begin(), names.indexes.end(), [&](const QString &x) {
-        const Answer a = markerNameOf(x, names);
-        return a.marker == mrkName || a.inQuestion.contains(mrkName);
-    });
+    return std::any_of(names.indexes.begin(), names.indexes.end(),
+                       [&](const QString &x) { return markerNameOf(x, names).marker == mrkName; });
 }
 
 } // namespace sets

@@ -41,8 +41,7 @@ MarkerFileOf markerFileOf(const QString &indexPath);
 // a set whose marker file is in question, naming the files, and a link standing at that name.
 QString markerFileToOpen(const QString &indexPath);
 
-// Whether some index file of the folder takes the marker file at markerPath by the rule above,
-// or could take it: one in question is kept for the operator to decide.
+// Whether some index file of the folder takes the marker file at markerPath by the rule above.
 bool isMarkerFileTaken(const QString &markerPath);
 
 // Refuses with a plain PelkError, naming it, a symbolic link standing at either path: a set's

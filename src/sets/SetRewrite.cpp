@@ -294,10 +294,10 @@ std::optional<Removal> readRemoval(const QString &path)
 
 // Finishes a removal cut short. The index file goes first: while it still stands, spelled as the
 // journal spells it, the removal never began and the set stays whole. While an index of the
-// folder takes the marker file the journal names, or could take it, whatever has changed it
-// since, that file stays too. Either way only the journal goes. Otherwise the marker file goes,
-// and never another file that has taken its name since. Every step that makes a set under the
-// name runs this first, so a set made afresh never finds the old set's lines.
+// folder takes the marker file the journal names, whatever has changed it since, that file
+// stays too. Either way only the journal goes. Otherwise the marker file goes, and never
+// another file that has taken its name since. Every step that makes a set under the name runs
+// this first, so a set made afresh never finds the old set's lines.
 void finishRemoval(const QString &folder, const QString &journalPath, const Removal &r)
 {
     const QString markerPath = common::paths::join(folder, r.markerName);

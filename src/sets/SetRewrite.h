@@ -64,7 +64,7 @@ void swapIn(const QString &indexPath, const QList<NewFile *> &files);
 // finishes a removal (see removeSetFiles) and a swap cut short and removes the temporaries of
 // runs that never reached their swap. Every step that writes a set's files calls it first. A
 // removal journal removes nothing while the index it names stands, nor a marker file that an
-// index of the folder takes or could take (markerFileOf). A journal is only ever finished on the files it was written for: one that is not shown to be
+// index of the folder takes (markerFileOf). A journal is only ever finished on the files it was written for: one that is not shown to be
 // (written by an older version, the set deleted and made afresh since, naming other files, or
 // no plain file) is left alone, and the notice for the operator that says so is returned
 // (empty otherwise). A swap journal left alone keeps the set's temporaries and files as they
