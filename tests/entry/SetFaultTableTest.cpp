@@ -971,7 +971,8 @@ TEST_F(SetFaultTable, OnlyTheFilesOfTheSetsOwnSpellingAreEverRemoved)
 
 // Which marker file belongs to an index, asked by every command in folders whose names differ
 // in letter case: each command pairs the index with the same file, and none changes or removes
-// a file that is not the index's or the marker file it takes.
+// a file that is not the index's or the marker file it takes. A link is never a set's file, and
+// nothing is made or written through one.
 TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
 {
     struct Pair {
