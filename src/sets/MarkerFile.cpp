@@ -77,15 +77,19 @@ Answer markerNameOf(const QString &idxName, const CaseVariants &names)
 {
     if (const QString own = ownMarker(idxName, names.markers); !own.isEmpty())
         return {own, {}, {}};
-    QStringList free, rivals;
-    for (const QString &m : names.markers)
-        if (std::none_of(names.indexes.begin(), names.indexes.end(),
-                         [&](const QString &x) { return x != idxName && ownMarker(x, names.markers) == m; }))
-            free.append(m);
-    // Another index without a file of its own spelling would take the same free files.
-    for (const QString &x : names.indexes)
-        if (x != idxName && ownMarker(x, names.markers).isEmpty())
+    // The other indexes take their own files; one without a file of its own spelling would take
+    // the same free files as this one.
+    QStringList taken, rivals;
+    for (const QString &x : names.indexes) {
+        if (x == idxName)
+            continue;
+        if (const QString own = ownMarker(x, names.markers); !own.isEmpty())
+            taken.append(own);
+        else
             rivals.append(x);
+    }
+    QStringList free = names.markers;
+    free.removeIf([&](const QString &m) { return taken.contains(m); });
     if (free.size() == 1 && rivals.isEmpty())
         return {free.first(), {}, {}};
     if (free.isEmpty())

@@ -95,8 +95,8 @@ qint32 checkedMarkerCount(qint64 indexFileBytes, const QString &indexPath);
 // (a swap left alone is reported in a box, and the set opens as it is).
 // A set another program holds, one with a link at either path (refuseLinkedSetFiles), one with a
 // damaged header or an index too long to count, and one whose files may only be read
-// (SetReadOnly) are refused. On failure nothing stays open or
-// held and the error reaches the caller.
+// (SetReadOnly) are refused. On failure nothing stays open or held and the error reaches the
+// caller.
 void openSetFiles(common::AppState &st);
 // The same for a set whose header is (re)written as it opens, made when there is none: the
 // header goes in only once the lock is held and a removal or swap of the name cut short is

@@ -64,13 +64,13 @@ void swapIn(const QString &indexPath, const QList<NewFile *> &files);
 // finishes a removal (see removeSetFiles) and a swap cut short and removes the temporaries of
 // runs that never reached their swap. Every step that writes a set's files calls it first. A
 // removal journal removes nothing while the index it names stands, nor a marker file that an
-// index of the folder takes (markerFileOf). A journal is only ever finished on the files it was written for: one that is not shown to be
-// (written by an older version, the set deleted and made afresh since, naming other files, or
-// no plain file) is left alone, and the notice for the operator that says so is returned
-// (empty otherwise). A swap journal left alone keeps the set's temporaries and files as they
-// are; a removal journal left alone does not keep the set's own swap from being finished.
-// The notice tells what becomes of the set next: it stays, or the caller deletes it. Raises
-// PelkError when a step fails.
+// index of the folder takes (markerFileOf). A journal is only ever finished on the files it was
+// written for: one that is not shown to be (written by an older version, the set deleted and
+// made afresh since, naming other files, or no plain file) is left alone, and the notice for
+// the operator that says so is returned (empty otherwise). A swap journal left alone keeps the
+// set's temporaries and files as they are; a removal journal left alone does not keep the
+// set's own swap from being finished. The notice tells what becomes of the set next: it stays,
+// or the caller deletes it. Raises PelkError when a step fails.
 enum class SetAfterRecovery { Stays, Deleted };
 QString recoverSet(const QString &indexPath, SetAfterRecovery after = SetAfterRecovery::Stays);
 

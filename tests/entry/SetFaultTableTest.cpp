@@ -1118,7 +1118,7 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
              // A link at the marker file's name goes, never what it leads to.
              const QString link = sets::markerPathFor(idx);
              const QStringList linkGoes = common::paths::isSymLink(link) ? QStringList{nameIn(link)} : QStringList();
-             const QString told = setmgmt::deleteSetPair(idx);
+             setmgmt::deleteSetPair(idx);
              EXPECT_FALSE(QFile::exists(idx));
              if (markerBefore.isEmpty() || QFile::exists(data + "/" + markerBefore))
                  return Run{{}, linkGoes};
