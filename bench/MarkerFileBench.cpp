@@ -1,5 +1,7 @@
 // Which marker file a set takes, asked as batch printing asks it (twice for each of 200 sets) in
-// a data folder of 20,000 files, beside one plain listing of that folder: the "plain" row.
+// a data folder of 20,000 files, beside one plain listing of that folder: the "plain" row. Asked
+// of sets that have the marker file of their own spelling, and of sets whose marker file is
+// spelled in another case of the name, which the folder's listing finds.
 #include "sets/MarkerFile.h"
 
 #include <QFile>
@@ -14,16 +16,22 @@ constexpr int kAskedSets = 200;
 
 struct BigFolder {
     QTemporaryDir dir;
-    QStringList asked;
+    QStringList asked, askedOtherCase;
     BigFolder()
     {
+        constexpr int every = kFolderSets / kAskedSets;
         for (int k = 0; k < kFolderSets; ++k) {
-            const QString base = dir.filePath(QStringLiteral("W%1").arg(k, 5, 10, QLatin1Char('0')));
-            for (const QString &path : {base + QStringLiteral(".i00"), base + QStringLiteral(".m00")})
+            const QString number = QStringLiteral("%1").arg(k, 5, 10, QLatin1Char('0'));
+            const QString index = dir.filePath(QStringLiteral("W") + number + QStringLiteral(".i00"));
+            const QString marker = dir.filePath((k % every == every / 2 ? QStringLiteral("w") : QStringLiteral("W")) +
+                                                number + QStringLiteral(".m00"));
+            for (const QString &path : {index, marker})
                 if (!QFile(path).open(QIODevice::WriteOnly))
                     std::abort();
-            if (k % (kFolderSets / kAskedSets) == 0)
-                asked.append(base + QStringLiteral(".i00"));
+            if (k % every == 0)
+                asked.append(index);
+            else if (k % every == every / 2)
+                askedOtherCase.append(index);
         }
     }
 };
@@ -34,15 +42,18 @@ BigFolder &bigFolder()
     return f;
 }
 
-void MarkerFileOf_pelk(benchmark::State &state)
+void askTwice(benchmark::State &state, const QStringList &asked)
 {
-    const BigFolder &f = bigFolder();
     for (auto _ : state)
         for (int pass = 0; pass < 2; ++pass)
-            for (const QString &idx : f.asked)
+            for (const QString &idx : asked)
                 if (!sets::markerFileOf(idx).found())
                     state.SkipWithError("a marker file was not found");
 }
+
+void MarkerFileOf_pelk(benchmark::State &state) { askTwice(state, bigFolder().asked); }
+
+void MarkerFileOfOtherCase_pelk(benchmark::State &state) { askTwice(state, bigFolder().askedOtherCase); }
 
 void ListFolder_plain(benchmark::State &state)
 {
@@ -64,4 +75,10 @@ BENCHMARK(MarkerFileOf_pelk)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(ListFolder_plain)
     ->Name("marker file, 400 asks in 20,000 files/plain")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(MarkerFileOfOtherCase_pelk)
+    ->Name("marker file in another case, 400 asks/pelk")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ListFolder_plain)
+    ->Name("marker file in another case, 400 asks/plain")
     ->Unit(benchmark::kMillisecond);

@@ -48,8 +48,8 @@ QString findExisting(const QString &dir, const QString &name)
     if (!isPlainName(name))
         return {};
     const QString base = dir.isEmpty() ? QStringLiteral(".") : dir;
-    const QString exact = join(base, name);
-    if (QFileInfo::exists(exact))
+    // A link that leads nowhere is an entry of that name all the same.
+    if (entryType(join(base, name)) != 0)
         return join(dir, name);
     const QDir d(base);
     const QStringList entries = d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -86,17 +86,15 @@ std::optional<QStringList> entryNames(const QString &folder)
     return names;
 }
 
-namespace {
-mode_t typeAt(const QString &path)
+unsigned entryType(const QString &path)
 {
     struct stat sb;
     return ::lstat(QFile::encodeName(path).constData(), &sb) == 0 ? (sb.st_mode & S_IFMT) : 0;
 }
-} // namespace
 
-bool isRegularFile(const QString &path) { return typeAt(path) == S_IFREG; }
+bool isRegularFile(const QString &path) { return entryType(path) == S_IFREG; }
 
-bool isSymLink(const QString &path) { return typeAt(path) == S_IFLNK; }
+bool isSymLink(const QString &path) { return entryType(path) == S_IFLNK; }
 
 bool isPlainName(const QString &name)
 {

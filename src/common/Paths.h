@@ -36,7 +36,9 @@ bool fileExists(const QString &dir, const QString &name);
 // telling why.
 std::optional<QStringList> entryNames(const QString &folder);
 
-// What stands at path itself, a symbolic link not followed: a regular file, or a link.
+// What stands at path itself, a symbolic link not followed: its type (S_IFREG, S_IFLNK, ...), 0
+// for nothing; a regular file; a link.
+unsigned entryType(const QString &path);
 bool isRegularFile(const QString &path);
 bool isSymLink(const QString &path);
 

@@ -74,12 +74,22 @@ ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, b
     ExistingSetChoice out;
     st.CfgDataDir = common::paths::withTrailingSep(st.CfgDataDir);
     const std::optional<QString> idx = existingVersion(st.CfgDataDir, name, QStringLiteral("00"));
-    if (!idx)
+    if (!idx) {
+        // A new set replaces a marker file standing without an index only when the operator says so.
+        const sets::MarkerFileOf marker =
+            sets::markerFileOf(common::paths::join(st.CfgDataDir, name + QStringLiteral(".I00")));
+        if (marker.refused()) {
+            st.ui.messageBox(marker.missingText({}));
+            out.outcome = Outcome::Failed;
+        } else if (marker.found() && !askAboutExistingSet(st, 294, marker.path)) {
+            out.outcome = Outcome::Declined;
+        }
         return out;
+    }
     // Markers go only into a set with its own marker file: an append without one would give the
     // old markers the new lines, and a set whose file is in question is refused by every command.
     const sets::MarkerFileOf marker = sets::markerFileOf(*idx);
-    if (!marker.inQuestion.isEmpty() || (!overwrite && !marker.found())) {
+    if (marker.refused() || (!overwrite && !marker.found())) {
         st.ui.messageBox(marker.missingText(common::LangMsg(st, 91) + QLatin1Char(' ') +
                                             QFileInfo(sets::markerPathFor(*idx)).fileName()));
         out.outcome = Outcome::Failed;
@@ -107,7 +117,7 @@ bool laterSetPaths(common::AppState &st, const QString &name, const QString &ver
     const std::optional<QString> idx = existingVersion(st.CfgDataDir, name, version);
     st.IdxPath = idx ? *idx : common::paths::join(st.CfgDataDir, name + QStringLiteral(".i") + version);
     const sets::MarkerFileOf marker = sets::markerFileOf(st.IdxPath);
-    if (idx && !marker.inQuestion.isEmpty()) {
+    if (marker.refused()) {
         st.ui.messageBox(marker.missingText({}));
         return false;
     }

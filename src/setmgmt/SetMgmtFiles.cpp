@@ -144,7 +144,9 @@ QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing h
 {
     const QString srcMarker = sets::markerFileToOpen(srcIndex);
     const QString dstIdx = targetFor(dstIndex);
-    const QString dstMrk = sets::markerFileOf(dstIdx).orNew(sets::markerPathFor(dstIdx));
+    // A target whose marker file is in question is refused as a source is: replaced, it would
+    // leave those files behind to be taken for its own.
+    const QString dstMrk = sets::markerFileToOpen(dstIdx);
 
     // A set placed on itself would be deleted by its own move.
     if (paths::sameFile(srcIndex, dstIdx))
@@ -199,7 +201,8 @@ QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing h
 QString fileReplacedAt(const QString &dstIndex)
 {
     const QString idx = targetFor(dstIndex);
-    return QFileInfo::exists(idx) ? idx : sets::markerFileOf(idx).path;
+    const QString marker = sets::markerFileOf(idx).orRefuse().path;
+    return QFileInfo::exists(idx) ? idx : marker;
 }
 
 QString deleteSetPair(const QString &indexPath)
@@ -210,7 +213,8 @@ QString deleteSetPair(const QString &indexPath)
     // would wait for the next set made under the name.
     QStringList notices = {sets::recoverSet(indexPath, sets::SetAfterRecovery::Deleted)};
     const sets::MarkerFileOf marker = sets::markerFileOf(indexPath);
-    const QString markerPath = marker.orNew(sets::markerPathFor(indexPath));
+    // Only the set's own marker file goes, or a link at its name; never a file it cannot tell.
+    const QString markerPath = marker.found() || marker.link == indexPath ? marker.path : marker.link;
     std::optional<PelkError> markerLeft;
     try {
         markerLeft = sets::removeSetFiles(indexPath, markerPath);

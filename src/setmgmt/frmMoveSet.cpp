@@ -163,7 +163,13 @@ QWidget *frmMoveSet::accept()
 
 bool frmMoveSet::placeOne(const QString &srcFolder, const QString &dstFolder, const QString &name)
 {
-    const QString found = fileReplacedAt(common::paths::join(dstFolder, name));
+    QString found;
+    try {
+        found = fileReplacedAt(common::paths::join(dstFolder, name));
+    } catch (const PelkError &e) {
+        common::ShowErrorBox(st, e);
+        return true;
+    }
     if (!found.isEmpty()) {
         const int answer = st.ui.messageBox(LangMsg(st, 294) + QLatin1Char(' ') + QFileInfo(found).fileName(),
                                             common::MsgButtons::YesNoCancel, common::MsgIcon::None, 2);

@@ -172,7 +172,18 @@ void frmRenme::accept()
     } catch (const PelkError &) {
         // The placing below meets it again and says so.
     }
-    const QString found = fileReplacedAt(paths::join(F, newIndex));
+    // Both refusals, before the question and after it, say why as they stand.
+    auto refused = [&](const PelkError &e) {
+        st.ui.messageBox(e.isPlain() ? e.description() : LangMsg(st, 365));
+        txtNme->setFocus(Qt::OtherFocusReason);
+    };
+    QString found;
+    try {
+        found = fileReplacedAt(paths::join(F, newIndex));
+    } catch (const PelkError &e) {
+        refused(e);
+        return;
+    }
     if (!found.isEmpty()) {
         const int answer = st.ui.messageBox(LangMsg(st, 294) + QLatin1Char(' ') + QFileInfo(found).fileName(),
                                             common::MsgButtons::YesNoCancel, common::MsgIcon::None, 2);
@@ -194,9 +205,8 @@ void frmRenme::accept()
         // The set is at its new name; a removal that did not go through is told as it stands.
         common::ShowNotice(st, placeSetPair(source, target, rename ? Placing::Move : Placing::Copy));
     } catch (const PelkError &e) {
-        // Both files went, or neither did. A refusal that says why is shown as it stands.
-        st.ui.messageBox(e.isPlain() ? e.description() : LangMsg(st, 365));
-        txtNme->setFocus(Qt::OtherFocusReason);
+        // Both files went, or neither did.
+        refused(e);
         return;
     }
     picker->refresh();

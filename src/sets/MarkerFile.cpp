@@ -3,9 +3,10 @@
 #include "common/Errors.h"
 #include "common/Paths.h"
 #include "sets/SetFiles.h"
+#include "sets/SetRewrite.h"
 
 #include <QFileInfo>
-#include <algorithm>
+#include <sys/stat.h>
 
 namespace sets {
 
@@ -22,74 +23,107 @@ QString withLetter(QString idxName, QChar letter)
     return idxName;
 }
 
-// Spelled as the index file idxName but for the letter before the version, which is "m" in
-// either case.
-bool isMarkerNameOf(const QString &name, const QString &idxName)
+// What an index reaches by its own spelling: the two marker names of either case of the letter,
+// and its twin, the index spelled as it in the other case of "i", which reaches the same two.
+struct Spellings {
+    QString own, other, twin;
+};
+Spellings spellingsOf(const QString &idxName)
 {
-    const qsizetype n = idxName.size();
-    return n >= 3 && name.size() == n && QStringView(name).left(n - 3) == QStringView(idxName).left(n - 3) &&
-           name.at(n - 3).toLower() == QLatin1Char('m') && QStringView(name).right(2) == QStringView(idxName).right(2);
+    const bool upper = idxName.at(idxName.size() - 3).isUpper();
+    return {withLetter(idxName, QLatin1Char(upper ? 'M' : 'm')), withLetter(idxName, QLatin1Char(upper ? 'm' : 'M')),
+            withLetter(idxName, QLatin1Char(upper ? 'i' : 'I'))};
 }
 
-// The marker file among names that the index idxName takes by its own spelling: with both cases
-// of the letter there, the one in the index's.
-QString ownMarker(const QString &idxName, const QStringList &names)
+// The first step of the rule for idxName, over whatever tells which marker names stand and
+// which indexes stand; asked lazily, so the usual case costs two questions.
+struct FirstLook {
+    bool reached = false; // a file of either spelling stands
+    QString marker;       // the one it takes
+    QString contested;    // or the one it has in question with its twin
+    QString twin;
+};
+template <class HasMarker, class IndexStands>
+FirstLook firstLook(const QString &idxName, HasMarker hasMarker, IndexStands indexStands)
 {
-    QString found;
-    for (const QString &name : names) {
-        if (!isMarkerNameOf(name, idxName))
-            continue;
-        if (found.isEmpty() || name.at(name.size() - 3).isUpper() == idxName.at(idxName.size() - 3).isUpper())
-            found = name;
-    }
-    return found;
+    const Spellings s = spellingsOf(idxName);
+    const bool own = hasMarker(s.own);
+    if (!own && !hasMarker(s.other))
+        return {};
+    if (!indexStands(s.twin))
+        return {true, own ? s.own : s.other, {}, {}};
+    if (own && hasMarker(s.other))
+        return {true, s.own, {}, {}};
+    return {true, {}, own ? s.own : s.other, s.twin};
+}
+
+FirstLook firstLookOnDisk(const QString &folder, const QString &idxName)
+{
+    const auto regular = [&](const QString &name) { return paths::isRegularFile(paths::join(folder, name)); };
+    return firstLook(idxName, regular, regular);
 }
 
 // The names of one set's files in every letter case: the regular files of a folder named as an
-// index file or its marker file. An unreadable folder lists nothing: what opens the files says so.
+// index file or its marker file, once every removal of the name cut short is finished. An
+// unreadable folder lists nothing: what opens the files says so.
 struct CaseVariants {
     QStringList indexes, markers;
 };
 CaseVariants caseVariants(const QString &folder, const QString &idxName)
 {
     CaseVariants out;
-    const QString mrkName = withLetter(idxName, QLatin1Char('m'));
     const std::optional<QStringList> names = paths::entryNames(folder);
     if (!names)
         return out;
+    QStringList gone;
+    for (const QString &name : *names)
+        if (removedSetOf(name).compare(idxName, Qt::CaseInsensitive) == 0)
+            gone.append(finishNotedRemoval(paths::join(folder, name)));
+    const QString mrkName = withLetter(idxName, QLatin1Char('m'));
     for (const QString &name : *names) {
         QStringList *kind = name.compare(mrkName, Qt::CaseInsensitive) == 0   ? &out.markers
                             : name.compare(idxName, Qt::CaseInsensitive) == 0 ? &out.indexes
                                                                               : nullptr;
-        if (kind && paths::isRegularFile(paths::join(folder, name)))
+        if (kind && !gone.contains(name) && paths::isRegularFile(paths::join(folder, name)))
             kind->append(name);
     }
     return out;
 }
 
-// The rule beyond the index's own spelling, on the names alone: the marker file idxName takes,
-// or the files in question and the indexes that vie for them.
+// The marker file an index takes, or the files in question and the indexes that vie for them.
 struct Answer {
     QString marker;
     QStringList inQuestion, rivals;
 };
+Answer answerOf(const FirstLook &look)
+{
+    if (!look.contested.isEmpty())
+        return {{}, {look.contested}, {look.twin}};
+    return {look.marker, {}, {}};
+}
+
+// The rule on the names alone, idxName counted as standing.
 Answer markerNameOf(const QString &idxName, const CaseVariants &names)
 {
-    if (const QString own = ownMarker(idxName, names.markers); !own.isEmpty())
-        return {own, {}, {}};
-    // The other indexes take their own files; one without a file of its own spelling would take
-    // the same free files as this one.
-    QStringList taken, rivals;
+    const auto hasMarker = [&](const QString &name) { return names.markers.contains(name); };
+    const auto indexStands = [&](const QString &name) { return name == idxName || names.indexes.contains(name); };
+    if (const FirstLook mine = firstLook(idxName, hasMarker, indexStands); mine.reached)
+        return answerOf(mine);
+    // Files another index reaches by its own spelling are out of reach here; an index that
+    // reaches none vies for the same free files as this one.
+    QStringList reached, rivals;
     for (const QString &x : names.indexes) {
         if (x == idxName)
             continue;
-        if (const QString own = ownMarker(x, names.markers); !own.isEmpty())
-            taken.append(own);
-        else
+        if (firstLook(x, hasMarker, indexStands).reached) {
+            const Spellings s = spellingsOf(x);
+            reached << s.own << s.other;
+        } else {
             rivals.append(x);
+        }
     }
     QStringList free = names.markers;
-    free.removeIf([&](const QString &m) { return taken.contains(m); });
+    free.removeIf([&](const QString &m) { return reached.contains(m); });
     if (free.size() == 1 && rivals.isEmpty())
         return {free.first(), {}, {}};
     if (free.isEmpty())
@@ -109,10 +143,25 @@ QString eitherOf(const QStringList &names, const QString &before = {})
     return each.isEmpty() ? last : each.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
 
+QString linkText(const QString &path)
+{
+    return QStringLiteral("%1 is a link to another file. Pelk never makes or changes a set's files through a link: "
+                          "put the file itself in its place, or remove the link, then try again.")
+        .arg(nameOf(path));
+}
+
+void refuseLink(const QString &path)
+{
+    if (paths::isSymLink(path))
+        throw common::PelkError::plain(common::ErrPathFileAccess, linkText(path));
+}
+
 } // namespace
 
 QString MarkerFileOf::missingText(const QString &ownWords) const
 {
+    if (!link.isEmpty())
+        return linkText(link);
     if (inQuestion.isEmpty())
         return ownWords;
     const QString set = nameOf(indexPath);
@@ -147,33 +196,37 @@ MarkerFileOf markerFileOf(const QString &indexPath)
     if (idxName.size() < 4)
         return out;
     const QString folder = info.path();
-    const bool upper = idxName.at(idxName.size() - 3).isUpper();
-    for (const QChar letter : {QLatin1Char(upper ? 'M' : 'm'), QLatin1Char(upper ? 'm' : 'M')}) {
-        const QString own = paths::join(folder, withLetter(idxName, letter));
-        if (paths::isRegularFile(own)) {
-            out.path = own;
+    auto fill = [&](const Answer &a) {
+        if (!a.marker.isEmpty())
+            out.path = paths::join(folder, a.marker);
+        out.inQuestion = a.inQuestion;
+        out.rivals = a.rivals;
+    };
+    switch (paths::entryType(indexPath)) {
+    case S_IFLNK:
+        out.link = indexPath;
+        return out;
+    case S_IFREG:
+        // What the first step answers for a standing index, no removal can change.
+        if (const FirstLook look = firstLookOnDisk(folder, idxName); look.reached) {
+            fill(answerOf(look));
             return out;
         }
+        break;
+    case 0:
+        break;
+    default:
+        return out; // a folder or a pipe is no index
     }
-    const Answer a = markerNameOf(idxName, caseVariants(folder, idxName));
-    if (!a.marker.isEmpty())
-        out.path = paths::join(folder, a.marker);
-    out.inQuestion = a.inQuestion;
-    out.rivals = a.rivals;
+    fill(markerNameOf(idxName, caseVariants(folder, idxName)));
+    if (!out.found() && out.inQuestion.isEmpty()) {
+        const Spellings s = spellingsOf(idxName);
+        for (const QString &name : {s.own, s.other})
+            if (const QString path = paths::join(folder, name); out.link.isEmpty() && paths::isSymLink(path))
+                out.link = path;
+    }
     return out;
 }
-
-namespace {
-void refuseLink(const QString &path)
-{
-    if (paths::isSymLink(path))
-        throw common::PelkError::plain(
-            common::ErrPathFileAccess,
-            QStringLiteral("%1 is a link to another file. Pelk never makes or changes a set's files through a link: "
-                           "put the file itself in its place, or remove the link, then try again.")
-                .arg(nameOf(path)));
-}
-} // namespace
 
 void refuseLinkedSetFiles(const QString &indexPath, const QString &markerPath)
 {
@@ -181,29 +234,34 @@ void refuseLinkedSetFiles(const QString &indexPath, const QString &markerPath)
     refuseLink(markerPath);
 }
 
-QString markerFileToOpen(const QString &indexPath)
+const MarkerFileOf &MarkerFileOf::orRefuse() const
 {
-    const MarkerFileOf m = markerFileOf(indexPath);
-    if (!m.inQuestion.isEmpty())
-        throw common::PelkError::plain(common::ErrFileNotFound, m.missingText({}));
-    if (m.found())
-        return m.path;
-    // Opening would follow a link of that name to a file that is no set's.
-    const QString made = markerPathFor(indexPath);
-    refuseLink(made);
-    return made;
+    if (refused())
+        throw common::PelkError::plain(link.isEmpty() ? common::ErrFileNotFound : common::ErrPathFileAccess,
+                                       missingText({}));
+    return *this;
 }
 
-bool isMarkerFileTaken(const QString &markerPath)
+QString markerFileToOpen(const QString &indexPath)
+{
+    return markerFileOf(indexPath).orRefuse().orNew(markerPathFor(indexPath));
+}
+
+bool isReachedByItsOwnSpelling(const QString &markerPath)
 {
     const QFileInfo info(markerPath);
     const QString mrkName = info.fileName();
     if (mrkName.size() < 4)
         return false;
-    // Only an index of the marker file's name, in some letter case, can take it.
-    const CaseVariants names = caseVariants(info.path(), withLetter(mrkName, QLatin1Char('i')));
-    return std::any_of(names.indexes.begin(), names.indexes.end(),
-                       [&](const QString &x) { return markerNameOf(x, names).marker == mrkName; });
+    for (const QChar letter : {QLatin1Char('i'), QLatin1Char('I')}) {
+        const QString idxName = withLetter(mrkName, letter);
+        if (!paths::isRegularFile(paths::join(info.path(), idxName)))
+            continue;
+        const FirstLook look = firstLookOnDisk(info.path(), idxName);
+        if (look.marker == mrkName || look.contested == mrkName)
+            return true;
+    }
+    return false;
 }
 
 } // namespace sets

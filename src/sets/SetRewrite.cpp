@@ -292,18 +292,27 @@ std::optional<Removal> readRemoval(const QString &path)
     return r;
 }
 
-// Finishes a removal cut short. The index file goes first: while it still stands, spelled as the
-// journal spells it, the removal never began and the set stays whole. While an index of the
-// folder takes the marker file the journal names, whatever has changed it since, that file
-// stays too. Either way only the journal goes. Otherwise the marker file goes, and never
-// another file that has taken its name since. Every step that makes a set under the name runs
-// this first, so a set made afresh never finds the old set's lines.
-void finishRemoval(const QString &folder, const QString &journalPath, const Removal &r)
+// The marker file a removal cut short has still to take: the one its note names, as it was then,
+// once the index file it names is gone (while that stands, spelled as the note spells it, the
+// removal never began and the set stays whole). An index that reaches the file by its own
+// spelling, taking it or having it in question, keeps it; no other index does, so the finished
+// removal ends as the uncut one would have. Never another file that has taken the name since.
+QString markerLeftBy(const QString &folder, const Removal &r)
 {
     const QString markerPath = common::paths::join(folder, r.markerName);
-    if (r.markerId != "-" && !exists(common::paths::join(folder, r.indexName)) &&
-        fileIdentity(markerPath) == r.markerId && !isMarkerFileTaken(markerPath))
-        removeFile(markerPath);
+    if (r.markerId == "-" || exists(common::paths::join(folder, r.indexName)) ||
+        fileIdentity(markerPath) != r.markerId || isReachedByItsOwnSpelling(markerPath))
+        return {};
+    return markerPath;
+}
+
+// Finishes a removal cut short: the file it has still to take goes, then the journal. Every
+// step that makes a set under the name runs this first, so a set made afresh never finds the
+// old set's lines.
+void finishRemoval(const QString &folder, const QString &journalPath, const Removal &r)
+{
+    if (const QString left = markerLeftBy(folder, r); !left.isEmpty())
+        removeFile(left);
     syncFolder(folder);
     removeFile(journalPath);
 }
@@ -457,6 +466,25 @@ QString recoverSet(const QString &indexPath, SetAfterRecovery after)
     return notices.join(QStringLiteral("\n\n"));
 }
 
+QString finishNotedRemoval(const QString &notePath)
+{
+    const QString folder = folderOf(notePath);
+    try {
+        const std::optional<Removal> removal = readRemoval(notePath);
+        if (!removal)
+            return {};
+        const QString left = markerLeftBy(folder, *removal);
+        try {
+            finishRemoval(folder, notePath, *removal);
+        } catch (const PelkError &) {
+            // The next recoverSet of the name tries again, and says why it cannot.
+        }
+        return nameOf(left);
+    } catch (const PelkError &) {
+        return {};
+    }
+}
+
 bool isSwapLeftover(const QString &fileName)
 {
     return fileName.endsWith(kTempSuffix) || fileName.endsWith(kJournalSuffix) || fileName.endsWith(kRemovalSuffix);
@@ -471,8 +499,10 @@ std::optional<PelkError> removeSetFiles(const QString &indexPath, const QString 
 {
     const QString journalPath = indexPath + kRemovalSuffix;
     {
+        // Without a marker file the note names the set's own spelling as missing.
         const QByteArray text = kRemovalHead + native(nameOf(indexPath)) + '\t' + fileIdentity(indexPath) + '\n' +
-                                native(nameOf(markerPath)) + '\t' + fileIdentity(markerPath) + '\n';
+                                native(nameOf(markerPath.isEmpty() ? markerPathFor(indexPath) : markerPath)) + '\t' +
+                                (markerPath.isEmpty() ? QByteArray("-") : fileIdentity(markerPath)) + '\n';
         NewFile journal(journalPath);
         journal.records(1).writeMany(1, text);
         journal.finish();
@@ -491,7 +521,8 @@ std::optional<PelkError> removeSetFiles(const QString &indexPath, const QString 
         throw;
     }
     try {
-        removeFile(markerPath);
+        if (!markerPath.isEmpty())
+            removeFile(markerPath);
     } catch (const PelkError &e) {
         return e;
     }

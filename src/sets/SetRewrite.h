@@ -61,28 +61,34 @@ public:
 void swapIn(const QString &indexPath, const QList<NewFile *> &files);
 
 // Brings the set whose index file is indexPath to a whole pair before it is opened or written:
-// finishes a removal (see removeSetFiles) and a swap cut short and removes the temporaries of
-// runs that never reached their swap. Every step that writes a set's files calls it first. A
-// removal journal removes nothing while the index it names stands, nor a marker file that an
-// index of the folder takes (markerFileOf). A journal is only ever finished on the files it was
-// written for: one that is not shown to be (written by an older version, the set deleted and
-// made afresh since, naming other files, or no plain file) is left alone, and the notice for
-// the operator that says so is returned (empty otherwise). A swap journal left alone keeps the
-// set's temporaries and files as they are; a removal journal left alone does not keep the
-// set's own swap from being finished. The notice tells what becomes of the set next: it stays,
-// or the caller deletes it. Raises PelkError when a step fails.
+// finishes a removal (see removeSetFiles) and a swap cut short and removes the temporaries of runs
+// that never reached their swap. Every step that writes a set's files calls it first. A removal
+// journal removes nothing while the index it names stands, nor a marker file that an index reaches
+// by its own spelling (isReachedByItsOwnSpelling). A journal is only ever finished on the files it
+// was written for: one that is not shown to be (written by an older version, the set deleted and
+// made afresh since, naming other files, or no plain file) is left alone, and the notice for the
+// operator that says so is returned (empty otherwise). A swap journal left alone keeps the set's
+// temporaries and files as they are; a removal journal left alone does not keep the set's own swap
+// from being finished. The notice tells what becomes of the set next: it stays, or the caller
+// deletes it. Raises PelkError when a step fails.
 enum class SetAfterRecovery { Stays, Deleted };
 QString recoverSet(const QString &indexPath, SetAfterRecovery after = SetAfterRecovery::Stays);
 
 // A name a swap or a removal of ours gives its journal or its temporaries.
 bool isSwapLeftover(const QString &fileName);
 
-// Removes a set's two files (a marker file already missing is passed over) so that a removal
-// cut short is finished by the next recoverSet of the name: a journal beside the index names
-// both files first; the index file goes next, and with it the set; then the marker file and
-// the journal. Raises PelkError, the set as it was, when the index file cannot be removed.
-// Once it has gone, a failure to remove the marker file is returned: that file then goes at
-// the next recoverSet.
+// Finishes the removal whose journal is notePath, as recoverSet does, when the journal is one of
+// ours; one that is not is left alone. Returns the name of the marker file the removal has to
+// take away, which counts as gone even when removing it fails (the next recoverSet of the name
+// tries again and says why it cannot); empty when it takes none.
+QString finishNotedRemoval(const QString &notePath);
+
+// Removes a set's two files (a marker file already missing, or none given, is passed over) so that
+// a removal cut short is finished by the next recoverSet of the name: a journal beside the index
+// names both files first; the index file goes next, and with it the set; then the marker file and
+// the journal. Raises PelkError, the set as it was, when the index file cannot be removed. Once it
+// has gone, a failure to remove the marker file is returned: that file then goes at the next
+// recoverSet.
 std::optional<common::PelkError> removeSetFiles(const QString &indexPath, const QString &markerPath);
 
 // The index file name whose removal journal fileName is; empty for any other file.

@@ -972,45 +972,63 @@ TEST_F(SetFaultTable, OnlyTheFilesOfTheSetsOwnSpellingAreEverRemoved)
 // Which marker file belongs to an index, asked by every command in folders whose names differ
 // in letter case: each command pairs the index with the same file, and none changes or removes
 // a file that is not the index's or the marker file it takes. A link is never a set's file, and
-// nothing is made or written through one.
+// nothing is made or written through one. A removal of the name cut short is finished before
+// the command pairs anything.
 TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
 {
     struct Pair {
-        const char *index;
+        const char *index; // a set, or a link of the shape's links standing as an index
         const char *marker; // the marker file it takes; "" for none
-        const char *heir;   // the index that takes that file once this one is gone, if any
     };
     const struct {
         const char *name;
         std::vector<Pair> sets;
         std::vector<const char *> loose = {}; // marker files no index takes
         std::vector<std::pair<const char *, const char *>> links = {}; // symbolic links: name, target
+        // Removal notes of deleted sets, cut short once the index went: index, marker file. Every
+        // command finishes them, so the note and that marker file are gone after it.
+        std::vector<std::pair<const char *, const char *>> notes = {};
     } shapes[] = {
-        {"one case, lower", {{"S.i00", "S.m00", nullptr}}, {}},
-        {"one case, upper", {{"S.I00", "S.M00", nullptr}}, {}},
-        {"upper index, lower letter", {{"S.I00", "S.m00", nullptr}}, {}},
-        {"lower index, upper letter", {{"S.i00", "S.M00", nullptr}}, {}},
-        {"the name spelled two ways", {{"Wires.I00", "WIRES.M00", nullptr}}, {}},
-        {"two sets of one name in two cases", {{"S.I00", "S.M00", nullptr}, {"s.i00", "s.m00", nullptr}}, {}},
-        {"an index without its marker file beside a set of the other case",
-         {{"s.i00", "", nullptr}, {"S.i00", "S.m00", "s.i00"}},
-         {}},
-        {"a second index spelled as the marker file",
-         {{"Wires.I00", "", nullptr}, {"WIRES.I00", "WIRES.M00", "Wires.I00"}},
-         {}},
-        {"both cases of the letter beside the index", {{"S.I00", "S.M00", nullptr}}, {"S.m00"}},
-        {"two marker files of other spellings", {{"Wires.I00", "", nullptr}}, {"WIRES.M00", "wires.M00"}},
-        {"one marker file two indexes could take", {{"wires.I00", "", nullptr}, {"WIRES.I00", "", nullptr}}, {"Wires.M00"}},
+        {"one case, lower", {{"S.i00", "S.m00"}}},
+        {"one case, upper", {{"S.I00", "S.M00"}}},
+        {"upper index, lower letter", {{"S.I00", "S.m00"}}},
+        {"lower index, upper letter", {{"S.i00", "S.M00"}}},
+        {"the name spelled two ways", {{"Wires.I00", "WIRES.M00"}}},
+        {"two sets of one name in two cases", {{"S.I00", "S.M00"}, {"s.i00", "s.m00"}}},
+        {"each index of the other case of i with its own file", {{"S.I00", "S.M00"}, {"S.i00", "S.m00"}}},
+        {"an index without its marker file beside a set of the other case", {{"s.i00", ""}, {"S.i00", "S.m00"}}},
+        {"a second index spelled as the marker file", {{"Wires.I00", ""}, {"WIRES.I00", "WIRES.M00"}}},
+        {"both cases of the letter beside the index", {{"S.I00", "S.M00"}}, {"S.m00"}},
+        {"two marker files of other spellings", {{"Wires.I00", ""}}, {"WIRES.M00", "wires.M00"}},
+        {"one marker file two indexes could take", {{"wires.I00", ""}, {"WIRES.I00", ""}}, {"Wires.M00"}},
+        // Each index reaches the one file by its own spelling.
+        {"an index of the other case of i beside a set", {{"S.I00", ""}, {"S.i00", ""}}, {"S.M00"}},
+        {"an index of the other case of i beside that case's file", {{"S.I00", ""}, {"S.i00", ""}}, {"S.m00"}},
         {"a later version in two spellings",
-         {{"A.I00", "A.M00", nullptr}, {"A.I01", "A.M01", nullptr}, {"a.i01", "a.m01", nullptr}, {"a.i02", "a.m02", nullptr}},
-         {}},
+         {{"A.I00", "A.M00"}, {"A.I01", "A.M01"}, {"a.i01", "a.m01"}, {"a.i02", "a.m02"}}},
         // Neither spelling of the version is the one of a lower-case index letter.
-        {"a later version in two spellings of upper-case letters", {{"B.I01", "B.M01", nullptr}, {"b.I01", "b.M01", nullptr}}, {}},
-        {"a link named as the marker file in the other case", {{"S.I00", "S.m00", nullptr}}, {}, {{"S.M00", "../outside/S.M00"}}},
+        {"a later version in two spellings of upper-case letters", {{"B.I01", "B.M01"}, {"b.I01", "b.M01"}}},
+        {"a link named as the marker file in the other case", {{"S.I00", "S.m00"}}, {}, {{"S.M00", "../outside/S.M00"}}},
         {"a link to another set's marker file as the only one",
-         {{"S.I00", "", nullptr}, {"T.I00", "T.m00", nullptr}},
+         {{"S.I00", ""}, {"T.I00", "T.m00"}},
          {},
          {{"S.m00", "T.m00"}}},
+        {"a link to the set as an index of the other case of i", {{"S.I00", "S.M00"}, {"S.i00", ""}}, {}, {{"S.i00", "S.I00"}}},
+        {"a dangling link as an index of the other case of i",
+         {{"S.I00", "S.M00"}, {"S.i00", ""}},
+         {},
+         {{"S.i00", "nowhere"}}},
+        // The deleted set's file is the only one its twin could take.
+        {"a removal cut short beside an index of the other case without a file",
+         {{"s.i00", ""}},
+         {"S.M00"},
+         {},
+         {{"S.I00", "S.M00"}}},
+        {"a removal cut short beside a set of another spelling",
+         {{"ab.I00", "aB.M00"}},
+         {"Ab.M00"},
+         {},
+         {{"Ab.I00", "Ab.M00"}}},
     };
     const QString data = f.path("data"), copies = f.path("copies"), source = f.path("source"),
                   scratch = f.path("scratch"), out = f.path("out"), outside = f.path("outside");
@@ -1065,21 +1083,27 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
     // Each command, run on the index at idx (typed: its name as an operator types it), gives the
     // name of the marker file it paired with it ("" for none) and checks what it did with it.
     // Files of the folder it may change besides the index and its marker file: `made`. A command
-    // that cannot reach the index (a name typed opens the set's first version) does not apply.
+    // that cannot reach the index (a name typed opens the first version spelled as typed, then
+    // in name order) does not apply.
     struct Run {
         QString paired;
         QStringList made;
         bool applies = true;
     };
     const Run notApplying{{}, {}, false};
-    int firstVersionTyped = 0; // of the sets of the shape spelled as typed
+    auto reachedAs = [&](const QString &typed, std::optional<QString> version = std::nullopt) {
+        for (const QString &file : sets::findSetIndexFiles(data, typed))
+            if (!version || file.right(2) == *version)
+                return file == QFileInfo(idx).fileName();
+        return false;
+    };
     const struct {
         const char *name;
         std::function<Run(const QString &typed, const QString &markerBefore)> run;
     } commands[] = {
         {"opened by typed name",
          [&](const QString &typed, const QString &) {
-             if (sets::versionOf(idx) != firstVersionTyped)
+             if (!reachedAs(typed))
                  return notApplying;
              const sets::SetLookup l = sets::lookupSet(data, typed);
              EXPECT_EQ(l.idxPath.toStdString(), idx.toStdString());
@@ -1153,7 +1177,9 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
         {"replaced by a copy",
          [&](const QString &, const QString &markerBefore) {
              const QString target = markerBefore.isEmpty() ? sets::markerPathFor(idx) : data + "/" + markerBefore;
-             if (common::paths::isSymLink(target)) {
+             // A set whose marker file is in question is refused as a target as everywhere.
+             if (common::paths::isSymLink(target) || common::paths::isSymLink(idx) ||
+                 !sets::markerFileOf(idx).inQuestion.isEmpty()) {
                  EXPECT_THROW(setmgmt::placeSetPair(source + "/NEW.i00", idx, setmgmt::Placing::Copy), common::PelkError);
                  return Run{};
              }
@@ -1178,7 +1204,7 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
          }},
         {"imported into",
          [&](const QString &typed, const QString &markerBefore) {
-             if (sets::versionOf(idx) != 0)
+             if (!reachedAs(typed, QStringLiteral("00")))
                  return notApplying;
              import::ExistingSetChoice choice;
              answering([&] { choice = import::chooseExistingSet(st, typed, false, *rsProd, *rsStyle); });
@@ -1195,11 +1221,13 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
          }},
         {"imported as a later set",
          [&](const QString &typed, const QString &markerBefore) {
+             if (!reachedAs(typed, idx.right(2)))
+                 return notApplying;
              bool replaces = false;
              answering([&] { replaces = import::laterSetPaths(st, typed, idx.right(2)); });
              EXPECT_EQ(st.IdxPath.toStdString(), idx.toStdString());
              if (!replaces) {
-                 // Only a set whose marker file is in question is refused, having said so.
+                 // Only a set whose marker file is in question, or a link, is refused, having said so.
                  EXPECT_TRUE(markerBefore.isEmpty() && !ui.boxes.empty());
                  return Run{};
              }
@@ -1225,15 +1253,20 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
         for (const Pair &set : shape.sets) {
             // The name of the set as the operator types it: spelled as its index.
             const QString typed = QString(set.index).chopped(4);
-            firstVersionTyped = 99;
-            for (const Pair &p : shape.sets)
-                if (QString(p.index).chopped(4) == typed)
-                    firstVersionTyped = std::min(firstVersionTyped, sets::versionOf(p.index));
+            auto isLink = [&](const char *name) {
+                return std::any_of(shape.links.begin(), shape.links.end(),
+                                   [&](const auto &l) { return QByteArray(l.first) == name; });
+            };
+            QStringList gone;
+            for (const auto &[index, marker] : shape.notes)
+                gone << QString(index) + ".pelk-gone" << marker;
             auto make = [&] {
                 clear(data);
                 clear(scratch);
                 clear(outside);
                 for (const Pair &p : shape.sets) {
+                    if (isLink(p.index))
+                        continue;
                     const QString mrk = *p.marker ? data + "/" + p.marker : scratch + "/none.m00";
                     writeFixtureSet(data + "/" + p.index, header, markersOf(*p.marker ? p.marker : p.index), mrk);
                 }
@@ -1243,6 +1276,12 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
                     if (QString(target).startsWith("../outside/"))
                         writeFixtureSet(scratch + "/outside.i00", header, markersOf("OUT"), data + "/" + target);
                     ASSERT_EQ(::symlink(target, QFile::encodeName(data + "/" + name).constData()), 0);
+                }
+                for (const auto &[index, marker] : shape.notes) {
+                    QFile note(data + "/" + index + ".pelk-gone");
+                    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+                    note.write("PELKGONE 1\n" + QByteArray(index) + "\t1:4:5.6\n" + marker + '\t' +
+                               fileIdentityOf(data + "/" + marker) + '\n');
                 }
                 idx = data + "/" + set.index;
                 st.IdxPath.clear();
@@ -1260,11 +1299,18 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
                     EXPECT_EQ(r.paired.toStdString(), set.marker) << where;
                 }
 
-                // Nothing but the index and the marker file it takes is touched.
+                // Nothing but the index and the marker file it takes is touched, and what a
+                // removal cut short left goes.
                 const QMap<QString, QByteArray> after = snapshot();
-                for (auto it = before.begin(); it != before.end(); ++it)
-                    if (it.key() != set.index && it.key() != set.marker && !r.made.contains(it.key()))
+                for (auto it = before.begin(); it != before.end(); ++it) {
+                    if (it.key() == set.index || it.key() == set.marker || r.made.contains(it.key()))
+                        continue;
+                    if (gone.contains(it.key())) {
+                        EXPECT_TRUE(!r.applies || !after.contains(it.key())) << where << ": " << it.key().toStdString();
+                    } else {
                         EXPECT_EQ(after.value(it.key()), it.value()) << where << ": " << it.key().toStdString();
+                    }
+                }
                 for (const QString &name : after.keys())
                     EXPECT_TRUE(before.contains(name) || r.made.contains(name)) << where << ": made " << name.toStdString();
             }
@@ -1280,7 +1326,9 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
                                               candidate.toStdString() + (wholeFolder ? ", its folder" : ", its name") +
                                               " used";
                     make();
-                    const QMap<QString, QByteArray> before = snapshot();
+                    QMap<QString, QByteArray> before = snapshot();
+                    for (const QString &g : gone)
+                        before.remove(g);
                     const QString note = idx + ".pelk-gone";
                     QFile noteFile(note);
                     ASSERT_TRUE(noteFile.open(QIODevice::WriteOnly));
@@ -1298,12 +1346,14 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
             }
 
             // Delete Set cut short once the index has gone: the next use of the name removes the
-            // marker file it left, unless another index takes that file by now.
+            // marker file it left, as the whole Delete Set would have.
             if (!*set.marker)
                 continue;
             const std::string where = std::string(shape.name) + ", " + set.index + " a removal cut short";
             make();
-            const QMap<QString, QByteArray> before = snapshot();
+            QMap<QString, QByteArray> before = snapshot();
+            for (const QString &g : gone)
+                before.remove(g);
             const QString mrk = data + "/" + set.marker;
             faults.set([&](FileStep step, const QString &path) {
                 if (step == FileStep::Delete && path == mrk)
@@ -1315,48 +1365,68 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
             EXPECT_NO_THROW(sets::recoverSet(idx)) << where;
             QMap<QString, QByteArray> expected = before;
             expected.remove(set.index);
-            if (!set.heir)
-                expected.remove(set.marker);
+            expected.remove(set.marker);
             EXPECT_EQ(snapshot(), expected) << where;
-            if (set.heir)
-                EXPECT_EQ(nameIn(sets::markerFileOf(data + "/" + set.heir).path), set.marker) << where;
         }
     }
 
-    // The files in question are named where a set's marker file cannot be told, in the same
-    // words whichever command tells it, and they stay when the set is deleted.
+    // The files in question, or the link, are named where a set's marker file cannot be told, in
+    // the same words whichever command tells it, and the files in question stay when the set is
+    // deleted. A new set that would take one that stays asks first.
     const struct {
         const char *name;
         const char *index;
         std::vector<const char *> others; // an index, or a loose marker file
+        const char *link;                 // a dangling link at the marker file's name, if any
         const char *named;                // how every refusal names the files
-        const char *kept;                 // how Delete Set names what stays
+        const char *kept;                 // how Delete Set names what stays; none for a link, which goes unsaid
+        const char *newSetTakes;          // the file a new set of its name would replace, if any
     } inQuestion[] = {
-        {"two marker files", "Wires.I00", {"WIRES.M00", "wires.M00"}, ": WIRES.M00 or wires.M00.",
-         "which file held its markers, WIRES.M00 or wires.M00, so both stay"},
-        {"one marker file two indexes could take", "WIRES.I00", {"Wires.M00", "wires.I00"},
+        {"two marker files", "Wires.I00", {"WIRES.M00", "wires.M00"}, nullptr, ": WIRES.M00 or wires.M00.",
+         "which file held its markers, WIRES.M00 or wires.M00, so both stay", "WIRES.M00"},
+        {"one marker file two indexes could take", "WIRES.I00", {"Wires.M00", "wires.I00"}, nullptr,
          "whether Wires.M00 holds the markers of WIRES.I00 or of wires.I00.",
-         "whether Wires.M00 held its markers or those of wires.I00, so it stays"},
+         "whether Wires.M00 held its markers or those of wires.I00, so it stays", nullptr},
+        {"one marker file an index shares with its twin", "S.I00", {"S.M00", "S.i00"}, nullptr,
+         "whether S.M00 holds the markers of S.I00 or of S.i00.",
+         "whether S.M00 held its markers or those of S.i00, so it stays", nullptr},
+        {"a link at the marker file's name", "T.I00", {}, "T.m00", "T.m00 is a link to another file.", nullptr,
+         nullptr},
     };
     for (const auto &shape : inQuestion) {
         SCOPED_TRACE(shape.name);
         clear(data);
+        clear(copies);
         idx = data + "/" + shape.index;
+        const QString typed = QString(shape.index).chopped(4);
         writeFixtureSet(idx, header, markersOf("X"), scratch + "/none.m00");
-        for (const QString other : shape.others)
-            writeFixtureSet(other.contains(".I") ? data + "/" + other : scratch + "/loose.i00", header, markersOf(other),
-                            other.contains(".I") ? scratch + "/none.m00" : data + "/" + other);
-        const QStringList files = QDir(data).entryList(QDir::Files);
+        for (const QString other : shape.others) {
+            const bool index = other.at(other.size() - 3).toLower() == QLatin1Char('i');
+            writeFixtureSet(index ? data + "/" + other : scratch + "/loose.i00", header, markersOf(other),
+                            index ? scratch + "/none.m00" : data + "/" + other);
+        }
+        if (shape.link) {
+            ASSERT_EQ(::symlink("../outside/gone", QFile::encodeName(data + "/" + shape.link).constData()), 0);
+        }
+        writeFixtureSet(data + "/R.i00", header, markersOf("R"), data + "/R.m00");
+        const QStringList files = QDir(data).entryList(QDir::Files | QDir::System);
 
         std::vector<QString> told;
-        try {
-            setmgmt::exportSetText(idx, 1, out + "/T.TXT");
-        } catch (const common::PelkError &e) {
-            EXPECT_TRUE(e.isPlain());
-            told.push_back(e.description());
+        const std::pair<QString, QString> placings[] = {
+            {idx, data + "/Q.i00"}, {idx, copies + "/Q.i00"}, {data + "/R.i00", idx}};
+        for (const auto &[from, to] : placings) {
+            for (const setmgmt::Placing how : {setmgmt::Placing::Copy, setmgmt::Placing::Move}) {
+                try {
+                    setmgmt::placeSetPair(from, to, how);
+                    ADD_FAILURE() << "placed " << from.toStdString() << " on " << to.toStdString();
+                } catch (const common::PelkError &e) {
+                    EXPECT_TRUE(e.isPlain());
+                    told.push_back(e.description());
+                }
+            }
         }
         try {
-            setmgmt::placeSetPair(idx, data + "/R.i00", setmgmt::Placing::Copy);
+            setmgmt::exportSetText(idx, 1, out + "/T.TXT");
         } catch (const common::PelkError &e) {
             EXPECT_TRUE(e.isPlain());
             told.push_back(e.description());
@@ -1364,25 +1434,60 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
         ui.answer();
         EXPECT_FALSE(setops::SortMarkerSet(st, idx, {}));
         ui.answer();
-        EXPECT_FALSE(import::laterSetPaths(st, QString(shape.index).chopped(4), "00"));
+        EXPECT_FALSE(import::laterSetPaths(st, typed, "00"));
+        ui.answer();
+        EXPECT_EQ(import::chooseExistingSet(st, typed, false, *rsProd, *rsStyle).outcome,
+                  import::ExistingSetChoice::Outcome::Failed);
         for (const auto &box : ui.boxes)
             told.push_back(box.text);
         ui.boxes.clear();
         told.push_back(sets::locateExistingSet(data, shape.index).marker.missingText("?"));
-        EXPECT_EQ(told.size(), 5u);
+        told.push_back(sets::lookupSet(data, typed).marker.missingText("?"));
+        QString missing;
+        EXPECT_EQ(batchprint::findMarkerFile(st, idx, QLatin1Char('m'), 91, missing), QString());
+        told.push_back(missing);
+        EXPECT_EQ(told.size(), 13u);
         for (const QString &text : told) {
             EXPECT_EQ(text, told.front());
             EXPECT_TRUE(text.contains(shape.named)) << text.toStdString();
         }
-        EXPECT_EQ(QDir(data).entryList(QDir::Files), files) << "nothing written";
+        EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::System), files) << "nothing written";
+        EXPECT_EQ(QDir(copies).entryList(QDir::Files), QStringList()) << "nothing written";
 
         const QString deleted = setmgmt::deleteSetPair(idx);
-        EXPECT_TRUE(deleted.contains(QStringLiteral("The set %1 was deleted.").arg(shape.index)) &&
-                    deleted.contains(shape.kept))
-            << deleted.toStdString();
         QStringList left = files;
         left.removeOne(shape.index);
-        EXPECT_EQ(QDir(data).entryList(QDir::Files), left);
+        if (shape.kept) {
+            EXPECT_TRUE(deleted.contains(QStringLiteral("The set %1 was deleted.").arg(shape.index)) &&
+                        deleted.contains(shape.kept))
+                << deleted.toStdString();
+        } else {
+            EXPECT_EQ(deleted, QString());
+            left.removeOne(shape.link);
+        }
+        EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::System), left);
+
+        if (!shape.newSetTakes)
+            continue;
+        // A new set of that name takes a file that stays only when the operator says so.
+        const QString takes = data + "/" + shape.newSetTakes, newName = QString(shape.newSetTakes).chopped(4);
+        const QByteArray kept = fileBytes(takes);
+        ui.answer(common::vbNo);
+        EXPECT_EQ(import::chooseExistingSet(st, newName, true, *rsProd, *rsStyle).outcome,
+                  import::ExistingSetChoice::Outcome::Declined);
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes.back().text, common::LangMsg(st, 294) + " " + shape.newSetTakes);
+        ui.boxes.clear();
+        EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::System), left);
+        EXPECT_EQ(fileBytes(takes), kept);
+        ui.answer(common::vbYes);
+        const import::ExistingSetChoice yes = import::chooseExistingSet(st, newName, true, *rsProd, *rsStyle);
+        EXPECT_EQ(yes.outcome, import::ExistingSetChoice::Outcome::NewSet);
+        ui.boxes.clear();
+        import::firstSetPaths(st, newName, yes.idxPath);
+        EXPECT_EQ(st.MrkPath.toStdString(), takes.toStdString());
+        importOne(header, false);
+        EXPECT_EQ(readMarkers(st.IdxPath), imported);
     }
 
     // A link standing at the name of a set to be made is never followed: making the set refuses,
