@@ -239,17 +239,12 @@ void frmprint::Form_Load()
     optVert[static_cast<size_t>(std::clamp<int>(settings.DvJust, 0, 2))]->setChecked(true);
     chkBold->setChecked(settings.row && settings.BoldDflt != 0);
 
-    // The default label printer, as the printer of no product.
-    qint16 index = -1;
-    common::FindPrinterIndex(st, 0, index);
-    common::SelectPrinterAt(st, index);
     SelectDefaultPrinter();
     m_loaded = true;
 }
 
 void frmprint::SelectDefaultPrinter()
 {
-    const QString wanted = st.PrinterNames[0].isEmpty() ? st.WinPrinterName : st.PrinterNames[0];
     const auto installed = st.printers().printers();
     if (!installed || installed->isEmpty()) {
         st.MsgAnswer = static_cast<qint16>(
@@ -257,7 +252,10 @@ void frmprint::SelectDefaultPrinter()
         CloseOnActivate = true;
         return;
     }
-    const int position = std::max(platform::positionOf(*installed, wanted), 0);
+    // The printer of no product, as the run finds it; a default label printer that is not
+    // installed gives way to the first printer.
+    qint16 position = 0;
+    common::FindPrinterIndex(st, 0, position);
     // Only the program's own current printer changes, never the system's default.
     common::SelectPrinterAt(st, position);
     lblPrinter->setText(st.printers().currentPrinter() + QLatin1Char(' '));

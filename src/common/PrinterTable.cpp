@@ -56,22 +56,20 @@ void SelectPrinterAt(AppState &st, int index)
 
 void FindPrinterIndex(AppState &st, qint16 productCode, qint16 &index)
 {
-    QString wanted;
-    if (!st.PrinterNames[0].isEmpty()) {
-        wanted = st.PrinterNames[0];
-        for (int i = 1; i <= 10; ++i) {
-            if (st.PrinterCodes[i] == productCode) {
-                wanted = st.PrinterNames[i];
-                break;
-            }
-        }
-    } else {
-        wanted = st.WinPrinterName;
-    }
+    int slot = 0;
+    for (int i = 1; i <= 10 && slot == 0; ++i)
+        if (st.PrinterCodes[i] == productCode)
+            slot = i;
+    const QString wanted = st.PrinterNames[0].isEmpty() ? st.WinPrinterName : st.PrinterNames[slot];
     const auto installed = st.printers().printers();
     if (!installed)
         return;
-    if (const int i = platform::positionOf(*installed, wanted); i >= 0)
+    int i = platform::positionOf(*installed, wanted);
+    // With no system default nothing names a printer for a product without a slot: the first
+    // installed printer serves, one choice for every window that prints.
+    if (wanted.isEmpty() && slot == 0 && !installed->isEmpty())
+        i = 0;
+    if (i >= 0)
         index = static_cast<qint16>(i);
 }
 

@@ -13,8 +13,10 @@ class Recordset;
 // the current printer as WinPrinterName / WinPrinterIndex.
 void LoadPrinterTable(AppState &st, db::Recordset &rsPrt);
 
-// Sets index to the position of the printer for the product, leaving it as the caller gave
-// it when no installed printer has the wanted name.
+// Sets index to the position of the printer for the product: its slot's printer, else the
+// default label printer, else the remembered printer; with none of them named and no slot,
+// the first installed printer. Leaves index as the caller gave it when the printer named is
+// not installed.
 void FindPrinterIndex(AppState &st, qint16 productCode, qint16 &index);
 
 // Makes the installed printer at that position the program's current printer; nothing for

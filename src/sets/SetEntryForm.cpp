@@ -200,7 +200,7 @@ void SetEntryForm::fillFontList()
 
 void SetEntryForm::selectProductPrinter(qint16 prodCode)
 {
-    // No printer for the product: the current printer stays, rather than the first installed.
+    // A product printer that is not installed: the current printer stays, rather than the first.
     qint16 index = -1;
     common::FindPrinterIndex(st, prodCode, index);
     if (const auto printers = st.printers().printers(); printers && index >= 0 && index < printers->size())

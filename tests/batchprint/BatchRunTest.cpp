@@ -130,6 +130,29 @@ TEST_F(BatchRunTest, ASlotPrinterThatIsNotInstalledStopsWithPrinterError)
     EXPECT_FALSE(c.dlg) << "the next Cancel closes the screen";
 }
 
+// No system default and no default label printer: the slot table's load leaves no printer
+// named, so a product without a slot of its own prints on the printer the screen names.
+TEST(BatchRunNoDefault, AProductWithoutAPrinterPrintsOnThePrinterTheScreenNames)
+{
+    BatchPrintSetup c({{"pelk-t1", "usb", {}, "PELK-T1 Label Printer"}, {"Therm", "usb", {}, "PELK-T1 Label Printer"}});
+    c.printers->defaultName.clear();
+    c.st.WinPrinterName = c.st.printers().currentPrinter();
+    c.st.WinPrinterIndex = -1;
+    c.st.PrinterNames[0] = c.st.WinPrinterName;
+    ASSERT_TRUE(c.st.PrinterNames[0].isEmpty());
+    c.assign(1, 30, "Therm");
+    c.writeSet("P.I01", 68, {{{"P"}, 2}});
+    ASSERT_TRUE(c.open());
+    const QString named = c.dlg->lblPrinter->text().trimmed();
+    EXPECT_EQ(named, "pelk-t1");
+    ASSERT_EQ(c.add("P.I01"), "");
+
+    EXPECT_EQ(c.print(), "Labels to print - Default = 2");
+    EXPECT_EQ(c.ui.boxes.size(), 1u) << "no printer error after the prompt";
+    EXPECT_EQ(c.trace, (QStringList{"choose " + named, named + ":print P", named + ":newPage", named + ":print P",
+                                    named + ":endDoc"}));
+}
+
 TEST_F(BatchRunTest, CancelOnThePromptKeepsTheScreen)
 {
     c.writeSet("P.I01", 68, {{{"P"}}});

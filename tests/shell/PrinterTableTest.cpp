@@ -97,6 +97,17 @@ TEST_F(PrinterTableTest, DefaultPrinterThatIsNotInstalled)
     EXPECT_EQ(find(68), 0);
 }
 
+TEST_F(PrinterTableTest, NoSystemDefaultAndNoDefaultLabelPrinter)
+{
+    printers->defaultName.clear();
+    writeRow("", {{68, "Thermal-A"}, {5, ""}});
+    LoadPrinterTable(st, *rsPrt);
+    ASSERT_TRUE(st.PrinterNames[0].isEmpty());
+    EXPECT_EQ(find(11), 0) << "no slot: the first installed printer";
+    EXPECT_NE(find(68), 0) << "a product with a slot of its own is not sent to the first printer";
+    EXPECT_EQ(find(5), 99) << "nor one whose slot names no printer";
+}
+
 TEST_F(PrinterTableTest, UnreadablePrinters)
 {
     writeRow("Thermal-A", {{68, "Thermal-A"}});
