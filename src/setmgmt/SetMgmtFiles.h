@@ -48,7 +48,8 @@ QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing h
 
 // What placing a set at dstIndex replaces, for the question before it: the index file of that
 // name in any letter case, else the marker file it takes (sets::markerFileOf); empty for none.
-// A target that placing refuses (sets::MarkerFileOf::orRefuse) is refused here, before any question.
+// A target that placing would refuse (sets::MarkerFileOf::orRefuse) is refused here, before the
+// question.
 QString fileReplacedAt(const QString &dstIndex);
 
 // Deletes a set under its lock: a swap of it cut short is finished, and its temporaries go,
