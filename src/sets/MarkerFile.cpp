@@ -196,34 +196,28 @@ MarkerFileOf markerFileOf(const QString &indexPath)
     if (idxName.size() < 4)
         return out;
     const QString folder = info.path();
-    auto fill = [&](const Answer &a) {
-        if (!a.marker.isEmpty())
-            out.path = paths::join(folder, a.marker);
-        out.inQuestion = a.inQuestion;
-        out.rivals = a.rivals;
-    };
-    switch (paths::entryType(indexPath)) {
-    case S_IFLNK:
+    const unsigned type = paths::entryType(indexPath);
+    if (type == S_IFLNK) {
         out.link = indexPath;
         return out;
-    case S_IFREG:
-        // What the first step answers for a standing index, no removal can change.
-        if (const FirstLook look = firstLookOnDisk(folder, idxName); look.reached) {
-            fill(answerOf(look));
-            return out;
-        }
-        break;
-    case 0:
-        break;
-    default:
-        return out; // a folder or a pipe is no index
     }
-    fill(markerNameOf(idxName, caseVariants(folder, idxName)));
+    if (type != S_IFREG && type != 0)
+        return out; // a folder or a pipe is no index
+    // What the first step answers for a standing index, no removal can change: no listing.
+    const FirstLook look = type == S_IFREG ? firstLookOnDisk(folder, idxName) : FirstLook{};
+    const Answer a = look.reached ? answerOf(look) : markerNameOf(idxName, caseVariants(folder, idxName));
+    if (!a.marker.isEmpty())
+        out.path = paths::join(folder, a.marker);
+    out.inQuestion = a.inQuestion;
+    out.rivals = a.rivals;
     if (!out.found() && out.inQuestion.isEmpty()) {
         const Spellings s = spellingsOf(idxName);
-        for (const QString &name : {s.own, s.other})
-            if (const QString path = paths::join(folder, name); out.link.isEmpty() && paths::isSymLink(path))
+        for (const QString &name : {s.own, s.other}) {
+            if (const QString path = paths::join(folder, name); paths::isSymLink(path)) {
                 out.link = path;
+                break;
+            }
+        }
     }
     return out;
 }

@@ -306,12 +306,12 @@ QString markerLeftBy(const QString &folder, const Removal &r)
     return markerPath;
 }
 
-// Finishes a removal cut short: the file it has still to take goes, then the journal. Every
-// step that makes a set under the name runs this first, so a set made afresh never finds the
-// old set's lines.
-void finishRemoval(const QString &folder, const QString &journalPath, const Removal &r)
+// Finishes a removal cut short: the file it has still to take (markerLeftBy) goes, then the
+// journal. Every step that makes a set under the name runs this first, so a set made afresh
+// never finds the old set's lines.
+void finishRemoval(const QString &folder, const QString &journalPath, const QString &left)
 {
-    if (const QString left = markerLeftBy(folder, r); !left.isEmpty())
+    if (!left.isEmpty())
         removeFile(left);
     syncFolder(folder);
     removeFile(journalPath);
@@ -441,7 +441,7 @@ QString recoverSet(const QString &indexPath, SetAfterRecovery after)
             continue;
         const QString path = common::paths::join(folder, name);
         if (const auto removal = readRemoval(path))
-            finishRemoval(folder, path, *removal);
+            finishRemoval(folder, path, markerLeftBy(folder, *removal));
         else
             notices.append(leftAloneNotice(name, idxName, after));
     }
@@ -475,7 +475,7 @@ QString finishNotedRemoval(const QString &notePath)
             return {};
         const QString left = markerLeftBy(folder, *removal);
         try {
-            finishRemoval(folder, notePath, *removal);
+            finishRemoval(folder, notePath, left);
         } catch (const PelkError &) {
             // The next recoverSet of the name tries again, and says why it cannot.
         }
