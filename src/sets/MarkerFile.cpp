@@ -64,8 +64,10 @@ FirstLook firstLookOnDisk(const QString &folder, const QString &idxName)
 }
 
 // The names of one set's files in every letter case: the regular files of a folder named as an
-// index file or its marker file, once every removal of the name cut short is finished. An
-// unreadable folder lists nothing: what opens the files says so.
+// index file or its marker file, as they stand once every removal of the name cut short is
+// finished. Only the holder of the set's lock finishes one (recoverSet): a read that removed
+// files could take those of a set made under the name meanwhile. An unreadable folder lists
+// nothing: what opens the files says so.
 struct CaseVariants {
     QStringList indexes, markers;
 };
@@ -78,7 +80,7 @@ CaseVariants caseVariants(const QString &folder, const QString &idxName)
     QStringList gone;
     for (const QString &name : *names)
         if (removedSetOf(name).compare(idxName, Qt::CaseInsensitive) == 0)
-            gone.append(finishNotedRemoval(paths::join(folder, name)));
+            gone.append(markerRemovedBy(paths::join(folder, name)));
     const QString mrkName = withLetter(idxName, QLatin1Char('m'));
     for (const QString &name : *names) {
         QStringList *kind = name.compare(mrkName, Qt::CaseInsensitive) == 0   ? &out.markers

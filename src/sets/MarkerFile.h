@@ -20,8 +20,9 @@ namespace sets {
 // Only regular files count, indexes and marker files alike: a link is never a set's file, and a
 // link standing as the index or at its marker file's name is named. The index itself need not
 // stand: a target of a copy counts as standing, and takes the marker file it would replace.
-// A removal of the name cut short (see removeSetFiles) is finished before the folder's names are
-// weighed. Every set Pelk writes has a file of the first kind and no twin, so that answer costs a
+// The folder's names are weighed as they stand once every removal of the name cut short (see
+// removeSetFiles) is finished, but nothing is removed here: that is for the holder of the set's
+// lock. Every set Pelk writes has a file of the first kind and no twin, so that answer costs a
 // few lookups and the folder is listed only without one; no removal can change that answer.
 struct MarkerFileOf {
     QString indexPath;

@@ -217,9 +217,24 @@ bool SetEntryForm::newsetcreate(bool quickSet)
         showMsg(84);
         return false;
     case SetLookup::Outcome::NewSet:
+        m_pathsReady = false;
+        m_replacesMarker = false;
+        // A marker file standing without its index is taken only when the operator says so, and
+        // then none of its old lines stay under the new set.
+        if (!quickSet && found.marker.refused()) {
+            st.ui.messageBox(found.marker.missingText({}));
+            return false;
+        }
+        if (!quickSet && found.marker.found()) {
+            if (st.ui.messageBox(LangMsg(st, 294) + QLatin1Char(' ') + QFileInfo(found.marker.path).fileName(),
+                                 common::MsgButtons::YesNo, common::MsgIcon::None, 2) != common::vbYes)
+                return false;
+            m_replacesMarker = true;
+        }
         st.ExistingSet = 0;
         st.IdxPath = found.idxPath;
-        st.MrkPath = found.mrkPath;
+        // The quick set's own files go at exit: it never takes another spelling's.
+        st.MrkPath = quickSet ? markerPathFor(found.idxPath) : found.mrkPath;
         screen.setText(C::FileLabel, found.fileLabel);
         m_pathsName = name;
         m_pathsReady = true;
@@ -464,7 +479,7 @@ bool SetEntryForm::accept(const QString &setKind)
     selectProductPrinter(header.SetProd);
 
     try {
-        openSetFilesWritingHeader(st, header);
+        openSetFilesWritingHeader(st, header, m_replacesMarker ? LooseMarker::Replace : LooseMarker::Keep);
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
         screen.closeSoon();

@@ -171,6 +171,8 @@ private:
     // The name the set paths belong to, and whether Accept may write under them.
     QString m_pathsName;
     bool m_pathsReady = false;
+    // The new set replaces the marker file that stood without its index, as answered.
+    bool m_replacesMarker = false;
 };
 
 } // namespace sets

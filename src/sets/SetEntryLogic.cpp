@@ -23,7 +23,9 @@ SetLookup lookupSet(const QString &dataDir, const QString &name)
     if (found.isEmpty()) {
         out.outcome = SetLookup::Outcome::NewSet;
         out.idxPath = folder + name + QStringLiteral(".i00");
-        out.mrkPath = folder + name + QStringLiteral(".m00");
+        // A marker file standing without its index is the one the new set would take.
+        out.marker = markerFileOf(out.idxPath);
+        out.mrkPath = out.marker.orNew(folder + name + QStringLiteral(".m00"));
         out.fileLabel = name + QStringLiteral(".i00");
         return out;
     }

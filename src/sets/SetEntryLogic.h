@@ -19,7 +19,8 @@ namespace sets {
 struct SetLookup {
     enum class Outcome {
         IllegalName,   // message 84
-        NewSet,        // no set of the name: version 00, nothing created yet
+        NewSet,        // no set of the name: version 00, nothing created yet; marker tells of a
+                       // marker file it would take, or refuses the name
         Found,         // an index file and its marker file
         MarkerMissing, // an index file without its marker file: message 90
     };

@@ -275,7 +275,7 @@ void lockSetForRewrite(common::FileLock &lock, const QString &indexPath, const Q
 
 namespace {
 
-void openSetFilesWith(common::AppState &st, const common::SetHeader *newHeader)
+void openSetFilesWith(common::AppState &st, const common::SetHeader *newHeader, LooseMarker loose)
 {
     closeSetFiles(st);
     lockSet(st.SetLock, st.IdxPath);
@@ -289,6 +289,10 @@ void openSetFilesWith(common::AppState &st, const common::SetHeader *newHeader)
             refuseReadOnlyFiles(st.IdxPath, st.MrkPath);
             madeIndex = !QFileInfo::exists(st.IdxPath);
             openingForWriting(st.IdxPath, st.IdxPath, [&] { writeSetHeader(st.IdxPath, *newHeader); });
+            if (madeIndex && loose == LooseMarker::Replace && common::paths::isRegularFile(st.MrkPath)) {
+                NewFile empty(st.MrkPath);
+                swapIn(st.IdxPath, {&empty});
+            }
         }
         auto openForWriting = [&](RecordFile &f, const QString &path, int recordLength) {
             openingForWriting(st.IdxPath, path, [&] { f.open(path, recordLength, RecordFile::Mode::ReadWrite); });
@@ -300,21 +304,22 @@ void openSetFilesWith(common::AppState &st, const common::SetHeader *newHeader)
         checkedMarkerCount(st.SetIdxFile.byteSize(), st.IdxPath);
         openForWriting(st.SetMrkFile, st.MrkPath, st.LineWdth + 2);
     } catch (const common::PelkError &) {
-        closeSetFiles(st);
-        // Only a file made here goes: an existing set's index holds its markers.
+        // Only a file made here goes: an existing set's index holds its markers. It goes while
+        // the lock is held: once released, the name may be another program's new set.
         if (madeIndex)
             QFile::remove(st.IdxPath);
+        closeSetFiles(st);
         throw;
     }
 }
 
 } // namespace
 
-void openSetFiles(common::AppState &st) { openSetFilesWith(st, nullptr); }
+void openSetFiles(common::AppState &st) { openSetFilesWith(st, nullptr, LooseMarker::Keep); }
 
-void openSetFilesWritingHeader(common::AppState &st, const common::SetHeader &header)
+void openSetFilesWritingHeader(common::AppState &st, const common::SetHeader &header, LooseMarker loose)
 {
-    openSetFilesWith(st, &header);
+    openSetFilesWith(st, &header, loose);
 }
 
 void closeSetFiles(common::AppState &st)

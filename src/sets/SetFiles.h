@@ -101,8 +101,11 @@ void openSetFiles(common::AppState &st);
 // The same for a set whose header is (re)written as it opens, made when there is none: the
 // header goes in only once the lock is held and a removal or swap of the name cut short is
 // finished, so a set made afresh never takes over the lines of one removed half-way. An index
-// file made here goes again when the opening fails.
-void openSetFilesWritingHeader(common::AppState &st, const common::SetHeader &header);
+// file made here goes again when the opening fails. A set made here with LooseMarker::Replace
+// starts its marker file empty, in place of whatever stood at MrkPath.
+enum class LooseMarker { Keep, Replace };
+void openSetFilesWritingHeader(common::AppState &st, const common::SetHeader &header,
+                               LooseMarker loose = LooseMarker::Keep);
 void closeSetFiles(common::AppState &st);
 
 // Label entry writes through its own open files, and the files stay open across a rename: a

@@ -466,20 +466,11 @@ QString recoverSet(const QString &indexPath, SetAfterRecovery after)
     return notices.join(QStringLiteral("\n\n"));
 }
 
-QString finishNotedRemoval(const QString &notePath)
+QString markerRemovedBy(const QString &notePath)
 {
-    const QString folder = folderOf(notePath);
     try {
         const std::optional<Removal> removal = readRemoval(notePath);
-        if (!removal)
-            return {};
-        const QString left = markerLeftBy(folder, *removal);
-        try {
-            finishRemoval(folder, notePath, left);
-        } catch (const PelkError &) {
-            // The next recoverSet of the name tries again, and says why it cannot.
-        }
-        return nameOf(left);
+        return removal ? nameOf(markerLeftBy(folderOf(notePath), *removal)) : QString();
     } catch (const PelkError &) {
         return {};
     }

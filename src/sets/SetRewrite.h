@@ -62,7 +62,8 @@ void swapIn(const QString &indexPath, const QList<NewFile *> &files);
 
 // Brings the set whose index file is indexPath to a whole pair before it is opened or written:
 // finishes a removal (see removeSetFiles) and a swap cut short and removes the temporaries of runs
-// that never reached their swap. Every step that writes a set's files calls it first. A removal
+// that never reached their swap. Every step that writes a set's files calls it first, holding the
+// set's lock: only its holder removes or renames any of the set's files or journals. A removal
 // journal removes nothing while the index it names stands, nor a marker file that an index reaches
 // by its own spelling (isReachedByItsOwnSpelling). A journal is only ever finished on the files it
 // was written for: one that is not shown to be (written by an older version, the set deleted and
@@ -77,11 +78,10 @@ QString recoverSet(const QString &indexPath, SetAfterRecovery after = SetAfterRe
 // A name a swap or a removal of ours gives its journal or its temporaries.
 bool isSwapLeftover(const QString &fileName);
 
-// Finishes the removal whose journal is notePath, as recoverSet does, when the journal is one of
-// ours; one that is not is left alone. Returns the name of the marker file the removal has to
-// take away, which counts as gone even when removing it fails (the next recoverSet of the name
-// tries again and says why it cannot); empty when it takes none.
-QString finishNotedRemoval(const QString &notePath);
+// The name of the marker file that the removal whose journal is notePath has still to take away,
+// as recoverSet would find it; empty when it takes none or the journal is not one of ours.
+// Nothing is removed: only the holder of the set's lock finishes a removal.
+QString markerRemovedBy(const QString &notePath);
 
 // Removes a set's two files (a marker file already missing, or none given, is passed over) so that
 // a removal cut short is finished by the next recoverSet of the name: a journal beside the index

@@ -3,6 +3,7 @@
 // and the next markers stored land where they should.
 #include "common/AppState.h"
 #include "common/Database.h"
+#include "common/FileLock.h"
 #include "common/MessageTable.h"
 #include "common/Paths.h"
 #include "batchprint/BatchRun.h"
@@ -972,8 +973,9 @@ TEST_F(SetFaultTable, OnlyTheFilesOfTheSetsOwnSpellingAreEverRemoved)
 // Which marker file belongs to an index, asked by every command in folders whose names differ
 // in letter case: each command pairs the index with the same file, and none changes or removes
 // a file that is not the index's or the marker file it takes. A link is never a set's file, and
-// nothing is made or written through one. A removal of the name cut short is finished before
-// the command pairs anything.
+// nothing is made or written through one. A removal of the name cut short is finished by every
+// command that writes, which holds the set's lock; a read pairs as the finished removal would,
+// and removes nothing, even while another program holds the set.
 TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
 {
     struct Pair {
@@ -986,7 +988,7 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
         std::vector<const char *> loose = {}; // marker files no index takes
         std::vector<std::pair<const char *, const char *>> links = {}; // symbolic links: name, target
         // Removal notes of deleted sets, cut short once the index went: index, marker file. Every
-        // command finishes them, so the note and that marker file are gone after it.
+        // command that writes finishes them, so the note and that marker file are gone after it.
         std::vector<std::pair<const char *, const char *>> notes = {};
     } shapes[] = {
         {"one case, lower", {{"S.i00", "S.m00"}}},
@@ -1089,6 +1091,9 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
         QString paired;
         QStringList made;
         bool applies = true;
+        // It took the set, and so finished a removal of the name cut short; a command refused
+        // before that leaves the folder as it was.
+        bool held = true;
     };
     const Run notApplying{{}, {}, false};
     auto reachedAs = [&](const QString &typed, std::optional<QString> version = std::nullopt) {
@@ -1099,9 +1104,11 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
     };
     const struct {
         const char *name;
+        // A read takes no lock of the set, and so removes nothing of it.
+        bool reads;
         std::function<Run(const QString &typed, const QString &markerBefore)> run;
     } commands[] = {
-        {"opened by typed name",
+        {"opened by typed name", true,
          [&](const QString &typed, const QString &) {
              if (!reachedAs(typed))
                  return notApplying;
@@ -1115,11 +1122,11 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
              EXPECT_EQ(shown.mrkPath.toStdString(), l.mrkPath.toStdString());
              return Run{nameIn(l.mrkPath), {}};
          }},
-        {"opened by the chooser",
+        {"opened by the chooser", true,
          [&](const QString &, const QString &) {
              return Run{nameIn(sets::locateExistingSet(data, QFileInfo(idx).fileName()).mrkPath), {}};
          }},
-        {"sorted",
+        {"sorted", false,
          [&](const QString &, const QString &markerBefore) {
              bool sorted = false;
              answering([&] { sorted = setops::SortMarkerSet(st, idx, {}); });
@@ -1128,7 +1135,7 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
              EXPECT_EQ(readMarkers(idx, data + "/" + markerBefore), linesOf(markerBefore));
              return Run{markerBefore, {}};
          }},
-        {"repaired",
+        {"repaired", false,
          [&](const QString &, const QString &markerBefore) {
              ui.fileAnswers = {idx, QString()};
              answering([&] { sets::RepairFileDialog(st); });
@@ -1137,7 +1144,7 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
              EXPECT_EQ(readMarkers(idx, data + "/" + markerBefore), linesOf(markerBefore));
              return Run{markerBefore, {}};
          }},
-        {"deleted",
+        {"deleted", false,
          [&](const QString &, const QString &markerBefore) {
              // A link at the marker file's name goes, never what it leads to.
              const QString link = sets::markerPathFor(idx);
@@ -1148,7 +1155,7 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
                  return Run{{}, linkGoes};
              return Run{markerBefore, {}};
          }},
-        {"renamed",
+        {"renamed", false,
          [&](const QString &, const QString &markerBefore) {
              const QString before = markerBefore.isEmpty() ? QString() : fileBytes(data + "/" + markerBefore);
              try {
@@ -1160,7 +1167,7 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
              EXPECT_FALSE(QFile::exists(data + "/" + markerBefore));
              return Run{fileBytes(data + "/R.m00") == before ? markerBefore : QStringLiteral("?"), {"R.i00", "R.m00"}};
          }},
-        {"copied to another folder",
+        {"copied to another folder", false,
          [&](const QString &, const QString &markerBefore) {
              clear(copies);
              const QString copy = copies + "/" + QFileInfo(idx).fileName();
@@ -1174,7 +1181,7 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
              const QByteArray copied = fileBytes(sets::markerPathFor(copy));
              return Run{copied == fileBytes(data + "/" + markerBefore) ? markerBefore : QStringLiteral("?"), {}};
          }},
-        {"replaced by a copy",
+        {"replaced by a copy", false,
          [&](const QString &, const QString &markerBefore) {
              const QString target = markerBefore.isEmpty() ? sets::markerPathFor(idx) : data + "/" + markerBefore;
              // A set whose marker file is in question is refused as a target as everywhere.
@@ -1188,7 +1195,7 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
              EXPECT_EQ(fileBytes(target), newMrk);
              return Run{markerBefore, {QFileInfo(target).fileName()}};
          }},
-        {"exported",
+        {"exported", true,
          [&](const QString &, const QString &markerBefore) {
              clear(out);
              try {
@@ -1202,7 +1209,7 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
                                                                                              : QString(text),
                         {}};
          }},
-        {"imported into",
+        {"imported into", false,
          [&](const QString &typed, const QString &markerBefore) {
              if (!reachedAs(typed, QStringLiteral("00")))
                  return notApplying;
@@ -1212,14 +1219,14 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
              const bool appends = choice.outcome == import::ExistingSetChoice::Outcome::Append;
              EXPECT_EQ(appends, !markerBefore.isEmpty());
              if (!appends)
-                 return Run{};
+                 return Run{{}, {}, true, false};
              import::firstSetPaths(st, typed, choice.idxPath);
              EXPECT_EQ(st.IdxPath.toStdString(), idx.toStdString());
              importOne(choice.stored, true);
              EXPECT_EQ(readMarkers(idx, data + "/" + markerBefore), linesOf(markerBefore) + imported);
              return Run{nameIn(st.MrkPath), {}};
          }},
-        {"imported as a later set",
+        {"imported as a later set", false,
          [&](const QString &typed, const QString &markerBefore) {
              if (!reachedAs(typed, idx.right(2)))
                  return notApplying;
@@ -1242,7 +1249,7 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
              EXPECT_EQ(readMarkers(idx), imported);
              return made.isEmpty() ? Run{nameIn(st.MrkPath), {}} : Run{{}, {made}};
          }},
-        {"read for batch printing",
+        {"read for batch printing", true,
          [&](const QString &, const QString &) {
              QString missing;
              return Run{nameIn(batchprint::findMarkerFile(st, idx, QLatin1Char('m'), 91, missing)), {}};
@@ -1292,11 +1299,22 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
                 SCOPED_TRACE(where);
                 make();
                 const QMap<QString, QByteArray> before = snapshot();
+                // A read runs while another holds the set (a Delete Set under way, an import
+                // of the name): it answers as the finished removal would, and removes nothing.
+                common::FileLock held;
+                if (command.reads) {
+                    ASSERT_TRUE(sets::tryLockSet(held, idx)) << where;
+                }
                 Run r;
                 EXPECT_NO_THROW(r = command.run(typed, set.marker)) << where;
+                held.release();
                 ui.boxes.clear();
                 if (r.applies) {
                     EXPECT_EQ(r.paired.toStdString(), set.marker) << where;
+                }
+                if (command.reads || !r.held) {
+                    EXPECT_EQ(snapshot(), before) << where;
+                    continue;
                 }
 
                 // Nothing but the index and the marker file it takes is touched, and what a
@@ -1335,10 +1353,31 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
                     noteFile.write("PELKGONE 1\n" + QByteArray(set.index) + '\t' + fileIdentityOf(idx) + '\n' +
                                    QFile::encodeName(candidate) + '\t' + fileIdentityOf(data + "/" + candidate) + '\n');
                     noteFile.close();
+                    // The Delete Set that wrote the note may still be under way, holding the set:
+                    // reads leave the note, and pair the set as it stands.
+                    const QMap<QString, QByteArray> noted = snapshot();
+                    {
+                        common::FileLock held;
+                        ASSERT_TRUE(sets::tryLockSet(held, idx)) << where;
+                        for (const auto &command : commands) {
+                            if (!command.reads)
+                                continue;
+                            Run r;
+                            EXPECT_NO_THROW(r = command.run(typed, set.marker)) << where << ", " << command.name;
+                            EXPECT_TRUE(!r.applies || r.paired.toStdString() == set.marker)
+                                << where << ", " << command.name << ": " << r.paired.toStdString();
+                            EXPECT_EQ(snapshot(), noted) << where << ", " << command.name;
+                        }
+                        ui.boxes.clear();
+                    }
                     if (wholeFolder) {
                         EXPECT_NO_THROW(setmgmt::finishSwapsInFolder(data)) << where;
                     } else {
-                        EXPECT_NO_THROW(sets::recoverSet(idx)) << where;
+                        common::FileLock lock;
+                        EXPECT_NO_THROW({
+                            sets::lockSet(lock, idx);
+                            sets::recoverSet(idx);
+                        }) << where;
                     }
                     EXPECT_FALSE(QFile::exists(note)) << where;
                     EXPECT_EQ(snapshot(), before) << where;
@@ -1472,6 +1511,10 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
         // A new set of that name takes a file that stays only when the operator says so.
         const QString takes = data + "/" + shape.newSetTakes, newName = QString(shape.newSetTakes).chopped(4);
         const QByteArray kept = fileBytes(takes);
+        // Set Entry's new set of the name asks of the same file (its answers: the window's tests).
+        const sets::SetLookup typedNew = sets::lookupSet(data, newName);
+        EXPECT_EQ(typedNew.outcome, sets::SetLookup::Outcome::NewSet);
+        EXPECT_EQ(typedNew.mrkPath.toStdString(), takes.toStdString());
         ui.answer(common::vbNo);
         EXPECT_EQ(import::chooseExistingSet(st, newName, true, *rsProd, *rsStyle).outcome,
                   import::ExistingSetChoice::Outcome::Declined);

@@ -290,6 +290,80 @@ TEST_F(SetEntryWindowTest, ExistingNameAsksAndEachAnswerActs)
     EXPECT_EQ(w->focusWidget(), w->cmdAccept);
 }
 
+// A marker file left without its index (kept by a Delete Set that could not tell whose it was,
+// or after an import answered No) is taken by a new set of its name only when the operator says
+// so, and then none of its old lines stay under the new set.
+TEST_F(SetEntryWindowTest, ANewSetBesideALooseMarkerFileAsksBeforeTakingIt)
+{
+    const struct {
+        const char *typed;
+        bool leavesTheName; // else Accept is pressed with the name still in its box
+        const char *index;  // what Yes makes
+    } cases[] = {
+        {"S", true, "S.i00"},
+        {"s", false, "s.i00"}, // the one file of the name in another letter case
+    };
+    const QByteArray old(10 * 124, 'x');
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        for (const QString &name : QDir(f.path("data")).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(data(name));
+        received.clear();
+        QFile loose(data("S.m00"));
+        ASSERT_TRUE(loose.open(QIODevice::WriteOnly));
+        loose.write(old);
+        loose.close();
+        open(ShowSetEntryNew(st));
+        w->txtsetNme->setText(c.typed);
+        w->txtLines->setText("2");
+        auto ask = [&](int answer) {
+            ui.boxes.clear();
+            ui.answer(answer);
+            if (c.leavesTheName)
+                leaveName();
+            else
+                w->cmdAccept->click();
+            ASSERT_EQ(ui.boxes.size(), 1u);
+            EXPECT_EQ(ui.boxes[0].text, "File already exists in destination directory, Overwrite? S.m00");
+        };
+
+        ask(common::vbNo);
+        EXPECT_EQ(w->focusWidget(), w->txtsetNme) << "back to the name";
+        EXPECT_TRUE(received.empty());
+        EXPECT_EQ(QDir(f.path("data")).entryList(QDir::Files), QStringList{"S.m00"}) << "no index made";
+        QFile kept(data("S.m00"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), old);
+
+        ask(common::vbYes);
+        if (c.leavesTheName)
+            w->cmdAccept->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !received.empty(); }));
+        EXPECT_EQ(ui.boxes.size(), 1u) << "asked once";
+        EXPECT_EQ(st.IdxPath, data(c.index));
+        EXPECT_EQ(st.MrkPath, data("S.m00"));
+        EXPECT_EQ(QFileInfo(data("S.m00")).size(), 0) << "none of the old lines stay";
+        EXPECT_EQ(QFileInfo(data(c.index)).size(), 190);
+        sets::closeSetFiles(st);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w; }));
+    }
+
+    // Where the file cannot be told, the name is refused as every command refuses it.
+    for (const char *name : {"WIRES.M00", "wires.M00"})
+        QFile(data(name)).open(QIODevice::WriteOnly);
+    open(ShowSetEntryNew(st));
+    w->txtsetNme->setText("Wires");
+    ui.boxes.clear();
+    ui.answer();
+    w->cmdAccept->click();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.startsWith("Pelk cannot tell which file holds the markers of Wires.i00: WIRES.M00 or "
+                                            "wires.M00."))
+        << ui.boxes[0].text.toStdString();
+    EXPECT_EQ(w->focusWidget(), w->txtsetNme);
+    EXPECT_FALSE(QFile::exists(data("Wires.i00")));
+}
+
 TEST_F(SetEntryWindowTest, NextVersionStopsWhereTheOpenSetChooserStops)
 {
     makeSet("LAST.i29", "LAST.m29");
