@@ -252,10 +252,14 @@ void frmprint::SelectDefaultPrinter()
         CloseOnActivate = true;
         return;
     }
-    // The printer of no product, as the run finds it; a default label printer that is not
-    // installed gives way to the first printer.
-    qint16 position = 0;
+    // The printer of no product, as the run finds it. One that is not installed is named as
+    // such: the run refuses it, and no other printer takes its place.
+    qint16 position = -1;
     common::FindPrinterIndex(st, 0, position);
+    if (position < 0) {
+        lblPrinter->setText(common::PrinterNameFor(st, 0) + QStringLiteral(" (not installed)"));
+        return;
+    }
     // Only the program's own current printer changes, never the system's default.
     common::SelectPrinterAt(st, position);
     lblPrinter->setText(st.printers().currentPrinter() + QLatin1Char(' '));

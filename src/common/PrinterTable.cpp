@@ -54,13 +54,29 @@ void SelectPrinterAt(AppState &st, int index)
         st.printers().setCurrentPrinter((*installed)[index].deviceName);
 }
 
+namespace {
+
+int slotOf(const AppState &st, qint16 productCode)
+{
+    for (int i = 1; i <= 10; ++i)
+        if (st.PrinterCodes[i] == productCode)
+            return i;
+    return 0;
+}
+
+QString nameInSlot(const AppState &st, int slot)
+{
+    return st.PrinterNames[0].isEmpty() ? st.WinPrinterName : st.PrinterNames[slot];
+}
+
+} // namespace
+
+QString PrinterNameFor(const AppState &st, qint16 productCode) { return nameInSlot(st, slotOf(st, productCode)); }
+
 void FindPrinterIndex(AppState &st, qint16 productCode, qint16 &index)
 {
-    int slot = 0;
-    for (int i = 1; i <= 10 && slot == 0; ++i)
-        if (st.PrinterCodes[i] == productCode)
-            slot = i;
-    const QString wanted = st.PrinterNames[0].isEmpty() ? st.WinPrinterName : st.PrinterNames[slot];
+    const int slot = slotOf(st, productCode);
+    const QString wanted = nameInSlot(st, slot);
     const auto installed = st.printers().printers();
     if (!installed)
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QString>
 
 namespace common {
 
@@ -18,6 +18,9 @@ void LoadPrinterTable(AppState &st, db::Recordset &rsPrt);
 // the first installed printer. Leaves index as the caller gave it when the printer named is
 // not installed.
 void FindPrinterIndex(AppState &st, qint16 productCode, qint16 &index);
+
+// The device name FindPrinterIndex looks for the product; empty when none is named.
+QString PrinterNameFor(const AppState &st, qint16 productCode);
 
 // Makes the installed printer at that position the program's current printer; nothing for
 // a position no printer holds.

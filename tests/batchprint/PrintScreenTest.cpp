@@ -55,6 +55,54 @@ TEST_F(PrintScreenTest, OpensWithTheDefaultsAndTheDefaultLabelPrinter)
     EXPECT_EQ(c.st.printers().currentPrinter(), "Office");
 }
 
+// The screen names the printer the run takes for a set without a slot of its own (product 68),
+// or says that printer is not installed; it never names another in its place. "Spare" is
+// current when the screen opens.
+TEST(PrintScreenPrinter, NamesThePrinterTheRunTakesOrSaysItIsNotInstalled)
+{
+    const struct {
+        const char *name;
+        const char *labelPrinter; // slot 0
+        qint16 code;              // slot 1's product and printer
+        const char *slotPrinter;
+        const char *shown;
+        const char *current; // the program's current printer after the load
+        const char *runs;    // where the run prints product 68, "" for the printer error, nullptr: not run
+    } cases[] = {
+        {"installed, beside another product's removed printer", "Therm", 30, "Gone", "Therm ", "Therm", "Therm"},
+        {"default label printer removed", "Ghost", 30, "Therm", "Ghost (not installed)", "Spare", ""},
+        {"removed printer in the slot of product code 0, which the screen asks for", "Therm", 0, "Gone",
+         "Gone (not installed)", "Spare", nullptr},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        BatchPrintSetup c({{"Office", "cups", {}, "PELK-T1 Label Printer"},
+                           {"Therm", "usb", {}, "PELK-T1 Label Printer"},
+                           {"Spare", "usb", {}, "PELK-T1 Label Printer"}});
+        c.st.PrinterNames[0] = k.labelPrinter;
+        c.assign(1, k.code, k.slotPrinter);
+        c.st.printers().setCurrentPrinter("Spare");
+        ASSERT_TRUE(c.open());
+        EXPECT_EQ(c.dlg->lblPrinter->text(), k.shown);
+        EXPECT_EQ(c.st.printers().currentPrinter(), k.current);
+        EXPECT_TRUE(c.ui.boxes.empty()) << "the screen stays without a message";
+        if (!k.runs)
+            continue;
+
+        c.writeSet("P.I01", 68, {{{"P"}}});
+        ASSERT_EQ(c.add("P.I01"), "");
+        if (!*k.runs)
+            c.ui.answer(); // the printer error
+        EXPECT_EQ(c.print(), "Labels to print - Default = 1");
+        if (*k.runs) {
+            EXPECT_EQ(c.pieces(k.runs), "P");
+        } else {
+            EXPECT_EQ(c.ui.boxes.back().text, "Printer error, check printer setup");
+            EXPECT_TRUE(c.trace.isEmpty()) << "nothing printed";
+        }
+    }
+}
+
 TEST_F(PrintScreenTest, TheSettingsRowPresetsTheOptions)
 {
     c.dlg->close();
