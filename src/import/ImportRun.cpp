@@ -81,8 +81,10 @@ ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, b
         if (marker.refused()) {
             st.ui.messageBox(marker.missingText({}));
             out.outcome = Outcome::Failed;
-        } else if (marker.found() && !askAboutExistingSet(st, 294, marker.path)) {
-            out.outcome = Outcome::Declined;
+        } else if (marker.found()) {
+            out.confirmed = askAboutExistingSet(st, 294, marker.path);
+            if (!out.confirmed)
+                out.outcome = Outcome::Declined;
         }
         return out;
     }
@@ -109,6 +111,7 @@ ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, b
     }
     out.outcome = overwrite ? Outcome::Overwrite : Outcome::Append;
     out.idxPath = idx;
+    out.confirmed = true;
     return out;
 }
 

@@ -44,6 +44,8 @@ struct ExistingSetChoice {
     Outcome outcome = Outcome::NewSet;
     // The set's index file, when the set is replaced or appended to.
     std::optional<QString> idxPath;
+    // The operator said Yes to replacing or appending to files of the name: the import goes on.
+    bool confirmed = false;
     // Append: the set's header, in the current layout.
     common::SetHeader stored;
 };

@@ -250,7 +250,7 @@ bool frmImport::txtsetNme_LostFocus()
         return true;
     if (!askExistingSet(true))
         return false;
-    if (m_existingIdx)
+    if (m_confirmed)
         pressImport();
     return true;
 }
@@ -262,6 +262,7 @@ bool frmImport::askExistingSet(bool fromNameBox)
     const ExistingSetChoice choice =
         chooseExistingSet(st, name, m_req.type > kColumns78 || m_defaults.overwrite == 1, *rsProd, *rsStyle);
     m_existingIdx = choice.idxPath;
+    m_confirmed = choice.confirmed;
     if (choice.outcome == Outcome::Declined && !fromNameBox)
         txtsetNme->setFocus();
     if (choice.outcome == Outcome::Failed)

@@ -147,9 +147,11 @@ private:
     bool m_closedAtLoad = false;
     bool m_cancel = false;
     bool m_closingNow = false;
-    // The name whose existing-set question was answered, and the set's index file then.
+    // The name whose existing-set question was answered, the set's index file then, and
+    // whether the operator said Yes to its files.
     QString m_answeredName;
     std::optional<QString> m_existingIdx;
+    bool m_confirmed = false;
     common::SetHeader m_storedHeader;
     common::SetHeader m_header;
     TextLayout m_layout;

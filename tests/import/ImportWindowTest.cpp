@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -343,6 +344,115 @@ TEST_F(ImportWindowTest, OverwriteReplacesTheSetOnlyOnceTheNewOneIsWhole)
     EXPECT_EQ(ui.boxes.back().text, msg(328));
     EXPECT_EQ(QDir(st.CfgDataDir).entryList(QDir::Files), QStringList({"ab.I00", "ab.m00"})) << "the old spelling stays";
     EXPECT_EQ(sets::markerCountForLength(QFile(dataFile("ab.I00")).size()), 2);
+}
+
+TEST_F(ImportWindowTest, YesToReplacingGoesOnWithoutASecondPress)
+{
+    inFile("a.txt", "new 1\r\nnew 2\r\n");
+    QByteArray looseBytes;
+    for (const char *line : {"old 1", "old 2", "old 3"})
+        looseBytes += common::MarkerLineRecord{line}.encode();
+    const auto markerLines = [&](const QString &file) {
+        common::RecordFile mrk(dataFile(file), common::kMarkerLineLength, common::RecordFile::Mode::Read);
+        QStringList lines;
+        QByteArray rec;
+        for (qint64 r = 1; r <= mrk.recordCount(); ++r) {
+            mrk.read(r, rec);
+            lines << common::MarkerLineRecord::decode(rec).Text.trimmed();
+        }
+        return lines;
+    };
+    // The dialog, active, with the name typed in its box.
+    const auto named = [&](const QString &name) {
+        frmImport *d = dialog("a.txt");
+        d->txtLines->setText("1");
+        d->txtsetNme->setText(name);
+        d->txtsetNme->setFocus();
+        d->activateWindow();
+        return d;
+    };
+    const auto focusIn = [](QWidget *box) {
+        return QTest::qWaitFor([box] { return box->isActiveWindow() && QApplication::focusWidget() == box; });
+    };
+    const struct {
+        const char *way;
+        std::function<void(frmImport *)> leave;
+    } ways[] = {
+        {"leaving the name box", [](frmImport *d) { QTest::keyClick(d->txtsetNme, Qt::Key_Tab); }},
+        // The release goes to the box, as the operator's does.
+        {"Import pressed", [](frmImport *d) { QTest::mousePress(d->cmdImp, Qt::LeftButton); }},
+        {"Alt+I", [](frmImport *d) { QTest::keyClick(d->txtsetNme, Qt::Key_I, Qt::AltModifier); }},
+    };
+    for (const auto &w : ways)
+        for (const bool loose : {false, true})
+            for (const int answer : {common::vbYes, common::vbNo}) {
+                if (!loose && answer == common::vbNo)
+                    continue;
+                SCOPED_TRACE(std::string(w.way) + (loose ? ", a marker file without an index" : ", a set") +
+                             (answer == common::vbYes ? ", Yes" : ", No"));
+                for (const QString &file : QDir(st.CfgDataDir).entryList(QDir::Files))
+                    ASSERT_TRUE(QFile::remove(dataFile(file)));
+                if (loose) {
+                    QFile m(dataFile("s.m00"));
+                    ASSERT_TRUE(m.open(QIODevice::WriteOnly));
+                    m.write(looseBytes);
+                } else {
+                    testing_support::writeFixtureSet(dataFile("s.I00"), testing_support::fixtureHeader(1),
+                                                     {{{"old 1"}}});
+                }
+                ui.boxes.clear();
+                frmImport *d = named("s");
+                QPointer<frmImport> alive(d);
+                ASSERT_TRUE(focusIn(d->txtsetNme));
+                // The question takes the activation while it is up and gives it back after, as
+                // a real box does.
+                ui.onBox = [this, d](const ScriptedUi::Box &box) {
+                    if (!box.text.startsWith(msg(294)))
+                        return;
+                    QDialog shown(d);
+                    shown.setModal(true);
+                    shown.show();
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isActiveWindow(); }));
+                    shown.hide();
+                    d->activateWindow();
+                };
+                const QString question = msg(294) + (loose ? " s.m00" : "");
+                if (answer == common::vbYes) {
+                    ui.answer(common::vbYes).answer();
+                    w.leave(d);
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!alive || !alive->isVisible()); }));
+                    ui.onBox = nullptr;
+                    ASSERT_EQ(ui.boxes.size(), 2u);
+                    EXPECT_EQ(ui.boxes[0].text, question);
+                    EXPECT_EQ(ui.boxes[1].text, msg(328));
+                    EXPECT_EQ(QDir(st.CfgDataDir).entryList(QDir::Files), QStringList({"s.I00", "s.m00"}));
+                    EXPECT_EQ(markerLines("s.m00"), QStringList({"new 1", "new 2"}));
+                } else {
+                    ui.answer(common::vbNo);
+                    w.leave(d);
+                    ASSERT_TRUE(focusIn(d->txtsetNme));
+                    QCoreApplication::processEvents();
+                    ui.onBox = nullptr;
+                    ASSERT_EQ(ui.boxes.size(), 1u);
+                    EXPECT_EQ(ui.boxes[0].text, question);
+                    EXPECT_TRUE(d->isVisible());
+                    EXPECT_EQ(QDir(st.CfgDataDir).entryList(QDir::Files), QStringList({"s.m00"}));
+                    EXPECT_EQ(bytesOf(dataFile("s.m00")), looseBytes);
+                    d->close();
+                }
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+
+    // A plain new name asks nothing, and leaving its box imports nothing.
+    ui.boxes.clear();
+    frmImport *d = named("t");
+    ASSERT_TRUE(focusIn(d->txtsetNme));
+    QTest::keyClick(d->txtsetNme, Qt::Key_Tab);
+    ASSERT_TRUE(focusIn(d->txtSetDsc));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_FALSE(QFile::exists(dataFile("t.I00")));
 }
 
 TEST_F(ImportWindowTest, OnlyVersion00BringsTheQuestion)
