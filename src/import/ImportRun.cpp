@@ -57,16 +57,6 @@ std::optional<common::SetHeader> headerToAppendTo(common::AppState &st, const QS
     }
 }
 
-bool askAboutExistingSet(common::AppState &st, int message, const QString &file)
-{
-    QString text = common::LangMsg(st, message);
-    if (!file.isEmpty())
-        text += QLatin1Char(' ') + QFileInfo(file).fileName();
-    st.MsgAnswer =
-        static_cast<qint16>(st.ui.messageBox(text, common::MsgButtons::YesNo, common::MsgIcon::None, 2));
-    return st.MsgAnswer == common::vbYes;
-}
-
 ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, bool overwrite,
                                     common::db::Recordset &rsProd, common::db::Recordset &rsStyle)
 {
@@ -82,7 +72,7 @@ ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, b
             st.ui.messageBox(marker.missingText({}));
             out.outcome = Outcome::Failed;
         } else if (marker.found()) {
-            out.confirmed = askAboutExistingSet(st, 294, marker.path);
+            out.confirmed = sets::askAboutExistingSet(st, 294, marker.path);
             if (!out.confirmed)
                 out.outcome = Outcome::Declined;
         }
@@ -97,7 +87,7 @@ ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, b
         out.outcome = Outcome::Failed;
         return out;
     }
-    if (!askAboutExistingSet(st, overwrite ? 294 : 595)) {
+    if (!sets::askAboutExistingSet(st, overwrite ? 294 : 595)) {
         out.outcome = Outcome::Declined;
         return out;
     }
@@ -126,7 +116,7 @@ bool laterSetPaths(common::AppState &st, const QString &name, const QString &ver
     }
     st.MrkPath = marker.orNew(common::paths::join(st.CfgDataDir, name + QStringLiteral(".m") + version));
     const QString replaced = idx ? *idx : marker.path;
-    return replaced.isEmpty() || askAboutExistingSet(st, 294, replaced);
+    return replaced.isEmpty() || sets::askAboutExistingSet(st, 294, replaced);
 }
 
 void firstSetPaths(common::AppState &st, const QString &name, const std::optional<QString> &existingIdx)

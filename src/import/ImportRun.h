@@ -34,10 +34,6 @@ int proposeFontSize(const QString &programDir, const QString &fontName, const st
 std::optional<common::SetHeader> headerToAppendTo(common::AppState &st, const QString &idxPath,
                                                   common::db::Recordset &rsProd, common::db::Recordset &rsStyle);
 
-// Asks whether existing files of a set are replaced (294) or the markers go after its own
-// (595), naming the file when one is given; true for Yes. The answer stays in st.MsgAnswer.
-bool askAboutExistingSet(common::AppState &st, int message, const QString &file = {});
-
 // What the question about an existing version 00 of a set decided.
 struct ExistingSetChoice {
     enum class Outcome { NewSet, Overwrite, Append, Declined, Failed };

@@ -221,15 +221,14 @@ bool SetEntryForm::newsetcreate(bool quickSet)
         m_replacesMarker = false;
         // A marker file standing without its index is taken only when the operator says so, and
         // then none of its old lines stay under the new set.
-        if (!quickSet && found.marker.refused()) {
-            st.ui.messageBox(found.marker.missingText({}));
-            return false;
-        }
-        if (!quickSet && found.marker.found()) {
-            if (st.ui.messageBox(LangMsg(st, 294) + QLatin1Char(' ') + QFileInfo(found.marker.path).fileName(),
-                                 common::MsgButtons::YesNo, common::MsgIcon::None, 2) != common::vbYes)
+        if (!quickSet) {
+            if (found.marker.refused()) {
+                st.ui.messageBox(found.marker.missingText({}));
                 return false;
-            m_replacesMarker = true;
+            }
+            if (found.marker.found() && !askAboutExistingSet(st, 294, found.marker.path))
+                return false;
+            m_replacesMarker = found.marker.found();
         }
         st.ExistingSet = 0;
         st.IdxPath = found.idxPath;

@@ -4,6 +4,7 @@
 #include "common/Errors.h"
 #include "common/FileFaults.h"
 #include "common/FileLock.h"
+#include "common/MessageTable.h"
 #include "common/Paths.h"
 #include "common/RecordFile.h"
 #include "common/SharedRoutines.h"
@@ -337,6 +338,16 @@ qint16 labLinesFor(const common::SetHeader &header)
 } // namespace sets
 
 namespace sets {
+
+bool askAboutExistingSet(common::AppState &st, int message, const QString &file)
+{
+    QString text = common::LangMsg(st, message);
+    if (!file.isEmpty())
+        text += QLatin1Char(' ') + QFileInfo(file).fileName();
+    st.MsgAnswer =
+        static_cast<qint16>(st.ui.messageBox(text, common::MsgButtons::YesNo, common::MsgIcon::None, 2));
+    return st.MsgAnswer == common::vbYes;
+}
 
 bool refuseSetOpenInLabelEntry(common::AppState &st, const QString &indexPath)
 {

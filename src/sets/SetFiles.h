@@ -108,6 +108,10 @@ void openSetFilesWritingHeader(common::AppState &st, const common::SetHeader &he
                                LooseMarker loose = LooseMarker::Keep);
 void closeSetFiles(common::AppState &st);
 
+// Asks whether existing files of a set are replaced (294) or the markers go after its own
+// (595), naming the file when one is given; true for Yes. The answer stays in st.MsgAnswer.
+bool askAboutExistingSet(common::AppState &st, int message, const QString &file = {});
+
 // Label entry writes through its own open files, and the files stay open across a rename: a
 // rewrite of the set it holds would go on under it. True, after saying so, for that set.
 bool refuseSetOpenInLabelEntry(common::AppState &st, const QString &indexPath);

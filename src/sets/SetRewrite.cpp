@@ -309,9 +309,9 @@ QString markerLeftBy(const QString &folder, const Removal &r)
 // Finishes a removal cut short: the file it has still to take (markerLeftBy) goes, then the
 // journal. Every step that makes a set under the name runs this first, so a set made afresh
 // never finds the old set's lines.
-void finishRemoval(const QString &folder, const QString &journalPath, const QString &left)
+void finishRemoval(const QString &folder, const QString &journalPath, const Removal &r)
 {
-    if (!left.isEmpty())
+    if (const QString left = markerLeftBy(folder, r); !left.isEmpty())
         removeFile(left);
     syncFolder(folder);
     removeFile(journalPath);
@@ -441,7 +441,7 @@ QString recoverSet(const QString &indexPath, SetAfterRecovery after)
             continue;
         const QString path = common::paths::join(folder, name);
         if (const auto removal = readRemoval(path))
-            finishRemoval(folder, path, markerLeftBy(folder, *removal));
+            finishRemoval(folder, path, *removal);
         else
             notices.append(leftAloneNotice(name, idxName, after));
     }
