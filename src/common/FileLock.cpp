@@ -10,7 +10,7 @@
 
 namespace common {
 
-bool FileLock::tryLock(const QString &lockPath, qint64 at, unsigned newFileMode)
+bool FileLock::tryLock(const QString &lockPath, qint64 at, unsigned newFileMode, qint64 length)
 {
     release();
     beforeFileStep(FileStep::Open, lockPath);
@@ -23,7 +23,7 @@ bool FileLock::tryLock(const QString &lockPath, qint64 at, unsigned newFileMode)
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = at;
-    fl.l_len = 1;
+    fl.l_len = length;
     if (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
         const int e = errno;
         ::close(fd);

@@ -15,10 +15,11 @@ public:
     FileLock(const FileLock &) = delete;
     FileLock &operator=(const FileLock &) = delete;
 
-    // Takes the lock (for writing) on byte `at` of the lock file without waiting; false when
-    // another holder has it. The lock file is made with newFileMode (less the umask) when missing. Raises
-    // PelkError when it cannot be opened.
-    bool tryLock(const QString &lockPath, qint64 at, unsigned newFileMode = 0666);
+    // Takes the lock (for writing) on `length` bytes of the lock file from `at` (0: to its end,
+    // however far it grows) without waiting; false when another holder has any of them. The lock
+    // file is made with newFileMode (less the umask) when missing. Raises PelkError when it cannot
+    // be opened.
+    bool tryLock(const QString &lockPath, qint64 at, unsigned newFileMode = 0666, qint64 length = 1);
     void release();
     bool isLocked() const { return m_fd >= 0; }
 

@@ -13,7 +13,6 @@
 #include "sets/SetEntry.h"
 #include "sets/SetFiles.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QWidget>
 
@@ -197,10 +196,7 @@ void closeLabelEntry(common::AppState &st, const QString &kind, bool numericMode
                         {{QStringLiteral("lblOpen"), QStringLiteral("Open")},
                          {QStringLiteral("caption"), common::LangMsg(st, 245)}});
     } else if (kind == QLatin1String("Q")) {
-        // Only the quick set's own files go, whatever the paths hold.
-        for (const QString &p : {st.IdxPath, st.MrkPath})
-            if (QFileInfo(p).fileName().startsWith(sets::kQuickSetName + QLatin1Char('.'), Qt::CaseInsensitive))
-                QFile::remove(p);
+        sets::removeQuickSetFiles(st, st.IdxPath, st.MrkPath);
         sets::ShowSetEntryQuick(st, QStringLiteral("File will not be saved at exit"));
     }
 }

@@ -270,26 +270,18 @@ void FrmDir::deleteFolder()
         closeWindow();
         return;
     }
-    {
+    try {
         common::BusyPointer busy;
         // Listed again: only what is a set file now goes, never a whole pattern.
-        try {
-            for (const QString &f : ordinaryFiles(P))
-                if (isDeletableSetFile(f)) {
-                    try {
-                        removeFileChecked(paths::join(P, f));
-                    } catch (const PelkError &) {
-                        // Left in place; the folder then stays and says so.
-                    }
-                }
-            // The program's own lock file of the folder's sets.
-            removeFileChecked(sets::setLockPath(paths::join(P, QStringLiteral("x.i00"))));
-        } catch (const PelkError &) {
-        }
-        st.CurDataDir = SavedDataDir;
-        if (!QDir().rmdir(P))
-            st.ui.messageBox(LangMsg(st, 277));
+        removeFolderSetFiles(P);
+    } catch (const PelkError &e) {
+        common::ShowErrorBox(st, e);
+        DirChg->setFocus(Qt::OtherFocusReason);
+        return;
     }
+    st.CurDataDir = SavedDataDir;
+    if (!QDir().rmdir(P))
+        st.ui.messageBox(LangMsg(st, 277));
     picker->setDirPath(FolderPicker::startFolder(st.AppDir));
 }
 

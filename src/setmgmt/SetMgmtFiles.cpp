@@ -254,6 +254,29 @@ QStringList finishSwapsInFolder(const QString &folder)
     return notices;
 }
 
+void removeFolderSetFiles(const QString &folder)
+{
+    QStringList setFiles = ordinaryFiles(folder);
+    setFiles.removeIf([](const QString &f) { return !isDeletableSetFile(f); });
+    QStringList indexNames;
+    for (const QString &f : setFiles)
+        if (f.at(f.size() - 3).toLower() == QLatin1Char('i'))
+            indexNames.append(f);
+    // No program opens or makes a set here while its files go.
+    common::FileLock lock;
+    sets::lockFolderSets(lock, folder, indexNames);
+    for (const QString &f : setFiles) {
+        try {
+            removeFileChecked(paths::join(folder, f));
+        } catch (const PelkError &) {
+        }
+    }
+    try {
+        removeFileChecked(sets::setLockPath(paths::join(folder, QStringLiteral("x.i00"))));
+    } catch (const PelkError &) {
+    }
+}
+
 ExportResult exportSetText(const QString &indexPath, int labLines, const QString &exportPath)
 {
     QString step = indexPath;

@@ -11,7 +11,6 @@
 #include "sets/PointRules.h"
 #include "sets/SetFiles.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace sets {
@@ -70,13 +69,6 @@ EntryDefaults entryDefaults(const common::db::Recordset &rsDeflt)
     d.defaultFontOnly = static_cast<quint8>(num("DDfltFont"));
     d.bold = static_cast<quint8>(num("DBold"));
     return d;
-}
-
-void removeQuickSetFiles(const QString &idxPath, const QString &mrkPath)
-{
-    for (const QString &p : {idxPath, mrkPath})
-        if (QFileInfo(p).fileName().startsWith(kQuickSetName + QLatin1Char('.'), Qt::CaseInsensitive))
-            QFile::remove(p);
 }
 
 SetEntryForm::SetEntryForm(common::AppState &state, SetEntryScreen &s) : st(state), screen(s) {}
@@ -254,8 +246,7 @@ bool SetEntryForm::newsetcreate(bool quickSet)
     MrkExt = found.mrkExt;
     m_pathsName = name;
     if (quickSet) {
-        QFile::remove(st.IdxPath);
-        QFile::remove(st.MrkPath);
+        removeQuickSetFiles(st, st.IdxPath, st.MrkPath);
         m_pathsReady = true;
     } else {
         // The paths name a set that exists: nothing may be written there until answered.

@@ -69,9 +69,6 @@ struct EntryDefaults {
 };
 EntryDefaults entryDefaults(const common::db::Recordset &rsDeflt);
 
-// A quick set's files go when the screen is left: only files of that name.
-void removeQuickSetFiles(const QString &idxPath, const QString &mrkPath);
-
 // What the Set Entry screen decides: the set's files, the header read and written, and the
 // checks of each field as it is left or chosen. It holds the window's state and its
 // database objects; the handlers are named after the window events that call them.

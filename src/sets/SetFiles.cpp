@@ -211,11 +211,13 @@ void openingForWriting(const QString &indexPath, const QString &path, const std:
 
 } // namespace
 
-void lockSet(common::FileLock &lock, const QString &indexPath)
+namespace {
+
+// Takes `length` bytes of the folder's lock file from `at`; false when another program holds any.
+bool takeSetLocks(common::FileLock &lock, const QString &indexPath, qint64 at, qint64 length)
 {
-    bool held;
     try {
-        held = tryLockSet(lock, indexPath);
+        return lock.tryLock(setLockPath(indexPath), at, lockFileMode(indexPath), length);
     } catch (const common::PelkError &e) {
         if (e.number() != common::ErrPermissionDenied)
             throw;
@@ -223,10 +225,31 @@ void lockSet(common::FileLock &lock, const QString &indexPath)
                               .arg(QDir::toNativeSeparators(QFileInfo(indexPath).absolutePath())),
                           QStringLiteral("its sets"));
     }
-    if (!held)
-        throw common::PelkError(common::ErrPermissionDenied,
-                                QStringLiteral("The set %1 is in use by another program.")
-                                    .arg(QFileInfo(indexPath).fileName()));
+}
+
+common::PelkError inUse(const QString &what)
+{
+    return common::PelkError(common::ErrPermissionDenied, QStringLiteral("%1 is in use by another program.").arg(what));
+}
+
+} // namespace
+
+void lockSet(common::FileLock &lock, const QString &indexPath)
+{
+    if (!takeSetLocks(lock, indexPath, setLockByte(indexPath), 1))
+        throw inUse(QStringLiteral("The set %1").arg(QFileInfo(indexPath).fileName()));
+}
+
+void lockFolderSets(common::FileLock &lock, const QString &folder, const QStringList &indexNames)
+{
+    if (takeSetLocks(lock, common::paths::join(folder, QStringLiteral("x.i00")), 0, 0))
+        return;
+    for (const QString &name : indexNames) {
+        common::FileLock one;
+        lockSet(one, common::paths::join(folder, name));
+    }
+    // Let go of meanwhile, or held for a name the folder does not show.
+    throw inUse(QStringLiteral("A set in the folder %1").arg(QDir::toNativeSeparators(folder)));
 }
 
 QString recoverSetIfFree(const QString &indexPath)
@@ -243,6 +266,23 @@ QString recoverSetIfFree(const QString &indexPath)
         throw;
     }
     return recoverSet(indexPath);
+}
+
+void removeQuickSetFiles(const common::AppState &st, const QString &idxPath, const QString &mrkPath)
+{
+    common::FileLock lock;
+    // Label entry here holding the quick set holds its lock.
+    const bool ours = st.SetIdxFile.isOpen() && common::paths::sameFile(st.SetIdxFile.path(), idxPath);
+    try {
+        if (!ours && !tryLockSet(lock, idxPath))
+            return;
+    } catch (const common::PelkError &) {
+        // No lock file can be made there, and so nothing removed either.
+        return;
+    }
+    for (const QString &p : {idxPath, mrkPath})
+        if (QFileInfo(p).fileName().startsWith(kQuickSetName + QLatin1Char('.'), Qt::CaseInsensitive))
+            QFile::remove(p);
 }
 
 namespace {

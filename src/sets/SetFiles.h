@@ -66,6 +66,9 @@ QString setLockPath(const QString &indexPath);
 // program (or window) holds it, and naming the folder when the lock file cannot be made or
 // written there (a folder the operator may only read).
 void lockSet(common::FileLock &lock, const QString &indexPath);
+// Takes the locks of every set of the folder at once, a name made later included, with lockSet's
+// refusals; a set held by another program is named when it is one of indexNames.
+void lockFolderSets(common::FileLock &lock, const QString &folder, const QStringList &indexNames);
 // The refusal of a set whose files the operator may only read: PelkError 70 naming the set,
 // and the file when it is the marker file.
 class SetReadOnly : public common::PelkError {
@@ -83,6 +86,10 @@ bool tryLockSet(common::FileLock &lock, const QString &indexPath);
 // the set or the folder cannot take a lock file (reading goes on without one). Returns
 // recoverSet's notice.
 QString recoverSetIfFree(const QString &indexPath);
+// Removes the quick set's files (only files of that name, whatever the paths hold) under its
+// lock, or under the lock of the set open in st; while another program holds it they are that
+// program's quick set, and stay.
+void removeQuickSetFiles(const common::AppState &st, const QString &idxPath, const QString &mrkPath);
 
 // Markers in an index file of the given byte length.
 qint64 markerCountForLength(qint64 indexFileBytes);

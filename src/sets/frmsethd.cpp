@@ -483,7 +483,7 @@ void frmsethd::CmdCancel_MouseDown()
 void frmsethd::CmdCancel_Click()
 {
     if (SetKind == QLatin1String("Q"))
-        removeQuickSetFiles(st.IdxPath, st.MrkPath);
+        removeQuickSetFiles(st, st.IdxPath, st.MrkPath);
     m_closing = true;
     close();
 }

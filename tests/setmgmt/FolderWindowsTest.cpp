@@ -1,7 +1,9 @@
 #include "setmgmt/FolderWindows.h"
 
 #include "SetMgmtFixture.h"
+#include "common/FileLock.h"
 #include "setmgmt/SetMgmtFiles.h"
+#include "sets/SetFiles.h"
 #include "support/FileFaultScope.h"
 
 #include <QLabel>
@@ -210,6 +212,45 @@ TEST_F(FolderMaintenanceTest, ASetDeletedHalfWayGoesWithItsFolder)
     deleteFolder(P);
     EXPECT_EQ(boxTexts(), QStringList({msg(284), msg(280) + " " + P}));
     EXPECT_FALSE(QFileInfo::exists(P));
+}
+
+// Another program's set, or one it is making under a name the folder does not show yet, keeps
+// every file of the folder; once let go, the folder goes.
+TEST_F(FolderMaintenanceTest, ASetHeldByAnotherProgramKeepsTheFolderWhole)
+{
+    const QString P = dir("shared");
+    const struct {
+        QString held;
+        QString named;
+    } cases[] = {
+        {"xyz.I00", "The set XYZ.i00 is in use by another program."},
+        {"NEW.i00", "A set in the folder " + P + " is in use by another program."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.held.toStdString());
+        ASSERT_TRUE(QDir().mkpath(P));
+        makeSet(P, "ABC.i00");
+        makeSet(P, "XYZ.i00");
+        common::FileLock other;
+        ASSERT_TRUE(sets::tryLockSet(other, P + "/" + c.held));
+        const QStringList before = QDir(P).entryList(QDir::Files | QDir::Hidden);
+        ui.boxes.clear();
+        FrmDir *w = openDir("Delete");
+        ASSERT_TRUE(w->picker->setDirPath(P));
+        ui.answer().answer(common::vbYes).answer();
+        w->cmdOk->click();
+        ASSERT_EQ(boxTexts().size(), 3);
+        EXPECT_EQ(boxTexts().mid(0, 2), QStringList({msg(284), msg(280) + " " + P}));
+        EXPECT_TRUE(boxTexts()[2].endsWith(c.named)) << boxTexts()[2].toStdString();
+        EXPECT_EQ(QDir(P).entryList(QDir::Files | QDir::Hidden), before);
+        w->close();
+
+        other.release();
+        ui.boxes.clear();
+        deleteFolder(P);
+        EXPECT_EQ(boxTexts(), QStringList({msg(284), msg(280) + " " + P}));
+        EXPECT_FALSE(QFileInfo::exists(P));
+    }
 }
 
 TEST_F(FolderMaintenanceTest, TheProgramAndDataFoldersAreRefusedHoweverSpelled)

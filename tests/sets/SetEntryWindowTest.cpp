@@ -1,5 +1,6 @@
 #include "common/AppState.h"
 #include "common/Database.h"
+#include "common/FileLock.h"
 #include "common/MessageTable.h"
 #include "common/RecordFile.h"
 #include "platform/PrinterFonts.h"
@@ -520,6 +521,44 @@ TEST_F(SetEntryWindowTest, QuickSetStartsInTheProductBoxAndItsFilesGoAtExit)
     w->CmdCancel->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w; }));
 
+    EXPECT_FALSE(QFile::exists(data("quick---.i00")));
+    EXPECT_FALSE(QFile::exists(data("quick---.m00")));
+}
+
+// Another program in the same folder has its quick set open: neither starting a quick set here,
+// nor its refusal, nor Exit takes those files.
+TEST_F(SetEntryWindowTest, AQuickSetAnotherProgramHoldsStaysItsOwnAndOursStartsAfresh)
+{
+    makeSet("quick---.i00", "quick---.m00", 3);
+    const auto sizes = [&] {
+        return QList<qint64>{QFileInfo(data("quick---.i00")).size(), QFileInfo(data("quick---.m00")).size()};
+    };
+    const QList<qint64> before = sizes();
+    ASSERT_TRUE(QFileInfo::exists(data("quick---.m00")));
+    common::FileLock other;
+    ASSERT_TRUE(sets::tryLockSet(other, data("quick---.i00")));
+
+    open(ShowSetEntryQuick(st));
+    EXPECT_EQ(sizes(), before);
+    w->txtLines->setText("2");
+    ui.answer();
+    w->cmdAccept->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.boxes.empty(); }));
+    EXPECT_TRUE(ui.boxes.back().text.contains("in use by another program")) << ui.boxes.back().text.toStdString();
+    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w; }));
+
+    open(ShowSetEntryQuick(st));
+    w->CmdCancel->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w; }));
+    EXPECT_EQ(sizes(), before);
+
+    // Held by this program's own label entry, the quick set starts afresh as ever.
+    other.release();
+    st.IdxPath = data("quick---.i00");
+    st.MrkPath = data("quick---.m00");
+    sets::openSetFiles(st);
+    open(ShowSetEntryQuick(st));
     EXPECT_FALSE(QFile::exists(data("quick---.i00")));
     EXPECT_FALSE(QFile::exists(data("quick---.m00")));
 }
