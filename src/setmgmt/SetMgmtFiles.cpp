@@ -124,11 +124,6 @@ bool sameFolder(const QString &a, const QString &b)
     return ca.compare(cb, Qt::CaseInsensitive) == 0 || paths::sameFile(ca, cb);
 }
 
-bool isOpenInLabelEntry(const common::AppState &st, const QString &indexPath)
-{
-    return st.SetIdxFile.isOpen() && paths::sameFile(st.SetIdxFile.path(), indexPath);
-}
-
 void removeFileChecked(const QString &path)
 {
     try {

@@ -32,8 +32,6 @@ QStringList ordinaryFiles(const QString &folder);
 // aside), or the same device and inode.
 bool sameFolder(const QString &a, const QString &b);
 
-// The set open in label entry is the one whose index file is indexPath.
-bool isOpenInLabelEntry(const common::AppState &st, const QString &indexPath);
 extern const QString kOpenInLabelEntry;
 
 // Puts a set pair (index file and its marker file) at the target index path: the new pair is

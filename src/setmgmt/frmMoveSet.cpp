@@ -6,6 +6,7 @@
 #include "common/Paths.h"
 #include "common/SharedRoutines.h"
 #include "sets/FolderPicker.h"
+#include "sets/SetFiles.h"
 #include "setmgmt/SetMgmtFiles.h"
 #include "setmgmt/WindowParts.h"
 
@@ -180,7 +181,7 @@ bool frmMoveSet::placeOne(const QString &srcFolder, const QString &dstFolder, co
     }
     const QString srcIndex = common::paths::join(srcFolder, name);
     const bool move = OptMove->isChecked();
-    if ((move && isOpenInLabelEntry(st, srcIndex)) || isOpenInLabelEntry(st, common::paths::join(dstFolder, name))) {
+    if ((move && sets::isOpenInLabelEntry(st, srcIndex)) || sets::isOpenInLabelEntry(st, common::paths::join(dstFolder, name))) {
         st.ui.messageBox(kOpenInLabelEntry + QLatin1Char(' ') + name);
         return true;
     }

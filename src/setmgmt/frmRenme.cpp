@@ -196,7 +196,7 @@ void frmRenme::accept()
     }
     const QString source = paths::join(F, oldFile);
     const QString target = paths::join(F, newIndex);
-    if (oldFile.isEmpty() || (rename && isOpenInLabelEntry(st, source)) || isOpenInLabelEntry(st, target)) {
+    if (oldFile.isEmpty() || (rename && sets::isOpenInLabelEntry(st, source)) || sets::isOpenInLabelEntry(st, target)) {
         st.ui.messageBox(oldFile.isEmpty() ? LangMsg(st, 365) : kOpenInLabelEntry);
         txtNme->setFocus(Qt::OtherFocusReason);
         return;

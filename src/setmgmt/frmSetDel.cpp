@@ -144,7 +144,7 @@ void frmSetDel::cmdDel_Click()
         for (const QString &name : chosen) {
             const QString indexPath = common::paths::join(folder, name);
             // Label entry would go on writing into a set that is gone.
-            if (isOpenInLabelEntry(st, indexPath)) {
+            if (sets::isOpenInLabelEntry(st, indexPath)) {
                 st.ui.messageBox(kOpenInLabelEntry + QLatin1Char(' ') + name);
                 continue;
             }

@@ -271,10 +271,9 @@ QString recoverSetIfFree(const QString &indexPath)
 void removeQuickSetFiles(const common::AppState &st, const QString &idxPath, const QString &mrkPath)
 {
     common::FileLock lock;
-    // Label entry here holding the quick set holds its lock.
-    const bool ours = st.SetIdxFile.isOpen() && common::paths::sameFile(st.SetIdxFile.path(), idxPath);
     try {
-        if (!ours && !tryLockSet(lock, idxPath))
+        // Label entry here holding the quick set holds its lock.
+        if (!isOpenInLabelEntry(st, idxPath) && !tryLockSet(lock, idxPath))
             return;
     } catch (const common::PelkError &) {
         // No lock file can be made there, and so nothing removed either.
@@ -389,9 +388,14 @@ bool askAboutExistingSet(common::AppState &st, int message, const QString &file)
     return st.MsgAnswer == common::vbYes;
 }
 
+bool isOpenInLabelEntry(const common::AppState &st, const QString &indexPath)
+{
+    return st.SetIdxFile.isOpen() && common::paths::sameFile(st.SetIdxFile.path(), indexPath);
+}
+
 bool refuseSetOpenInLabelEntry(common::AppState &st, const QString &indexPath)
 {
-    if (!st.SetIdxFile.isOpen() || !common::paths::sameFile(st.SetIdxFile.path(), indexPath))
+    if (!isOpenInLabelEntry(st, indexPath))
         return false;
     st.ui.messageBox(QStringLiteral("This set is open in label entry. Close it there, then try again."));
     return true;

@@ -122,6 +122,8 @@ bool askAboutExistingSet(common::AppState &st, int message, const QString &file 
 // Label entry writes through its own open files, and the files stay open across a rename: a
 // rewrite of the set it holds would go on under it. True, after saying so, for that set.
 bool refuseSetOpenInLabelEntry(common::AppState &st, const QString &indexPath);
+// The set open in label entry is the one whose index file is indexPath.
+bool isOpenInLabelEntry(const common::AppState &st, const QString &indexPath);
 
 // LabLines for a header: SetLines, doubled for a double-sided set.
 qint16 labLinesFor(const common::SetHeader &header);
