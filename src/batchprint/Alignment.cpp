@@ -47,8 +47,6 @@ std::optional<AlignmentPlan> planAlignment(BatchRun &run, common::db::Recordset 
         run.st.ui.messageBox(missing);
         return std::nullopt;
     }
-    run.st.IdxPath = plan.IdxPath;
-    run.st.MrkPath = found;
     common::SetHeader header;
     try {
         header = sets::readSetHeader(plan.IdxPath);

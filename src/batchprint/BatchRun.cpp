@@ -104,11 +104,9 @@ std::optional<RunEnd> BatchRun::readSet(const QString &path, QChar markerLetter,
 
 void BatchRun::takeSet(const SetInHand &set)
 {
-    IdxPath = st.IdxPath = set.IdxPath;
-    MrkPath = st.MrkPath = set.MrkPath;
-    SetHdr = st.SetHdr = set.SetHdr;
-    st.LabLines = SetHdr.SetLines;
-    st.LineWdth = common::kLineWidth;
+    IdxPath = set.IdxPath;
+    MrkPath = set.MrkPath;
+    SetHdr = set.SetHdr;
     MarkerCount = set.MarkerCount;
     prod = set.prod;
     PointSiz = set.PointSiz;
@@ -299,7 +297,7 @@ void BatchRun::makeLineBuffers()
 
 std::optional<RunEnd> BatchRun::flushRow()
 {
-    if (st.CurAcross == 1 || s.LabNo1 <= 0)
+    if (CurAcross == 1 || s.LabNo1 <= 0)
         return std::nullopt;
     for (QString &line : s.PrtLine)
         line.clear();
@@ -344,10 +342,10 @@ std::optional<RunEnd> BatchRun::printSet(const SetInHand &set)
     m_steps->kindAndPath(*this);
     s.linsize = LinPinch;
     m_steps->topOffset(*this);
-    st.CurAcross = std::max<qint16>(prod.LabAcross, 1);
+    CurAcross = std::max<qint16>(prod.LabAcross, 1);
     makeLineBuffers();
     if (newProduct) {
-        s.RowBuf.assign(static_cast<size_t>(st.CurAcross), QStringList(s.LineCap));
+        s.RowBuf.assign(static_cast<size_t>(CurAcross), QStringList(s.LineCap));
         s.iY = s.TopPos;
         m_docOpen = true;
         if (!m_steps->setUpGroup(*this))
@@ -379,7 +377,6 @@ std::optional<RunEnd> BatchRun::printMarker(printing::MarkerReader &reader, qint
     const auto marker = readMarker(reader, k, sideways);
     if (!marker)
         return std::nullopt;
-    st.MrkIdx = marker->rec;
     s.FirstLine = 0;
     s.LastLine = SetHdr.SetLines - 1;
     for (int i = 0; i < s.LineCap; ++i)

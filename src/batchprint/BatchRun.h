@@ -189,6 +189,8 @@ public:
     qint16 LinPinch = 0;
     QString IdxPath, MrkPath;
     qint64 MarkerCount = 0;
+    // Labels across the stock of the set in hand.
+    qint16 CurAcross = 1;
     // The printer object of the current printer, made on first use for each printer.
     platform::PrinterObject &printerObject();
     printing::PrintComponent &printComponent();

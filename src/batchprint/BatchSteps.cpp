@@ -81,7 +81,7 @@ public:
     {
         LoopContext c(run.s, b, m_in);
         c.justCode = printing::justificationCode(run.SetHdr.SetJust);
-        c.CurAcross = run.st.CurAcross;
+        c.CurAcross = run.CurAcross;
         c.underline = run.options.underline;
         c.labelCounted = [&run] { return run.labelCounted(); };
         c.placeAcross = [&run](int column) { run.PlaceAcross(column); };

@@ -341,7 +341,6 @@ void frmprint::filSet_Click()
         return;
     try {
         const common::SetHeader h = sets::readSetHeader(chosenPath());
-        st.SetHdr = h;
         rsProd->setIndex(QStringLiteral("ProdIdx"));
         rsProd->Seek(QStringLiteral("="), h.SetProd);
         if (rsProd->NoMatch()) {
@@ -368,12 +367,10 @@ void frmprint::cmdAdd_Click()
     const QString path = chosenPath();
     if (!QFileInfo(path).isFile())
         return refuse(LangMsg(st, 91));
-    st.IdxPath = path;
     QString missing;
     const QString marker = findMarkerFile(st, path, QLatin1Char('M'), 90, missing);
     if (marker.isEmpty())
         return refuse(missing);
-    st.MrkPath = marker;
     common::SetHeader h;
     try {
         h = sets::readSetHeader(path);
@@ -382,7 +379,6 @@ void frmprint::cmdAdd_Click()
         picker->files->setFocus();
         return;
     }
-    st.SetHdr = h;
     if (h.SetDbl == -1)
         return refuse(LangMsg(st, 340));
 
@@ -403,7 +399,6 @@ void frmprint::cmdAdd_Click()
         lblCols->setEnabled(cols);
         txtCols->setEnabled(cols);
         txtCols->setText(cols ? QStringLiteral("1") : QString());
-        st.CurAcross = cols ? across : 1;
         const bool rows = rsProd->value(QStringLiteral("LabsPage")).toInt() > 1;
         lblRows->setEnabled(rows);
         txtRows->setEnabled(rows);

@@ -89,7 +89,6 @@ public:
     MarkerIndexRecord MrkIdx;
     MarkerLineRecord MrkLine;
     qint16 LabLines = 0; // SetLines, doubled for a double-sided set
-    qint16 MaxLines = 0;
     qint16 LineWdth = kLineWidth;
     QString IdxPath;
     QString MrkPath;

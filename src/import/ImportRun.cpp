@@ -105,30 +105,35 @@ ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, b
     return out;
 }
 
-bool laterSetPaths(common::AppState &st, const QString &name, const QString &version)
+bool laterSetPaths(common::AppState &st, sets::SetPaths &files, const QString &name, const QString &version)
 {
     const std::optional<QString> idx = existingVersion(st.CfgDataDir, name, version);
-    st.IdxPath = idx ? *idx : common::paths::join(st.CfgDataDir, name + QStringLiteral(".i") + version);
-    const sets::MarkerFileOf marker = sets::markerFileOf(st.IdxPath);
+    files.IdxPath = idx ? *idx : common::paths::join(st.CfgDataDir, name + QStringLiteral(".i") + version);
+    const sets::MarkerFileOf marker = sets::markerFileOf(files.IdxPath);
     if (marker.refused()) {
         st.ui.messageBox(marker.missingText({}));
         return false;
     }
-    st.MrkPath = marker.orNew(common::paths::join(st.CfgDataDir, name + QStringLiteral(".m") + version));
+    files.MrkPath = marker.orNew(common::paths::join(st.CfgDataDir, name + QStringLiteral(".m") + version));
     const QString replaced = idx ? *idx : marker.path;
     return replaced.isEmpty() || sets::askAboutExistingSet(st, 294, replaced);
 }
 
-void firstSetPaths(common::AppState &st, const QString &name, const std::optional<QString> &existingIdx)
+sets::SetPaths firstSetPaths(const common::AppState &st, const QString &name, const std::optional<QString> &existingIdx)
 {
-    st.IdxPath = existingIdx ? *existingIdx : common::paths::join(st.CfgDataDir, name + QStringLiteral(".I00"));
-    st.MrkPath = sets::markerFileOf(st.IdxPath).orNew(
+    sets::SetPaths files;
+    files.IdxPath = existingIdx ? *existingIdx : common::paths::join(st.CfgDataDir, name + QStringLiteral(".I00"));
+    files.MrkPath = sets::markerFileOf(files.IdxPath).orNew(
         existingIdx ? sets::markerPathFor(*existingIdx) : common::paths::join(st.CfgDataDir, name + QStringLiteral(".M00")));
+    return files;
 }
 
-void openImportedSet(common::AppState &st, const common::SetHeader &h, common::db::Recordset &rsProd,
-                     common::db::Recordset &rsStyle)
+void openImportedSet(common::AppState &st, const sets::SetPaths &files, const QString &name,
+                     const common::SetHeader &h, common::db::Recordset &rsProd, common::db::Recordset &rsStyle)
 {
+    st.IdxPath = files.IdxPath;
+    st.MrkPath = files.MrkPath;
+    st.CurSetName = name;
     st.SetHdr = h;
     st.LabLines = sets::labLinesFor(h);
     st.LineWdth = common::kLineWidth;
@@ -173,8 +178,8 @@ bool writeImportedSet(const QString &idxPath, const QString &mrkPath, const comm
     return complete;
 }
 
-ImportRun::End ImportRun::press(const platform::MeasureFont &font, int labelWidth, const TextLayout &layout,
-                                bool append)
+ImportRun::End ImportRun::press(const sets::SetPaths &files, const platform::MeasureFont &font, int labelWidth,
+                                const TextLayout &layout, bool append)
 {
     const platform::PrinterTextMeasure measure(st.AppDir, font);
     const WidthFn width = [&measure](const QString &t) { return measure.widthTwips(t); };
@@ -212,7 +217,7 @@ ImportRun::End ImportRun::press(const platform::MeasureFont &font, int labelWidt
         ImportSource source{m_req.type, m_req.path, layout, &sheets, &m_req.workbook, {}, m_screen.readProgress(false)};
         if (isSetLayout(m_req.type))
             source.setMarkers = [this](MarkerWriter &out, const Progress &p) { return m_screen.writeSetMarkers(out, p); };
-        if (writeImportedSet(st.IdxPath, st.MrkPath, h, append, source, fit, m_screen.writeProgress())) {
+        if (writeImportedSet(files.IdxPath, files.MrkPath, h, append, source, fit, m_screen.writeProgress())) {
             written = h;
             complete = true;
         }

@@ -9,6 +9,7 @@
 #include "import/SpreadsheetImport.h"
 #include "import/TextLayouts.h"
 #include "platform/TextMeasure.h"
+#include "sets/SetFiles.h"
 
 #include <QString>
 #include <functional>
@@ -49,20 +50,18 @@ struct ExistingSetChoice {
 ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, bool overwrite,
                                     common::db::Recordset &rsProd, common::db::Recordset &rsStyle);
 
-// The files of a later set of a multi-set file, of this version, made st.IdxPath and
-// st.MrkPath: the set's index of that version, chosen as the first set's is (existingVersion),
+// The files of a later set of a multi-set file, of this version, made files: the set's index of that version, chosen as the first set's is (existingVersion),
 // or a new one, and the marker file it takes (sets::markerFileOf) or a new one. False when such
 // files exist and the operator keeps them, asked with the name of the file replaced, or when
 // the set's marker file is in question, having said so.
-bool laterSetPaths(common::AppState &st, const QString &name, const QString &version);
-// The files of the first set of an import made st.IdxPath and st.MrkPath: an existing set
-// keeps its index file and the marker file it takes (sets::markerFileOf); a new one gets ".I00"
-// and ".M00".
-void firstSetPaths(common::AppState &st, const QString &name, const std::optional<QString> &existingIdx);
+bool laterSetPaths(common::AppState &st, sets::SetPaths &files, const QString &name, const QString &version);
+// The files of the first set of an import: an existing set keeps its index file and the marker
+// file it takes (sets::markerFileOf); a new one gets ".I00" and ".M00".
+sets::SetPaths firstSetPaths(const common::AppState &st, const QString &name, const std::optional<QString> &existingIdx);
 
-// Opens the set just written in label entry, on its product and point-code rows.
-void openImportedSet(common::AppState &st, const common::SetHeader &h, common::db::Recordset &rsProd,
-                     common::db::Recordset &rsStyle);
+// Hands the set just written, named name, to label entry, on its product and point-code rows.
+void openImportedSet(common::AppState &st, const sets::SetPaths &files, const QString &name,
+                     const common::SetHeader &h, common::db::Recordset &rsProd, common::db::Recordset &rsStyle);
 
 // Where the markers of a press come from.
 struct ImportSource {
@@ -119,9 +118,10 @@ public:
         Unwritten, // the writing failed or was stopped; the set is as it was
         Written,
     };
-    // Measures (unless the width prompt was answered), then writes the set of st.IdxPath and
-    // st.MrkPath, after its markers when appending.
-    End press(const platform::MeasureFont &font, int labelWidth, const TextLayout &layout, bool append);
+    // Measures (unless the width prompt was answered), then writes the set of files, after its
+    // markers when appending.
+    End press(const sets::SetPaths &files, const platform::MeasureFont &font, int labelWidth,
+              const TextLayout &layout, bool append);
 
     // The width prompt: 0 until answered (-1), the choice (6 cut at the end, 7 at the start)
     // and the side the last run cut.

@@ -360,7 +360,6 @@ void frmImp::cmdAcpt_Click()
         }
         if (outcome != Scan::Done)
             return;
-        st.LabLines = static_cast<qint16>(request.scan.fields);
     } else if (code == kWorkbook) {
         if (!xl->checkForAccept(path, filimp))
             return;

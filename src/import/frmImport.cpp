@@ -442,14 +442,14 @@ bool frmImport::runChecks()
     if (name.isEmpty() || !sets::isValidSetName(name))
         return refuse(326, txtsetNme);
     if (m_laterSet) {
-        if (!laterSetPaths(st, name, m_sets.version())) {
+        if (!laterSetPaths(st, m_files, name, m_sets.version())) {
             close(); // the operator keeps the later version: the multi-set run ends here
             return false;
         }
     } else {
         if (name != m_answeredName && !askExistingSet(false))
             return false;
-        firstSetPaths(st, name, m_existingIdx);
+        m_files = firstSetPaths(st, name, m_existingIdx);
     }
 
     const ImportCheckFields f{.prodText = txtProd->text(),
@@ -471,8 +471,8 @@ bool frmImport::runChecks()
         return refuse(refusal->message, refusal->unlessDisabled && !box->isEnabled() ? cmdCan : box);
     }
     const qint16 lines = checked.lines;
-    st.LabLines = lines;
-    st.CurSetName = name;
+    m_lines = lines;
+    m_setName = name;
     takeLabelSize();
     DsplNoChr();
     m_layout = importLayout(m_req, checked.doubleSided ? lines * 2 : lines, lblScores->text(), MarkerFields);
@@ -486,7 +486,7 @@ void frmImport::cmdImp_Click()
     if (!runChecks())
         return;
     using End = ImportRun::End;
-    const End end = m_run.press(currentFont(), ImpLabWdth, m_layout, AppendSet == -1);
+    const End end = m_run.press(m_files, currentFont(), ImpLabWdth, m_layout, AppendSet == -1);
     if (end == End::Offered)
         LoadTruncate(m_run.widest, m_run.proposal);
     if (end == End::Offered || end == End::Stopped)
@@ -511,7 +511,7 @@ void frmImport::cmdImp_Click()
     say(328);
     ImpDone = -1;
     if (m_defaults.openImport == 1)
-        openImportedSet(st, m_header, *rsProd, *rsStyle);
+        openImportedSet(st, m_files, m_setName, m_header, *rsProd, *rsStyle);
     close();
 }
 
@@ -558,12 +558,12 @@ Progress frmImport::writeProgress()
 
 common::SetHeader frmImport::header(float point)
 {
-    const ImportHeaderFields fields{st.CurSetName,
+    const ImportHeaderFields fields{m_setName,
                                     txtSetDsc->text(),
                                     txtProd->text(),
                                     txtFont->text(),
                                     point,
-                                    st.LabLines,
+                                    m_lines,
                                     chkDbls->isChecked(),
                                     chkLand->isChecked(),
                                     OptJust[0]->isChecked() ? 0 : OptJust[1]->isChecked() ? 1 : 2};

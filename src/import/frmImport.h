@@ -154,6 +154,10 @@ private:
     bool m_confirmed = false;
     common::SetHeader m_storedHeader;
     common::SetHeader m_header;
+    // The set this press writes: its files, name and lines per side.
+    sets::SetPaths m_files;
+    QString m_setName;
+    qint16 m_lines = 0;
     TextLayout m_layout;
     ImportRun m_run{st, m_req, *this};
     ImportSets m_sets;

@@ -78,8 +78,8 @@ MarkerStep mirrorStep(int lines, const MirrorSettings &settings, const QString &
     };
 }
 
-bool ExpandFill(common::AppState &st, common::db::Recordset &rsProd, common::db::Recordset &rsStyle,
-                const common::SetHeader &shown)
+bool ExpandFill(common::AppState &st, const sets::SetPaths &files, common::db::Recordset &rsProd,
+                common::db::Recordset &rsStyle, const common::SetHeader &shown)
 {
     const FillLines n =
         fillLinesFor(rsProd, rsStyle, shown.SetProd, sets::singleText(shown.SetPoint), shown.SetLand == -1);
@@ -87,10 +87,8 @@ bool ExpandFill(common::AppState &st, common::db::Recordset &rsProd, common::db:
         st.ui.messageBox(common::LangMsg(st, n.message));
         return false;
     }
-    st.MaxLines = n.lines;
-    st.LineWdth = common::kLineWidth;
     const bool done = RewriteSet(
-        st, st.IdxPath, st.MrkPath,
+        st, files.IdxPath, files.MrkPath,
         [&](common::SetHeader &h) {
             h.SetLines = n.lines;
             return true;
@@ -101,14 +99,14 @@ bool ExpandFill(common::AppState &st, common::db::Recordset &rsProd, common::db:
     return done;
 }
 
-bool GlobMirror(common::AppState &st, const MirrorSettings &settings, const common::SetHeader &shown)
+bool GlobMirror(common::AppState &st, const sets::SetPaths &files, const MirrorSettings &settings,
+                const common::SetHeader &shown)
 {
     if (settings.doubleSidedOff)
         return false;
-    st.LineWdth = common::kLineWidth;
     const int lines = shown.SetLines * (shown.SetDbl == -1 ? 2 : 1);
     const bool done = RewriteSet(
-        st, st.IdxPath, st.MrkPath, [](common::SetHeader &) { return true; },
+        st, files.IdxPath, files.MrkPath, [](common::SetHeader &) { return true; },
         mirrorStep(lines, settings, shown.SetJust));
     if (done)
         st.ui.messageBox(common::LangMsg(st, 373));

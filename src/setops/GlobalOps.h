@@ -2,6 +2,7 @@
 
 #include "setops/GlobalRules.h"
 #include "setops/RewriteSet.h"
+#include "sets/SetFiles.h"
 
 #include <QString>
 
@@ -32,11 +33,12 @@ MarkerStep mirrorStep(int lines, const MirrorSettings &settings, const QString &
 
 // The fill of a set whose header shows the given product, point code and line count: refused
 // before the files are touched when no line count can be had; message 373 when it completes.
-bool ExpandFill(common::AppState &st, common::db::Recordset &rsProd, common::db::Recordset &rsStyle,
-                const common::SetHeader &shown);
+bool ExpandFill(common::AppState &st, const sets::SetPaths &files, common::db::Recordset &rsProd,
+                common::db::Recordset &rsStyle, const common::SetHeader &shown);
 
-// The mirror of the set at st.IdxPath and st.MrkPath; does nothing when the double-sided
-// setting is on. Message 373 when it completes.
-bool GlobMirror(common::AppState &st, const MirrorSettings &settings, const common::SetHeader &shown);
+// The mirror of the set of files; does nothing when the double-sided setting is on. Message 373
+// when it completes.
+bool GlobMirror(common::AppState &st, const sets::SetPaths &files, const MirrorSettings &settings,
+                const common::SetHeader &shown);
 
 } // namespace setops

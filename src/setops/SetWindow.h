@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sets/SetFiles.h"
+
 #include <QWidget>
 
 class QFont;
@@ -27,6 +29,10 @@ public:
         *lblDjust;
     QLabel *lblNme, *lblDesc, *lblProd1, *lblFont1, *lblPstyle, *lblLns, *lblJst;
 
+    // The files of the set handed over, found when the window activates; the window's own, never
+    // label entry's.
+    const sets::SetPaths &files() const { return m_files; }
+
 protected:
     QLabel *placeLabel(const char *name, const QFont &font, int left, int top, int width, bool frame = false);
     QPushButton *placeButton(const char *name, const QFont &font, int left, int top);
@@ -37,6 +43,7 @@ protected:
     common::AppState &st;
     bool m_activated = false;
     bool m_closing = false;
+    sets::SetPaths m_files;
 };
 
 } // namespace setops

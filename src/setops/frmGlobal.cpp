@@ -105,20 +105,19 @@ void frmGlobal::Form_Activate()
         st.ui.messageBox(LangMsg(st, 90));
         return closeLater();
     }
-    st.IdxPath = found;
+    m_files.IdxPath = found;
     const sets::MarkerFileOf marker = sets::markerFileOf(found);
     if (!marker.found()) {
         st.ui.messageBox(marker.missingText(LangMsg(st, 91) + lblDNme->text() + QStringLiteral(".m") + found.right(2)));
         return closeLater();
     }
-    st.MrkPath = marker.path;
+    m_files.MrkPath = marker.path;
     try {
-        m_header = sets::readSetHeader(st.IdxPath);
+        m_header = sets::readSetHeader(m_files.IdxPath);
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
         return closeLater();
     }
-    st.SetHdr = m_header;
     const QString just = m_header.SetJust.left(1);
     lblDDesc->setText(m_header.SetDsc);
     lblDProd->setText(QString::number(m_header.SetProd));
@@ -147,9 +146,9 @@ void frmGlobal::cmdAccept_Click()
         lblWait->setVisible(true);
         lblWait->repaint();
         if (fillMode())
-            ExpandFill(st, *rsProd, *rsStyle, m_header);
+            ExpandFill(st, m_files, *rsProd, *rsStyle, m_header);
         else
-            GlobMirror(st, Mirror, m_header);
+            GlobMirror(st, m_files, Mirror, m_header);
         lblWait->setVisible(false);
         lblWait->repaint();
     }

@@ -233,7 +233,7 @@ void frmSetChg::Form_Activate()
     const QString found = common::paths::findExisting(st.CfgDataDir, lblfilName->text());
     if (found.isEmpty() || lblfilName->text().isEmpty())
         return refuse(90);
-    st.IdxPath = found;
+    m_files.IdxPath = found;
     const sets::MarkerFileOf marker = sets::markerFileOf(found);
     if (!marker.found()) {
         st.ui.messageBox(marker.missingText(LangMsg(st, 91) + lblDNme->text() + QStringLiteral(".m") + found.right(2)));
@@ -241,10 +241,10 @@ void frmSetChg::Form_Activate()
         QTimer::singleShot(0, this, [this] { close(); });
         return;
     }
-    st.MrkPath = marker.path;
+    m_files.MrkPath = marker.path;
     common::SetHeader h;
     try {
-        h = sets::readSetHeader(st.IdxPath);
+        h = sets::readSetHeader(m_files.IdxPath);
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
         m_closing = true;
@@ -294,7 +294,7 @@ void frmSetChg::Form_Activate()
     ComFont->addItems(fonts.items);
     ComFont->setCurrentIndex(ComFont->findText(fonts.text));
     ComFont->setEditText(fonts.text);
-    st.MaxLines = linesThatFit(*rsProd, *style, Lands == 1);
+    MaxLines = linesThatFit(*rsProd, *style, Lands == 1);
 }
 
 void frmSetChg::fontSetsPoint()
@@ -384,7 +384,7 @@ bool frmSetChg::txtStyle_LostFocus()
     }
     comStyle->setEditText(row->Desc);
     if (seekProduct(txtProd->text()))
-        st.MaxLines = linesThatFit(*rsProd, *row, Lands == 1);
+        MaxLines = linesThatFit(*rsProd, *row, Lands == 1);
     return true;
 }
 
@@ -410,7 +410,7 @@ bool frmSetChg::fitLinesToCodes(bool showRefusal)
         txtStyle->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    st.MaxLines = linesThatFit(*rsProd, *row, Lands == 1);
+    MaxLines = linesThatFit(*rsProd, *row, Lands == 1);
     return true;
 }
 
@@ -418,8 +418,8 @@ void frmSetChg::txtLines_GotFocus()
 {
     if (!fitLinesToCodes(true))
         return;
-    if (numberOfText(txtLines->text()) > st.MaxLines)
-        txtLines->setText(QString::number(st.MaxLines));
+    if (numberOfText(txtLines->text()) > MaxLines)
+        txtLines->setText(QString::number(MaxLines));
     common::selectTrimmedText(txtLines);
 }
 
@@ -455,7 +455,7 @@ void frmSetChg::comStyle_Click()
         return;
     }
     if (seekProduct(txtProd->text()))
-        st.MaxLines = linesThatFit(*rsProd, *row, Lands == 1);
+        MaxLines = linesThatFit(*rsProd, *row, Lands == 1);
 }
 
 void frmSetChg::cmdAccept_Click()
@@ -475,7 +475,7 @@ void frmSetChg::cmdAccept_Click()
         }
         return;
     }
-    const LinesVerdict verdict = checkNewLines(txtLines->text(), st.MaxLines);
+    const LinesVerdict verdict = checkNewLines(txtLines->text(), MaxLines);
     if (verdict.message) {
         showMsg(verdict.message);
         txtLines->setFocus(Qt::OtherFocusReason);
@@ -507,7 +507,7 @@ void frmSetChg::cmdAccept_Click()
         lblWait->repaint();
         st.CurSetName = txtsetNme->text();
         done = RewriteSet(
-            st, st.IdxPath, st.MrkPath,
+            st, m_files.IdxPath, m_files.MrkPath,
             [&](common::SetHeader &h) {
                 applyHeaderChange(h, change);
                 return true;

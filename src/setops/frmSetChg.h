@@ -45,6 +45,8 @@ public:
     QString DfltFont;
     quint8 Metric = 0, DfltOnly = 0, ProdOrder = 0;
     float CpiNum = 0;
+    // The most lines that fit the product and point code shown.
+    qint16 MaxLines = 0;
 
     void Form_Load();
     void Form_Activate() override;

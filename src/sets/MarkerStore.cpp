@@ -307,6 +307,8 @@ MarkerStore::RebuildOutcome MarkerStore::rebuildIndex(const IndexEdit &edit)
 {
     std::optional<PelkError> failure;
     RebuildOutcome outcome = RebuildOutcome::Changed;
+    // Label entry's own index, whatever set another window has looked at since it opened.
+    const QString idxPath = st.SetIdxFile.path();
     try {
         rebuildIndexFile(st.SetIdxFile, edit);
     } catch (const SwapNotConfirmed &e) {
@@ -322,7 +324,7 @@ MarkerStore::RebuildOutcome MarkerStore::rebuildIndex(const IndexEdit &edit)
         common::ShowErrorBox(st, *failure);
     // Whatever happened, the slot is opened again on the file now under the set's name.
     try {
-        reopen(st.SetIdxFile, st.IdxPath, common::kMarkerIndexLength);
+        reopen(st.SetIdxFile, idxPath, common::kMarkerIndexLength);
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
         return outcome == RebuildOutcome::Changed ? RebuildOutcome::ChangedNotOpen : outcome;
@@ -539,13 +541,15 @@ bool MarkerStore::Save()
             ok = false;
         }
     };
+    // The files open now are the ones opened again, never paths another window set since.
+    const QString idxPath = st.SetIdxFile.path(), mrkPath = st.SetMrkFile.path();
     // Saved means on the disk, not only handed to the system.
     step([&] { st.SetMrkFile.sync(); });
     st.SetMrkFile.close();
     step([&] { st.SetIdxFile.sync(); });
     st.SetIdxFile.close();
-    step([&] { reopen(st.SetIdxFile, st.IdxPath, common::kMarkerIndexLength); });
-    step([&] { reopen(st.SetMrkFile, st.MrkPath, st.LineWdth + 2); });
+    step([&] { reopen(st.SetIdxFile, idxPath, common::kMarkerIndexLength); });
+    step([&] { reopen(st.SetMrkFile, mrkPath, st.LineWdth + 2); });
     if (ok)
         st.ui.messageBox(common::LangMsg(st, 599));
     return ok;

@@ -26,7 +26,15 @@ frmsethd *showSetEntry(common::AppState &st, const common::Presets &presets)
 
 void registerSetWindows(common::WorkWindows &windows)
 {
-    windows.registerWindow(kWindowName, [](common::AppState &s) { return new frmsethd(s); });
+    // Each showing hands the screen whether it shows an existing set; the screen keeps that as
+    // its own, whatever other windows set meanwhile.
+    windows.registerWindow(
+        kWindowName, [](common::AppState &s) { return new frmsethd(s); },
+        [](QWidget *w, const common::Presets &presets) {
+            if (auto *screen = qobject_cast<frmsethd *>(w))
+                screen->takeHandIn();
+            common::applyPresets(w, presets);
+        });
     windows.registerWindow(QStringLiteral("RepairFileDialog"), [](common::AppState &s) { return new RepairRunner(s); });
     windows.registerWindow(QStringLiteral("frmGetSet"), [](common::AppState &s) { return new frmGetSet(s); });
 }

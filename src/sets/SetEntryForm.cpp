@@ -71,7 +71,10 @@ EntryDefaults entryDefaults(const common::db::Recordset &rsDeflt)
     return d;
 }
 
-SetEntryForm::SetEntryForm(common::AppState &state, SetEntryScreen &s) : st(state), screen(s) {}
+SetEntryForm::SetEntryForm(common::AppState &state, SetEntryScreen &s)
+    : ExistingSet(state.ExistingSet), st(state), screen(s)
+{
+}
 
 SetEntryForm::~SetEntryForm() = default;
 
@@ -172,7 +175,6 @@ void SetEntryForm::fillLists()
         screen.focusOn(C::Point);
         return;
     }
-    st.LineWdth = common::kLineWidth;
     selectProductPrinter(prod);
     fillFontList();
 }
@@ -185,7 +187,7 @@ void SetEntryForm::fillFontList()
 {
     common::BusyPointer busy;
     const FontChoice fonts = GetFontsForPrinter(platform::printerFonts(st.AppDir), DefaultFontOnly, DefaultFontIsCpi,
-                                                text(C::Font), DefaultFontName, st.ExistingSet);
+                                                text(C::Font), DefaultFontName, ExistingSet);
     screen.setRows(C::FontList, fonts.items, static_cast<int>(fonts.items.indexOf(fonts.text)));
     screen.setText(C::FontList, fonts.text);
 }
@@ -222,16 +224,16 @@ bool SetEntryForm::newsetcreate(bool quickSet)
                 return false;
             m_replacesMarker = found.marker.found();
         }
-        st.ExistingSet = 0;
-        st.IdxPath = found.idxPath;
+        ExistingSet = 0;
+        m_files.IdxPath = found.idxPath;
         // The quick set's own files go at exit: it never takes another spelling's.
-        st.MrkPath = quickSet ? markerPathFor(found.idxPath) : found.mrkPath;
+        m_files.MrkPath = quickSet ? markerPathFor(found.idxPath) : found.mrkPath;
         screen.setText(C::FileLabel, found.fileLabel);
         m_pathsName = name;
         m_pathsReady = true;
         return true;
     case SetLookup::Outcome::MarkerMissing:
-        st.IdxPath = found.idxPath;
+        m_files.IdxPath = found.idxPath;
         IdxExt = found.idxExt;
         MrkExt = found.mrkExt;
         st.ui.messageBox(found.marker.missingText(LangMsg(st, 90)));
@@ -240,13 +242,13 @@ bool SetEntryForm::newsetcreate(bool quickSet)
     case SetLookup::Outcome::Found:
         break;
     }
-    st.IdxPath = found.idxPath;
-    st.MrkPath = found.mrkPath;
+    m_files.IdxPath = found.idxPath;
+    m_files.MrkPath = found.mrkPath;
     IdxExt = found.idxExt;
     MrkExt = found.mrkExt;
     m_pathsName = name;
     if (quickSet) {
-        removeQuickSetFiles(st, st.IdxPath, st.MrkPath);
+        removeQuickSetFiles(st, m_files.IdxPath, m_files.MrkPath);
         m_pathsReady = true;
     } else {
         // The paths name a set that exists: nothing may be written there until answered.
@@ -287,8 +289,8 @@ void SetEntryForm::addNextVersion()
         return;
     }
     screen.setText(C::FileLabel, next->fileLabel);
-    st.IdxPath = next->idxPath;
-    st.MrkPath = next->mrkPath;
+    m_files.IdxPath = next->idxPath;
+    m_files.MrkPath = next->mrkPath;
     m_pathsName = text(C::Name);
     m_pathsReady = true;
 }
@@ -306,7 +308,7 @@ void SetEntryForm::lookUpShownHeader(bool openMode)
     screen.setText(C::PointList, style ? pointRowText(style->PointSiz, style->Desc) : QString());
     if (openMode)
         screen.setText(C::FontList, text(C::Font));
-    st.ExistingSet = -1;
+    ExistingSet = -1;
     m_pathsName = text(C::Name);
     m_pathsReady = true;
     if (openMode && !prodFound) {
@@ -347,7 +349,7 @@ void SetEntryForm::ShowExistingHeader()
         screen.closeSoon();
         return;
     }
-    st.IdxPath = files.idxPath;
+    m_files.IdxPath = files.idxPath;
     IdxExt = files.idxPath.right(3);
     MrkExt = QLatin1Char('m') + files.idxPath.right(2);
     if (files.outcome == ExistingSetFiles::Outcome::MarkerMissing) {
@@ -355,17 +357,17 @@ void SetEntryForm::ShowExistingHeader()
         screen.closeSoon();
         return;
     }
-    st.MrkPath = files.mrkPath;
+    m_files.MrkPath = files.mrkPath;
     try {
-        st.SetHdr = readCurrentHeader(st.IdxPath);
-        checkSetHeader(st.SetHdr, st.IdxPath);
+        SetHdr = readCurrentHeader(m_files.IdxPath);
+        checkSetHeader(SetHdr, m_files.IdxPath);
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
         screen.closeSoon();
         return;
     }
     LoadingHeader = -1;
-    screen.showHeader(st.SetHdr, true);
+    screen.showHeader(SetHdr, true);
     SavedProdText = text(C::Product);
     SavedFontText = text(C::Font);
     SavedPointText = text(C::Point);
@@ -377,12 +379,12 @@ void SetEntryForm::DisplayExistingHeader()
 {
     screen.setText(C::FileLabel, text(C::Name) + QLatin1Char('.') + IdxExt);
     try {
-        st.SetHdr = readCurrentHeader(st.IdxPath);
+        SetHdr = readCurrentHeader(m_files.IdxPath);
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
         return;
     }
-    screen.showHeader(st.SetHdr, false);
+    screen.showHeader(SetHdr, false);
     lookUpShownHeader(false);
 }
 
@@ -429,7 +431,7 @@ bool SetEntryForm::accept(const QString &setKind)
     fields.landscape = screen.landscape();
     fields.win95Flag = Win95Flag;
     fields.reservedPoint = ReservedPoint == -1;
-    fields.existingFiles = st.ExistingSet == -1;
+    fields.existingFiles = ExistingSet == -1;
     const auto findProduct = [this](qint16 code) -> std::optional<ProductDims> {
         if (!seekProduct(code))
             return std::nullopt;
@@ -445,7 +447,7 @@ bool SetEntryForm::accept(const QString &setKind)
         refuseAccept(*checked.refusal);
         return false;
     }
-    st.MaxLines = checked.maxLines;
+    MaxLines = checked.maxLines;
 
     // The set paths must belong to the name shown, and never to a set that exists unanswered.
     if (!m_pathsReady || m_pathsName != text(C::Name)) {
@@ -455,18 +457,23 @@ bool SetEntryForm::accept(const QString &setKind)
     }
 
     common::BusyPointer busy;
-    st.CurSetName = text(C::Name);
     const HeaderFields h = screen.headerShown();
-    const common::SetHeader header = composeHeader(h, st.SetHdr.SetJust, st.SetFileStamp);
+    const common::SetHeader header = composeHeader(h, SetHdr.SetJust, st.SetFileStamp);
 
-    st.SetHdr = header;
-    st.LabLines = labLinesFor(header);
+    SetHdr = header;
     ProdWidth = columnOf(*rsProd, "LabWdth");
     ProdHeight = columnOf(*rsProd, "LabHt");
     CurPitch = CalcPitch(header.SetPoint);
-    st.LineWdth = common::kLineWidth;
 
     selectProductPrinter(header.SetProd);
+
+    // The set becomes label entry's only here.
+    st.CurSetName = text(C::Name);
+    st.IdxPath = m_files.IdxPath;
+    st.MrkPath = m_files.MrkPath;
+    st.SetHdr = header;
+    st.LabLines = labLinesFor(header);
+    st.LineWdth = common::kLineWidth;
 
     try {
         openSetFilesWritingHeader(st, header, m_replacesMarker ? LooseMarker::Replace : LooseMarker::Keep);
@@ -520,11 +527,11 @@ void SetEntryForm::restoreProduct(bool untickLandscape)
 
 void SetEntryForm::DsplLinesShown()
 {
-    if (st.ExistingSet == -1)
+    if (ExistingSet == -1)
         return;
     if (const auto fit =
             DsplLines(*rsProd, *rsStyle, text(C::Product), text(C::Point), screen.landscape(), text(C::Lines))) {
-        st.MaxLines = fit->maxLines;
+        MaxLines = fit->maxLines;
         screen.setText(C::Lines, fit->linesText);
     }
 }
@@ -570,14 +577,14 @@ void SetEntryForm::CheckChange(qint16 &NotFit)
     const float point = static_cast<float>(numberOfText(text(C::Point)));
     const platform::MeasureFont font{text(C::Font), point, BoldDefault != 0,
                                      pointBase(point) != 0 ? CalcPitch(point) : 0.0f};
-    if (st.ExistingSet != -1)
+    if (ExistingSet != -1)
         return;
     NotFit = 0;
     if (!onRow(*rsProd))
         return; // no label to hold the lines to
     const platform::PrinterTextMeasure measure(st.AppDir, font);
     try {
-        if (storedLinesTooWide(st.IdxPath, st.MrkPath, st.LineWdth, toWholeNumber(numberOfText(text(C::Lines))),
+        if (storedLinesTooWide(m_files.IdxPath, m_files.MrkPath, common::kLineWidth, toWholeNumber(numberOfText(text(C::Lines))),
                                columnOf(*rsProd, "LabWdth"),
                                [&measure](const QString &line) { return measure.widthTwips(line); }))
             NotFit = -1;
@@ -621,11 +628,11 @@ bool SetEntryForm::txtProd_LostFocus()
     if (LandscapeOnlyProd == -1)
         screen.setLandscape(true);
     ProdWidth = columnOf(*rsProd, "LabWdth");
-    if (st.ExistingSet == -1) {
+    if (ExistingSet == -1) {
         getstyle(*rsStyle, text(C::Point));
         if (const auto capacity = capacityOfCurrentRows()) {
-            st.MaxLines = clampedCapacity(*capacity);
-            if (numberOfText(text(C::Lines)) > st.MaxLines) {
+            MaxLines = clampedCapacity(*capacity);
+            if (numberOfText(text(C::Lines)) > MaxLines) {
                 st.ui.messageBox(kLinesWillNotFit);
                 restoreProduct(tickedHere);
                 return false;
@@ -655,7 +662,7 @@ void SetEntryForm::ProductFromList()
 {
     const auto row = screen.pickedRow(C::ProductList);
     screen.setText(C::Product, row ? productCodeOfRow(*row) : QString());
-    if (st.ExistingSet != -1 || LoadingHeader == -1) {
+    if (ExistingSet != -1 || LoadingHeader == -1) {
         if (text(C::Product).isEmpty() || !seekProduct(toWholeNumber(numberOfText(text(C::Product))))) {
             showMsg(89);
             screen.focusOn(C::Product);
@@ -672,13 +679,13 @@ void SetEntryForm::comProd_Click()
 {
     if (screen.closing())
         return;
-    if (st.ExistingSet == -1) {
+    if (ExistingSet == -1) {
         screen.setText(C::Product, productCodeOfRow(text(C::ProductList)));
         seekProduct(toWholeNumber(numberOfText(text(C::Product))));
         getstyle(*rsStyle, text(C::Point));
         if (const auto capacity = capacityOfCurrentRows()) {
-            st.MaxLines = clampedCapacity(*capacity);
-            if (numberOfText(text(C::Lines)) > st.MaxLines) {
+            MaxLines = clampedCapacity(*capacity);
+            if (numberOfText(text(C::Lines)) > MaxLines) {
                 screen.setText(C::Product, SavedProdText);
                 screen.focusOn(C::Product);
                 return;
@@ -708,7 +715,7 @@ bool SetEntryForm::txtStyle_LostFocus()
         return true;
     if (chkfontpoint(static_cast<float>(numberOfText(text(C::Point)))))
         return false;
-    if (st.ExistingSet == -1) {
+    if (ExistingSet == -1) {
         if (storedLinesRefuse()) {
             screen.setText(C::Point, SavedPointText);
             return false;
@@ -730,8 +737,8 @@ bool SetEntryForm::txtStyle_LostFocus()
     screen.setText(C::PointList, pointRowText(row->PointSiz, row->Desc));
     if (seekProduct(toWholeNumber(numberOfText(text(C::Product))))) {
         if (const auto capacity = capacityOfCurrentRows()) {
-            st.MaxLines = *capacity;
-            if (st.MaxLines < 1) {
+            MaxLines = *capacity;
+            if (MaxLines < 1) {
                 showMsg(96);
                 return false;
             }
@@ -784,7 +791,7 @@ void SetEntryForm::comStyle_Click()
 
 bool SetEntryForm::comStyle_LostFocus()
 {
-    if (screen.closing() || st.ExistingSet != -1)
+    if (screen.closing() || ExistingSet != -1)
         return true;
     if (storedLinesRefuse()) {
         screen.setText(C::PointList, SavedPointListText);
@@ -822,7 +829,7 @@ bool SetEntryForm::txtFont_LostFocus()
 {
     if (screen.closing())
         return true;
-    if (st.ExistingSet == -1) {
+    if (ExistingSet == -1) {
         if (storedLinesRefuse()) {
             screen.setText(C::Font, SavedFontText);
             return false;
@@ -856,7 +863,7 @@ void SetEntryForm::ComFont_Click()
     if (!picked)
         return;
     screen.setText(C::Font, *picked);
-    if (st.ExistingSet == -1) {
+    if (ExistingSet == -1) {
         if (storedLinesRefuse()) {
             screen.setText(C::FontList, SavedFontListText);
             screen.setText(C::Font, SavedFontText);
@@ -889,14 +896,12 @@ bool SetEntryForm::txtLines_LostFocus()
         return true;
     if (LoadingHeader != -1)
         if (const auto capacity = capacityOfCurrentRows())
-            st.MaxLines = clampedCapacity(*capacity);
+            MaxLines = clampedCapacity(*capacity);
     const double lines = numberOfText(text(C::Lines));
-    if (lines > st.MaxLines) {
+    if (lines > MaxLines) {
         showMsg(88);
-        screen.setText(C::Lines, QString::number(st.MaxLines));
-        return true;
+        screen.setText(C::Lines, QString::number(MaxLines));
     }
-    st.LabLines = toWholeNumber(lines);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/SetRecords.h"
 #include "sets/SetEntryLogic.h"
+#include "sets/SetFiles.h"
 
 #include <QString>
 #include <QStringList>
@@ -94,6 +95,8 @@ public:
     // Accept: checks, the header written, both files opened and the set handed to label
     // entry. True once handed over; the window then closes.
     bool accept(const QString &setKind);
+    // The files the screen would make or open.
+    const SetPaths &files() const { return m_files; }
 
     void txtProd_GotFocus();
     bool txtProd_LostFocus();
@@ -134,6 +137,12 @@ public:
     qint16 CpiPos = 0;
     float FontCpi = 0, CpiPoint = 0;
     float CurPitch = 0;
+    // -1 while the screen shows a set whose files exist (handed in by the program state each
+    // time the screen is shown), the most lines that fit the fields, and the header read or
+    // made. The screen's own: label entry's open set is not touched before Accept.
+    qint16 ExistingSet = 0;
+    qint16 MaxLines = 0;
+    common::SetHeader SetHdr;
 
     // The database objects; Accept leaves them on the set's rows.
     common::db::Database MainDb;
@@ -165,7 +174,9 @@ private:
 
     common::AppState &st;
     SetEntryScreen &screen;
-    // The name the set paths belong to, and whether Accept may write under them.
+    // The files of the set the screen makes or opens, the name they belong to, and whether
+    // Accept may write under them.
+    SetPaths m_files;
     QString m_pathsName;
     bool m_pathsReady = false;
     // The new set replaces the marker file that stood without its index, as answered.

@@ -17,6 +17,13 @@ namespace sets {
 // The reserved name of the throw-away quick set.
 inline const QString kQuickSetName = QStringLiteral("quick---");
 constexpr int kMaxSetNameLength = 25;
+// The two files of a set that a window works on, kept by that window: the open set of
+// AppState is label entry's alone.
+struct SetPaths {
+    QString IdxPath;
+    QString MrkPath;
+};
+
 // Versions that the Open Set chooser accepts run from 00 to this one.
 constexpr int kLastOpenableVersion = 29;
 

@@ -266,6 +266,8 @@ void frmsethd::Form_Load()
 
 void frmsethd::Form_Activate() { HelpContextID = 3; }
 
+void frmsethd::takeHandIn() { m_form->ExistingSet = st.ExistingSet; }
+
 void frmsethd::focusFirstField()
 {
     for (QWidget *w = txtsetNme; w; w = w->nextInFocusChain()) {
@@ -339,7 +341,7 @@ bool frmsethd::eventFilter(QObject *watched, QEvent *event)
         // Released away from the button: no Exit, so the press changes nothing either.
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (!CmdCancel->rect().contains(mouse->position().toPoint()))
-            st.ExistingSet = m_existingBeforeExitPress;
+            m_form->ExistingSet = m_existingBeforeExitPress;
     } else if (event->type() == QEvent::FocusIn) {
         focusHandled(watched, event);
     } else if (event->type() == QEvent::KeyPress && keyHandled(watched, static_cast<QKeyEvent *>(event))) {
@@ -357,13 +359,13 @@ void frmsethd::selectTrimmed(QLineEdit *box)
 void frmsethd::txtsetNme_GotFocus()
 {
     SetKind = QStringLiteral("S");
-    if (!txtsetNme->text().isEmpty() && st.ExistingSet == -1)
+    if (!txtsetNme->text().isEmpty() && m_form->ExistingSet == -1)
         ShowExistingHeader();
 }
 
 bool frmsethd::txtsetNme_LostFocus()
 {
-    if (m_closing || txtsetNme->text().isEmpty() || st.ExistingSet == -1)
+    if (m_closing || txtsetNme->text().isEmpty() || m_form->ExistingSet == -1)
         return true;
     return newsetcreate();
 }
@@ -476,14 +478,14 @@ void frmsethd::cmdAccept_Click()
 
 void frmsethd::CmdCancel_MouseDown()
 {
-    m_existingBeforeExitPress = st.ExistingSet;
-    st.ExistingSet = -1;
+    m_existingBeforeExitPress = m_form->ExistingSet;
+    m_form->ExistingSet = -1;
 }
 
 void frmsethd::CmdCancel_Click()
 {
     if (SetKind == QLatin1String("Q"))
-        removeQuickSetFiles(st, st.IdxPath, st.MrkPath);
+        removeQuickSetFiles(st, m_form->files().IdxPath, m_form->files().MrkPath);
     m_closing = true;
     close();
 }

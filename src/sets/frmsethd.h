@@ -69,6 +69,8 @@ public:
 
     // What the window decides, and its database objects.
     SetEntryForm &form() { return *m_form; }
+    // Takes ExistingSet from the program state, as the window that shows the screen left it.
+    void takeHandIn();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

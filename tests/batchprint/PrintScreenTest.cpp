@@ -192,14 +192,13 @@ TEST_F(PrintScreenTest, AddSetsTheCutPieceBoxesFromTheFirstProduct)
     EXPECT_EQ(c.dlg->txtCols->text(), "1");
     EXPECT_TRUE(c.dlg->txtRows->isEnabled());
     EXPECT_EQ(c.dlg->txtRows->text(), "1");
-    EXPECT_EQ(c.st.CurAcross, 4);
+    EXPECT_EQ(c.st.CurAcross, 1) << "label entry's labels across are not the list's";
 
     c.dlg->cmdClear->click();
     EXPECT_EQ(c.add("P1.I01"), "");
     EXPECT_FALSE(c.dlg->txtCols->isEnabled());
     EXPECT_EQ(c.dlg->txtCols->text(), "");
     EXPECT_FALSE(c.dlg->txtRows->isEnabled());
-    EXPECT_EQ(c.st.CurAcross, 1);
 }
 
 TEST_F(PrintScreenTest, RemoveTakesTheChosenEntryAndEmptiesTheProduct)

@@ -15,6 +15,7 @@
 #include "sets/SetEntryLogic.h"
 #include "sets/MarkerFile.h"
 #include "sets/MarkerSetFixture.h"
+#include "sets/StoredMarkers.h"
 #include "sets/MarkerStore.h"
 #include "sets/SetFiles.h"
 #include "sets/SetRepair.h"
@@ -49,49 +50,6 @@ using namespace testing_support;
 using common::FileStep;
 
 namespace {
-
-// A marker as an operator sees it: the lines, copies and flags.
-struct Marker {
-    QStringList lines;
-    qint32 copies = 1;
-    QString flags;
-    bool operator==(const Marker &) const = default;
-};
-
-using Markers = QList<Marker>;
-
-// Failures show the first markers, not the bytes of a list.
-void PrintTo(const Markers &ms, std::ostream *os)
-{
-    *os << ms.size() << " markers";
-    for (qsizetype k = 0; k < qMin<qsizetype>(ms.size(), 4); ++k)
-        *os << " [" << ms[k].lines.join('|').toStdString() << " x" << ms[k].copies << "]";
-}
-
-// The markers of a set in the current layout, read as label entry reads them: through the
-// marker file given, or the one the index takes.
-Markers readMarkers(const QString &idxPath, QString mrkPath = {})
-{
-    const common::SetHeader h = sets::readSetHeader(idxPath);
-    const int lines = sets::labLinesFor(h);
-    if (mrkPath.isEmpty())
-        mrkPath = sets::markerFileOf(idxPath).path;
-    const QByteArray idx = fileBytes(idxPath), mrk = fileBytes(mrkPath);
-    Markers out;
-    const qint64 count = idx.size() / common::kMarkerIndexLength - common::kHeaderIndexRecords;
-    for (qint64 k = 1; k <= count; ++k) {
-        const auto rec = common::MarkerIndexRecord::decode(
-            idx.mid((k + common::kHeaderIndexRecords - 1) * common::kMarkerIndexLength, common::kMarkerIndexLength));
-        Marker m{{}, rec.MrkCopies, rec.MrkFlags};
-        for (int i = 0; i < lines; ++i) {
-            const qint64 at = (static_cast<qint64>(rec.MrkFirst) + i - 1) * common::kMarkerLineLength;
-            EXPECT_LE(at + common::kMarkerLineLength, mrk.size()) << "marker " << k << " line " << i;
-            m.lines.append(common::MarkerLineRecord::decode(mrk.mid(at, common::kMarkerLineLength)).Text.trimmed());
-        }
-        out.append(m);
-    }
-    return out;
-}
 
 // A file's identity as a removal note or swap journal names it.
 QByteArray fileIdentityOf(const QString &path)
@@ -1071,15 +1029,16 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
     };
     auto nameIn = [](const QString &path) { return QFileInfo::exists(path) ? QFileInfo(path).fileName() : QString(); };
 
-    // Markers written by an import, and the import of them into st.IdxPath and st.MrkPath.
+    // Markers written by an import, and the import of them into imp.
     const Markers imported{{{"IMP-1"}, 1, QStringLiteral("      ")}};
+    sets::SetPaths imp;
     auto importOne = [&](const common::SetHeader &h, bool append) {
         import::ImportSource from;
         from.setMarkers = [](import::MarkerWriter &w, const import::Progress &) {
             w.writeMarker({"IMP-1"}, 1);
             return true;
         };
-        EXPECT_TRUE(import::writeImportedSet(st.IdxPath, st.MrkPath, h, append, from, {}, [](qint64) { return true; }));
+        EXPECT_TRUE(import::writeImportedSet(imp.IdxPath, imp.MrkPath, h, append, from, {}, [](qint64) { return true; }));
     };
 
     // Each command, run on the index at idx (typed: its name as an operator types it), gives the
@@ -1220,19 +1179,19 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
              EXPECT_EQ(appends, !markerBefore.isEmpty());
              if (!appends)
                  return Run{{}, {}, true, false};
-             import::firstSetPaths(st, typed, choice.idxPath);
-             EXPECT_EQ(st.IdxPath.toStdString(), idx.toStdString());
+             imp = import::firstSetPaths(st, typed, choice.idxPath);
+             EXPECT_EQ(imp.IdxPath.toStdString(), idx.toStdString());
              importOne(choice.stored, true);
              EXPECT_EQ(readMarkers(idx, data + "/" + markerBefore), linesOf(markerBefore) + imported);
-             return Run{nameIn(st.MrkPath), {}};
+             return Run{nameIn(imp.MrkPath), {}};
          }},
         {"imported as a later set", false,
          [&](const QString &typed, const QString &markerBefore) {
              if (!reachedAs(typed, idx.right(2)))
                  return notApplying;
              bool replaces = false;
-             answering([&] { replaces = import::laterSetPaths(st, typed, idx.right(2)); });
-             EXPECT_EQ(st.IdxPath.toStdString(), idx.toStdString());
+             answering([&] { replaces = import::laterSetPaths(st, imp, typed, idx.right(2)); });
+             EXPECT_EQ(imp.IdxPath.toStdString(), idx.toStdString());
              if (!replaces) {
                  // Only a set whose marker file is in question, or a link, is refused, having said so.
                  EXPECT_TRUE(markerBefore.isEmpty() && !ui.boxes.empty());
@@ -1240,14 +1199,14 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
              }
              // The question names the file replaced.
              EXPECT_TRUE(!ui.boxes.empty() && ui.boxes.back().text.endsWith(" " + QFileInfo(idx).fileName()));
-             if (common::paths::isSymLink(st.MrkPath)) {
+             if (common::paths::isSymLink(imp.MrkPath)) {
                  EXPECT_THROW(importOne(header, false), common::PelkError);
                  return Run{};
              }
-             const QString made = QFile::exists(st.MrkPath) ? QString() : QFileInfo(st.MrkPath).fileName();
+             const QString made = QFile::exists(imp.MrkPath) ? QString() : QFileInfo(imp.MrkPath).fileName();
              importOne(header, false);
              EXPECT_EQ(readMarkers(idx), imported);
-             return made.isEmpty() ? Run{nameIn(st.MrkPath), {}} : Run{{}, {made}};
+             return made.isEmpty() ? Run{nameIn(imp.MrkPath), {}} : Run{{}, {made}};
          }},
         {"read for batch printing", true,
          [&](const QString &, const QString &) {
@@ -1293,6 +1252,7 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
                 idx = data + "/" + set.index;
                 st.IdxPath.clear();
                 st.MrkPath.clear();
+                imp = {};
             };
             for (const auto &command : commands) {
                 const std::string where = std::string(shape.name) + ", " + set.index + " " + command.name;
@@ -1473,7 +1433,7 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
         ui.answer();
         EXPECT_FALSE(setops::SortMarkerSet(st, idx, {}));
         ui.answer();
-        EXPECT_FALSE(import::laterSetPaths(st, typed, "00"));
+        EXPECT_FALSE(import::laterSetPaths(st, imp, typed, "00"));
         ui.answer();
         EXPECT_EQ(import::chooseExistingSet(st, typed, false, *rsProd, *rsStyle).outcome,
                   import::ExistingSetChoice::Outcome::Failed);
@@ -1527,10 +1487,10 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
         const import::ExistingSetChoice yes = import::chooseExistingSet(st, newName, true, *rsProd, *rsStyle);
         EXPECT_EQ(yes.outcome, import::ExistingSetChoice::Outcome::NewSet);
         ui.boxes.clear();
-        import::firstSetPaths(st, newName, yes.idxPath);
-        EXPECT_EQ(st.MrkPath.toStdString(), takes.toStdString());
+        imp = import::firstSetPaths(st, newName, yes.idxPath);
+        EXPECT_EQ(imp.MrkPath.toStdString(), takes.toStdString());
         importOne(header, false);
-        EXPECT_EQ(readMarkers(st.IdxPath), imported);
+        EXPECT_EQ(readMarkers(imp.IdxPath), imported);
     }
 
     // A link standing at the name of a set to be made is never followed: making the set refuses,
@@ -1552,7 +1512,7 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
          }},
         {"an import", {"N.I00", "N.M00"},
          [&] {
-             import::firstSetPaths(st, "N", std::nullopt);
+             imp = import::firstSetPaths(st, "N", std::nullopt);
              importOne(header, false);
          }},
     };

@@ -244,7 +244,7 @@ TEST_F(ImportWindowTest, DelimitedOptionsComeFromTheSettingsRow)
     ASSERT_TRUE(c->picker->clickFile("d.csv"));
     c->cmdAcpt_Click();
     ASSERT_TRUE(c->dialog());
-    EXPECT_EQ(st.LabLines, 3);
+    EXPECT_EQ(st.LabLines, 0) << "the chooser leaves label entry's line count alone";
     EXPECT_EQ(c->dialog()->lblScores->text(), "0");
     EXPECT_EQ(c->dialog()->lblOLines->text(), msg(398) + " 2") << "the copies column is not a line";
     EXPECT_EQ(c->dialog()->lblLen->text(), msg(402) + " 10");

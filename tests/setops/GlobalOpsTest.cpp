@@ -46,8 +46,9 @@ protected:
         rsProd->setValue("LabHt", twips);
         rsProd->Update();
     }
-    bool fill() { return ExpandFill(st, *rsProd, *rsStyle, sets::readSetHeader(idx)); }
-    bool mirror(const MirrorSettings &s = {}) { return GlobMirror(st, s, sets::readSetHeader(idx)); }
+    sets::SetPaths files() const { return {idx, st.MrkPath}; }
+    bool fill() { return ExpandFill(st, files(), *rsProd, *rsStyle, sets::readSetHeader(idx)); }
+    bool mirror(const MirrorSettings &s = {}) { return GlobMirror(st, files(), s, sets::readSetHeader(idx)); }
     QStringList texts() const
     {
         QStringList out;
@@ -98,7 +99,6 @@ TEST_F(GlobalOpsTest, FillTable)
         ASSERT_TRUE(fill());
         EXPECT_EQ(texts(), QStringList({"Change has completed successfully"}));
         EXPECT_EQ(sets::readSetHeader(idx).SetLines, c.lines);
-        EXPECT_EQ(st.MaxLines, c.lines);
         ASSERT_EQ(markerCountOf(idx), c.after.size());
         for (qsizetype k = 0; k < c.after.size(); ++k)
             EXPECT_EQ(markerLines(idx, k + 1), c.after[k]);
@@ -215,8 +215,8 @@ TEST_F(GlobalOpsTest, EveryWholeSetCommandRefusesReadOnlySetFilesByName)
         {"sort", [&] { return SortMarkerSet(st, idx); }},
         {"Change Set",
          [&] { return RewriteSet(st, idx, mrk, [](common::SetHeader &) { return true; }, changeLinesStep(1, 2, false)); }},
-        {"mirror", [&] { return GlobMirror(st, MirrorSettings{}, shown); }},
-        {"fill", [&] { return ExpandFill(st, *rsProd, *rsStyle, shown); }},
+        {"mirror", [&] { return GlobMirror(st, files(), MirrorSettings{}, shown); }},
+        {"fill", [&] { return ExpandFill(st, files(), *rsProd, *rsStyle, shown); }},
         {"repair", [&] { return sets::RepairSetFiles(st, idx, mrk); }},
         {"conversion", [&] { return sets::ConvertRecords(st, idx, *rsProd, *rsStyle); }},
         {"Set Entry's Accept",
@@ -278,7 +278,8 @@ TEST_F(GlobalOpsTest, EachFailingFileStepLeavesTheOldSetOrACompleteNewOne)
         // The header as the window read it, outside the faults.
         const common::SetHeader shown = fixtureHeader(1);
         auto run = [&] {
-            return isFill ? ExpandFill(st, *rsProd, *rsStyle, shown) : GlobMirror(st, MirrorSettings{}, shown);
+            return isFill ? ExpandFill(st, files(), *rsProd, *rsStyle, shown)
+                          : GlobMirror(st, files(), MirrorSettings{}, shown);
         };
         writeFixtureSet(idx, fixtureHeader(1), markers);
         const QByteArray iBefore = fileBytes(idx), mBefore = fileBytes(st.MrkPath);
@@ -372,8 +373,8 @@ TEST_F(GlobalWindowTest, CaptionsAcceptAndMissingFiles)
     ASSERT_TRUE(QFile::rename(sets::markerPathFor(data("abc.I03")), data("ABC.M03")));
     open("ABC.i03", "Global");
     EXPECT_EQ(w->windowTitle(), "Global expand and fill");
-    EXPECT_EQ(st.IdxPath, data("abc.I03"));
-    EXPECT_EQ(st.MrkPath, data("ABC.M03"));
+    EXPECT_EQ(w->files().IdxPath, data("abc.I03"));
+    EXPECT_EQ(w->files().MrkPath, data("ABC.M03"));
     EXPECT_EQ(w->lblDjust->text(), "Center");
     EXPECT_EQ(w->lblStylDesc->text(), "10 - 10 Point");
     EXPECT_EQ(st.ExistingSet, -1);

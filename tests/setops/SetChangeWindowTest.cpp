@@ -101,8 +101,8 @@ TEST_F(SetChangeWindowTest, OpensTheStoredHeaderOfAnInactiveProductAndPairsVersi
     writeSet("ABC.i03", 3, false, {{{"x"}}}, 10, true);
     open("ABC.i03");
     EXPECT_EQ(st.CfgDataDir, f.path("data") + "/");
-    EXPECT_EQ(st.IdxPath, data("ABC.i03"));
-    EXPECT_EQ(st.MrkPath, data("ABC.m03"));
+    EXPECT_EQ(w->files().IdxPath, data("ABC.i03"));
+    EXPECT_EQ(w->files().MrkPath, data("ABC.m03"));
     EXPECT_EQ(w->windowTitle(), "Change File");
     EXPECT_EQ(w->lblProdNme->text(), "WMK-T1507-1 - 1.50 x 0.75 in Thermal 1-Up = 68");
     EXPECT_EQ(w->comProd->currentText(), "WMK-T1507-1 - 1.50 x 0.75 in Thermal 1-Up = 68");
@@ -114,7 +114,7 @@ TEST_F(SetChangeWindowTest, OpensTheStoredHeaderOfAnInactiveProductAndPairsVersi
     EXPECT_TRUE(w->OptJust[0]->isChecked());
     EXPECT_EQ(w->lblDjust->text(), "Left");
     // Landscape: along the 2150-twip width at 240 twips a line.
-    EXPECT_EQ(st.MaxLines, 8);
+    EXPECT_EQ(w->MaxLines, 8);
     EXPECT_EQ(st.ExistingSet, -1);
     EXPECT_TRUE(ui.boxes.empty());
 

@@ -171,8 +171,9 @@ TEST_F(SetEntryWindowTest, NewSetAcceptWritesTheHeaderOpensBothFilesAndHandsTheS
     w->txtCon[2]->setText("X");
     leaveName();
     EXPECT_EQ(w->lblfilName->text(), "PANEL.i00");
-    EXPECT_EQ(st.IdxPath, data("PANEL.i00"));
-    EXPECT_FALSE(QFile::exists(st.IdxPath)) << "leaving the name creates nothing";
+    EXPECT_EQ(w->form().files().IdxPath, data("PANEL.i00"));
+    EXPECT_TRUE(st.IdxPath.isEmpty()) << "label entry's set is not the screen's before Accept";
+    EXPECT_FALSE(QFile::exists(data("PANEL.i00"))) << "leaving the name creates nothing";
 
     w->cmdAccept->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !received.empty(); }));
@@ -200,7 +201,7 @@ TEST_F(SetEntryWindowTest, NewSetAcceptWritesTheHeaderOpensBothFilesAndHandsTheS
     EXPECT_EQ(st.CurSetName, "PANEL");
     EXPECT_EQ(st.LabLines, 6) << "double sided";
     EXPECT_EQ(st.LineWdth, 122);
-    EXPECT_EQ(st.MaxLines, 4);
+    EXPECT_EQ(w->form().MaxLines, 4);
     EXPECT_EQ(st.printers().currentPrinter(), "Label");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w; })) << "Accept closes the window";
     EXPECT_EQ(st.ExistingSet, 0);
@@ -274,9 +275,9 @@ TEST_F(SetEntryWindowTest, ExistingNameAsksAndEachAnswerActs)
     answer(2);
     EXPECT_EQ(w->SetChoice, 6);
     EXPECT_EQ(w->lblfilName->text(), "PANEL.i08");
-    EXPECT_EQ(st.IdxPath, data("PANEL.i08"));
-    EXPECT_EQ(st.MrkPath, data("PANEL.m08"));
-    EXPECT_EQ(st.ExistingSet, 0);
+    EXPECT_EQ(w->form().files().IdxPath, data("PANEL.i08"));
+    EXPECT_EQ(w->form().files().MrkPath, data("PANEL.m08"));
+    EXPECT_EQ(w->form().ExistingSet, 0);
 
     // "7": the first set found is shown, its boxes still open for change.
     w->txtsetNme->setText("panel");
@@ -287,7 +288,7 @@ TEST_F(SetEntryWindowTest, ExistingNameAsksAndEachAnswerActs)
     EXPECT_EQ(w->txtCon[0]->text(), "TB-");
     EXPECT_TRUE(w->OptJust[1]->isChecked());
     EXPECT_TRUE(w->txtsetNme->isEnabled());
-    EXPECT_EQ(st.ExistingSet, -1);
+    EXPECT_EQ(w->form().ExistingSet, -1);
     EXPECT_EQ(w->focusWidget(), w->cmdAccept);
 }
 
@@ -375,7 +376,7 @@ TEST_F(SetEntryWindowTest, NextVersionStopsWhereTheOpenSetChooserStops)
     answer(2);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_TRUE(ui.boxes[0].text.contains("29"));
-    EXPECT_EQ(st.IdxPath, data("LAST.i29")) << "the paths still name the existing set";
+    EXPECT_EQ(w->form().files().IdxPath, data("LAST.i29")) << "the paths still name the existing set";
     w->cmdAccept->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return askDialog() && askDialog()->isVisible(); }));
     EXPECT_TRUE(received.empty()) << "Accept asks again instead of writing into LAST.i29";
@@ -405,7 +406,7 @@ TEST_F(SetEntryWindowTest, OpenModeShowsTheHeaderAndAcceptKeepsTheMarkers)
     EXPECT_FALSE(w->txtFont->isEnabled());
     EXPECT_FALSE(w->txtLines->isEnabled());
     EXPECT_EQ(w->focusWidget(), w->cmdAccept);
-    EXPECT_EQ(st.ExistingSet, -1);
+    EXPECT_EQ(w->form().ExistingSet, -1);
 
     w->cmdAccept->click();
     ASSERT_EQ(received.size(), 1u);
@@ -467,7 +468,7 @@ TEST_F(SetEntryWindowTest, OpenModeNeverShowsASetStillInTheOlderLayout)
     answer(1);
     ASSERT_EQ(ui.boxes.size(), 2u);
     EXPECT_TRUE(ui.boxes[1].text.startsWith("Error 59")) << ui.boxes[1].text.toStdString();
-    EXPECT_NE(st.ExistingSet, -1);
+    EXPECT_NE(w->form().ExistingSet, -1);
     EXPECT_TRUE(w->txtSetDsc->text().isEmpty()) << "nothing misread is shown";
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), before);
@@ -591,9 +592,9 @@ TEST_F(SetEntryWindowTest, PressingExitAndReleasingElsewhereChangesNothing)
     open(ShowSetEntryNew(st));
     w->txtsetNme->setText("PANEL");
     QTest::mousePress(w->CmdCancel, Qt::LeftButton);
-    EXPECT_EQ(st.ExistingSet, -1) << "the leave checks hold back while Exit is pressed";
+    EXPECT_EQ(w->form().ExistingSet, -1) << "the leave checks hold back while Exit is pressed";
     QTest::mouseRelease(w->CmdCancel, Qt::LeftButton, {}, QPoint(-20, -20));
-    EXPECT_EQ(st.ExistingSet, 0);
+    EXPECT_EQ(w->form().ExistingSet, 0);
     ASSERT_TRUE(w);
     leaveName();
     EXPECT_TRUE(askDialog()) << "the name is still checked";
@@ -986,9 +987,8 @@ TEST_F(SetEntryFieldsTest, LinesAreHeldToTheLabelAndSidewaysChangesTheLabel)
         const char *typed;
         bool refused;
         const char *after;
-        qint16 labLines;
     };
-    const Case cases[] = {{"16", false, "16", 16}, {"17", false, "17", 17}, {"18", true, "17", 17}, {"2.5", false, "2.5", 2}};
+    const Case cases[] = {{"16", false, "16"}, {"17", false, "17"}, {"18", true, "17"}, {"2.5", false, "2.5"}};
     for (const Case &c : cases) {
         w->txtLines->setFocus(Qt::TabFocusReason);
         w->txtLines->setText(c.typed);
@@ -999,10 +999,10 @@ TEST_F(SetEntryFieldsTest, LinesAreHeldToTheLabelAndSidewaysChangesTheLabel)
             EXPECT_EQ(ui.boxes.back().text, "Too many lines for the Product and Point Size selected");
         }
         EXPECT_EQ(w->txtLines->text(), c.after) << c.typed;
-        EXPECT_EQ(st.LabLines, c.labLines) << c.typed;
         EXPECT_EQ(w->focusWidget(), w->txtCon[0]) << "the focus is not held";
     }
-    EXPECT_EQ(st.MaxLines, 17);
+    EXPECT_EQ(st.LabLines, 0) << "label entry's line count is not the screen's";
+    EXPECT_EQ(w->form().MaxLines, 17);
     EXPECT_EQ(ui.boxes.size(), 1u);
 
     // Sideways on this long, narrow label: more characters, fewer lines, cut without a word.
