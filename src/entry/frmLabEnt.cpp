@@ -69,7 +69,7 @@ frmLabEnt::frmLabEnt(common::AppState &state, const common::LabelEntryHandOver &
     DblSided = st.SetHdr.SetDbl;
     Landscape = st.SetHdr.SetLand;
     LinesPerSide = st.SetHdr.SetLines;
-    st.LabLines = opening.labLines;
+    LabLines = st.LabLines = opening.labLines;
     st.CurAcross = opening.across;
     st.CurHorzRep = opening.horzRep;
 
@@ -174,7 +174,7 @@ void frmLabEnt::pullDisplay()
 void frmLabEnt::showMarker(qint32 n)
 {
     pullDisplay();
-    m_store->ShowMarker(n, EntryMode, st.LabLines);
+    m_store->ShowMarker(n, EntryMode, LabLines);
     SerDetailShown = 0;
     render();
 }
@@ -202,7 +202,7 @@ void frmLabEnt::cmdOk_Click()
     }
 }
 
-QStringList frmLabEnt::previousCaptions() const { return entry::previousCaptions(m_store->display(), st.LabLines); }
+QStringList frmLabEnt::previousCaptions() const { return entry::previousCaptions(m_store->display(), LabLines); }
 
 void frmLabEnt::runTool(ToolNext next)
 {
@@ -395,7 +395,7 @@ void frmLabEnt::clearReturnWord() { lblReturn->clear(); }
 bool frmLabEnt::txtLab_KeyPress(int Index, QChar key, bool enter)
 {
     if (enter) {
-        if (advanceFrom(st.CurLine, st.LabLines) == ToolNext::Accept)
+        if (advanceFrom(st.CurLine, LabLines) == ToolNext::Accept)
             cmdOk->click();
         else
             txtLab[static_cast<size_t>(st.CurLine)]->setFocus();
@@ -460,8 +460,8 @@ void frmLabEnt::RefreshScrollMax()
 
 void frmLabEnt::lblLab_DblClick(int Index)
 {
-    if (st.LabLines > 0)
-        AlterLab(Index / st.LabLines);
+    if (LabLines > 0)
+        AlterLab(Index / LabLines);
 }
 
 void frmLabEnt::lblLabSer_Click(int Index)

@@ -78,6 +78,9 @@ public:
     std::array<qint16, 3> SerTypes{};
     qint16 ScrollShows = -1, ScrollFocused = 0, SerDetailShown = 0;
     qint16 LinesPerSide = 0;
+    // The grid's lines, both sides: the window's own, whatever a later opening writes into the
+    // program state.
+    qint16 LabLines = 0;
     LabEntLayout Layout;
 
     // The marker store over the open set; the window shows what it produces.

@@ -2,6 +2,7 @@
 // meanwhile, and the File Entry Screen makes the set its Name box names.
 #include "batchprint/BatchPrintFixture.h"
 #include "common/MessageTable.h"
+#include "common/FileLock.h"
 #include "common/Paths.h"
 #include "entry/EntryDialogs.h"
 #include "entry/RealLabelEntry.h"
@@ -336,6 +337,36 @@ TEST_F(OwnSetTest, FileEntryScreenMakesTheSetItsNameBoxNamesThoughAnImportCameBe
     typeMarker(kTyped[0]);
     EXPECT_EQ(readMarkers(s), Markers{Marker{kTyped[0]}});
     EXPECT_EQ(setFilesBut("S"), others);
+}
+
+
+// An Accept that fails after label entry's set was let go leaves label entry without files, but
+// with its own grid: a marker typed there is refused, not stored in the wrong shape.
+TEST_F(OwnSetTest, LabelEntryKeepsItsGridWhenTheFileEntryScreensAcceptFails)
+{
+    openLabelEntryOnA();
+    const QByteArray aIdx = fileBytes(data("A.I00")), aMrk = fileBytes(data("A.M00"));
+    QPointer<sets::frmsethd> screen = sets::ShowSetEntryNew(c.st);
+    ASSERT_TRUE(screen && waitActive(screen));
+    screen->txtsetNme->setText("S");
+    screen->txtLines->setText("3");
+    // Another program holds S.
+    common::FileLock other;
+    ASSERT_TRUE(sets::tryLockSet(other, data("S.i00")));
+    c.ui.answer();
+    screen->cmdAccept->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !c.ui.boxes.empty(); }));
+    EXPECT_TRUE(c.ui.boxes.back().text.contains("in use by another program")) << c.ui.boxes.back().text.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen; }));
+
+    backToLabelEntry();
+    c.ui.boxes.clear();
+    c.ui.answer();
+    typeMarker(kTyped[0]);
+    ASSERT_EQ(c.ui.boxes.size(), 1u) << "the store is refused";
+    EXPECT_EQ(gridOf(*w), kTyped[0]) << "the typed lines stay in the grid";
+    EXPECT_EQ(fileBytes(data("A.I00")), aIdx);
+    EXPECT_EQ(fileBytes(data("A.M00")), aMrk);
 }
 
 } // namespace
