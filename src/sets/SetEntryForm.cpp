@@ -10,6 +10,7 @@
 #include "platform/TextMeasure.h"
 #include "sets/PointRules.h"
 #include "sets/SetFiles.h"
+#include "sets/SetRewrite.h"
 
 #include <QFileInfo>
 
@@ -212,18 +213,10 @@ bool SetEntryForm::newsetcreate(bool quickSet)
         return false;
     case SetLookup::Outcome::NewSet:
         m_pathsReady = false;
-        m_replacesMarker = false;
-        // A marker file standing without its index is taken only when the operator says so, and
-        // then none of its old lines stay under the new set.
-        if (!quickSet) {
-            if (found.marker.refused()) {
-                st.ui.messageBox(found.marker.missingText({}));
-                return false;
-            }
-            if (found.marker.found() && !askAboutExistingSet(st, 294, found.marker.path))
-                return false;
-            m_replacesMarker = found.marker.found();
-        }
+        if (quickSet)
+            m_making = {SetMaking::Kind::Quick};
+        else if (!askAboutLooseMarker(found.marker))
+            return false;
         ExistingSet = 0;
         m_files.IdxPath = found.idxPath;
         // The quick set's own files go at exit: it never takes another spelling's.
@@ -247,6 +240,7 @@ bool SetEntryForm::newsetcreate(bool quickSet)
     IdxExt = found.idxExt;
     MrkExt = found.mrkExt;
     m_pathsName = name;
+    m_making = {quickSet ? SetMaking::Kind::Quick : SetMaking::Kind::Existing};
     if (quickSet) {
         removeQuickSetFiles(st, m_files.IdxPath, m_files.MrkPath);
         m_pathsReady = true;
@@ -255,6 +249,31 @@ bool SetEntryForm::newsetcreate(bool quickSet)
         m_pathsReady = false;
         screen.askAboutExistingSet();
     }
+    return true;
+}
+
+bool SetEntryForm::askAboutLooseMarker(const MarkerFileOf &marker)
+{
+    // A marker file standing without its index is taken only when the operator says so, and then
+    // none of its old lines stay under the new set; Accept checks that it is still that file.
+    m_making = {SetMaking::Kind::New};
+    if (marker.refused()) {
+        st.ui.messageBox(marker.missingText({}));
+        return false;
+    }
+    if (!marker.found())
+        return true;
+    QByteArray identity;
+    try {
+        identity = fileIdentity(marker.path);
+    } catch (const PelkError &e) {
+        common::ShowErrorBox(st, e);
+        return false;
+    }
+    if (!askAboutExistingSet(st, 294, marker.path))
+        return false;
+    m_making.replaces = marker.path;
+    m_making.replacesIdentity = identity;
     return true;
 }
 
@@ -288,9 +307,15 @@ void SetEntryForm::addNextVersion()
         screen.focusOn(C::Name);
         return;
     }
+    m_pathsReady = false;
+    const MarkerFileOf marker = markerFileOf(next->idxPath);
+    if (!askAboutLooseMarker(marker)) {
+        screen.focusOn(C::Name);
+        return;
+    }
     screen.setText(C::FileLabel, next->fileLabel);
     m_files.IdxPath = next->idxPath;
-    m_files.MrkPath = next->mrkPath;
+    m_files.MrkPath = marker.orNew(next->mrkPath);
     m_pathsName = text(C::Name);
     m_pathsReady = true;
 }
@@ -309,6 +334,7 @@ void SetEntryForm::lookUpShownHeader(bool openMode)
     if (openMode)
         screen.setText(C::FontList, text(C::Font));
     ExistingSet = -1;
+    m_making = {};
     m_pathsName = text(C::Name);
     m_pathsReady = true;
     if (openMode && !prodFound) {
@@ -476,7 +502,13 @@ bool SetEntryForm::accept(const QString &setKind)
     st.LineWdth = common::kLineWidth;
 
     try {
-        openSetFilesWritingHeader(st, header, m_replacesMarker ? LooseMarker::Replace : LooseMarker::Keep);
+        openSetFilesWritingHeader(st, header, m_making);
+    } catch (const SetChangedMeanwhile &) {
+        // Another program made or changed files of the name since the question: ask again.
+        m_pathsReady = false;
+        if (newsetcreate(setKind == QLatin1String("Q")) && m_pathsReady && !screen.closing())
+            return accept(setKind);
+        return false;
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
         screen.closeSoon();

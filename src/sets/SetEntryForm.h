@@ -159,6 +159,9 @@ private:
     void selectProductPrinter(qint16 prodCode);
     void lookUpShownHeader(bool openMode);
     void addNextVersion();
+    // The question about a marker file standing without its index, before a new set takes it;
+    // false when refused or answered No.
+    bool askAboutLooseMarker(const MarkerFileOf &marker);
     void DisplayExistingHeader(); // answer 7
     void refuseAccept(const AcceptRefusal &r);
     bool chkfontpoint(float tmpval);
@@ -179,8 +182,9 @@ private:
     SetPaths m_files;
     QString m_pathsName;
     bool m_pathsReady = false;
-    // The new set replaces the marker file that stood without its index, as answered.
-    bool m_replacesMarker = false;
+    // What Accept makes of the files: a new set with the marker file it replaces as answered,
+    // the quick set, or an existing set's header.
+    SetMaking m_making;
 };
 
 } // namespace sets

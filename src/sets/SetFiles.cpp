@@ -315,23 +315,57 @@ void lockSetForRewrite(common::FileLock &lock, const QString &indexPath, const Q
 
 namespace {
 
-void openSetFilesWith(common::AppState &st, const common::SetHeader *newHeader, LooseMarker loose)
+// Under the set's lock: a new set meets the folder as the operator last saw it, or nothing is
+// written. No index of its name and version may stand, and a marker file that its index would
+// take must be the very one the operator agreed to replace.
+void checkNewSetStillFits(common::AppState &st, const SetMaking &making)
+{
+    const QString folder = QFileInfo(st.IdxPath).path();
+    const QString indexName = QFileInfo(st.IdxPath).fileName();
+    const int version = versionOf(indexName);
+    for (const QString &f : findSetIndexFiles(folder, indexName.chopped(4)))
+        if (versionOf(f) == version)
+            throw SetChangedMeanwhile(common::ErrFileAlreadyExists, f);
+    const MarkerFileOf now = markerFileOf(st.IdxPath);
+    now.orRefuse();
+    if (!now.found())
+        return;
+    if (making.replaces.isEmpty() || !common::paths::sameFile(now.path, making.replaces) ||
+        fileIdentity(now.path) != making.replacesIdentity)
+        throw SetChangedMeanwhile(common::ErrFileAlreadyExists, QFileInfo(now.path).fileName());
+    st.MrkPath = now.path;
+}
+
+// Makes the set's two files afresh, the header in the index and no marker: both go in at once,
+// so that a crash leaves the folder as it was or the whole new set (see swapIn).
+void makeSetAfresh(common::AppState &st, const common::SetHeader &header)
+{
+    NewFile empty(st.MrkPath), index(st.IdxPath);
+    openingForWriting(st.IdxPath, st.IdxPath,
+                      [&] { index.records(common::kSetHeaderLength).write(1, header.encode()); });
+    swapIn(st.IdxPath, {&empty, &index});
+}
+
+void openSetFilesWith(common::AppState &st, const common::SetHeader *newHeader, const SetMaking &making)
 {
     closeSetFiles(st);
     lockSet(st.SetLock, st.IdxPath);
-    bool madeIndex = false;
+    bool madeIndex = false, madeMarker = false;
     try {
         refuseLinkedSetFiles(st.IdxPath, st.MrkPath);
         common::ShowNotice(st, recoverSet(st.IdxPath));
         // Files the operator may only read, in a folder where the set's lock could be taken.
         if (newHeader) {
+            if (making.kind == SetMaking::Kind::New)
+                checkNewSetStillFits(st, making);
             // Both files first: a header written into a set that is then refused would change it.
             refuseReadOnlyFiles(st.IdxPath, st.MrkPath);
             madeIndex = !QFileInfo::exists(st.IdxPath);
-            openingForWriting(st.IdxPath, st.IdxPath, [&] { writeSetHeader(st.IdxPath, *newHeader); });
-            if (madeIndex && loose == LooseMarker::Replace && common::paths::isRegularFile(st.MrkPath)) {
-                NewFile empty(st.MrkPath);
-                swapIn(st.IdxPath, {&empty});
+            if (making.kind == SetMaking::Kind::Existing) {
+                openingForWriting(st.IdxPath, st.IdxPath, [&] { writeSetHeader(st.IdxPath, *newHeader); });
+            } else {
+                makeSetAfresh(st, *newHeader);
+                madeIndex = madeMarker = true;
             }
         }
         auto openForWriting = [&](RecordFile &f, const QString &path, int recordLength) {
@@ -348,6 +382,8 @@ void openSetFilesWith(common::AppState &st, const common::SetHeader *newHeader, 
         // the lock is held: once released, the name may be another program's new set.
         if (madeIndex)
             QFile::remove(st.IdxPath);
+        if (madeMarker)
+            QFile::remove(st.MrkPath);
         closeSetFiles(st);
         throw;
     }
@@ -355,11 +391,11 @@ void openSetFilesWith(common::AppState &st, const common::SetHeader *newHeader, 
 
 } // namespace
 
-void openSetFiles(common::AppState &st) { openSetFilesWith(st, nullptr, LooseMarker::Keep); }
+void openSetFiles(common::AppState &st) { openSetFilesWith(st, nullptr, {}); }
 
-void openSetFilesWritingHeader(common::AppState &st, const common::SetHeader &header, LooseMarker loose)
+void openSetFilesWritingHeader(common::AppState &st, const common::SetHeader &header, const SetMaking &making)
 {
-    openSetFilesWith(st, &header, loose);
+    openSetFilesWith(st, &header, making);
 }
 
 void closeSetFiles(common::AppState &st)

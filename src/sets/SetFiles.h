@@ -112,14 +112,33 @@ qint32 checkedMarkerCount(qint64 indexFileBytes, const QString &indexPath);
 // (SetReadOnly) are refused. On failure nothing stays open or held and the error reaches the
 // caller.
 void openSetFiles(common::AppState &st);
-// The same for a set whose header is (re)written as it opens, made when there is none: the
-// header goes in only once the lock is held and a removal or swap of the name cut short is
-// finished, so a set made afresh never takes over the lines of one removed half-way. An index
-// file made here goes again when the opening fails. A set made here with LooseMarker::Replace
-// starts its marker file empty, in place of whatever stood at MrkPath.
-enum class LooseMarker { Keep, Replace };
+// What Set Entry's Accept makes of the set's files, weighed again once the set's lock is held.
+struct SetMaking {
+    enum class Kind {
+        Existing, // the header goes into the set's index, made when there is none
+        New,      // the set is made afresh: no index of its name and version stood
+        Quick,    // the quick set: whatever its files hold, it starts empty
+    };
+    Kind kind = Kind::Existing;
+    // New: the marker file its index would take, standing without an index, that the operator
+    // agreed to replace, and its fileIdentity then; empty when none stood.
+    QString replaces;
+    QByteArray replacesIdentity;
+};
+// Raised, with nothing written, when a new set's folder is no longer as the operator saw it: an
+// index of its name and version stands now, or a marker file other than the one answered for.
+// The description names the file found.
+class SetChangedMeanwhile : public common::PelkError {
+public:
+    using PelkError::PelkError;
+};
+// The same for a set whose header is (re)written as it opens: the header goes in only once the
+// lock is held and a removal or swap of the name cut short is finished, so a set made afresh
+// never takes over the lines of one removed half-way. A new or quick set is made with an empty
+// marker file in place of whatever stood at MrkPath, both files going in together; an index
+// file made here goes again when the opening fails.
 void openSetFilesWritingHeader(common::AppState &st, const common::SetHeader &header,
-                               LooseMarker loose = LooseMarker::Keep);
+                               const SetMaking &making = {});
 void closeSetFiles(common::AppState &st);
 
 // Asks whether existing files of a set are replaced (294) or the markers go after its own

@@ -139,10 +139,8 @@ QStringList folderEntries(const QString &folder)
 
 QString journalPathFor(const QString &indexPath) { return indexPath + kJournalSuffix; }
 
-// What tells one file apart from any other that later takes its name: inode, size and
-// modification time to the nanosecond ("-" for no file). A rename keeps all three; a set made
-// afresh under the old name never has them all again. (Not the device number: all lie in one
-// folder, and a removable disk may get another number after the crash.)
+} // namespace
+
 QByteArray fileIdentity(const QString &path)
 {
     struct stat sb;
@@ -154,6 +152,8 @@ QByteArray fileIdentity(const QString &path)
     return QByteArray::number(quint64(sb.st_ino)) + ':' + QByteArray::number(qint64(sb.st_size)) + ':' + QByteArray::number(qint64(sb.st_mtim.tv_sec)) + '.' +
            QByteArray::number(qint64(sb.st_mtim.tv_nsec));
 }
+
+namespace {
 
 // The opening of a journal; none when the file of that name is no plain file (a pipe of that
 // name would keep a blocking open waiting for a writer, and a folder holds no journal).

@@ -75,6 +75,12 @@ void swapIn(const QString &indexPath, const QList<NewFile *> &files);
 enum class SetAfterRecovery { Stays, Deleted };
 QString recoverSet(const QString &indexPath, SetAfterRecovery after = SetAfterRecovery::Stays);
 
+// What tells one file apart from any other that later takes its name: inode, size and
+// modification time to the nanosecond ("-" for no file). A rename keeps all three; a set made
+// afresh under the old name never has them all again. (Not the device number: all lie in one
+// folder, and a removable disk may get another number after the crash.)
+QByteArray fileIdentity(const QString &path);
+
 // A name a swap or a removal of ours gives its journal or its temporaries.
 bool isSwapLeftover(const QString &fileName);
 

@@ -1538,6 +1538,48 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
     }
 }
 
+// Set Entry's Yes to a marker file standing without its index, killed before each file step:
+// once the next opener has finished what was cut short, the folder holds the loose file as it
+// was and no index, or the whole new set with none of the old lines.
+TEST_F(SetFaultTable, ANewSetOverALooseMarkerFileKilledAtAnyStepIsNeverHalfMade)
+{
+    const QString data = f.path("data"), sIdx = data + "/S.i00", sMrk = data + "/S.m00";
+    const QByteArray old(10 * common::kMarkerLineLength, 'x');
+    const common::SetHeader header = fixtureHeader(2);
+    for (int killAt = 1;; ++killAt) {
+        SCOPED_TRACE(killAt);
+        for (const QString &name : QDir(data).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            QFile::remove(data + "/" + name);
+        QFile loose(sMrk);
+        ASSERT_TRUE(loose.open(QIODevice::WriteOnly));
+        loose.write(old);
+        loose.close();
+        const sets::SetMaking making{sets::SetMaking::Kind::New, sMrk, sets::fileIdentity(sMrk)};
+        const int status = runKilledAt(killAt, [&] {
+            st.IdxPath = sIdx;
+            st.MrkPath = sMrk;
+            sets::openSetFilesWritingHeader(st, header, making);
+        });
+        const bool ranThrough = WIFEXITED(status);
+        {
+            common::FileLock lock;
+            sets::lockSet(lock, sIdx);
+            EXPECT_TRUE(sets::recoverSet(sIdx).isEmpty());
+        }
+        const QStringList files = QDir(data).entryList(QDir::Files);
+        if (files == QStringList{"S.m00"}) {
+            EXPECT_FALSE(ranThrough);
+            EXPECT_EQ(fileBytes(sMrk), old) << "the loose file as it was";
+        } else {
+            EXPECT_EQ(files, (QStringList{"S.i00", "S.m00"}));
+            EXPECT_EQ(fileBytes(sIdx), header.encode());
+            EXPECT_EQ(QFileInfo(sMrk).size(), 0) << "none of the old lines stay";
+        }
+        if (ranThrough)
+            break;
+    }
+}
+
 TEST_F(SetFaultTable, RebuiltFilesKeepTheModeAndGroupOfTheSet)
 {
     const mode_t oldMask = ::umask(022);

@@ -5,6 +5,7 @@
 #include "common/RecordFile.h"
 #include "platform/PrinterFonts.h"
 #include "platform/TextMeasure.h"
+#include "sets/MarkerSetFixture.h"
 #include "sets/SetEntry.h"
 #include "sets/SetFiles.h"
 #include "sets/frmAskSet.h"
@@ -22,6 +23,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,6 +33,7 @@
 
 using namespace sets;
 using testing_support::ScriptedUi;
+using testing_support::fileBytes;
 
 namespace {
 
@@ -526,6 +529,101 @@ TEST_F(SetEntryWindowTest, QuickSetStartsInTheProductBoxAndItsFilesGoAtExit)
     EXPECT_FALSE(QFile::exists(data("quick---.m00")));
 }
 
+// Yes to replacing a loose marker file holds at Accept only while the folder is as it was when
+// asked: when another program has made a set on the file or put another file there meanwhile,
+// nothing is written and the operator is asked again.
+TEST_F(SetEntryWindowTest, YesToALooseMarkerFileHoldsOnlyWhileItIsStillThatFile)
+{
+    const QByteArray old(10 * 124, 'x'), other(4 * 124, 'o');
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile::remove(data(name));
+        QFile file(data(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    const struct {
+        const char *name;
+        std::function<void()> meanwhile;
+        bool asks294; // else the question about an existing set
+    } cases[] = {
+        {"an import of S takes the file", [&] { makeSet("S.I00", {}, 2); }, false},
+        {"another S.m00 stands there", [&] { write("S.m00", other); }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &name : QDir(f.path("data")).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(data(name));
+        received.clear();
+        write("S.m00", old);
+        open(ShowSetEntryNew(st));
+        w->txtsetNme->setText("S");
+        w->txtLines->setText("2");
+        ui.boxes.clear();
+        ui.answer(common::vbYes);
+        leaveName();
+        ASSERT_EQ(ui.boxes.size(), 1u);
+
+        c.meanwhile();
+        QMap<QString, QByteArray> before;
+        for (const QString &name : QDir(f.path("data")).entryList(QDir::Files))
+            before[name] = fileBytes(data(name));
+        ui.boxes.clear();
+        if (c.asks294)
+            ui.answer(common::vbNo);
+        w->cmdAccept->click();
+        if (c.asks294) {
+            ASSERT_EQ(ui.boxes.size(), 1u);
+            EXPECT_EQ(ui.boxes[0].text, "File already exists in destination directory, Overwrite? S.m00");
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return askDialog() && askDialog()->isVisible(); }));
+        }
+        EXPECT_TRUE(received.empty());
+        QMap<QString, QByteArray> after;
+        for (const QString &name : QDir(f.path("data")).entryList(QDir::Files))
+            after[name] = fileBytes(data(name));
+        EXPECT_EQ(after, before) << "nothing written";
+        w->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w; }));
+    }
+}
+
+// A new version of an existing set asks before it takes a marker file standing without its index.
+TEST_F(SetEntryWindowTest, AddingTheNextVersionAsksBeforeTakingALooseMarkerFile)
+{
+    makeSet("S.i00", "S.m00", 1);
+    const QByteArray old(20 * 124, 'y');
+    QFile loose(data("S.m01"));
+    ASSERT_TRUE(loose.open(QIODevice::WriteOnly));
+    loose.write(old);
+    loose.close();
+    open(ShowSetEntryNew(st));
+    w->txtsetNme->setText("S");
+    w->txtLines->setText("2");
+    leaveName();
+    for (const int said : {common::vbNo, common::vbYes}) {
+        SCOPED_TRACE(said == common::vbYes ? "Yes" : "No");
+        ui.boxes.clear();
+        ui.answer(said);
+        answer(2);
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text, "File already exists in destination directory, Overwrite? S.m01");
+        w->cmdAccept->click();
+        if (said == common::vbNo) {
+            EXPECT_FALSE(QFile::exists(data("S.i01")));
+            EXPECT_EQ(fileBytes(data("S.m01")), old);
+            EXPECT_TRUE(received.empty());
+            // Accept with the paths unanswered asks about the existing set again.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return askDialog() && askDialog()->isActiveWindow(); }));
+        }
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !received.empty(); }));
+    EXPECT_EQ(st.IdxPath, data("S.i01"));
+    EXPECT_EQ(st.MrkPath, data("S.m01"));
+    EXPECT_EQ(QFileInfo(data("S.i01")).size(), 190);
+    EXPECT_EQ(QFileInfo(data("S.m01")).size(), 0) << "none of the old lines stay";
+    sets::closeSetFiles(st);
+}
+
 // Another program in the same folder has its quick set open: neither starting a quick set here,
 // nor its refusal, nor Exit takes those files.
 TEST_F(SetEntryWindowTest, AQuickSetAnotherProgramHoldsStaysItsOwnAndOursStartsAfresh)
@@ -554,8 +652,19 @@ TEST_F(SetEntryWindowTest, AQuickSetAnotherProgramHoldsStaysItsOwnAndOursStartsA
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w; }));
     EXPECT_EQ(sizes(), before);
 
-    // Held by this program's own label entry, the quick set starts afresh as ever.
+    // The other program goes, and its lock with it, between our start and our Accept: what it
+    // left is not ours, and the quick set starts empty.
+    open(ShowSetEntryQuick(st));
+    EXPECT_EQ(sizes(), before);
     other.release();
+    w->txtLines->setText("2");
+    w->cmdAccept->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !received.empty(); }));
+    EXPECT_EQ(sizes(), (QList<qint64>{190, 0}));
+    sets::closeSetFiles(st);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w; }));
+
+    // Held by this program's own label entry, the quick set starts afresh as ever.
     st.IdxPath = data("quick---.i00");
     st.MrkPath = data("quick---.m00");
     sets::openSetFiles(st);
