@@ -6,9 +6,9 @@
 namespace common {
 
 // The file steps of the record-file and set-file layers.
-enum class FileStep { Open, Write, Sync, Rename, Delete };
+enum class FileStep { Open, Write, Sync, Rename, Delete, Lock };
 
-// A test seam: when set, it runs before each open, write, sync, rename and delete of those
+// A test seam: when set, it runs before each open, write, sync, rename, delete and lock of those
 // layers with the step and the path, and may raise PelkError to act out a failing disk or end
 // the process to act out a crash. Never set in the programs.
 using FileFaultHook = std::function<void(FileStep step, const QString &path)>;

@@ -4,35 +4,60 @@
 #include "common/FileFaults.h"
 #include "common/Paths.h"
 
+#include <QFile>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace common {
 
+namespace {
+
+// Enough for a lock file removed and made again a few times while we take it.
+constexpr int kLockAttempts = 16;
+
+// The file open as fd is still the one at path: a lock on a lock file removed since (a data
+// folder's deletion removes its own) holds nothing against one taken on the file made there after.
+bool stillAt(int fd, const QString &path)
+{
+    struct stat opened {}, there {};
+    return ::fstat(fd, &opened) == 0 && ::stat(QFile::encodeName(path).constData(), &there) == 0 &&
+           opened.st_dev == there.st_dev && opened.st_ino == there.st_ino;
+}
+
+} // namespace
+
 bool FileLock::tryLock(const QString &lockPath, qint64 at, unsigned newFileMode, qint64 length)
 {
     release();
-    beforeFileStep(FileStep::Open, lockPath);
-    const int fd = paths::openRegularFd(lockPath, O_RDWR | O_CREAT, newFileMode & 0666);
-    if (fd == paths::kNotRegularFile)
-        throw PelkError(ErrPathFileAccess);
-    if (fd < 0)
-        throw PelkError(errno == ENOENT ? ErrPathNotFound : errorForErrno(errno, ErrPathFileAccess));
-    struct flock fl = {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = at;
-    fl.l_len = length;
-    if (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
-        const int e = errno;
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        beforeFileStep(FileStep::Open, lockPath);
+        const int fd = paths::openRegularFd(lockPath, O_RDWR | O_CREAT, newFileMode & 0666);
+        if (fd == paths::kNotRegularFile)
+            throw PelkError(ErrPathFileAccess);
+        if (fd < 0)
+            throw PelkError(errno == ENOENT ? ErrPathNotFound : errorForErrno(errno, ErrPathFileAccess));
+        struct flock fl = {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = at;
+        fl.l_len = length;
+        beforeFileStep(FileStep::Lock, lockPath);
+        if (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
+            const int e = errno;
+            ::close(fd);
+            if (e == EAGAIN || e == EACCES)
+                return false;
+            throw PelkError(errorForErrno(e, ErrPathFileAccess));
+        }
+        if (stillAt(fd, lockPath)) {
+            m_fd = fd;
+            return true;
+        }
         ::close(fd);
-        if (e == EAGAIN || e == EACCES)
-            return false;
-        throw PelkError(errorForErrno(e, ErrPathFileAccess));
     }
-    m_fd = fd;
-    return true;
+    throw PelkError(ErrPathFileAccess);
 }
 
 void FileLock::release()

@@ -245,3 +245,34 @@ TEST_F(SetSwapTest, ASetIsLockedUnderEverySpellingOfItsNameAndNoOtherSetWithIt)
     EXPECT_TRUE(tryLockSet(other, path("panel.I00"))) << "free again once let go";
     EXPECT_TRUE(entries().isEmpty()) << "the folder's lock file is hidden";
 }
+
+// Deleting a data folder removes its lock file while it holds it. A program that opened the old
+// file just before takes its lock on the removed file; that lock holds nothing, so the set's lock
+// is taken again on the file at the path, where a third program may hold it.
+TEST_F(SetSwapTest, ALockOnALockFileRemovedMeanwhileNeverCounts)
+{
+    for (const bool thirdTakesIt : {true, false}) {
+        SCOPED_TRACE(thirdTakesIt ? "a third program locks the set on the new file" : "the lock file is only removed");
+        common::FileLock late, third;
+        bool removed = false;
+        FileFaultScope faults([&](common::FileStep step, const QString &p) {
+            if (step != common::FileStep::Lock || removed)
+                return;
+            removed = true;
+            ASSERT_TRUE(QFile::remove(p));
+            if (thirdTakesIt)
+                ASSERT_TRUE(tryLockSet(third, path("PANEL.i00")));
+        });
+        EXPECT_EQ(tryLockSet(late, path("PANEL.i00")), !thirdTakesIt);
+        EXPECT_TRUE(removed);
+        faults.clear();
+        // Whoever holds the set holds it on the file now at the path.
+        const QString lockFile = setLockPath(path("PANEL.i00"));
+        ASSERT_TRUE(QFile::exists(lockFile));
+        common::FileLock fresh;
+        EXPECT_FALSE(tryLockSet(fresh, path("PANEL.i00")));
+        late.release();
+        third.release();
+        ASSERT_TRUE(QFile::remove(lockFile));
+    }
+}
