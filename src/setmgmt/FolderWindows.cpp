@@ -9,6 +9,7 @@
 #include "common/SharedRoutines.h"
 #include "sets/FolderPicker.h"
 #include "sets/SetFiles.h"
+#include "sets/SetRewrite.h"
 #include "setmgmt/SetMgmtFiles.h"
 #include "setmgmt/WindowParts.h"
 
@@ -18,6 +19,7 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace setmgmt {
 
@@ -252,6 +254,9 @@ void FrmDir::deleteFolder()
         for (const QString &notice : notices)
             common::ShowNotice(st, notice);
         files = ordinaryFiles(P);
+        // A temporary standing once ours are finished may be another program's, at work here.
+        if (std::any_of(files.begin(), files.end(), sets::isSwapLeftover))
+            refuseFolderInUse(P);
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
         DirChg->setFocus(Qt::OtherFocusReason);

@@ -225,6 +225,25 @@ QString deleteSetPair(const QString &indexPath)
     return notices.join(QStringLiteral("\n\n"));
 }
 
+namespace {
+
+bool isDeletableIndexFile(const QString &name)
+{
+    return isDeletableSetFile(name) && name.at(name.size() - 3).toLower() == QLatin1Char('i');
+}
+
+// Takes the locks of every set in the folder, naming a set held elsewhere.
+void lockFolder(common::FileLock &lock, const QString &folder)
+{
+    sets::lockFolderSets(lock, folder, [&folder] {
+        QStringList indexNames = ordinaryFiles(folder);
+        indexNames.removeIf([](const QString &f) { return !isDeletableIndexFile(f); });
+        return indexNames;
+    });
+}
+
+} // namespace
+
 QStringList finishSwapsInFolder(const QString &folder)
 {
     QStringList notices;
@@ -236,7 +255,7 @@ QStringList finishSwapsInFolder(const QString &folder)
         // A set removed half-way has lost its index file; its journal names it.
         const QString removed = sets::removedSetOf(f);
         const QString name = removed.isEmpty() ? f : removed;
-        if (!isDeletableSetFile(name) || name.at(name.size() - 3).toLower() != QLatin1Char('i'))
+        if (!isDeletableIndexFile(name))
             continue;
         if (!removed.isEmpty() && files.contains(removed))
             continue;
@@ -251,15 +270,12 @@ QStringList finishSwapsInFolder(const QString &folder)
 
 void removeFolderSetFiles(const QString &folder)
 {
+    // No program opens or makes a set here while its files go. Listed only now, so that a set
+    // made before the locks were taken goes whole.
+    common::FileLock lock;
+    lockFolder(lock, folder);
     QStringList setFiles = ordinaryFiles(folder);
     setFiles.removeIf([](const QString &f) { return !isDeletableSetFile(f); });
-    QStringList indexNames;
-    for (const QString &f : setFiles)
-        if (f.at(f.size() - 3).toLower() == QLatin1Char('i'))
-            indexNames.append(f);
-    // No program opens or makes a set here while its files go.
-    common::FileLock lock;
-    sets::lockFolderSets(lock, folder, indexNames);
     for (const QString &f : setFiles) {
         try {
             removeFileChecked(paths::join(folder, f));
@@ -270,6 +286,12 @@ void removeFolderSetFiles(const QString &folder)
         removeFileChecked(sets::setLockPath(paths::join(folder, QStringLiteral("x.i00"))));
     } catch (const PelkError &) {
     }
+}
+
+void refuseFolderInUse(const QString &folder)
+{
+    common::FileLock lock;
+    lockFolder(lock, folder);
 }
 
 ExportResult exportSetText(const QString &indexPath, int labLines, const QString &exportPath)

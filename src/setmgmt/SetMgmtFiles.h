@@ -63,10 +63,14 @@ QString deleteSetPair(const QString &indexPath);
 // PelkError when a set is held by another program or a step fails.
 QStringList finishSwapsInFolder(const QString &folder);
 
-// Removes the folder's set files and its lock file, holding every set's lock meanwhile. A set
-// held by another program keeps every file: PelkError names it before anything goes. A file that
-// cannot be removed stays, and so then does the folder.
+// Removes the folder's set files and its lock file, holding every set's lock meanwhile. The files
+// that go are those the folder holds once the locks are held. A set held by another program keeps
+// every file: PelkError names it before anything goes. A file that cannot be removed stays, and so
+// then does the folder.
 void removeFolderSetFiles(const QString &folder);
+
+// Raises removeFolderSetFiles's refusal while another program holds a set of the folder.
+void refuseFolderInUse(const QString &folder);
 
 // Removes one file through the file seam; a missing file is no error.
 void removeFileChecked(const QString &path);

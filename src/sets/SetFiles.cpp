@@ -240,11 +240,11 @@ void lockSet(common::FileLock &lock, const QString &indexPath)
         throw inUse(QStringLiteral("The set %1").arg(QFileInfo(indexPath).fileName()));
 }
 
-void lockFolderSets(common::FileLock &lock, const QString &folder, const QStringList &indexNames)
+void lockFolderSets(common::FileLock &lock, const QString &folder, const std::function<QStringList()> &indexNames)
 {
     if (takeSetLocks(lock, common::paths::join(folder, QStringLiteral("x.i00")), 0, 0))
         return;
-    for (const QString &name : indexNames) {
+    for (const QString &name : indexNames()) {
         common::FileLock one;
         lockSet(one, common::paths::join(folder, name));
     }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace common {
@@ -74,8 +75,9 @@ QString setLockPath(const QString &indexPath);
 // written there (a folder the operator may only read).
 void lockSet(common::FileLock &lock, const QString &indexPath);
 // Takes the locks of every set of the folder at once, a name made later included, with lockSet's
-// refusals; a set held by another program is named when it is one of indexNames.
-void lockFolderSets(common::FileLock &lock, const QString &folder, const QStringList &indexNames);
+// refusals; a set held by another program is named when it is one of indexNames, asked for only
+// then.
+void lockFolderSets(common::FileLock &lock, const QString &folder, const std::function<QStringList()> &indexNames);
 // The refusal of a set whose files the operator may only read: PelkError 70 naming the set,
 // and the file when it is the marker file.
 class SetReadOnly : public common::PelkError {

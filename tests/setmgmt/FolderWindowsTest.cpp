@@ -215,42 +215,76 @@ TEST_F(FolderMaintenanceTest, ASetDeletedHalfWayGoesWithItsFolder)
 }
 
 // Another program's set, or one it is making under a name the folder does not show yet, keeps
-// every file of the folder; once let go, the folder goes.
+// every file of the folder; once let go, the folder goes. A temporary of its run says so before
+// the question: the folder holds nothing but set files otherwise.
 TEST_F(FolderMaintenanceTest, ASetHeldByAnotherProgramKeepsTheFolderWhole)
 {
     const QString P = dir("shared");
     const struct {
         QString held;
         QString named;
+        QString temporary; // of the other program's run, gone when the run ends
     } cases[] = {
-        {"xyz.I00", "The set XYZ.i00 is in use by another program."},
-        {"NEW.i00", "A set in the folder " + P + " is in use by another program."},
+        {"xyz.I00", "The set XYZ.i00 is in use by another program.", {}},
+        {"NEW.i00", "A set in the folder " + P + " is in use by another program.", {}},
+        {"NEW.i00", "A set in the folder " + P + " is in use by another program.", "NEW.m00.Ab34Cd.pelk-tmp"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.held.toStdString());
+        SCOPED_TRACE((c.held + " " + c.temporary).toStdString());
         ASSERT_TRUE(QDir().mkpath(P));
         makeSet(P, "ABC.i00");
         makeSet(P, "XYZ.i00");
         common::FileLock other;
         ASSERT_TRUE(sets::tryLockSet(other, P + "/" + c.held));
+        if (!c.temporary.isEmpty())
+            writeBytes(P + "/" + c.temporary, "x");
         const QStringList before = QDir(P).entryList(QDir::Files | QDir::Hidden);
         ui.boxes.clear();
         FrmDir *w = openDir("Delete");
         ASSERT_TRUE(w->picker->setDirPath(P));
-        ui.answer().answer(common::vbYes).answer();
+        if (c.temporary.isEmpty())
+            ui.answer().answer(common::vbYes);
+        ui.answer();
         w->cmdOk->click();
-        ASSERT_EQ(boxTexts().size(), 3);
-        EXPECT_EQ(boxTexts().mid(0, 2), QStringList({msg(284), msg(280) + " " + P}));
-        EXPECT_TRUE(boxTexts()[2].endsWith(c.named)) << boxTexts()[2].toStdString();
+        if (c.temporary.isEmpty()) {
+            ASSERT_EQ(boxTexts().size(), 3);
+            EXPECT_EQ(boxTexts().mid(0, 2), QStringList({msg(284), msg(280) + " " + P}));
+        } else {
+            ASSERT_EQ(boxTexts().size(), 1);
+        }
+        EXPECT_TRUE(boxTexts().last().endsWith(c.named)) << boxTexts().last().toStdString();
         EXPECT_EQ(QDir(P).entryList(QDir::Files | QDir::Hidden), before);
         w->close();
 
         other.release();
+        if (!c.temporary.isEmpty())
+            ASSERT_TRUE(QFile::remove(P + "/" + c.temporary));
         ui.boxes.clear();
         deleteFolder(P);
         EXPECT_EQ(boxTexts(), QStringList({msg(284), msg(280) + " " + P}));
         EXPECT_FALSE(QFileInfo::exists(P));
     }
+}
+
+// Another program makes sets after the folder was judged and before its locks are taken: one over
+// a loose marker file the folder held, one afresh. Each goes whole with the folder.
+TEST_F(FolderMaintenanceTest, ASetMadeBeforeTheLocksAreTakenGoesWhole)
+{
+    const QString P = dir("busy");
+    makeSet(P, "ABC.i00");
+    writeBytes(P + "/LOOSE.m00", "x");
+    bool made = false;
+    FileFaultScope faults([&](common::FileStep step, const QString &path) {
+        if (made || step != common::FileStep::Open || path != sets::setLockPath(P + "/ABC.i00"))
+            return;
+        made = true;
+        writeBytes(P + "/LOOSE.i00", "x");
+        makeSet(P, "NEW.i00");
+    });
+    deleteFolder(P);
+    EXPECT_TRUE(made);
+    EXPECT_EQ(boxTexts(), QStringList({msg(284), msg(280) + " " + P}));
+    EXPECT_FALSE(QFileInfo::exists(P)) << entries(P).join(' ').toStdString();
 }
 
 TEST_F(FolderMaintenanceTest, TheProgramAndDataFoldersAreRefusedHoweverSpelled)
