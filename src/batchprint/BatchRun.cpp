@@ -334,8 +334,11 @@ std::optional<RunEnd> BatchRun::printSet(const SetInHand &set)
         s.SlotDone = 0;
         qint16 index = -1;
         common::FindPrinterIndex(st, SetHdr.SetProd, index);
-        if (index < 0)
-            return printerErrorEnd();
+        if (index < 0) {
+            const QString missing = common::NotInstalledName(common::PrinterNameFor(st, SetHdr.SetProd));
+            return printerErrorEnd(
+                QStringLiteral("Product %1 prints on %2.").arg(QString::number(SetHdr.SetProd), missing));
+        }
         common::SelectPrinterAt(st, index);
         host.letEventsRun();
     }
@@ -458,11 +461,11 @@ RunEnd BatchRun::errorEnd(RunEnd end)
     return end;
 }
 
-RunEnd BatchRun::printerErrorEnd()
+RunEnd BatchRun::printerErrorEnd(const QString &why)
 {
     errorEnd(RunEnd::PrinterError);
-    st.MsgAnswer = static_cast<qint16>(
-        st.ui.messageBox(LangMsg(st, 244), common::MsgButtons::OK, common::MsgIcon::Critical));
+    const QString text = why.isEmpty() ? LangMsg(st, 244) : LangMsg(st, 244) + QStringLiteral("\n\n") + why;
+    st.MsgAnswer = static_cast<qint16>(st.ui.messageBox(text, common::MsgButtons::OK, common::MsgIcon::Critical));
     s.LabsDone = 0;
     host.clearProgress();
     host.letEventsRun();

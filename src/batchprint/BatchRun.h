@@ -215,7 +215,8 @@ private:
     std::optional<RunEnd> callPrintLoop();
     std::optional<RunEnd> flushRow();
     RunEnd errorEnd(RunEnd end);
-    RunEnd printerErrorEnd();
+    // 244, followed by what went wrong when that is known.
+    RunEnd printerErrorEnd(const QString &why = {});
     void makeLineBuffers();
 
     common::db::Recordset &rsProd;

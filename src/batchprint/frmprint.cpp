@@ -257,7 +257,7 @@ void frmprint::SelectDefaultPrinter()
     qint16 position = -1;
     common::FindPrinterIndex(st, 0, position);
     if (position < 0) {
-        lblPrinter->setText(common::PrinterNameFor(st, 0) + QStringLiteral(" (not installed)"));
+        lblPrinter->setText(common::NotInstalledName(common::PrinterNameFor(st, 0)));
         return;
     }
     // Only the program's own current printer changes, never the system's default.

@@ -73,6 +73,8 @@ QString nameInSlot(const AppState &st, int slot)
 
 QString PrinterNameFor(const AppState &st, qint16 productCode) { return nameInSlot(st, slotOf(st, productCode)); }
 
+QString NotInstalledName(const QString &deviceName) { return deviceName + QStringLiteral(" (not installed)"); }
+
 void FindPrinterIndex(AppState &st, qint16 productCode, qint16 &index)
 {
     const int slot = slotOf(st, productCode);

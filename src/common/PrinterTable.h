@@ -22,6 +22,9 @@ void FindPrinterIndex(AppState &st, qint16 productCode, qint16 &index);
 // The device name FindPrinterIndex looks for the product; empty when none is named.
 QString PrinterNameFor(const AppState &st, qint16 productCode);
 
+// How a window names a printer that is not installed: "<name> (not installed)".
+QString NotInstalledName(const QString &deviceName);
+
 // Makes the installed printer at that position the program's current printer; nothing for
 // a position no printer holds.
 void SelectPrinterAt(AppState &st, int index);

@@ -64,6 +64,17 @@ QLabel *label(QWidget *parent, const char *name, int left, int top, int width = 
     return l;
 }
 
+// The printer the window prints on; when that is not installed, the product's printer (or the
+// current one, with none named for the product) named as such.
+QString printerShown(common::AppState &st)
+{
+    const QString current = st.printers().currentPrinter();
+    if (st.printers().indexOf(current) >= 0)
+        return current;
+    const QString wanted = common::PrinterNameFor(st, st.SetHdr.SetProd);
+    return common::NotInstalledName(wanted.isEmpty() ? current : wanted);
+}
+
 } // namespace
 
 frmLabprt::frmLabprt(common::AppState &st)
@@ -332,7 +343,7 @@ void frmLabprt::Form_Load()
         s.VertJust = plan.vertChoice;
     }
     cmdAlgn->setEnabled(plan.alignEnabled);
-    lblFont->setText(st.printers().currentPrinter() + QStringLiteral(" - ") + s.PrtFont);
+    lblFont->setText(printerShown(st) + QStringLiteral(" - ") + s.PrtFont);
     s.UseBtw = plan.UseBtw ? -1 : 0;
     if (plan.UseBtw)
         lblFont->setText(lblFont->text() + QStringLiteral(" (Spc)"));

@@ -117,7 +117,7 @@ TEST_F(BatchRunTest, ASlotPrinterThatIsNotInstalledStopsWithPrinterError)
     ASSERT_EQ(c.add("P.I01"), "");
     c.ui.answer(); // the printer error
     EXPECT_EQ(c.print(), "Labels to print - Default = 1 - Printer #1 = 1");
-    EXPECT_EQ(c.ui.boxes.back().text, "Printer error, check printer setup");
+    EXPECT_EQ(c.ui.boxes.back().text, "Printer error, check printer setup\n\nProduct 30 prints on Ghost (not installed).");
     EXPECT_EQ(c.ui.boxes.back().icon, common::MsgIcon::Critical);
     EXPECT_TRUE(c.trace.isEmpty()) << "nothing of the group printed";
     ASSERT_TRUE(c.dlg);

@@ -57,7 +57,8 @@ TEST_F(PrintScreenTest, OpensWithTheDefaultsAndTheDefaultLabelPrinter)
 
 // The screen names the printer the run takes for a set without a slot of its own (product 68),
 // or says that printer is not installed; it never names another in its place. "Spare" is
-// current when the screen opens.
+// current when the screen opens. A run that meets a printer not installed names it, and the
+// product it prints.
 TEST(PrintScreenPrinter, NamesThePrinterTheRunTakesOrSaysItIsNotInstalled)
 {
     const struct {
@@ -68,11 +69,14 @@ TEST(PrintScreenPrinter, NamesThePrinterTheRunTakesOrSaysItIsNotInstalled)
         const char *shown;
         const char *current; // the program's current printer after the load
         const char *runs;    // where the run prints product 68, "" for the printer error, nullptr: not run
+        const char *missing; // the printer the printer error names
     } cases[] = {
-        {"installed, beside another product's removed printer", "Therm", 30, "Gone", "Therm ", "Therm", "Therm"},
-        {"default label printer removed", "Ghost", 30, "Therm", "Ghost (not installed)", "Spare", ""},
+        {"installed, beside another product's removed printer", "Therm", 30, "Gone", "Therm ", "Therm", "Therm",
+         nullptr},
+        {"default label printer removed", "Ghost", 30, "Therm", "Ghost (not installed)", "Spare", "", "Ghost"},
         {"removed printer in the slot of product code 0, which the screen asks for", "Therm", 0, "Gone",
-         "Gone (not installed)", "Spare", nullptr},
+         "Gone (not installed)", "Spare", nullptr, nullptr},
+        {"the product's own printer removed", "Therm", 68, "Gone", "Therm ", "Therm", "", "Gone"},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.name);
@@ -93,11 +97,13 @@ TEST(PrintScreenPrinter, NamesThePrinterTheRunTakesOrSaysItIsNotInstalled)
         ASSERT_EQ(c.add("P.I01"), "");
         if (!*k.runs)
             c.ui.answer(); // the printer error
-        EXPECT_EQ(c.print(), "Labels to print - Default = 1");
+        EXPECT_EQ(c.print(), k.code == 68 ? "Labels to print - Printer #1 = 1" : "Labels to print - Default = 1");
         if (*k.runs) {
             EXPECT_EQ(c.pieces(k.runs), "P");
         } else {
-            EXPECT_EQ(c.ui.boxes.back().text, "Printer error, check printer setup");
+            EXPECT_EQ(c.ui.boxes.back().text, QString("Printer error, check printer setup\n\nProduct 68 prints on %1 "
+                                                      "(not installed).")
+                                                  .arg(k.missing));
             EXPECT_TRUE(c.trace.isEmpty()) << "nothing printed";
         }
     }

@@ -108,6 +108,35 @@ TEST_F(LabelPrintDialogTest, AProductPrinterThatIsNotInstalledLeavesTheCurrentOn
     EXPECT_EQ(printing::labelPrintState(st).PrtKind, 1);
 }
 
+// With no installed printer current to print on instead, the window names the printer it would
+// take as not installed.
+TEST_F(LabelPrintDialogTest, APrinterThatIsNotInstalledIsNamedAsSuch)
+{
+    const struct {
+        const char *name;
+        qint16 slotProduct;
+        const char *labelPrinter; // slot 0
+        const char *current;
+        const char *shown;
+    } cases[] = {
+        {"the product's printer removed, no system default", 68, "Office", "", "Gone (not installed) - "},
+        {"the product's printer removed, and the current one", 68, "Office", "Old", "Gone (not installed) - "},
+        {"the default label printer removed, no system default", 30, "Ghost", "", "Ghost (not installed) - "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        st.PrinterCodes[1] = c.slotProduct;
+        st.PrinterNames[1] = "Gone";
+        st.PrinterNames[0] = c.labelPrinter;
+        st.printers().setCurrentPrinter(c.current);
+        ASSERT_TRUE(open(1));
+        EXPECT_TRUE(dlg->lblFont->text().startsWith(c.shown)) << dlg->lblFont->text().toStdString();
+        EXPECT_EQ(st.printers().currentPrinter(), c.current);
+        EXPECT_TRUE(ui.boxes.empty());
+        closeDialog();
+    }
+}
+
 TEST_F(LabelPrintDialogTest, ActivationSelectsTheProductPrinterAgain)
 {
     ASSERT_TRUE(open(2));
