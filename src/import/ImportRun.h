@@ -50,10 +50,11 @@ struct ExistingSetChoice {
 ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, bool overwrite,
                                     common::db::Recordset &rsProd, common::db::Recordset &rsStyle);
 
-// The files of a later set of a multi-set file, of this version, made files: the set's index of that version, chosen as the first set's is (existingVersion),
-// or a new one, and the marker file it takes (sets::markerFileOf) or a new one. False when such
-// files exist and the operator keeps them, asked with the name of the file replaced, or when
-// the set's marker file is in question, having said so.
+// The files of a later set of a multi-set file, of this version, put into files: the set's index
+// of that version, chosen as the first set's is (existingVersion), or a new one, and the marker
+// file it takes (sets::markerFileOf) or a new one. False when such files exist and the operator
+// keeps them, asked with the name of the file replaced, or when the set's marker file is in
+// question, having said so.
 bool laterSetPaths(common::AppState &st, sets::SetPaths &files, const QString &name, const QString &version);
 // The files of the first set of an import: an existing set keeps its index file and the marker
 // file it takes (sets::markerFileOf); a new one gets ".I00" and ".M00".

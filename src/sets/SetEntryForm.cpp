@@ -476,17 +476,13 @@ bool SetEntryForm::accept(const QString &setKind)
     MaxLines = checked.maxLines;
 
     // The set paths must belong to the name shown, and never to a set that exists unanswered.
-    if (!m_pathsReady || m_pathsName != text(C::Name)) {
-        if (newsetcreate(setKind == QLatin1String("Q")) && m_pathsReady && !screen.closing())
-            return accept(setKind);
-        return false;
-    }
+    if (!m_pathsReady || m_pathsName != text(C::Name))
+        return lookUpNameThenAccept(setKind);
 
     common::BusyPointer busy;
     const HeaderFields h = screen.headerShown();
     const common::SetHeader header = composeHeader(h, SetHdr.SetJust, st.SetFileStamp);
 
-    SetHdr = header;
     ProdWidth = columnOf(*rsProd, "LabWdth");
     ProdHeight = columnOf(*rsProd, "LabHt");
     CurPitch = CalcPitch(header.SetPoint);
@@ -506,9 +502,7 @@ bool SetEntryForm::accept(const QString &setKind)
     } catch (const SetChangedMeanwhile &) {
         // Another program made or changed files of the name since the question: ask again.
         m_pathsReady = false;
-        if (newsetcreate(setKind == QLatin1String("Q")) && m_pathsReady && !screen.closing())
-            return accept(setKind);
-        return false;
+        return lookUpNameThenAccept(setKind);
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
         screen.closeSoon();
@@ -527,6 +521,13 @@ bool SetEntryForm::accept(const QString &setKind)
     if (st.OpenLabelEntry)
         st.OpenLabelEntry(handOver);
     return true;
+}
+
+bool SetEntryForm::lookUpNameThenAccept(const QString &setKind)
+{
+    if (newsetcreate(setKind == QLatin1String("Q")) && m_pathsReady && !screen.closing())
+        return accept(setKind);
+    return false;
 }
 
 // ---- field behaviour: product, point code, font, lines, sideways ----

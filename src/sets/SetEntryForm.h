@@ -138,8 +138,8 @@ public:
     float FontCpi = 0, CpiPoint = 0;
     float CurPitch = 0;
     // -1 while the screen shows a set whose files exist (handed in by the program state each
-    // time the screen is shown), the most lines that fit the fields, and the header read or
-    // made. The screen's own: label entry's open set is not touched before Accept.
+    // time the screen is shown), the most lines that fit the fields, and the header of the
+    // existing set read. The screen's own: label entry's open set is not touched before Accept.
     qint16 ExistingSet = 0;
     qint16 MaxLines = 0;
     common::SetHeader SetHdr;
@@ -164,6 +164,8 @@ private:
     bool askAboutLooseMarker(const MarkerFileOf &marker);
     void DisplayExistingHeader(); // answer 7
     void refuseAccept(const AcceptRefusal &r);
+    // Looks the name shown up again (asking what it finds), then accepts once the paths are ready.
+    bool lookUpNameThenAccept(const QString &setKind);
     bool chkfontpoint(float tmpval);
     bool getstyleShown();
     void DsplLinesShown();
