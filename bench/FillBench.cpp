@@ -51,15 +51,18 @@ void Fill_pelk(benchmark::State &state)
     db.Open(st.AppDir + QLatin1String(common::db::Database::FileName));
     auto rsProd = db.OpenRecordset(QStringLiteral("tblProd"));
     auto rsStyle = db.OpenRecordset(QStringLiteral("tblStyle"));
-    st.IdxPath = theSet().idxPath();
-    st.MrkPath = theSet().mrkPath();
+    // The set's own paths, as the Global window hands them; label entry's open set stays empty.
+    const sets::SetPaths files{theSet().idxPath(), theSet().mrkPath()};
     for (auto _ : state) {
         state.PauseTiming();
         theSet().restoreWhole();
-        common::SetHeader h = sets::readSetHeader(st.IdxPath);
+        const common::SetHeader h = sets::readSetHeader(files.IdxPath);
         state.ResumeTiming();
-        if (!setops::ExpandFill(st, *rsProd, *rsStyle, h) || st.MaxLines != kNewLines)
+        const bool done = setops::ExpandFill(st, files, *rsProd, *rsStyle, h);
+        state.PauseTiming();
+        if (!done || sets::readSetHeader(files.IdxPath).SetLines != kNewLines)
             state.SkipWithError("the fill failed or gave another line count");
+        state.ResumeTiming();
     }
 }
 

@@ -90,14 +90,9 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testing_support::closeShownWindows();
         // A window kept loaded but hidden would outlive the program state it watches.
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName().startsWith("frm"))
-                delete w;
+        testing_support::deleteWindows([](QWidget *w) { return w->objectName().startsWith("frm"); });
         sets::closeSetFiles(c.st);
     }
 

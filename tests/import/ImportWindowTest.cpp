@@ -13,6 +13,7 @@
 #include "sets/SetFiles.h"
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
+#include "support/WindowSteps.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,10 +55,7 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testing_support::closeShownWindows();
         sets::closeSetFiles(st);
     }
     void inFile(const QString &name, const QByteArray &bytes)

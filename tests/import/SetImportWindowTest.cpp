@@ -39,10 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testing_support::closeShownWindows();
     }
     void inFile(const QString &name, const QByteArray &bytes)
     {

@@ -17,6 +17,7 @@
 #include "sets/SetFiles.h"
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
+#include "support/WindowSteps.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -50,10 +51,7 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testing_support::closeShownWindows();
         sets::closeSetFiles(st);
     }
     QString book(const std::vector<QStringList> &sheets)

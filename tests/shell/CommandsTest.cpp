@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 #include "shell/Commands.h"
+#include "support/WindowSteps.h"
 
 #include <QAction>
 #include <QLabel>
@@ -37,9 +38,8 @@ protected:
     }
     ~CommandsTest() override
     {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (top != w.get() && top->objectName().startsWith("frm"))
-                delete top;
+        testing_support::deleteWindows(
+            [this](QWidget *top) { return top != w.get() && top->objectName().startsWith("frm"); });
     }
 
     void login(int level)

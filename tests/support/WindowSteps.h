@@ -7,7 +7,36 @@
 #include <QTest>
 #include <QWindow>
 
+#include <functional>
+
 namespace testing_support {
+
+// The top-level windows as they stand now, each watched: closing or deleting one can delete
+// others in the list (a window's list popups, its own dialogs), which a plain walk would touch.
+inline QList<QPointer<QWidget>> topLevelWindows()
+{
+    QList<QPointer<QWidget>> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        out.append(w);
+    return out;
+}
+
+// Closes every shown top-level window, then runs the deletions that closing posted.
+inline void closeShownWindows()
+{
+    for (const QPointer<QWidget> &w : topLevelWindows())
+        if (w && w->isVisible())
+            w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Deletes the top-level windows the test asks for, whatever they delete along with them.
+inline void deleteWindows(const std::function<bool(QWidget *)> &which)
+{
+    for (const QPointer<QWidget> &w : topLevelWindows())
+        if (w && which(w))
+            delete w.data();
+}
 
 // Waits until the widget's window is the active window. QTest::qWaitForWindowActive counts a
 // window above the main window (its transient child) as active as soon as the main window is.
