@@ -2,7 +2,15 @@
 // a data folder of 20,000 files, beside one plain listing of that folder: the "plain" row. Asked
 // of sets that have the marker file of their own spelling, and of sets whose marker file is
 // spelled in another case of the name, which the folder's listing finds.
+// Then a new set made in that folder as the Set Entry screen makes it: its name looked up when
+// the name box is left, then the set locked, checked again and made at Accept; beside three
+// plain listings of the folder, what making a set cost before its checks under the lock.
+#include "BenchSets.h"
+
+#include "common/AppState.h"
 #include "sets/MarkerFile.h"
+#include "sets/SetEntryLogic.h"
+#include "sets/SetFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -55,17 +63,55 @@ void MarkerFileOf_pelk(benchmark::State &state) { askTwice(state, bigFolder().as
 
 void MarkerFileOfOtherCase_pelk(benchmark::State &state) { askTwice(state, bigFolder().askedOtherCase); }
 
+void listFolder(const QByteArray &folder)
+{
+    DIR *d = ::opendir(folder.constData());
+    int n = 0;
+    while (const dirent *e = ::readdir(d))
+        n += e->d_name[0] != '.';
+    ::closedir(d);
+    benchmark::DoNotOptimize(n);
+}
+
 void ListFolder_plain(benchmark::State &state)
 {
     const QByteArray folder = QFile::encodeName(bigFolder().dir.path());
+    for (auto _ : state)
+        listFolder(folder);
+}
+
+void NewSet_pelk(benchmark::State &state)
+{
+    bench::BenchUi ui;
+    common::AppState st(ui);
+    const QString folder = bigFolder().dir.path();
+    common::SetHeader header;
+    header.SetProd = 68;
+    header.SetPoint = 10;
+    header.SetLines = 2;
+    header.SetJust = QStringLiteral("1");
+    header.SetFont = QStringLiteral("Arial");
+    header.SetStamp = common::kCurrentSetStamp;
     for (auto _ : state) {
-        DIR *d = ::opendir(folder.constData());
-        int n = 0;
-        while (const dirent *e = ::readdir(d))
-            n += e->d_name[0] != '.';
-        ::closedir(d);
-        benchmark::DoNotOptimize(n);
+        const sets::SetLookup found = sets::lookupSet(folder, QStringLiteral("NEWSET"));
+        if (found.outcome != sets::SetLookup::Outcome::NewSet)
+            state.SkipWithError("the new set's name was taken");
+        const sets::SetPaths files{found.idxPath, found.mrkPath};
+        sets::openSetFilesWritingHeader(st, files, header, {sets::SetMaking::Kind::New, sets::seeSet(files)});
+        state.PauseTiming();
+        sets::closeSetFiles(st);
+        QFile::remove(files.IdxPath);
+        QFile::remove(files.MrkPath);
+        state.ResumeTiming();
     }
+}
+
+void ThreeListings_plain(benchmark::State &state)
+{
+    const QByteArray folder = QFile::encodeName(bigFolder().dir.path());
+    for (auto _ : state)
+        for (int k = 0; k < 3; ++k)
+            listFolder(folder);
 }
 
 } // namespace
@@ -82,3 +128,5 @@ BENCHMARK(MarkerFileOfOtherCase_pelk)
 BENCHMARK(ListFolder_plain)
     ->Name("marker file in another case, 400 asks/plain")
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(NewSet_pelk)->Name("new set made in 20,000 files/pelk")->Unit(benchmark::kMillisecond);
+BENCHMARK(ThreeListings_plain)->Name("new set made in 20,000 files/plain")->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <utility>
 
 namespace common {
 
@@ -22,6 +23,8 @@ public:
     bool tryLock(const QString &lockPath, qint64 at, unsigned newFileMode = 0666, qint64 length = 1);
     void release();
     bool isLocked() const { return m_fd >= 0; }
+    // Hands the locks over: each holds what the other held.
+    void swap(FileLock &other) noexcept { std::swap(m_fd, other.m_fd); }
 
 private:
     int m_fd = -1;

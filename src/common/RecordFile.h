@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <utility>
 
 namespace common {
 
@@ -30,6 +31,14 @@ public:
     QString path() const { return m_path; }
     int recordLength() const { return m_length; }
     bool isWritable() const { return isOpen() && m_mode == Mode::ReadWrite; }
+    // Hands the open files over: each holds what the other held.
+    void swap(RecordFile &other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        m_path.swap(other.m_path);
+        std::swap(m_mode, other.m_mode);
+        std::swap(m_length, other.m_length);
+    }
 
     // Whole records in the file.
     qint64 recordCount() const;

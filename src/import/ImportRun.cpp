@@ -57,6 +57,18 @@ std::optional<common::SetHeader> headerToAppendTo(common::AppState &st, const QS
     }
 }
 
+namespace {
+
+sets::SetPaths firstSetPathsWith(const common::AppState &st, const QString &name,
+                                 const std::optional<QString> &existingIdx, const sets::MarkerFileOf &marker)
+{
+    return {marker.indexPath,
+            marker.orNew(existingIdx ? sets::markerPathFor(*existingIdx)
+                                     : common::paths::join(st.CfgDataDir, name + QStringLiteral(".M00")))};
+}
+
+} // namespace
+
 ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, bool overwrite,
                                     common::db::Recordset &rsProd, common::db::Recordset &rsStyle)
 {
@@ -64,10 +76,18 @@ ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, b
     ExistingSetChoice out;
     st.CfgDataDir = common::paths::withTrailingSep(st.CfgDataDir);
     const std::optional<QString> idx = existingVersion(st.CfgDataDir, name, QStringLiteral("00"));
+    const sets::MarkerFileOf marker =
+        sets::markerFileOf(idx ? *idx : common::paths::join(st.CfgDataDir, name + QStringLiteral(".I00")));
+    try {
+        // The files as they stand when asked about: the press writes only while they still do.
+        out.seen = sets::seeSet(firstSetPathsWith(st, name, idx, marker));
+    } catch (const common::PelkError &e) {
+        common::ShowErrorBox(st, e);
+        out.outcome = Outcome::Failed;
+        return out;
+    }
     if (!idx) {
         // A new set replaces a marker file standing without an index only when the operator says so.
-        const sets::MarkerFileOf marker =
-            sets::markerFileOf(common::paths::join(st.CfgDataDir, name + QStringLiteral(".I00")));
         if (marker.refused()) {
             st.ui.messageBox(marker.missingText({}));
             out.outcome = Outcome::Failed;
@@ -80,7 +100,6 @@ ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, b
     }
     // Markers go only into a set with its own marker file: an append without one would give the
     // old markers the new lines, and a set whose file is in question is refused by every command.
-    const sets::MarkerFileOf marker = sets::markerFileOf(*idx);
     if (marker.refused() || (!overwrite && !marker.found())) {
         st.ui.messageBox(marker.missingText(common::LangMsg(st, 91) + QLatin1Char(' ') +
                                             QFileInfo(sets::markerPathFor(*idx)).fileName()));
@@ -105,9 +124,11 @@ ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, b
     return out;
 }
 
-bool laterSetPaths(common::AppState &st, sets::SetPaths &files, const QString &name, const QString &version)
+bool laterSetPaths(common::AppState &st, sets::SetAsSeen &seen, const QString &name, const QString &version)
 {
     const std::optional<QString> idx = existingVersion(st.CfgDataDir, name, version);
+    seen = {};
+    sets::SetPaths &files = seen.files;
     files.IdxPath = idx ? *idx : common::paths::join(st.CfgDataDir, name + QStringLiteral(".i") + version);
     const sets::MarkerFileOf marker = sets::markerFileOf(files.IdxPath);
     if (marker.refused()) {
@@ -115,34 +136,37 @@ bool laterSetPaths(common::AppState &st, sets::SetPaths &files, const QString &n
         return false;
     }
     files.MrkPath = marker.orNew(common::paths::join(st.CfgDataDir, name + QStringLiteral(".m") + version));
+    try {
+        seen = sets::seeSet(sets::SetPaths(files));
+    } catch (const common::PelkError &e) {
+        common::ShowErrorBox(st, e);
+        return false;
+    }
     const QString replaced = idx ? *idx : marker.path;
     return replaced.isEmpty() || sets::askAboutExistingSet(st, 294, replaced);
 }
 
 sets::SetPaths firstSetPaths(const common::AppState &st, const QString &name, const std::optional<QString> &existingIdx)
 {
-    sets::SetPaths files;
-    files.IdxPath = existingIdx ? *existingIdx : common::paths::join(st.CfgDataDir, name + QStringLiteral(".I00"));
-    files.MrkPath = sets::markerFileOf(files.IdxPath).orNew(
-        existingIdx ? sets::markerPathFor(*existingIdx) : common::paths::join(st.CfgDataDir, name + QStringLiteral(".M00")));
-    return files;
+    return firstSetPathsWith(
+        st, name, existingIdx,
+        sets::markerFileOf(existingIdx ? *existingIdx : common::paths::join(st.CfgDataDir, name + QStringLiteral(".I00"))));
 }
 
 void openImportedSet(common::AppState &st, const sets::SetPaths &files, const QString &name,
                      const common::SetHeader &h, common::db::Recordset &rsProd, common::db::Recordset &rsStyle)
 {
-    st.IdxPath = files.IdxPath;
-    st.MrkPath = files.MrkPath;
-    st.CurSetName = name;
-    st.SetHdr = h;
-    st.LabLines = sets::labLinesFor(h);
-    st.LineWdth = common::kLineWidth;
+    // Label entry keeps the set it has open until this one is open.
     try {
-        sets::openSetFiles(st);
+        sets::openSetFiles(st, files);
     } catch (const common::PelkError &e) {
         common::ShowErrorBox(st, e);
         return;
     }
+    st.CurSetName = name;
+    st.SetHdr = h;
+    st.LabLines = sets::labLinesFor(h);
+    st.LineWdth = common::kLineWidth;
     common::LabelEntryHandOver handOver;
     handOver.Kind = QStringLiteral("I");
     handOver.ConstantCaptions = sets::constantCaptions({h.SetCon1, h.SetCon2, h.SetCon3, h.SetCon4});
@@ -159,10 +183,10 @@ void openImportedSet(common::AppState &st, const sets::SetPaths &files, const QS
         sets::closeSetFiles(st);
 }
 
-bool writeImportedSet(const QString &idxPath, const QString &mrkPath, const common::SetHeader &header, bool append,
+bool writeImportedSet(const sets::SetAsSeen &seen, const common::SetHeader &header, bool append,
                       const ImportSource &source, const LineFit &fit, const Progress &progress)
 {
-    SetWriter writer(idxPath, mrkPath, header, append);
+    SetWriter writer(seen.files.IdxPath, seen.files.MrkPath, header, append, &seen);
     bool complete = false;
     if (source.type == kWorkbook) {
         complete = ExcelImport(*source.sheets, *source.workbook, fit, writer, progress);
@@ -178,7 +202,7 @@ bool writeImportedSet(const QString &idxPath, const QString &mrkPath, const comm
     return complete;
 }
 
-ImportRun::End ImportRun::press(const sets::SetPaths &files, const platform::MeasureFont &font, int labelWidth,
+ImportRun::End ImportRun::press(const sets::SetAsSeen &seen, const platform::MeasureFont &font, int labelWidth,
                                 const TextLayout &layout, bool append)
 {
     const platform::PrinterTextMeasure measure(st.AppDir, font);
@@ -210,17 +234,20 @@ ImportRun::End ImportRun::press(const sets::SetPaths &files, const platform::Mea
     fit.cutLeft = cutLeft;
     fit.keepEnd = TrunSide == 7;
     fit.allFit = allFit;
-    bool complete = false;
+    bool complete = false, changed = false;
     try {
         const common::SetHeader h = m_screen.header(static_cast<float>(font.points));
         // A line far longer than any marker takes its time to pass over.
         ImportSource source{m_req.type, m_req.path, layout, &sheets, &m_req.workbook, {}, m_screen.readProgress(false)};
         if (isSetLayout(m_req.type))
             source.setMarkers = [this](MarkerWriter &out, const Progress &p) { return m_screen.writeSetMarkers(out, p); };
-        if (writeImportedSet(files.IdxPath, files.MrkPath, h, append, source, fit, m_screen.writeProgress())) {
+        if (writeImportedSet(seen, h, append, source, fit, m_screen.writeProgress())) {
             written = h;
             complete = true;
         }
+    } catch (const sets::SetChangedMeanwhile &e) {
+        st.ui.messageBox(sets::changedMeanwhileText(e));
+        changed = true;
     } catch (const common::PelkError &e) {
         common::ShowErrorBox(st, e);
     } catch (const IllegalImportFile &) {
@@ -232,7 +259,7 @@ ImportRun::End ImportRun::press(const sets::SetPaths &files, const platform::Mea
     }
     book.reset();
     m_screen.showWriting(false);
-    return complete ? End::Written : End::Unwritten;
+    return complete ? End::Written : changed ? End::ChangedMeanwhile : End::Unwritten;
 }
 
 std::optional<ImportRun::End> ImportRun::measure(const platform::MeasureFont &font, const WidthFn &width,

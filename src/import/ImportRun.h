@@ -41,6 +41,8 @@ struct ExistingSetChoice {
     Outcome outcome = Outcome::NewSet;
     // The set's index file, when the set is replaced or appended to.
     std::optional<QString> idxPath;
+    // The files the import writes (firstSetPaths) as they stood when asked about.
+    sets::SetAsSeen seen;
     // The operator said Yes to replacing or appending to files of the name: the import goes on.
     bool confirmed = false;
     // Append: the set's header, in the current layout.
@@ -50,12 +52,12 @@ struct ExistingSetChoice {
 ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, bool overwrite,
                                     common::db::Recordset &rsProd, common::db::Recordset &rsStyle);
 
-// The files of a later set of a multi-set file, of this version, put into files: the set's index
-// of that version, chosen as the first set's is (existingVersion), or a new one, and the marker
-// file it takes (sets::markerFileOf) or a new one. False when such files exist and the operator
-// keeps them, asked with the name of the file replaced, or when the set's marker file is in
-// question, having said so.
-bool laterSetPaths(common::AppState &st, sets::SetPaths &files, const QString &name, const QString &version);
+// The files of a later set of a multi-set file, of this version, as they stand when asked about:
+// the set's index of that version, chosen as the first set's is (existingVersion), or a new one,
+// and the marker file it takes (sets::markerFileOf) or a new one. False when such files exist and
+// the operator keeps them, asked with the name of the file replaced, or when the set's marker
+// file is in question or cannot be looked at, having said so.
+bool laterSetPaths(common::AppState &st, sets::SetAsSeen &seen, const QString &name, const QString &version);
 // The files of the first set of an import: an existing set keeps its index file and the marker
 // file it takes (sets::markerFileOf); a new one gets ".I00" and ".M00".
 sets::SetPaths firstSetPaths(const common::AppState &st, const QString &name, const std::optional<QString> &existingIdx);
@@ -77,10 +79,11 @@ struct ImportSource {
     std::function<bool(qint64, qint64)> lineEvents;
 };
 
-// Writes the markers into the set of idxPath and mrkPath under header, after its markers when
-// appending. The set changes only when every marker was written; false when progress stopped
-// the run. Raises what the readers and the set writer raise.
-bool writeImportedSet(const QString &idxPath, const QString &mrkPath, const common::SetHeader &header, bool append,
+// Writes the markers into the set seen under header, after its markers when appending. The set
+// changes only when every marker was written; false when progress stopped the run. Raises what
+// the readers and the set writer raise: sets::SetChangedMeanwhile, before anything is written,
+// when the set is no longer as seen.
+bool writeImportedSet(const sets::SetAsSeen &seen, const common::SetHeader &header, bool append,
                       const ImportSource &source, const LineFit &fit, const Progress &progress);
 
 // What a press of Import shows on the dialog and asks of it.
@@ -117,11 +120,12 @@ public:
         Offered,   // lines wider than the label: the width prompt is to be shown
         Cancelled, // Cancel during the measuring pass
         Unwritten, // the writing failed or was stopped; the set is as it was
+        ChangedMeanwhile, // the set is no longer as seen: nothing written, and the operator told
         Written,
     };
-    // Measures (unless the width prompt was answered), then writes the set of files, after its
+    // Measures (unless the width prompt was answered), then writes the set seen, after its
     // markers when appending.
-    End press(const sets::SetPaths &files, const platform::MeasureFont &font, int labelWidth,
+    End press(const sets::SetAsSeen &seen, const platform::MeasureFont &font, int labelWidth,
               const TextLayout &layout, bool append);
 
     // The width prompt: 0 until answered (-1), the choice (6 cut at the end, 7 at the start)

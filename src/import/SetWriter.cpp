@@ -39,12 +39,15 @@ void MemoryWriter::writeMarker(const QStringList &records, qint32 copies)
     markers.append(m);
 }
 
-SetWriter::SetWriter(const QString &idxPath, const QString &mrkPath, const common::SetHeader &header, bool append)
+SetWriter::SetWriter(const QString &idxPath, const QString &mrkPath, const common::SetHeader &header, bool append,
+                     const sets::SetAsSeen *seen)
     : m_labLines(sets::labLinesFor(header))
 {
     sets::lockSet(m_lock, idxPath);
     sets::refuseLinkedSetFiles(idxPath, mrkPath);
     sets::recoverSet(idxPath);
+    if (seen)
+        sets::checkSetAsSeen(*seen);
     m_rewrite = std::make_unique<sets::SetRewrite>(idxPath, mrkPath);
     RecordFile &idx = m_rewrite->newIndex(kMarkerIndexLength);
     RecordFile &mrk = m_rewrite->newMarker(kMarkerLineLength);

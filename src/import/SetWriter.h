@@ -12,6 +12,7 @@
 
 namespace sets {
 class SetRewrite;
+struct SetAsSeen;
 }
 
 namespace import {
@@ -53,8 +54,10 @@ private:
 class SetWriter : public MarkerWriter {
 public:
     // header is written as the set's header (its lines per side and sides decide the lines
-    // per marker). Raises PelkError when the set is in use or cannot be read or written.
-    SetWriter(const QString &idxPath, const QString &mrkPath, const common::SetHeader &header, bool append);
+    // per marker). Raises PelkError when the set is in use or cannot be read or written, and
+    // sets::SetChangedMeanwhile when it is no longer as seen (when given).
+    SetWriter(const QString &idxPath, const QString &mrkPath, const common::SetHeader &header, bool append,
+              const sets::SetAsSeen *seen = nullptr);
     ~SetWriter() override;
     SetWriter(const SetWriter &) = delete;
     SetWriter &operator=(const SetWriter &) = delete;

@@ -261,7 +261,7 @@ bool frmImport::askExistingSet(bool fromNameBox)
     const QString name = rtrimmed(txtsetNme->text());
     const ExistingSetChoice choice =
         chooseExistingSet(st, name, m_req.type > kColumns78 || m_defaults.overwrite == 1, *rsProd, *rsStyle);
-    m_existingIdx = choice.idxPath;
+    m_seen = choice.seen;
     m_confirmed = choice.confirmed;
     if (choice.outcome == Outcome::Declined && !fromNameBox)
         txtsetNme->setFocus();
@@ -442,14 +442,13 @@ bool frmImport::runChecks()
     if (name.isEmpty() || !sets::isValidSetName(name))
         return refuse(326, txtsetNme);
     if (m_laterSet) {
-        if (!laterSetPaths(st, m_files, name, m_sets.version())) {
+        if (!laterSetPaths(st, m_seen, name, m_sets.version())) {
             close(); // the operator keeps the later version: the multi-set run ends here
             return false;
         }
     } else {
         if (name != m_answeredName && !askExistingSet(false))
             return false;
-        m_files = firstSetPaths(st, name, m_existingIdx);
     }
 
     const ImportCheckFields f{.prodText = txtProd->text(),
@@ -486,7 +485,13 @@ void frmImport::cmdImp_Click()
     if (!runChecks())
         return;
     using End = ImportRun::End;
-    const End end = m_run.press(m_files, currentFont(), ImpLabWdth, m_layout, AppendSet == -1);
+    const End end = m_run.press(m_seen, currentFont(), ImpLabWdth, m_layout, AppendSet == -1);
+    if (end == End::ChangedMeanwhile) {
+        // Asked again about what stands now; a Yes, or nothing to ask, goes on with the import.
+        m_answeredName.clear();
+        cmdImp_Click();
+        return;
+    }
     if (end == End::Offered)
         LoadTruncate(m_run.widest, m_run.proposal);
     if (end == End::Offered || end == End::Stopped)
@@ -511,7 +516,7 @@ void frmImport::cmdImp_Click()
     say(328);
     ImpDone = -1;
     if (m_defaults.openImport == 1)
-        openImportedSet(st, m_files, m_setName, m_header, *rsProd, *rsStyle);
+        openImportedSet(st, m_seen.files, m_setName, m_header, *rsProd, *rsStyle);
     close();
 }
 

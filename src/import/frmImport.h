@@ -147,15 +147,15 @@ private:
     bool m_closedAtLoad = false;
     bool m_cancel = false;
     bool m_closingNow = false;
-    // The name whose existing-set question was answered, the set's index file then, and
-    // whether the operator said Yes to its files.
+    // The name whose existing-set question was answered, and whether the operator said Yes to
+    // its files.
     QString m_answeredName;
-    std::optional<QString> m_existingIdx;
     bool m_confirmed = false;
     common::SetHeader m_storedHeader;
     common::SetHeader m_header;
-    // The set this press writes: its files, name and lines per side.
-    sets::SetPaths m_files;
+    // The set this press writes (its files as they stood when asked about), name and lines per
+    // side.
+    sets::SetAsSeen m_seen;
     QString m_setName;
     qint16 m_lines = 0;
     TextLayout m_layout;

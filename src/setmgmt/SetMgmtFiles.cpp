@@ -135,18 +135,14 @@ void removeFileChecked(const QString &path)
     }
 }
 
-QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing how)
+QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing how, const sets::SetAsSeen *asked)
 {
     const QString srcMarker = sets::markerFileToOpen(srcIndex);
-    const QString dstIdx = targetFor(dstIndex);
-    // A target whose marker file is in question is refused as a source is: replaced, it would
-    // leave those files behind to be taken for its own.
-    const QString dstMrk = sets::markerFileToOpen(dstIdx);
 
     // A set placed on itself would be deleted by its own move.
-    if (paths::sameFile(srcIndex, dstIdx))
+    if (paths::sameFile(srcIndex, targetFor(dstIndex)))
         throw PelkError(common::ErrFileAlreadyExists,
-                        QStringLiteral("%1 is the set itself.").arg(nameOf(dstIdx)));
+                        QStringLiteral("%1 is the set itself.").arg(nameOf(targetFor(dstIndex))));
 
     common::FileLock srcLock, dstLock;
     if (how == Placing::Move) {
@@ -155,9 +151,16 @@ QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing h
     } else {
         sets::recoverSetIfFree(srcIndex);
     }
-    sets::lockSet(dstLock, dstIdx);
+    sets::lockSet(dstLock, dstIndex);
+    sets::recoverSet(dstIndex);
+    if (asked)
+        sets::checkSetAsSeen(*asked);
+    // Only now: a change of the target finished just above may have made its files.
+    const QString dstIdx = targetFor(dstIndex);
+    // A target whose marker file is in question is refused as a source is: replaced, it would
+    // leave those files behind to be taken for its own.
+    const QString dstMrk = sets::markerFileToOpen(dstIdx);
     sets::refuseLinkedSetFiles(dstIdx, dstMrk);
-    sets::recoverSet(dstIdx);
 
     for (const QString &f : {srcIndex, srcMarker})
         if (!QFileInfo(f).isFile())
@@ -193,11 +196,12 @@ QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing h
     return markerLeft ? markerLeftNotice(done, srcMarker, *markerLeft) : QString();
 }
 
-QString fileReplacedAt(const QString &dstIndex)
+PlacingTarget targetOfPlacing(const QString &dstIndex)
 {
     const QString idx = targetFor(dstIndex);
-    const QString marker = sets::markerFileOf(idx).orRefuse().path;
-    return QFileInfo::exists(idx) ? idx : marker;
+    const sets::MarkerFileOf marker = sets::markerFileOf(idx);
+    marker.orRefuse();
+    return {QFileInfo::exists(idx) ? idx : marker.path, sets::seeSet({idx, marker.orNew(sets::markerPathFor(idx))})};
 }
 
 QString deleteSetPair(const QString &indexPath)
@@ -244,7 +248,14 @@ void lockFolder(common::FileLock &lock, const QString &folder)
 
 } // namespace
 
-QStringList finishSwapsInFolder(const QString &folder)
+namespace {
+
+enum class SetLocks { TakeEach, AllHeld };
+
+// Finishes every set's swap or removal cut short in the folder, and removes its temporaries. A
+// set removed half-way has lost its index file, and a new set's swap may be cut short before its
+// index went in: their journals name them.
+QStringList finishSwapsIn(const QString &folder, SetLocks locks)
 {
     QStringList notices;
     const QStringList files = ordinaryFiles(folder);
@@ -252,28 +263,34 @@ QStringList finishSwapsInFolder(const QString &folder)
     if (std::none_of(files.begin(), files.end(), sets::isSwapLeftover))
         return notices;
     for (const QString &f : files) {
-        // A set removed half-way has lost its index file; its journal names it.
-        const QString removed = sets::removedSetOf(f);
-        const QString name = removed.isEmpty() ? f : removed;
+        const QString journaled = sets::journaledSetOf(f);
+        const QString name = journaled.isEmpty() ? f : journaled;
         if (!isDeletableIndexFile(name))
             continue;
-        if (!removed.isEmpty() && files.contains(removed))
+        if (!journaled.isEmpty() && files.contains(journaled))
             continue;
         const QString indexPath = paths::join(folder, name);
         common::FileLock lock;
-        sets::lockSet(lock, indexPath);
+        if (locks == SetLocks::TakeEach)
+            sets::lockSet(lock, indexPath);
         if (const QString notice = sets::recoverSet(indexPath); !notice.isEmpty())
             notices.append(notice);
     }
     return notices;
 }
 
+} // namespace
+
+QStringList finishSwapsInFolder(const QString &folder) { return finishSwapsIn(folder, SetLocks::TakeEach); }
+
 void removeFolderSetFiles(const QString &folder)
 {
     // No program opens or makes a set here while its files go. Listed only now, so that a set
-    // made before the locks were taken goes whole.
+    // made before the locks were taken goes whole, and a change cut short since the question is
+    // finished first.
     common::FileLock lock;
     lockFolder(lock, folder);
+    finishSwapsIn(folder, SetLocks::AllHeld);
     QStringList setFiles = ordinaryFiles(folder);
     setFiles.removeIf([](const QString &f) { return !isDeletableSetFile(f); });
     for (const QString &f : setFiles) {

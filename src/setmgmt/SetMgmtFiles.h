@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Errors.h"
+#include "sets/SetFiles.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,19 +37,26 @@ extern const QString kOpenInLabelEntry;
 
 // Puts a set pair (index file and its marker file) at the target index path: the new pair is
 // written beside the targets under names of our own and synced, then swapped in together
-// (a pair already there is replaced whole). A move then removes the source pair as Delete Set
-// does. Raises PelkError naming the file that failed; until the swap, the source and the
-// target are as they were. A set held by another program is refused. Returns, for a move whose
-// removal did not go through, what the operator is told: the set renamed or moved with its old
-// marker file left for later, or copied and still where it was.
+// (a pair already there is replaced whole). The target's files are worked out once its lock is
+// held and a change of it cut short is finished; when the operator was asked about the target,
+// they must still be the files asked about (sets::checkSetAsSeen). A move then removes the
+// source pair as Delete Set does. Raises PelkError naming the file that failed; until the swap,
+// the source and the target are as they were. A set held by another program is refused. Returns,
+// for a move whose removal did not go through, what the operator is told: the set renamed or
+// moved with its old marker file left for later, or copied and still where it was.
 enum class Placing { Copy, Move };
-QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing how);
+QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing how,
+                     const sets::SetAsSeen *asked = nullptr);
 
 // What placing a set at dstIndex replaces, for the question before it: the index file of that
 // name in any letter case, else the marker file it takes (sets::markerFileOf); empty for none.
-// A target that placing would refuse (sets::MarkerFileOf::orRefuse) is refused here, before the
-// question.
-QString fileReplacedAt(const QString &dstIndex);
+// And the target's files as they stand, for placeSetPair to check. A target that placing would
+// refuse (sets::MarkerFileOf::orRefuse) is refused here, before the question.
+struct PlacingTarget {
+    QString replaced;
+    sets::SetAsSeen seen;
+};
+PlacingTarget targetOfPlacing(const QString &dstIndex);
 
 // Deletes a set under its lock: a swap of it cut short is finished, and its temporaries go,
 // first; then its files go through sets::removeSetFiles. Raises PelkError naming the index file

@@ -164,34 +164,41 @@ QWidget *frmMoveSet::accept()
 
 bool frmMoveSet::placeOne(const QString &srcFolder, const QString &dstFolder, const QString &name)
 {
-    QString found;
-    try {
-        found = fileReplacedAt(common::paths::join(dstFolder, name));
-    } catch (const PelkError &e) {
-        common::ShowErrorBox(st, e);
-        return true;
-    }
-    if (!found.isEmpty()) {
-        const int answer = st.ui.messageBox(LangMsg(st, 294) + QLatin1Char(' ') + QFileInfo(found).fileName(),
-                                            common::MsgButtons::YesNoCancel, common::MsgIcon::None, 2);
-        if (answer == common::vbCancel)
-            return false;
-        if (answer != common::vbYes)
-            return true;
-    }
     const QString srcIndex = common::paths::join(srcFolder, name);
+    const QString dstIndex = common::paths::join(dstFolder, name);
     const bool move = OptMove->isChecked();
-    if ((move && sets::isOpenInLabelEntry(st, srcIndex)) || sets::isOpenInLabelEntry(st, common::paths::join(dstFolder, name))) {
-        st.ui.messageBox(kOpenInLabelEntry + QLatin1Char(' ') + name);
-        return true;
+    // Asked again, about what stands then, while the target changes between question and placing.
+    for (;;) {
+        PlacingTarget target;
+        try {
+            target = targetOfPlacing(dstIndex);
+        } catch (const PelkError &e) {
+            common::ShowErrorBox(st, e);
+            return true;
+        }
+        if (!target.replaced.isEmpty()) {
+            const int answer =
+                st.ui.messageBox(LangMsg(st, 294) + QLatin1Char(' ') + QFileInfo(target.replaced).fileName(),
+                                 common::MsgButtons::YesNoCancel, common::MsgIcon::None, 2);
+            if (answer == common::vbCancel)
+                return false;
+            if (answer != common::vbYes)
+                return true;
+        }
+        if ((move && sets::isOpenInLabelEntry(st, srcIndex)) || sets::isOpenInLabelEntry(st, dstIndex)) {
+            st.ui.messageBox(kOpenInLabelEntry + QLatin1Char(' ') + name);
+            return true;
+        }
+        try {
+            common::ShowNotice(st, placeSetPair(srcIndex, dstIndex, move ? Placing::Move : Placing::Copy, &target.seen));
+            return true;
+        } catch (const sets::SetChangedMeanwhile &e) {
+            st.ui.messageBox(sets::changedMeanwhileText(e));
+        } catch (const PelkError &e) {
+            common::ShowErrorBox(st, e);
+            return true;
+        }
     }
-    try {
-        common::ShowNotice(st, placeSetPair(srcIndex, common::paths::join(dstFolder, name),
-                                            move ? Placing::Move : Placing::Copy));
-    } catch (const PelkError &e) {
-        common::ShowErrorBox(st, e);
-    }
-    return true;
 }
 
 void frmMoveSet::windowClosing()

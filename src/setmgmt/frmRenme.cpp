@@ -177,37 +177,45 @@ void frmRenme::accept()
         st.ui.messageBox(e.isPlain() ? e.description() : LangMsg(st, 365));
         txtNme->setFocus(Qt::OtherFocusReason);
     };
-    QString found;
-    try {
-        found = fileReplacedAt(paths::join(F, newIndex));
-    } catch (const PelkError &e) {
-        refused(e);
-        return;
-    }
-    if (!found.isEmpty()) {
-        const int answer = st.ui.messageBox(LangMsg(st, 294) + QLatin1Char(' ') + QFileInfo(found).fileName(),
-                                            common::MsgButtons::YesNoCancel, common::MsgIcon::None, 2);
-        if (answer == common::vbCancel)
+    const QString source = paths::join(F, oldFile);
+    const QString target = paths::join(F, newIndex);
+    // Asked again, about what stands then, while the target changes between question and placing.
+    for (bool placed = false; !placed;) {
+        PlacingTarget replaced;
+        try {
+            replaced = targetOfPlacing(target);
+        } catch (const PelkError &e) {
+            refused(e);
             return;
-        if (answer != common::vbYes) {
+        }
+        if (!replaced.replaced.isEmpty()) {
+            const int answer =
+                st.ui.messageBox(LangMsg(st, 294) + QLatin1Char(' ') + QFileInfo(replaced.replaced).fileName(),
+                                 common::MsgButtons::YesNoCancel, common::MsgIcon::None, 2);
+            if (answer == common::vbCancel)
+                return;
+            if (answer != common::vbYes) {
+                txtNme->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+        if (oldFile.isEmpty() || (rename && sets::isOpenInLabelEntry(st, source)) ||
+            sets::isOpenInLabelEntry(st, target)) {
+            st.ui.messageBox(oldFile.isEmpty() ? LangMsg(st, 365) : kOpenInLabelEntry);
             txtNme->setFocus(Qt::OtherFocusReason);
             return;
         }
-    }
-    const QString source = paths::join(F, oldFile);
-    const QString target = paths::join(F, newIndex);
-    if (oldFile.isEmpty() || (rename && sets::isOpenInLabelEntry(st, source)) || sets::isOpenInLabelEntry(st, target)) {
-        st.ui.messageBox(oldFile.isEmpty() ? LangMsg(st, 365) : kOpenInLabelEntry);
-        txtNme->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    try {
-        // The set is at its new name; a removal that did not go through is told as it stands.
-        common::ShowNotice(st, placeSetPair(source, target, rename ? Placing::Move : Placing::Copy));
-    } catch (const PelkError &e) {
-        // Both files went, or neither did.
-        refused(e);
-        return;
+        try {
+            // The set is at its new name; a removal that did not go through is told as it stands.
+            common::ShowNotice(st, placeSetPair(source, target, rename ? Placing::Move : Placing::Copy, &replaced.seen));
+            placed = true;
+        } catch (const sets::SetChangedMeanwhile &e) {
+            st.ui.messageBox(sets::changedMeanwhileText(e));
+        } catch (const PelkError &e) {
+            // Both files went, or neither did.
+            refused(e);
+            return;
+        }
     }
     picker->refresh();
     txtNme->clear();

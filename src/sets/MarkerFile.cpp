@@ -71,10 +71,10 @@ FirstLook firstLookOnDisk(const QString &folder, const QString &idxName)
 struct CaseVariants {
     QStringList indexes, markers;
 };
-CaseVariants caseVariants(const QString &folder, const QString &idxName)
+CaseVariants caseVariants(const QString &folder, const QString &idxName, const QStringList *listed)
 {
     CaseVariants out;
-    const std::optional<QStringList> names = paths::entryNames(folder);
+    const std::optional<QStringList> names = listed ? std::optional<QStringList>(*listed) : paths::entryNames(folder);
     if (!names)
         return out;
     QStringList gone;
@@ -189,7 +189,7 @@ QString MarkerFileOf::keptText() const
         .arg(eitherOf(inQuestion), inQuestion.size() == 2 ? QStringLiteral("both") : QStringLiteral("all"));
 }
 
-MarkerFileOf markerFileOf(const QString &indexPath)
+MarkerFileOf markerFileOf(const QString &indexPath, const QStringList *listed)
 {
     MarkerFileOf out;
     out.indexPath = indexPath;
@@ -207,7 +207,7 @@ MarkerFileOf markerFileOf(const QString &indexPath)
         return out; // a folder or a pipe is no index
     // What the first step answers for a standing index, no removal can change: no listing.
     const FirstLook look = type == S_IFREG ? firstLookOnDisk(folder, idxName) : FirstLook{};
-    const Answer a = look.reached ? answerOf(look) : markerNameOf(idxName, caseVariants(folder, idxName));
+    const Answer a = look.reached ? answerOf(look) : markerNameOf(idxName, caseVariants(folder, idxName, listed));
     if (!a.marker.isEmpty())
         out.path = paths::join(folder, a.marker);
     out.inQuestion = a.inQuestion;

@@ -44,7 +44,9 @@ struct MarkerFileOf {
     // After the index went without them: that the files in question stay, and why.
     QString keptText() const;
 };
-MarkerFileOf markerFileOf(const QString &indexPath);
+// The folder's entries (common::paths::entryNames), when the caller has just listed it, spare
+// the listing.
+MarkerFileOf markerFileOf(const QString &indexPath, const QStringList *listed = nullptr);
 
 // For a command that opens the marker file and so reports a missing one itself: the set's
 // marker file, or the name markerPathFor gives when it has none; a refused set is refused

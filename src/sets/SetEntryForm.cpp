@@ -13,6 +13,7 @@
 #include "sets/SetRewrite.h"
 
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 namespace sets {
 
@@ -215,7 +216,7 @@ bool SetEntryForm::newsetcreate(bool quickSet)
         m_pathsReady = false;
         if (quickSet)
             m_making = {SetMaking::Kind::Quick};
-        else if (!askAboutLooseMarker(found.marker))
+        else if (!askAboutLooseMarker(found.marker, {found.idxPath, found.mrkPath}))
             return false;
         ExistingSet = 0;
         m_files.IdxPath = found.idxPath;
@@ -252,7 +253,7 @@ bool SetEntryForm::newsetcreate(bool quickSet)
     return true;
 }
 
-bool SetEntryForm::askAboutLooseMarker(const MarkerFileOf &marker)
+bool SetEntryForm::askAboutLooseMarker(const MarkerFileOf &marker, const SetPaths &files)
 {
     // A marker file standing without its index is taken only when the operator says so, and then
     // none of its old lines stay under the new set; Accept checks that it is still that file.
@@ -261,19 +262,16 @@ bool SetEntryForm::askAboutLooseMarker(const MarkerFileOf &marker)
         st.ui.messageBox(marker.missingText({}));
         return false;
     }
-    if (!marker.found())
-        return true;
-    QByteArray identity;
+    SetAsSeen seen;
     try {
-        identity = fileIdentity(marker.path);
+        seen = seeSet(files);
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
         return false;
     }
-    if (!askAboutExistingSet(st, 294, marker.path))
+    if (marker.found() && !askAboutExistingSet(st, 294, marker.path))
         return false;
-    m_making.replaces = marker.path;
-    m_making.replacesIdentity = identity;
+    m_making.seen = seen;
     return true;
 }
 
@@ -309,18 +307,18 @@ void SetEntryForm::addNextVersion()
     }
     m_pathsReady = false;
     const MarkerFileOf marker = markerFileOf(next->idxPath);
-    if (!askAboutLooseMarker(marker)) {
+    const SetPaths files{next->idxPath, marker.orNew(next->mrkPath)};
+    if (!askAboutLooseMarker(marker, files)) {
         screen.focusOn(C::Name);
         return;
     }
     screen.setText(C::FileLabel, next->fileLabel);
-    m_files.IdxPath = next->idxPath;
-    m_files.MrkPath = marker.orNew(next->mrkPath);
+    m_files = files;
     m_pathsName = text(C::Name);
     m_pathsReady = true;
 }
 
-void SetEntryForm::lookUpShownHeader(bool openMode)
+void SetEntryForm::lookUpShownHeader(bool openMode, const SetAsSeen &seen)
 {
     rsProd->setIndex(QStringLiteral("ProdIdx"));
     rsProd->Seek(QStringLiteral("="), toWholeNumber(numberOfText(text(C::Product))));
@@ -334,7 +332,8 @@ void SetEntryForm::lookUpShownHeader(bool openMode)
     if (openMode)
         screen.setText(C::FontList, text(C::Font));
     ExistingSet = -1;
-    m_making = {};
+    m_making = {SetMaking::Kind::Existing, seen};
+    m_shownOpenMode = openMode;
     m_pathsName = text(C::Name);
     m_pathsReady = true;
     if (openMode && !prodFound) {
@@ -384,7 +383,10 @@ void SetEntryForm::ShowExistingHeader()
         return;
     }
     m_files.MrkPath = files.mrkPath;
+    SetAsSeen seen;
     try {
+        // Seen before it is read: Accept writes only while the set is still these files.
+        seen = seeSet(m_files);
         SetHdr = readCurrentHeader(m_files.IdxPath);
         checkSetHeader(SetHdr, m_files.IdxPath);
     } catch (const PelkError &e) {
@@ -398,20 +400,42 @@ void SetEntryForm::ShowExistingHeader()
     SavedFontText = text(C::Font);
     SavedPointText = text(C::Point);
     LoadingHeader = 0;
-    lookUpShownHeader(true);
+    lookUpShownHeader(true, seen);
 }
 
 void SetEntryForm::DisplayExistingHeader()
 {
     screen.setText(C::FileLabel, text(C::Name) + QLatin1Char('.') + IdxExt);
+    SetAsSeen seen;
     try {
+        seen = seeSet(m_files);
         SetHdr = readCurrentHeader(m_files.IdxPath);
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
         return;
     }
     screen.showHeader(SetHdr, false);
-    lookUpShownHeader(false);
+    lookUpShownHeader(false, seen);
+}
+
+void SetEntryForm::showSetAsItIsNow()
+{
+    if (m_shownOpenMode) {
+        ShowExistingHeader();
+        return;
+    }
+    st.CurDataDir = common::paths::withTrailingSep(st.CurDataDir);
+    const SetLookup found = lookupSet(st.CurDataDir, text(C::Name));
+    if (found.outcome != SetLookup::Outcome::Found) {
+        // Gone, or only a marker file left: the name is weighed afresh.
+        m_pathsReady = false;
+        newsetcreate(false);
+        return;
+    }
+    m_files = {found.idxPath, found.mrkPath};
+    IdxExt = found.idxExt;
+    MrkExt = found.mrkExt;
+    DisplayExistingHeader();
 }
 
 void SetEntryForm::refuseAccept(const AcceptRefusal &r)
@@ -487,27 +511,36 @@ bool SetEntryForm::accept(const QString &setKind)
     ProdHeight = columnOf(*rsProd, "LabHt");
     CurPitch = CalcPitch(header.SetPoint);
 
-    selectProductPrinter(header.SetProd);
-
-    // The set becomes label entry's only here.
-    st.CurSetName = text(C::Name);
-    st.IdxPath = m_files.IdxPath;
-    st.MrkPath = m_files.MrkPath;
-    st.SetHdr = header;
-    st.LabLines = labLinesFor(header);
-    st.LineWdth = common::kLineWidth;
-
+    // Label entry keeps the set it has open until this one is open.
     try {
-        openSetFilesWritingHeader(st, header, m_making);
-    } catch (const SetChangedMeanwhile &) {
-        // Another program made or changed files of the name since the question: ask again.
+        openSetFilesWritingHeader(st, m_files, header, m_making);
+    } catch (const SetChangedMeanwhile &e) {
+        if (m_making.kind == SetMaking::Kind::Existing) {
+            st.ui.messageBox(changedMeanwhileText(e));
+            showSetAsItIsNow();
+            return false;
+        }
+        // Another program made or changed files of the name since the question: ask again, once
+        // for each press of Accept.
         m_pathsReady = false;
+        if (m_askingAgain) {
+            st.ui.messageBox(changedMeanwhileText(e));
+            return false;
+        }
+        const QScopedValueRollback<bool> once(m_askingAgain, true);
         return lookUpNameThenAccept(setKind);
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
         screen.closeSoon();
         return false;
     }
+
+    // The set is label entry's from here on.
+    selectProductPrinter(header.SetProd);
+    st.CurSetName = text(C::Name);
+    st.SetHdr = header;
+    st.LabLines = labLinesFor(header);
+    st.LineWdth = common::kLineWidth;
 
     common::LabelEntryHandOver handOver;
     handOver.Kind = setKind;

@@ -157,12 +157,15 @@ private:
     QString loadPointText() const;
     void fillFontList();
     void selectProductPrinter(qint16 prodCode);
-    void lookUpShownHeader(bool openMode);
+    void lookUpShownHeader(bool openMode, const SetAsSeen &seen);
     void addNextVersion();
     // The question about a marker file standing without its index, before a new set takes it;
     // false when refused or answered No.
-    bool askAboutLooseMarker(const MarkerFileOf &marker);
+    bool askAboutLooseMarker(const MarkerFileOf &marker, const SetPaths &files);
     void DisplayExistingHeader(); // answer 7
+    // After Accept found the existing set changed since it was shown: its header as it is now,
+    // or the name weighed afresh when no set of it stands.
+    void showSetAsItIsNow();
     void refuseAccept(const AcceptRefusal &r);
     // Looks the name shown up again (asking what it finds), then accepts once the paths are ready.
     bool lookUpNameThenAccept(const QString &setKind);
@@ -187,6 +190,10 @@ private:
     // What Accept makes of the files: a new set with the marker file it replaces as answered,
     // the quick set, or an existing set's header.
     SetMaking m_making;
+    // The header shown was read in Open mode (boxes it may not change locked).
+    bool m_shownOpenMode = false;
+    // Accept is looking the name up again after the set changed under it.
+    bool m_askingAgain = false;
 };
 
 } // namespace sets

@@ -19,12 +19,15 @@ SetLookup lookupSet(const QString &dataDir, const QString &name)
     if (!isValidSetName(name) || !paths::folderExists(dataDir))
         return out;
     const QString folder = paths::withTrailingSep(dataDir);
-    const QStringList found = findSetIndexFiles(folder, name);
+    // One listing serves the index in any letter case and a marker file without it.
+    const std::optional<QStringList> listed = paths::entryNames(folder);
+    const QStringList *names = listed ? &*listed : nullptr;
+    const QStringList found = findSetIndexFiles(folder, name, names);
     if (found.isEmpty()) {
         out.outcome = SetLookup::Outcome::NewSet;
         out.idxPath = folder + name + QStringLiteral(".i00");
         // A marker file standing without its index is the one the new set would take.
-        out.marker = markerFileOf(out.idxPath);
+        out.marker = markerFileOf(out.idxPath, names);
         out.mrkPath = out.marker.orNew(folder + name + QStringLiteral(".m00"));
         out.fileLabel = name + QStringLiteral(".i00");
         return out;
@@ -33,7 +36,7 @@ SetLookup lookupSet(const QString &dataDir, const QString &name)
     out.idxPath = folder + f;
     out.idxExt = f.right(3);
     out.mrkExt = QLatin1Char('m') + f.right(2);
-    out.marker = markerFileOf(out.idxPath);
+    out.marker = markerFileOf(out.idxPath, names);
     if (!out.marker.found()) {
         out.outcome = SetLookup::Outcome::MarkerMissing;
         return out;

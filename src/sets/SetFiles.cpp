@@ -59,18 +59,19 @@ int versionOf(const QString &indexFileName)
     return last.at(1).isDigit() ? last.toInt() : last.left(1).toInt();
 }
 
-QStringList findSetIndexFiles(const QString &folder, const QString &name)
+QStringList findSetIndexFiles(const QString &folder, const QString &name, const QStringList *listed)
 {
     QStringList found;
     if (!isValidSetName(name))
         return found;
-    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    const QStringList entries = listed ? *listed : QDir(folder).entryList(QDir::Files | QDir::Hidden);
     for (const QString &e : entries) {
         if (e.size() != name.size() + 4 || e.left(name.size()).compare(name, Qt::CaseInsensitive) != 0)
             continue;
         const QString ext = e.mid(name.size());
         if (ext.left(2).compare(QLatin1String(".i"), Qt::CaseInsensitive) == 0 && ext.at(2).isDigit() &&
-            ext.at(3).isDigit() && ext.at(2).unicode() < 128 && ext.at(3).unicode() < 128)
+            ext.at(3).isDigit() && ext.at(2).unicode() < 128 && ext.at(3).unicode() < 128 &&
+            (!listed || QFileInfo(common::paths::join(folder, e)).isFile()))
             found.append(e);
     }
     // Where the name matches sets in several letter cases, the one spelled as given is meant.
@@ -313,89 +314,130 @@ void lockSetForRewrite(common::FileLock &lock, const QString &indexPath, const Q
     refuseReadOnlyFiles(indexPath, markerPath);
 }
 
-namespace {
+SetAsSeen seeSet(const SetPaths &files) { return {files, fileIdentity(files.IdxPath), fileIdentity(files.MrkPath)}; }
 
-// Under the set's lock: a new set meets the folder as the operator last saw it, or nothing is
-// written. No index of its name and version may stand, and a marker file that its index would
-// take must be the very one the operator agreed to replace.
-void checkNewSetStillFits(common::AppState &st, const SetMaking &making)
+void checkSetAsSeen(const SetAsSeen &seen)
 {
-    const QString folder = QFileInfo(st.IdxPath).path();
-    const QString indexName = QFileInfo(st.IdxPath).fileName();
-    const int version = versionOf(indexName);
-    for (const QString &f : findSetIndexFiles(folder, indexName.chopped(4)))
-        if (versionOf(f) == version)
-            throw SetChangedMeanwhile(common::ErrFileAlreadyExists, f);
-    const MarkerFileOf now = markerFileOf(st.IdxPath);
+    // Only a plain file is an index, as the question counted them; anything else at the path
+    // itself is weighed by its identity. One listing serves the index in another letter case
+    // and the marker file.
+    const QString folder = QFileInfo(seen.files.IdxPath).path();
+    std::optional<QStringList> listed;
+    QString found;
+    if (common::paths::isRegularFile(seen.files.IdxPath)) {
+        found = seen.files.IdxPath;
+    } else {
+        listed = common::paths::entryNames(folder);
+        if (!listed)
+            throw common::PelkError(common::errorForErrno(errno, common::ErrPathNotFound));
+        const QString name = QFileInfo(seen.files.IdxPath).fileName();
+        for (const QString &e : *listed)
+            if (e.compare(name, Qt::CaseInsensitive) == 0 && common::paths::isRegularFile(common::paths::join(folder, e)))
+                found = common::paths::join(folder, e);
+    }
+    const QString index = found.isEmpty() ? seen.files.IdxPath : found;
+    if (fileIdentity(index) != seen.idxId || (!found.isEmpty() && found != seen.files.IdxPath))
+        throw SetChangedMeanwhile(common::ErrFileAlreadyExists, QFileInfo(index).fileName());
+    const MarkerFileOf now = markerFileOf(index, listed ? &*listed : nullptr);
     now.orRefuse();
-    if (!now.found())
-        return;
-    if (making.replaces.isEmpty() || !common::paths::sameFile(now.path, making.replaces) ||
-        fileIdentity(now.path) != making.replacesIdentity)
-        throw SetChangedMeanwhile(common::ErrFileAlreadyExists, QFileInfo(now.path).fileName());
-    st.MrkPath = now.path;
+    const QString marker = now.orNew(seen.files.MrkPath);
+    if (fileIdentity(marker) != seen.mrkId || (now.found() && now.path != seen.files.MrkPath))
+        throw SetChangedMeanwhile(common::ErrFileAlreadyExists, QFileInfo(marker).fileName());
 }
+
+QString changedMeanwhileText(const SetChangedMeanwhile &e)
+{
+    return QStringLiteral("The set's file %1 was changed by another window or program since it was shown. Nothing "
+                          "was written.")
+        .arg(e.description());
+}
+
+namespace {
 
 // Makes the set's two files afresh, the header in the index and no marker: both go in at once,
 // so that a crash leaves the folder as it was or the whole new set (see swapIn).
-void makeSetAfresh(common::AppState &st, const common::SetHeader &header)
+void makeSetAfresh(const SetPaths &files, const common::SetHeader &header)
 {
-    NewFile empty(st.MrkPath), index(st.IdxPath);
-    openingForWriting(st.IdxPath, st.IdxPath,
+    NewFile empty(files.MrkPath), index(files.IdxPath);
+    openingForWriting(files.IdxPath, files.IdxPath,
                       [&] { index.records(common::kSetHeaderLength).write(1, header.encode()); });
-    swapIn(st.IdxPath, {&empty, &index});
+    swapIn(files.IdxPath, {&empty, &index});
 }
 
-void openSetFilesWith(common::AppState &st, const common::SetHeader *newHeader, const SetMaking &making)
+// The set open in label entry is that of the index file: its lock is the one to be held.
+bool holdsSetOf(const common::AppState &st, const QString &indexPath)
 {
-    closeSetFiles(st);
-    lockSet(st.SetLock, st.IdxPath);
+    const QString held = st.SetIdxFile.path();
+    return st.SetLock.isLocked() && !held.isEmpty() &&
+           QFileInfo(held).fileName().compare(QFileInfo(indexPath).fileName(), Qt::CaseInsensitive) == 0 &&
+           common::paths::sameFile(QFileInfo(held).path(), QFileInfo(indexPath).path());
+}
+
+void openSetFilesWith(common::AppState &st, const SetPaths &files, const common::SetHeader *newHeader,
+                      const SetMaking &making)
+{
+    // The set open until now stays open and held until the new one is. Reopening it, its own
+    // lock serves: a second holder in this program would be refused.
+    common::FileLock lock;
+    const bool reopening = holdsSetOf(st, files.IdxPath);
+    if (!reopening)
+        lockSet(lock, files.IdxPath);
     bool madeIndex = false, madeMarker = false;
     try {
-        refuseLinkedSetFiles(st.IdxPath, st.MrkPath);
-        common::ShowNotice(st, recoverSet(st.IdxPath));
+        refuseLinkedSetFiles(files.IdxPath, files.MrkPath);
+        common::ShowNotice(st, recoverSet(files.IdxPath));
         // Files the operator may only read, in a folder where the set's lock could be taken.
         if (newHeader) {
-            if (making.kind == SetMaking::Kind::New)
-                checkNewSetStillFits(st, making);
+            if (making.kind != SetMaking::Kind::Quick && !making.seen.files.IdxPath.isEmpty())
+                checkSetAsSeen(making.seen);
             // Both files first: a header written into a set that is then refused would change it.
-            refuseReadOnlyFiles(st.IdxPath, st.MrkPath);
-            madeIndex = !QFileInfo::exists(st.IdxPath);
+            refuseReadOnlyFiles(files.IdxPath, files.MrkPath);
+            madeIndex = !QFileInfo::exists(files.IdxPath);
             if (making.kind == SetMaking::Kind::Existing) {
-                openingForWriting(st.IdxPath, st.IdxPath, [&] { writeSetHeader(st.IdxPath, *newHeader); });
+                openingForWriting(files.IdxPath, files.IdxPath, [&] { writeSetHeader(files.IdxPath, *newHeader); });
             } else {
-                makeSetAfresh(st, *newHeader);
+                makeSetAfresh(files, *newHeader);
                 madeIndex = madeMarker = true;
             }
         }
         auto openForWriting = [&](RecordFile &f, const QString &path, int recordLength) {
-            openingForWriting(st.IdxPath, path, [&] { f.open(path, recordLength, RecordFile::Mode::ReadWrite); });
+            openingForWriting(files.IdxPath, path, [&] { f.open(path, recordLength, RecordFile::Mode::ReadWrite); });
         };
-        openForWriting(st.SetIdxFile, st.IdxPath, common::kMarkerIndexLength);
+        RecordFile idx, mrk;
+        openForWriting(idx, files.IdxPath, common::kMarkerIndexLength);
         QByteArray header;
-        st.SetIdxFile.readMany(1, common::kHeaderIndexRecords, header);
-        checkSetHeader(common::SetHeader::decode(header), st.IdxPath);
-        checkedMarkerCount(st.SetIdxFile.byteSize(), st.IdxPath);
-        openForWriting(st.SetMrkFile, st.MrkPath, st.LineWdth + 2);
+        idx.readMany(1, common::kHeaderIndexRecords, header);
+        checkSetHeader(common::SetHeader::decode(header), files.IdxPath);
+        checkedMarkerCount(idx.byteSize(), files.IdxPath);
+        openForWriting(mrk, files.MrkPath, st.LineWdth + 2);
+        // The old set's files close, and its lock goes, as idx, mrk and lock go out of scope.
+        st.SetIdxFile.swap(idx);
+        st.SetMrkFile.swap(mrk);
+        if (!reopening)
+            st.SetLock.swap(lock);
+        st.IdxPath = files.IdxPath;
+        st.MrkPath = files.MrkPath;
     } catch (const common::PelkError &) {
         // Only a file made here goes: an existing set's index holds its markers. It goes while
         // the lock is held: once released, the name may be another program's new set.
         if (madeIndex)
-            QFile::remove(st.IdxPath);
+            QFile::remove(files.IdxPath);
         if (madeMarker)
-            QFile::remove(st.MrkPath);
-        closeSetFiles(st);
+            QFile::remove(files.MrkPath);
         throw;
     }
 }
 
 } // namespace
 
-void openSetFiles(common::AppState &st) { openSetFilesWith(st, nullptr, {}); }
+void openSetFiles(common::AppState &st, const SetPaths &files) { openSetFilesWith(st, files, nullptr, {}); }
 
-void openSetFilesWritingHeader(common::AppState &st, const common::SetHeader &header, const SetMaking &making)
+void openSetFiles(common::AppState &st) { openSetFiles(st, {st.IdxPath, st.MrkPath}); }
+
+void openSetFilesWritingHeader(common::AppState &st, const SetPaths &files, const common::SetHeader &header,
+                               const SetMaking &making)
 {
-    openSetFilesWith(st, &header, making);
+    openSetFilesWith(st, files, &header, making);
 }
 
 void closeSetFiles(common::AppState &st)

@@ -41,8 +41,9 @@ QString versionText(int version);
 QString markerPathFor(const QString &indexPath);
 
 // Index files of the set: exactly name + ".i" + two digits, found regardless of letter case;
-// those spelled as name first, then by version. Leftover temporaries never match.
-QStringList findSetIndexFiles(const QString &folder, const QString &name);
+// those spelled as name first, then by version. Leftover temporaries never match. The folder's
+// entries (common::paths::entryNames), when the caller has just listed it, spare the listing.
+QStringList findSetIndexFiles(const QString &folder, const QString &name, const QStringList *listed = nullptr);
 
 // The version of an index file name: its last two characters as a number, 0 when they are
 // not digits.
@@ -106,13 +107,39 @@ qint64 markerCountForLength(qint64 indexFileBytes);
 // numbered is refused: PelkError 59 naming the set, as a damaged header is.
 qint32 checkedMarkerCount(qint64 indexFileBytes, const QString &indexPath);
 
-// Opens the open-set slots: file 1 on IdxPath at 38 bytes, file 2 on MrkPath at LineWdth + 2,
-// with the set's lock held until closeSetFiles, after finishing any swap of the set cut short
-// (a swap left alone is reported in a box, and the set opens as it is).
-// A set another program holds, one with a link at either path (refuseLinkedSetFiles), one with a
-// damaged header or an index too long to count, and one whose files may only be read
-// (SetReadOnly) are refused. On failure nothing stays open or held and the error reaches the
-// caller.
+// What a command saw of a set when it asked its question about it or read it, before the
+// operator's answer or button lets it write: the files it will write and their fileIdentity
+// then ("-" where none stood).
+struct SetAsSeen {
+    SetPaths files;
+    QByteArray idxId = QByteArrayLiteral("-"), mrkId = QByteArrayLiteral("-");
+};
+// The files as they stand now, taken as given (the caller found them).
+SetAsSeen seeSet(const SetPaths &files);
+// Raised, with nothing written, when a set is no longer as the command saw it (see
+// checkSetAsSeen). The description names the file found.
+class SetChangedMeanwhile : public common::PelkError {
+public:
+    using PelkError::PelkError;
+};
+// Every writer that asked or read before it writes calls this holding the set's lock, once
+// recoverSet has run: the index of the name (in any letter case) and the marker file it takes
+// must be the very files seen, and absent where none was seen. Raises SetChangedMeanwhile
+// otherwise; a set refused by the marker-file rule is refused as MarkerFileOf::orRefuse does.
+void checkSetAsSeen(const SetAsSeen &seen);
+// What a command tells the operator before it asks again.
+QString changedMeanwhileText(const SetChangedMeanwhile &e);
+
+// Opens the set of `files` as label entry's open set: file 1 on the index at 38 bytes, file 2 on
+// the marker file at LineWdth + 2, with the set's lock held until closeSetFiles, after finishing
+// any swap of the set cut short (a swap left alone is reported in a box, and the set opens as it
+// is). IdxPath and MrkPath then name them. A set another program holds, one with a link at either
+// path (refuseLinkedSetFiles), one with a damaged header or an index too long to count, and one
+// whose files may only be read (SetReadOnly) are refused. The set open until then stays open and
+// held until the new one is: on failure it is still open, IdxPath and MrkPath are unchanged, and
+// the error reaches the caller.
+void openSetFiles(common::AppState &st, const SetPaths &files);
+// Opens the set IdxPath and MrkPath name, as above.
 void openSetFiles(common::AppState &st);
 // What Set Entry's Accept makes of the set's files, weighed again once the set's lock is held.
 struct SetMaking {
@@ -122,24 +149,17 @@ struct SetMaking {
         Quick,    // the quick set: whatever its files hold, it starts empty
     };
     Kind kind = Kind::Existing;
-    // New: the marker file its index would take, standing without an index, that the operator
-    // agreed to replace, and its fileIdentity then; empty when none stood.
-    QString replaces;
-    QByteArray replacesIdentity;
+    // Existing and New: the set as the screen read it or asked about it (checkSetAsSeen); for a
+    // new set, a marker file it takes is one standing without an index that the operator agreed
+    // to replace. Without files, nothing is checked.
+    SetAsSeen seen;
 };
-// Raised, with nothing written, when a new set's folder is no longer as the operator saw it: an
-// index of its name and version stands now, or a marker file other than the one answered for.
-// The description names the file found.
-class SetChangedMeanwhile : public common::PelkError {
-public:
-    using PelkError::PelkError;
-};
-// The same for a set whose header is (re)written as it opens: the header goes in only once the
-// lock is held and a removal or swap of the name cut short is finished, so a set made afresh
-// never takes over the lines of one removed half-way. A new or quick set is made with an empty
-// marker file in place of whatever stood at MrkPath, both files going in together; an index
-// file made here goes again when the opening fails.
-void openSetFilesWritingHeader(common::AppState &st, const common::SetHeader &header,
+// Opens the set, writing its header as it opens: the header goes in only once the lock is held,
+// a removal or swap of the name cut short is finished and the set is still as seen, so a set made
+// afresh never takes over the lines of one removed half-way. A new or quick set is made with an
+// empty marker file in place of whatever stood at the marker path, both files going in together;
+// an index file made here goes again when the opening fails.
+void openSetFilesWritingHeader(common::AppState &st, const SetPaths &files, const common::SetHeader &header,
                                const SetMaking &making = {});
 void closeSetFiles(common::AppState &st);
 

@@ -486,6 +486,11 @@ QString removedSetOf(const QString &fileName)
     return fileName.endsWith(kRemovalSuffix) ? fileName.chopped(kRemovalSuffix.size()) : QString();
 }
 
+QString journaledSetOf(const QString &fileName)
+{
+    return fileName.endsWith(kJournalSuffix) ? fileName.chopped(kJournalSuffix.size()) : removedSetOf(fileName);
+}
+
 std::optional<PelkError> removeSetFiles(const QString &indexPath, const QString &markerPath)
 {
     const QString journalPath = indexPath + kRemovalSuffix;

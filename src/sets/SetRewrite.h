@@ -99,6 +99,9 @@ std::optional<common::PelkError> removeSetFiles(const QString &indexPath, const 
 
 // The index file name whose removal journal fileName is; empty for any other file.
 QString removedSetOf(const QString &fileName);
+// The index file name whose removal or swap journal fileName is; empty for any other file. A new
+// set's swap cut short may have left its journal before its index.
+QString journaledSetOf(const QString &fileName);
 
 // Writes a set's two files afresh beside the old ones and swaps them in only once both are
 // complete. Until commit, and after a commit that fails before its journal, the set's files

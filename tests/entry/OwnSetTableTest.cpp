@@ -12,6 +12,7 @@
 #include "import/frmImp.h"
 #include "import/frmImport.h"
 #include "platform/PrinterFonts.h"
+#include "printing/frmLabprt.h"
 #include "setops/frmSetChg.h"
 #include "sets/SetEntry.h"
 #include "sets/StoredMarkers.h"
@@ -335,33 +336,71 @@ TEST_F(OwnSetTest, FileEntryScreenMakesTheSetItsNameBoxNamesThoughAnImportCameBe
 }
 
 
-// An Accept that fails after label entry's set was let go leaves label entry without files, but
-// with its own grid: a marker typed there is refused, not stored in the wrong shape.
-TEST_F(OwnSetTest, LabelEntryKeepsItsGridWhenTheFileEntryScreensAcceptFails)
+// A hand-over from the File Entry Screen that fails changes nothing: label entry keeps A open,
+// stores its next marker there and prints A.
+TEST_F(OwnSetTest, AFailedHandOverLeavesLabelEntryOnItsSet)
 {
-    openLabelEntryOnA();
-    const QByteArray aIdx = fileBytes(data("A.I00")), aMrk = fileBytes(data("A.M00"));
-    QPointer<sets::frmsethd> screen = sets::ShowSetEntryNew(c.st);
-    ASSERT_TRUE(screen && waitActive(screen));
-    screen->txtsetNme->setText("S");
-    screen->txtLines->setText("3");
-    // Another program holds S.
-    common::FileLock other;
-    ASSERT_TRUE(sets::tryLockSet(other, data("S.i00")));
-    c.ui.answer();
-    screen->cmdAccept->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !c.ui.boxes.empty(); }));
-    EXPECT_TRUE(c.ui.boxes.back().text.contains("in use by another program")) << c.ui.boxes.back().text.toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen; }));
+    printing::registerWindows(c.st);
+    const struct {
+        const char *name;
+        bool lockedElsewhere; // else a set of the name is imported between the name box and Accept
+    } ways[] = {{"another program holds S", true}, {"S is made meanwhile, so the screen asks again", false}};
+    Markers expected = kA;
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        if (!w)
+            openLabelEntryOnA();
+        QPointer<sets::frmsethd> screen = sets::ShowSetEntryNew(c.st);
+        ASSERT_TRUE(screen && waitActive(screen));
+        screen->txtsetNme->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(screen->txtsetNme, way.lockedElsewhere ? "S" : "T");
+        screen->txtLines->setText("3");
+        QTest::keyClick(screen->txtsetNme, Qt::Key_Tab);
+        common::FileLock other;
+        if (way.lockedElsewhere)
+            ASSERT_TRUE(sets::tryLockSet(other, data("S.i00")));
+        else
+            importNewSet("T", 1);
+        screen->activateWindow();
+        ASSERT_TRUE(waitActive(screen));
+        c.ui.boxes.clear();
+        if (way.lockedElsewhere)
+            c.ui.answer();
+        screen->cmdAccept->click();
+        if (way.lockedElsewhere) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !screen; }));
+            ASSERT_EQ(c.ui.boxes.size(), 1u) << "one box says why";
+            EXPECT_TRUE(c.ui.boxes[0].text.contains("in use by another program")) << c.ui.boxes[0].text.toStdString();
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([] {
+                QWidget *ask = QApplication::activeWindow();
+                return ask && ask->objectName() == "frmAskSet";
+            })) << "the screen asks about the set now there";
+            QApplication::activeWindow()->close();
+            screen->close();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !screen; }));
+        }
+        EXPECT_EQ(c.st.IdxPath, data("A.I00"));
+        EXPECT_EQ(c.st.CurSetName, "A");
+        EXPECT_EQ(c.st.LabLines, 2);
 
-    backToLabelEntry();
-    c.ui.boxes.clear();
-    c.ui.answer();
-    typeMarker(kTyped[0]);
-    ASSERT_EQ(c.ui.boxes.size(), 1u) << "the store is refused";
-    EXPECT_EQ(gridOf(*w), kTyped[0]) << "the typed lines stay in the grid";
-    EXPECT_EQ(fileBytes(data("A.I00")), aIdx);
-    EXPECT_EQ(fileBytes(data("A.M00")), aMrk);
+        backToLabelEntry();
+        c.ui.boxes.clear();
+        typeMarker(kTyped[expected.size() - kA.size()]);
+        EXPECT_TRUE(c.ui.boxes.empty()) << c.ui.boxes.front().text.toStdString();
+        expected.append(Marker{kTyped[expected.size() - kA.size()]});
+        EXPECT_EQ(readMarkers(data("A.I00")), expected);
+
+        w->CmdPrint->click();
+        QPointer<QWidget> print;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            print = c.st.windows.loaded("frmLabprt");
+            return print && print->isVisible();
+        }));
+        EXPECT_EQ(print->findChild<QLineEdit *>("txtTo")->text(), QString::number(expected.size()));
+        print->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !print || !print->isVisible(); }));
+    }
 }
 
 } // namespace

@@ -223,7 +223,7 @@ protected:
         st.MrkPath = mrk;
         st.LabLines = sets::labLinesFor(h);
         st.LineWdth = common::kLineWidth;
-        sets::openSetFilesWritingHeader(st, h);
+        sets::openSetFilesWritingHeader(st, {idx, mrk}, h);
         st.MrkCount = sets::markersInOpenIndex(st);
     }
 
@@ -1038,7 +1038,7 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
             w.writeMarker({"IMP-1"}, 1);
             return true;
         };
-        EXPECT_TRUE(import::writeImportedSet(imp.IdxPath, imp.MrkPath, h, append, from, {}, [](qint64) { return true; }));
+        EXPECT_TRUE(import::writeImportedSet(sets::seeSet(imp), h, append, from, {}, [](qint64) { return true; }));
     };
 
     // Each command, run on the index at idx (typed: its name as an operator types it), gives the
@@ -1190,7 +1190,9 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
              if (!reachedAs(typed, idx.right(2)))
                  return notApplying;
              bool replaces = false;
-             answering([&] { replaces = import::laterSetPaths(st, imp, typed, idx.right(2)); });
+             sets::SetAsSeen seen;
+             answering([&] { replaces = import::laterSetPaths(st, seen, typed, idx.right(2)); });
+             imp = seen.files;
              EXPECT_EQ(imp.IdxPath.toStdString(), idx.toStdString());
              if (!replaces) {
                  // Only a set whose marker file is in question, or a link, is refused, having said so.
@@ -1433,7 +1435,8 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
         ui.answer();
         EXPECT_FALSE(setops::SortMarkerSet(st, idx, {}));
         ui.answer();
-        EXPECT_FALSE(import::laterSetPaths(st, imp, typed, "00"));
+        sets::SetAsSeen seen;
+        EXPECT_FALSE(import::laterSetPaths(st, seen, typed, "00"));
         ui.answer();
         EXPECT_EQ(import::chooseExistingSet(st, typed, false, *rsProd, *rsStyle).outcome,
                   import::ExistingSetChoice::Outcome::Failed);
@@ -1508,7 +1511,7 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
              st.MrkPath = l.mrkPath;
              st.LabLines = 1;
              st.LineWdth = common::kLineWidth;
-             sets::openSetFilesWritingHeader(st, header);
+             sets::openSetFilesWritingHeader(st, {l.idxPath, l.mrkPath}, header);
          }},
         {"an import", {"N.I00", "N.M00"},
          [&] {
@@ -1554,11 +1557,11 @@ TEST_F(SetFaultTable, ANewSetOverALooseMarkerFileKilledAtAnyStepIsNeverHalfMade)
         ASSERT_TRUE(loose.open(QIODevice::WriteOnly));
         loose.write(old);
         loose.close();
-        const sets::SetMaking making{sets::SetMaking::Kind::New, sMrk, sets::fileIdentity(sMrk)};
+        const sets::SetMaking making{sets::SetMaking::Kind::New, sets::seeSet({sIdx, sMrk})};
         const int status = runKilledAt(killAt, [&] {
             st.IdxPath = sIdx;
             st.MrkPath = sMrk;
-            sets::openSetFilesWritingHeader(st, header, making);
+            sets::openSetFilesWritingHeader(st, {sIdx, sMrk}, header, making);
         });
         const bool ranThrough = WIFEXITED(status);
         {

@@ -189,7 +189,7 @@ TEST(SetMgmtRemoving, ARemovalCutShortSaysWhatHappenedAndIsFinishedLater)
         st.IdxPath = at(d, "ABC.i05");
         st.MrkPath = at(d, "ABC.m05");
         st.LineWdth = common::kLineWidth;
-        sets::openSetFilesWritingHeader(st, fixtureHeader(1));
+        sets::openSetFilesWritingHeader(st, {st.IdxPath, st.MrkPath}, fixtureHeader(1));
         EXPECT_EQ(st.SetMrkFile.recordCount(), 0) << "the new set took over the old lines";
         sets::closeSetFiles(st);
         EXPECT_TRUE(leftovers(d).isEmpty()) << leftovers(d).join(' ').toStdString();

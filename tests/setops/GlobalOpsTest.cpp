@@ -227,7 +227,7 @@ TEST_F(GlobalOpsTest, EveryWholeSetCommandRefusesReadOnlySetFilesByName)
              st.MrkPath = mrk;
              st.LineWdth = common::kLineWidth;
              return sets::reportingFailures(st, [&] {
-                 sets::openSetFilesWritingHeader(st, changed);
+                 sets::openSetFilesWritingHeader(st, {idx, mrk}, changed);
                  sets::closeSetFiles(st);
                  return true;
              });

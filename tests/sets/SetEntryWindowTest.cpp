@@ -11,6 +11,7 @@
 #include "sets/frmAskSet.h"
 #include "sets/frmsethd.h"
 #include "support/WindowSteps.h"
+#include "support/FileFaultScope.h"
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
 
@@ -481,8 +482,13 @@ TEST_F(SetEntryWindowTest, FailedAcceptNeverDeletesAnExistingSetsIndexFile)
 {
     makeSet("PANEL.i00", "PANEL.m00", 1);
     open(ShowSetEntryOpen(st, f.path("data"), "PANEL.i00"));
-    ASSERT_TRUE(QFile::remove(data("PANEL.m00")));
-    ASSERT_TRUE(QDir().mkdir(data("PANEL.m00"))); // cannot be opened as a file
+    // The marker file cannot be opened once the header is written (its first open is the check
+    // for a file that may only be read).
+    int markerOpens = 0;
+    testing_support::FileFaultScope faults([&](common::FileStep step, const QString &path) {
+        if (step == common::FileStep::Open && path.endsWith("PANEL.m00") && ++markerOpens == 2)
+            throw common::PelkError(common::ErrPathFileAccess);
+    });
     ui.answer();
     w->cmdAccept->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.boxes.empty(); }));
