@@ -1583,6 +1583,84 @@ TEST_F(SetFaultTable, ANewSetOverALooseMarkerFileKilledAtAnyStepIsNeverHalfMade)
     }
 }
 
+// A new set "s" cut between its two renames leaves its journal and the marker file renamed in,
+// and no index. The next writer of the name, in another letter case, finishes that set before
+// it works out its files: it writes nothing over the set it chose its files without, and says
+// so; Delete Folder, even past its question, leaves nothing behind.
+TEST_F(SetFaultTable, ANewSetCutBeforeItsIndexIsFinishedBeforeTheNextWriterChoosesItsFiles)
+{
+    const QString data = f.path("data"), sIdx = data + "/s.i00", sMrk = data + "/s.m00";
+    const QString srcIdx = data + "/T.i00", srcMrk = data + "/T.m00";
+    const QString otherFolder = f.path("other");
+    ASSERT_TRUE(QDir().mkpath(otherFolder));
+    const common::SetHeader sHeader = fixtureHeader(2);
+    // What the writer saw of S before the cut: nothing of the name.
+    const sets::SetAsSeen nothing = sets::seeSet({data + "/S.I00", data + "/S.M00"});
+    const struct Writer {
+        const char *name;
+        std::function<void()> write; // raises SetChangedMeanwhile when it meets the finished set
+        bool movesSource;
+    } writers[] = {
+        {"import",
+         [&] {
+             import::ImportSource from;
+             from.setMarkers = [](import::MarkerWriter &w, const import::Progress &) {
+                 w.writeMarker({"IMP-1"}, 1);
+                 return true;
+             };
+             import::writeImportedSet(nothing, fixtureHeader(1), false, from, {}, [](qint64) { return true; });
+         },
+         false},
+        {"rename", [&] { setmgmt::placeSetPair(srcIdx, data + "/S.I00", setmgmt::Placing::Move, &nothing); }, true},
+        {"copy", [&] { setmgmt::placeSetPair(srcIdx, data + "/S.I00", setmgmt::Placing::Copy, &nothing); }, false},
+        {"move from another folder",
+         [&] {
+             setmgmt::placeSetPair(otherFolder + "/T.i00", data + "/S.I00", setmgmt::Placing::Move, &nothing);
+         },
+         true},
+        {"Delete Folder past its question", [&] { setmgmt::removeFolderSetFiles(data); }, false},
+    };
+    for (const Writer &writer : writers) {
+        SCOPED_TRACE(writer.name);
+        for (const QString &folder : {data, otherFolder})
+            for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                QFile::remove(folder + "/" + name);
+        const bool fromOtherFolder = QByteArray(writer.name).startsWith("move");
+        const QString src = fromOtherFolder ? otherFolder + "/T.i00" : srcIdx;
+        writeFixtureSet(src, fixtureHeader(1), {{{"T-1"}}});
+        const QByteArray srcBytes = fileBytes(src) + fileBytes(sets::markerPathFor(src));
+
+        // Killed as the index of s is renamed in, after its journal and its marker file.
+        const int status = runKilledAt(0, [&] {
+            common::setFileFaultHook([&](FileStep step, const QString &path) {
+                if (step == FileStep::Rename && path == sIdx)
+                    ::raise(SIGKILL);
+            });
+            sets::openSetFilesWritingHeader(st, {sIdx, sMrk}, sHeader,
+                                            {sets::SetMaking::Kind::New, sets::seeSet({sIdx, sMrk})});
+        });
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_FALSE(QFileInfo::exists(sIdx));
+        ASSERT_TRUE(QFileInfo::exists(sMrk));
+
+        if (QByteArray(writer.name).startsWith("Delete")) {
+            writer.write();
+            EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                      QStringList()) << "nothing keeps the folder";
+            continue;
+        }
+        EXPECT_THROW(writer.write(), sets::SetChangedMeanwhile);
+        EXPECT_EQ(QDir(data).entryList({"s.*", "S.*"}, QDir::Files | QDir::Hidden | QDir::System),
+                  (QStringList{"s.i00", "s.m00"}))
+            << "only the finished set stands under the name";
+        EXPECT_EQ(fileBytes(sIdx), sHeader.encode());
+        EXPECT_EQ(QFileInfo(sMrk).size(), 0);
+        EXPECT_EQ(fileBytes(src) + fileBytes(sets::markerPathFor(src)), srcBytes) << "the source set stays";
+        if (writer.movesSource)
+            EXPECT_TRUE(QFileInfo::exists(src));
+    }
+}
+
 TEST_F(SetFaultTable, RebuiltFilesKeepTheModeAndGroupOfTheSet)
 {
     const mode_t oldMask = ::umask(022);
