@@ -90,14 +90,7 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        // A window kept loaded but hidden would outlive the program state it watches.
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName().startsWith("frm"))
-                delete w;
+        closeEveryWindow();
         sets::closeSetFiles(c.st);
     }
 

@@ -29,6 +29,19 @@ inline QRect showMainWindow(QMainWindow &main, const QRect &geometry)
     return {main.centralWidget()->mapToGlobal(QPoint(0, 0)), main.centralWidget()->size()};
 }
 
+// Closes every window shown and deletes the work windows kept loaded: a window kept loaded but
+// hidden would outlive the program state it watches.
+inline void closeEveryWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName().startsWith("frm"))
+            delete w;
+}
+
 // Opens a drop-down list with a click on its arrow, as the operator does; true once it is open.
 inline bool openListByItsArrow(QComboBox *list)
 {
