@@ -1,6 +1,7 @@
 #include "batchprint/frmprint.h"
 #include "batchprint/frmprtst.h"
 #include "common/AppState.h"
+#include "common/Application.h"
 #include "common/QtUiServices.h"
 #include "defaults/DefaultsWindows.h"
 #include "entry/EntryDialogs.h"
@@ -18,12 +19,10 @@
 #include "tools/ToolWindows.h"
 #include "tools/frmSer.h"
 
-#include <QApplication>
-
 int main(int argc, char **argv)
 {
     platform::tunePdfHeap();
-    QApplication app(argc, argv);
+    common::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelk"));
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -43,6 +42,7 @@ int main(int argc, char **argv)
     }
 
     common::AppState st(ui);
+    app.showErrorsIn(&st);
     shell::registerShellWindows(st.windows);
     sets::registerSetWindows(st.windows);
     entry::registerEntryWindows(st);

@@ -1,20 +1,21 @@
 #include "common/AppState.h"
+#include "common/Application.h"
 #include "common/Paths.h"
 #include "common/QtUiServices.h"
 #include "labelstock/ProdMnt.h"
 
-#include <QApplication>
 #include <QDir>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    common::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tivara"));
 
     // The database and the language file are those of the folder the program starts in.
     common::QtUiServices ui;
     common::AppState st(ui);
     st.AppDir = common::paths::withTrailingSep(QDir::currentPath());
+    app.showErrorsIn(&st);
 
     labelstock::ProdMnt window(st);
     if (!window.Form_Load())

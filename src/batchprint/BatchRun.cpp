@@ -16,6 +16,7 @@
 #include "sets/SetFiles.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <limits>
 
 namespace batchprint {
@@ -60,7 +61,12 @@ BatchRun::BatchRun(common::AppState &st, BatchHost &host, common::db::Recordset 
 
 BatchRun::~BatchRun() = default;
 
-platform::PrinterObject &BatchRun::printerObject() { return m_printers.printerObject(); }
+platform::PrinterInfo BatchRun::printer() const
+{
+    return m_printer ? *m_printer : st.printers().currentPrinterInfo();
+}
+
+platform::PrinterObject &BatchRun::printerObject() { return m_printers.printerObject(printer().deviceName); }
 
 printing::PrintComponent &BatchRun::printComponent() { return m_printers.printComponent(); }
 
@@ -247,6 +253,8 @@ RunEnd BatchRun::PrintList(const QStringList &entries, const RunOptions &opts)
 
 RunEnd BatchRun::printPhase(const QStringList &paths)
 {
+    // Between runs the current printer serves again, as the alignment's plan reads it.
+    const auto runOver = qScopeGuard([this] { m_printer.reset(); });
     s.RunStarted = true;
     s.PrtDone = false;
     // A printer error of an earlier run does not stop this one before it starts.
@@ -340,6 +348,7 @@ std::optional<RunEnd> BatchRun::printSet(const SetInHand &set)
                 QStringLiteral("Product %1 prints on %2.").arg(QString::number(SetHdr.SetProd), missing));
         }
         common::SelectPrinterAt(st, index);
+        m_printer = st.printers().currentPrinterInfo();
         host.letEventsRun();
     }
     m_steps->kindAndPath(*this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/SetRecords.h"
+#include "platform/Printers.h"
 #include "printing/PageSetup.h"
 #include "printing/PrintComponent.h"
 #include "sets/SerialFields.h"
@@ -32,7 +33,7 @@ class BatchRun;
 
 // Where the run meets the printer: the set-up per set and per change of product, and the
 // print loop. BatchRun::PrintList calls, for every set, kindAndPath (right after the set's
-// printer is current), topOffset, setUpGroup (only at a change of product), setUpSet, and
+// printer is chosen), topOffset, setUpGroup (only at a change of product), setUpSet, and
 // then printLabels once for every marker-copy group (every label of a marker, or one step of
 // its serial levels), plus once with FlushRow set for a pending row at the end of a product
 // group and at the end of the list. endDocument closes a product group's document,
@@ -42,7 +43,7 @@ class BatchSteps {
 public:
     virtual ~BatchSteps() = default;
 
-    // PrtKind and PrtPath of the current printer.
+    // PrtKind and PrtPath of the run's printer.
     virtual void kindAndPath(BatchRun &run) = 0;
     // TopPos of the set; the product and point-code rows are found.
     virtual void topOffset(BatchRun &run) = 0;
@@ -191,7 +192,10 @@ public:
     qint64 MarkerCount = 0;
     // Labels across the stock of the set in hand.
     qint16 CurAcross = 1;
-    // The printer object of the current printer, made on first use for each printer.
+    // The run's printer: chosen when a product group begins, it prints the whole group whatever
+    // other windows make current meanwhile. Outside a run, the program's current printer.
+    platform::PrinterInfo printer() const;
+    // The printer object of the run's printer, made on first use for each printer.
     platform::PrinterObject &printerObject();
     printing::PrintComponent &printComponent();
 
@@ -223,6 +227,7 @@ private:
     common::db::Recordset &rsStyle;
     std::unique_ptr<BatchSteps> m_steps;
     printing::RunPrinters m_printers;
+    std::optional<platform::PrinterInfo> m_printer;
     bool m_docOpen = false;
 };
 

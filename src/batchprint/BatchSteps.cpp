@@ -21,7 +21,7 @@ class PrinterSteps final : public BatchSteps {
 public:
     void kindAndPath(BatchRun &run) override
     {
-        batchprint::kindAndPath(b, run.st.printers().currentPrinterInfo());
+        batchprint::kindAndPath(b, run.printer());
         run.s.PrtKind = b.PrtKind;
         run.s.PrtPath = b.PrtPath;
     }
@@ -38,7 +38,7 @@ public:
     bool setUpGroup(BatchRun &run) override
     {
         platform::PrinterObject &printer = run.printerObject();
-        const QString device = run.st.printers().currentPrinter();
+        const QString device = run.printer().deviceName;
         run.host.showPrinter(device);
         m_in = input(run);
         run.s.PrtJob.reset();

@@ -182,14 +182,16 @@ void closeLabelEntry(common::AppState &st, const QString &kind, bool numericMode
 {
     storePlusOneMode(st, numericMode);
     common::SelectPrinterAt(st, st.WinPrinterIndex);
+    // Its dialogs work on label entry's set, so they go with it, also when a newer label entry
+    // takes over.
+    for (const char *name : {"frmCopies", "frmLabprt", "frmsrch", "frmreplc", "movecopy", "frmSer"})
+        if (QWidget *w = st.windows.loaded(QString::fromLatin1(name)); w && w->isVisible())
+            w->close();
     // A newer label entry owns the set buffers and files now.
     if (superseded)
         return;
     st.ExistingSet = 0;
     sets::closeSetFiles(st);
-    for (const char *name : {"frmCopies", "frmLabprt", "frmsrch", "frmreplc", "movecopy", "frmSer"})
-        if (QWidget *w = st.windows.loaded(QString::fromLatin1(name)); w && w->isVisible())
-            w->close();
 
     if (kind == QLatin1String("S")) {
         st.windows.show(st, QStringLiteral("frmGetSet"),

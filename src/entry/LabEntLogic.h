@@ -102,9 +102,9 @@ bool focusMoveCounts(FocusControl control, Qt::FocusReason reason, bool boxUp);
 // it (a value), the one whose centre is nearest to y, the first of equals; -1 when none can.
 int nearestLine(const std::vector<std::optional<int>> &centres, int y);
 
-// Label entry's closing: the +1 at end mode stored, the printer put back, and unless a newer
-// label entry has taken the set over, the set files shut, the dialogs working on them
-// closed and the window that follows the kind of set ("S" standard, "Q" quick) shown.
+// Label entry's closing: the +1 at end mode stored, the printer put back, the dialogs working
+// on its set closed, and unless a newer label entry has taken the set over, the set files shut
+// and the window that follows the kind of set ("S" standard, "Q" quick) shown.
 void closeLabelEntry(common::AppState &st, const QString &kind, bool numericMode, bool superseded);
 
 } // namespace entry

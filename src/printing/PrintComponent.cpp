@@ -163,9 +163,10 @@ std::unique_ptr<PrintComponent> makePrintComponent(const QString &programDir, Co
     return std::make_unique<Component>(programDir, std::move(backend));
 }
 
-platform::PrinterObject &RunPrinters::printerObject()
+platform::PrinterObject &RunPrinters::printerObject() { return printerObject(st.printers().currentPrinter()); }
+
+platform::PrinterObject &RunPrinters::printerObject(const QString &queue)
 {
-    const QString queue = st.printers().currentPrinter();
     if (!m_printer || m_queue != queue) {
         m_printer = st.PrinterObjectFor
                         ? st.PrinterObjectFor(queue)

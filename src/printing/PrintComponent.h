@@ -76,6 +76,8 @@ public:
     explicit RunPrinters(common::AppState &st) : st(st) {}
     // The printer object of the program's current printer, made anew when that changes.
     platform::PrinterObject &printerObject();
+    // The printer object of the queue, made anew when the queue differs from the last one asked.
+    platform::PrinterObject &printerObject(const QString &queue);
     // Made on first use.
     PrintComponent &printComponent();
 

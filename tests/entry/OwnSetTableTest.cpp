@@ -91,9 +91,7 @@ protected:
     }
     void TearDown() override
     {
-        testing_support::closeShownWindows();
-        // A window kept loaded but hidden would outlive the program state it watches.
-        testing_support::deleteWindows([](QWidget *w) { return w->objectName().startsWith("frm"); });
+        closeEveryWindow();
         sets::closeSetFiles(c.st);
     }
 

@@ -1656,8 +1656,9 @@ TEST_F(SetFaultTable, ANewSetCutBeforeItsIndexIsFinishedBeforeTheNextWriterChoos
         EXPECT_EQ(fileBytes(sIdx), sHeader.encode());
         EXPECT_EQ(QFileInfo(sMrk).size(), 0);
         EXPECT_EQ(fileBytes(src) + fileBytes(sets::markerPathFor(src)), srcBytes) << "the source set stays";
-        if (writer.movesSource)
+        if (writer.movesSource) {
             EXPECT_TRUE(QFileInfo::exists(src));
+        }
     }
 }
 

@@ -58,6 +58,14 @@ inline QRect showMainWindow(QMainWindow &main, const QRect &geometry)
     return {main.centralWidget()->mapToGlobal(QPoint(0, 0)), main.centralWidget()->size()};
 }
 
+// Closes every window shown and deletes the work windows kept loaded: a window kept loaded but
+// hidden would outlive the program state it watches.
+inline void closeEveryWindow()
+{
+    closeShownWindows();
+    deleteWindows([](QWidget *w) { return w->objectName().startsWith("frm"); });
+}
+
 // Opens a drop-down list with a click on its arrow, as the operator does; true once it is open.
 inline bool openListByItsArrow(QComboBox *list)
 {

@@ -1,0 +1,235 @@
+// What one window does while another works: label entry's dialogs go when a newer label entry
+// takes over, a print run stays on the printer it began on, and an error in a handler is shown
+// and the program goes on.
+#include "batchprint/BatchPrintFixture.h"
+#include "common/Application.h"
+#include "entry/EntryDialogs.h"
+#include "entry/RealLabelEntry.h"
+#include "entry/frmLabEnt.h"
+#include "platform/PrinterFonts.h"
+#include "printing/frmLabprt.h"
+#include "sets/SetEntry.h"
+#include "sets/SetFiles.h"
+#include "sets/frmsethd.h"
+#include "support/WindowSteps.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
+#include <sanitizer/lsan_interface.h>
+#define PELK_LSAN 1
+#else
+#define PELK_LSAN 0
+#endif
+
+using namespace testing_support;
+
+namespace {
+
+enum class Step {
+    LabelPrintingOpenThenHandOver,      // Label Printing of A open, then B opened into label entry
+    BatchRunThenLabelPrintingActivated, // after label 2 of R, Label Printing of B is clicked on
+    BatchRunThenSetOpened,              // after label 2 of R, B is opened to type in it
+    PrintWithTheSetFilesGone,           // label entry's Print once its set's files are closed
+};
+
+struct Row {
+    const char *name;
+    Step step;
+};
+
+void PrintTo(const Row &row, std::ostream *os) { *os << row.name; }
+
+// The program's error box shows in the test's state for the life of the scope.
+class ErrorBoxes {
+public:
+    explicit ErrorBoxes(common::AppState &st) { app()->showErrorsIn(&st); }
+    ~ErrorBoxes() { app()->showErrorsIn(nullptr); }
+
+private:
+    static common::Application *app() { return static_cast<common::Application *>(QCoreApplication::instance()); }
+};
+
+// Leaks of allocations made in the scope go unreported.
+struct UnwoundLeaks {
+#if PELK_LSAN
+    UnwoundLeaks() { __lsan_disable(); }
+    ~UnwoundLeaks() { __lsan_enable(); }
+#endif
+};
+
+// Product 68 prints on "Office", the default printer; product 34 on "Therm". A (68) is label
+// entry's set, B (34) another, R (68) the one the print selection screen prints, 4 labels.
+class WindowStepTable : public ::testing::TestWithParam<Row> {
+protected:
+    void SetUp() override
+    {
+        c.f.copyShipped(platform::kResidentFontsFile);
+        c.st.AccessLevel = 1;
+        c.st.SetFileStamp = common::kCurrentSetStamp;
+        c.assign(1, 34, "Therm");
+        entry::registerEntryWindows(c.st);
+        entry::registerEntryDialogs(c.st.windows);
+        printing::registerWindows(c.st);
+        c.writeSet("A.I00", 68, {{{"A1-1", "A1-2"}}, {{"A2-1", "A2-2"}}}, false, 2);
+        c.writeSet("B.I00", 34, {{{"B1"}}, {{"B2"}}, {{"B3"}}});
+        c.writeSet("R.I00", 68, {{{"R1"}}, {{"R2"}}, {{"R3"}}, {{"R4"}}});
+    }
+    void TearDown() override
+    {
+        closeEveryWindow();
+        sets::closeSetFiles(c.st);
+    }
+
+    void openLabelEntryOn(const QString &set)
+    {
+        c.st.CurSetName = set;
+        c.st.IdxPath = c.f.path("data/" + set + ".I00");
+        w = openLabelEntry(c.st, c.f.databasePath());
+        ASSERT_TRUE(w);
+    }
+
+    // Label entry's Print: its Label Printing window, active.
+    QPointer<QWidget> openLabelPrinting()
+    {
+        w->CmdPrint->click();
+        QPointer<QWidget> labprt = c.st.windows.loaded("frmLabprt");
+        EXPECT_TRUE(labprt && waitActive(labprt));
+        return labprt;
+    }
+
+    // The File Entry Screen on B, as Open File shows it.
+    QPointer<sets::frmsethd> setEntryOnB()
+    {
+        QPointer<sets::frmsethd> screen = sets::ShowSetEntryOpen(c.st, c.f.path("data"), "B.I00");
+        EXPECT_TRUE(screen && waitActive(screen));
+        return screen;
+    }
+
+    // Label entry is on B.
+    bool labelEntryOnB()
+    {
+        return QTest::qWaitFor([&] {
+            auto *now = qobject_cast<entry::frmLabEnt *>(c.st.windows.loaded("frmLabEnt"));
+            return now && now->isVisible() && c.st.CurSetName == "B";
+        });
+    }
+
+    // Prints R from the print selection screen; `afterLabel2` runs once label 2 is on paper.
+    void printRAnd(const std::function<void()> &afterLabel2)
+    {
+        ASSERT_TRUE(c.open() && waitActive(c.dlg));
+        ASSERT_EQ(c.add("R.I00"), "");
+        // R's markers have one line each: the second line printed is label 2.
+        c.st.PrinterObjectFor = [this, base = c.st.PrinterObjectFor, afterLabel2](const QString &queue) {
+            auto p = base(queue);
+            std::static_pointer_cast<TracePrinter>(p)->onPrint = [this, afterLabel2] {
+                if (++printed == 2)
+                    afterLabel2();
+            };
+            return p;
+        };
+        EXPECT_EQ(c.print(), "Labels to print - Default = 4");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !c.dlg || !c.dlg->isVisible(); })) << "the run ends as a finished run";
+    }
+
+    // Every label of R on Office, though Therm was made current before label 3, and Office's
+    // document ended.
+    void expectROnOfficeAndEnded()
+    {
+        EXPECT_EQ(c.pieces("Office").toStdString(), "R1|R2|R3|R4") << c.trace.join('\n').toStdString();
+        EXPECT_TRUE(c.trace.contains("Office:print R3 (current Therm)")) << c.trace.join('\n').toStdString();
+        EXPECT_EQ(c.pieces("Therm").toStdString(), "");
+        const auto ended = std::find_if(c.trace.begin(), c.trace.end(),
+                                        [](const QString &t) { return t.startsWith("Office:endDoc"); });
+        EXPECT_NE(ended, c.trace.end()) << c.trace.join('\n').toStdString();
+    }
+
+    // A click on the control, sent to its window.
+    static void clickThroughWindow(QWidget *control)
+    {
+        // What the event delivery held when an error unwound through it stays behind, a few
+        // hundred bytes for each error shown.
+        const UnwoundLeaks unwound;
+        QTest::mouseClick(control->window()->windowHandle(), Qt::LeftButton, {},
+                          control->mapTo(control->window(), control->rect().center()));
+    }
+
+    BatchPrintSetup c;
+    QPointer<entry::frmLabEnt> w;
+    int printed = 0;
+};
+
+TEST_P(WindowStepTable, WindowStep)
+{
+    switch (GetParam().step) {
+    case Step::LabelPrintingOpenThenHandOver: {
+        openLabelEntryOn("A");
+        const QPointer<QWidget> labprt = openLabelPrinting();
+        ASSERT_TRUE(labprt);
+        QPointer<sets::frmsethd> screen = setEntryOnB();
+        ASSERT_TRUE(screen);
+        screen->cmdAccept->click();
+        ASSERT_TRUE(labelEntryOnB());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !labprt || !labprt->isVisible(); }))
+            << "Label Printing of A is still open over B";
+        return;
+    }
+    case Step::BatchRunThenLabelPrintingActivated: {
+        openLabelEntryOn("B");
+        const QPointer<QWidget> labprt = openLabelPrinting();
+        ASSERT_TRUE(labprt);
+        printRAnd([labprt] {
+            if (labprt)
+                labprt->activateWindow();
+        });
+        return expectROnOfficeAndEnded();
+    }
+    case Step::BatchRunThenSetOpened: {
+        QPointer<sets::frmsethd> screen = setEntryOnB();
+        ASSERT_TRUE(screen);
+        printRAnd([screen] {
+            if (screen)
+                QMetaObject::invokeMethod(screen->cmdAccept, &QPushButton::click, Qt::QueuedConnection);
+        });
+        EXPECT_TRUE(labelEntryOnB());
+        return expectROnOfficeAndEnded();
+    }
+    case Step::PrintWithTheSetFilesGone: {
+        openLabelEntryOn("A");
+        const ErrorBoxes boxes(c.st);
+        sets::closeSetFiles(c.st);
+        // Twice, through the window as the window system sends the clicks: the program is still
+        // there to take the second.
+        for (int i = 1; i <= 2; ++i) {
+            c.ui.answer();
+            clickThroughWindow(w->CmdPrint);
+            ASSERT_EQ(c.ui.boxes.size(), static_cast<size_t>(i));
+            EXPECT_EQ(c.ui.boxes.back().text.toStdString(), "Error 52 = Bad file name or number");
+            EXPECT_TRUE(w && w->isVisible());
+        }
+        EXPECT_FALSE(c.st.windows.loaded("frmLabprt"));
+        // The next click lands where it is made.
+        clickThroughWindow(w->txtLab[1]);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w->txtLab[1]->hasFocus(); }));
+        return;
+    }
+    }
+}
+
+const Row kRows[] = {
+    {"LabelPrintingOpenThenAHandOverClosesIt", Step::LabelPrintingOpenThenHandOver},
+    {"BatchRunStaysOnItsPrinterWhenLabelPrintingIsActivated", Step::BatchRunThenLabelPrintingActivated},
+    {"BatchRunStaysOnItsPrinterWhenASetIsOpened", Step::BatchRunThenSetOpened},
+    {"AnErrorInPrintIsShownAndTheProgramGoesOn", Step::PrintWithTheSetFilesGone},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, WindowStepTable, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row> &info) { return std::string(info.param.name); });
+
+} // namespace
