@@ -1,0 +1,359 @@
+// A window that asked about a set or showed it, and writes only when the operator answers or
+// presses, finds the set changed meanwhile by another program or another window: it writes
+// nothing, says so, and asks again about what stands now.
+#include "batchprint/BatchPrintFixture.h"
+#include "common/MessageTable.h"
+#include "import/SetWriter.h"
+#include "import/frmImport.h"
+#include "platform/PrinterFonts.h"
+#include "setmgmt/SetMgmtFiles.h"
+#include "setmgmt/SetMgmtWindows.h"
+#include "setmgmt/frmMoveSet.h"
+#include "setmgmt/frmRenme.h"
+#include "setops/ChangeSetRules.h"
+#include "sets/SetEntry.h"
+#include "sets/frmAskSet.h"
+#include "sets/frmsethd.h"
+#include "support/WindowSteps.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <map>
+#include <string>
+#include <tuple>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace testing_support;
+
+namespace {
+
+// The window step that asked about S or showed it.
+enum class Step {
+    SetEntryShowsTheHeader, // a new set's name that exists, answered "show the set's header"
+    SetEntryOpen,           // the Open Set chooser's Open
+    Import,                 // the import's question as the name box is left, answered Yes
+    Rename,                 // Rename/Copy renaming ABC to S, the question about S answered Yes
+    Copy,                   // Rename/Copy copying ABC to S, the same
+    Move,                   // Move/Copy moving FROM/S onto S, the same
+};
+
+// What changes S between that question or showing and the write.
+enum class Change {
+    AnotherProgramImports,
+    DeleteSetThenImport,
+    RenameOfTOntoTheName,
+    ChangeFileOfTheLines, // in the same program
+};
+
+struct StepRow {
+    const char *name;
+    Step step;
+};
+struct ChangeRow {
+    const char *name;
+    Change change;
+    // What Set Entry shows of S afterwards.
+    const char *description;
+    const char *lines;
+};
+
+const StepRow kSteps[] = {
+    {"SetEntryShowingTheHeader", Step::SetEntryShowsTheHeader},
+    {"SetEntryOpen", Step::SetEntryOpen},
+    {"Import", Step::Import},
+    {"Rename", Step::Rename},
+    {"Copy", Step::Copy},
+    {"Move", Step::Move},
+};
+const ChangeRow kChanges[] = {
+    {"AnotherProgramImportsS", Change::AnotherProgramImports, "Imported", "2"},
+    {"DeleteSetThenAnImportOfS", Change::DeleteSetThenImport, "Imported", "2"},
+    {"RenameOfTOntoS", Change::RenameOfTOntoTheName, "Renamed onto", "1"},
+    {"ChangeFileToTwoLines", Change::ChangeFileOfTheLines, "Stored", "2"},
+};
+
+using Row = std::tuple<StepRow, ChangeRow>;
+
+// A failing row prints by its name.
+void PrintTo(const StepRow &row, std::ostream *os) { *os << row.name; }
+void PrintTo(const ChangeRow &row, std::ostream *os) { *os << row.name; }
+
+common::SetHeader headerOf(const char *description, qint16 lines)
+{
+    common::SetHeader h = fixtureHeader(lines);
+    h.SetDsc = description;
+    return h;
+}
+
+// The data folder: S (3 lines, 2 markers), T (1 line) that a rename puts onto S, ABC to rename
+// or copy to S, and in FROM another S to move onto it.
+class SetChangedMeanwhileTest : public ::testing::TestWithParam<Row> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(c.f.path("in")));
+        ASSERT_TRUE(QDir().mkpath(data("FROM")));
+        c.f.copyShipped(platform::kResidentFontsFile);
+        c.f.writeSettings({{"DimpPth", c.f.path("in")}, {"DProd", 68}, {"DPoint", 10}, {"DFont", "Arial"},
+                           {"DJust", 0}, {"OpenImport", 0}, {"OverwriteFile", 1}});
+        c.st.AccessLevel = 1;
+        c.st.SetFileStamp = common::kCurrentSetStamp;
+        c.st.OpenLabelEntry = [this](const common::LabelEntryHandOver &) { ++handOvers; };
+        setmgmt::registerSetMgmtWindows(c.st.windows);
+        writeFixtureSet(data("S.I00"), headerOf("Stored", 3), {{{"S1-1", "S1-2", "S1-3"}}, {{"S2-1", "S2-2", "S2-3"}}});
+        writeFixtureSet(data("T.I00"), headerOf("Renamed onto", 1), {{{"T1"}}});
+        writeFixtureSet(data("ABC.I00"), headerOf("Source", 1), {{{"ABC1"}}});
+        writeFixtureSet(data("FROM/S.I00"), headerOf("Moved", 1), {{{"FROM1"}}});
+    }
+    void TearDown() override
+    {
+        c.ui.onBox = nullptr;
+        closeShownWindows();
+        deleteWindows([](QWidget *w) { return w->objectName().startsWith("frm"); });
+        sets::closeSetFiles(c.st);
+    }
+
+    QString data(const QString &name) const { return c.f.path("data/" + name); }
+    QString msg(int n) { return common::LangMsg(c.st, n); }
+
+    // Every file under the data folder but the lock file: its inode and md5, by path.
+    std::map<std::string, std::string> filesNow() const
+    {
+        std::map<std::string, std::string> out;
+        const QDir root(c.f.path("data"));
+        QDirIterator it(root.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (it.fileName() == ".pelk-locks")
+                continue;
+            struct stat sb {};
+            EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &sb), 0);
+            out[root.relativeFilePath(path).toStdString()] =
+                std::to_string(sb.st_ino) + ' ' +
+                QCryptographicHash::hash(fileBytes(path), QCryptographicHash::Md5).toHex().toStdString();
+        }
+        return out;
+    }
+    // The files of S in the data folder, or every other file.
+    static std::map<std::string, std::string> only(const std::map<std::string, std::string> &files, bool ofS)
+    {
+        std::map<std::string, std::string> out;
+        for (const auto &[name, id] : files) {
+            const QString n = QString::fromStdString(name);
+            if ((!n.contains('/') && n.section('.', 0, 0).compare("S", Qt::CaseInsensitive) == 0) == ofS)
+                out[name] = id;
+        }
+        return out;
+    }
+
+    void importS()
+    {
+        import::SetWriter w(data("S.I00"), sets::markerPathFor(data("S.I00")), headerOf("Imported", 2), false);
+        w.writeMarker({"IMP1-1", "IMP1-2"}, 1);
+        w.writeMarker({"IMP2-1", "IMP2-2"}, 1);
+        w.commit();
+    }
+
+    // The change, then what the folder holds after it.
+    void change(Change how)
+    {
+        try {
+            switch (how) {
+            case Change::AnotherProgramImports:
+                importS();
+                break;
+            case Change::DeleteSetThenImport:
+                EXPECT_EQ(setmgmt::deleteSetPair(data("S.I00")), QString());
+                importS();
+                break;
+            case Change::RenameOfTOntoTheName:
+                EXPECT_EQ(setmgmt::placeSetPair(data("T.I00"), data("S.I00"), setmgmt::Placing::Move), QString());
+                break;
+            case Change::ChangeFileOfTheLines:
+                EXPECT_TRUE(setops::RewriteSet(
+                    c.st, data("S.I00"), sets::markerPathFor(data("S.I00")),
+                    [](common::SetHeader &h) {
+                        h.SetLines = 2;
+                        return true;
+                    },
+                    setops::changeLinesStep(3, 2, false)));
+                break;
+            }
+        } catch (const common::PelkError &e) {
+            ADD_FAILURE() << "the change failed: " << e.description().toStdString();
+        }
+        afterChange = filesNow();
+    }
+
+    // The change runs as the first question about S shows, before it is answered.
+    void changeAtTheQuestion(Change how)
+    {
+        c.ui.onBox = [this, how](const ScriptedUi::Box &box) {
+            if (afterChange.empty() && box.text.startsWith(msg(294)))
+                change(how);
+        };
+    }
+
+    // Set Entry with S's header shown; the change comes before Accept.
+    void showHeaderThenAccept(Step step, Change how)
+    {
+        if (step == Step::SetEntryOpen) {
+            screen = sets::ShowSetEntryOpen(c.st, c.f.path("data"), "S.I00");
+            ASSERT_TRUE(screen && waitActive(screen));
+        } else {
+            screen = sets::ShowSetEntryNew(c.st);
+            ASSERT_TRUE(screen && waitActive(screen));
+            screen->txtsetNme->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(screen->txtsetNme, "S");
+            QTest::keyClick(screen->txtsetNme, Qt::Key_Tab);
+            QPointer<sets::frmAskSet> ask;
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                ask = screen ? screen->findChild<sets::frmAskSet *>() : nullptr;
+                return ask && ask->isActiveWindow();
+            }));
+            ask->Optset[1]->setChecked(true); // show the set's header
+            ask->cmdOk->click();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !ask && screen && screen->isActiveWindow(); }));
+        }
+        ASSERT_EQ(screen->txtLines->text(), "3");
+        change(how);
+        c.ui.answer();
+        screen->cmdAccept->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !c.ui.boxes.empty() || handOvers > 0; }));
+    }
+
+    // The import's dialog for a text file, its name box left after S is typed in it.
+    void importIntoS(Change how)
+    {
+        {
+            QFile in(c.f.path("in/s.txt"));
+            ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+            in.write("new 1\r\n");
+        }
+        import::ImportRequest r;
+        r.path = c.f.path("in/s.txt");
+        r.type = import::kStraight;
+        r.caption = "Import";
+        auto *d = new import::frmImport(c.st, r);
+        importDialog = d;
+        d->show();
+        d->txtLines->setText("1");
+        d->txtsetNme->setText("S");
+        d->txtsetNme->setFocus();
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([d] { return d->isActiveWindow() && QApplication::focusWidget() == d->txtsetNme; }));
+        changeAtTheQuestion(how);
+        // Yes presses Import itself.
+        c.ui.answer(common::vbYes).answer().answer(common::vbNo);
+        QTest::keyClick(d->txtsetNme, Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.ui.boxAnswers.empty() || !importDialog || !importDialog->isVisible(); }));
+    }
+
+    void renameOrCopy(bool rename, Change how)
+    {
+        c.st.CurDataDir = c.f.path("data");
+        auto *w = qobject_cast<setmgmt::frmRenme *>(
+            c.st.windows.show(c.st, "frmRenme", {{QString("OptreCopy(%1)").arg(rename ? 0 : 1), true}}));
+        ASSERT_TRUE(w && waitActive(w));
+        ASSERT_TRUE(w->picker->clickFile("ABC.I00"));
+        w->txtNme->setText("S");
+        changeAtTheQuestion(how);
+        c.ui.answer(common::vbYes).answer(common::vbYes).answer().answer(common::vbNo);
+        w->cmdAccpt->click();
+    }
+
+    void move(Change how)
+    {
+        c.st.CurDataDir = data("FROM");
+        auto *w = qobject_cast<setmgmt::frmMoveSet *>(c.st.windows.show(c.st, "frmMoveSet"));
+        ASSERT_TRUE(w && waitActive(w));
+        ASSERT_TRUE(w->dest->setDirPath(c.f.path("data")));
+        w->OptMove->setChecked(true);
+        ASSERT_TRUE(w->source->clickFile("S.I00"));
+        changeAtTheQuestion(how);
+        c.ui.answer(common::vbYes).answer(common::vbYes).answer().answer(common::vbNo);
+        w->cmdAccept->click();
+    }
+
+    QStringList boxTexts() const
+    {
+        QStringList t;
+        for (const auto &b : c.ui.boxes)
+            t << b.text;
+        return t;
+    }
+
+    BatchPrintSetup c;
+    int handOvers = 0;
+    std::map<std::string, std::string> afterChange;
+    QPointer<sets::frmsethd> screen;
+    QPointer<import::frmImport> importDialog;
+};
+
+TEST_P(SetChangedMeanwhileTest, NothingIsWrittenAndTheWindowAsksAgainAboutWhatStandsNow)
+{
+    const auto &[step, how] = GetParam();
+    switch (step.step) {
+    case Step::SetEntryShowsTheHeader:
+    case Step::SetEntryOpen:
+        showHeaderThenAccept(step.step, how.change);
+        break;
+    case Step::Import:
+        importIntoS(how.change);
+        break;
+    case Step::Rename:
+    case Step::Copy:
+        renameOrCopy(step.step == Step::Rename, how.change);
+        break;
+    case Step::Move:
+        move(how.change);
+        break;
+    }
+    ASSERT_FALSE(afterChange.empty()) << "the change never ran";
+    const auto now = filesNow();
+    EXPECT_EQ(only(now, true), only(afterChange, true)) << "S is as the change left it";
+    EXPECT_EQ(only(now, false), only(afterChange, false)) << "every other set keeps every byte";
+
+    const QString changed =
+        "The set's file S.I00 was changed by another window or program since it was shown. Nothing was written.";
+    const QString question = msg(294) + " S.I00";
+    auto shown = [&](qsizetype from) { return boxTexts().mid(from).join('\n').toStdString(); };
+    switch (step.step) {
+    case Step::SetEntryShowsTheHeader:
+    case Step::SetEntryOpen:
+        EXPECT_EQ(shown(0), changed.toStdString());
+        EXPECT_EQ(handOvers, 0) << "label entry was handed the set";
+        // The header of S as it is now, in place of the one shown before.
+        EXPECT_TRUE(screen && screen->isVisible()) << "the screen closed";
+        if (screen) {
+            EXPECT_EQ(screen->txtSetDsc->text().toStdString(), how.description);
+            EXPECT_EQ(screen->txtLines->text().toStdString(), how.lines);
+        }
+        break;
+    case Step::Import:
+        EXPECT_EQ(shown(0), QStringList({msg(294), changed, msg(294)}).join('\n').toStdString());
+        EXPECT_TRUE(importDialog && importDialog->isVisible()) << "the dialog stays for another name";
+        break;
+    case Step::Rename:
+    case Step::Copy:
+    case Step::Move:
+        // After the command's own confirmation.
+        EXPECT_EQ(shown(1), QStringList({question, changed, question}).join('\n').toStdString());
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStepAndChange, SetChangedMeanwhileTest,
+                         ::testing::Combine(::testing::ValuesIn(kSteps), ::testing::ValuesIn(kChanges)),
+                         [](const ::testing::TestParamInfo<Row> &info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+} // namespace
