@@ -115,8 +115,7 @@ protected:
     void TearDown() override
     {
         c.ui.onBox = nullptr;
-        closeShownWindows();
-        deleteWindows([](QWidget *w) { return w->objectName().startsWith("frm"); });
+        closeEveryWindow();
         sets::closeSetFiles(c.st);
     }
 
