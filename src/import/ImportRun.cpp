@@ -127,17 +127,18 @@ ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, b
 bool laterSetPaths(common::AppState &st, sets::SetAsSeen &seen, const QString &name, const QString &version)
 {
     const std::optional<QString> idx = existingVersion(st.CfgDataDir, name, version);
-    seen = {};
-    sets::SetPaths &files = seen.files;
+    sets::SetPaths files;
     files.IdxPath = idx ? *idx : common::paths::join(st.CfgDataDir, name + QStringLiteral(".i") + version);
     const sets::MarkerFileOf marker = sets::markerFileOf(files.IdxPath);
+    // A refused set is named by its index all the same.
+    seen = {files};
     if (marker.refused()) {
         st.ui.messageBox(marker.missingText({}));
         return false;
     }
     files.MrkPath = marker.orNew(common::paths::join(st.CfgDataDir, name + QStringLiteral(".m") + version));
     try {
-        seen = sets::seeSet(sets::SetPaths(files));
+        seen = sets::seeSet(files);
     } catch (const common::PelkError &e) {
         common::ShowErrorBox(st, e);
         return false;

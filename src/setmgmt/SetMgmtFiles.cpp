@@ -140,9 +140,8 @@ QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing h
     const QString srcMarker = sets::markerFileToOpen(srcIndex);
 
     // A set placed on itself would be deleted by its own move.
-    if (paths::sameFile(srcIndex, targetFor(dstIndex)))
-        throw PelkError(common::ErrFileAlreadyExists,
-                        QStringLiteral("%1 is the set itself.").arg(nameOf(targetFor(dstIndex))));
+    if (const QString itself = targetFor(dstIndex); paths::sameFile(srcIndex, itself))
+        throw PelkError(common::ErrFileAlreadyExists, QStringLiteral("%1 is the set itself.").arg(nameOf(itself)));
 
     common::FileLock srcLock, dstLock;
     if (how == Placing::Move) {
