@@ -56,9 +56,10 @@ void Fill_pelk(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         theSet().restoreWhole();
+        const sets::SetAsSeen seen = sets::seeSet(files);
         const common::SetHeader h = sets::readSetHeader(files.IdxPath);
         state.ResumeTiming();
-        const bool done = setops::ExpandFill(st, files, *rsProd, *rsStyle, h);
+        const bool done = setops::ExpandFill(st, seen, *rsProd, *rsStyle, h);
         state.PauseTiming();
         if (!done || sets::readSetHeader(files.IdxPath).SetLines != kNewLines)
             state.SkipWithError("the fill failed or gave another line count");

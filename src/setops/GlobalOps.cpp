@@ -78,7 +78,7 @@ MarkerStep mirrorStep(int lines, const MirrorSettings &settings, const QString &
     };
 }
 
-bool ExpandFill(common::AppState &st, const sets::SetPaths &files, common::db::Recordset &rsProd,
+bool ExpandFill(common::AppState &st, const sets::SetAsSeen &seen, common::db::Recordset &rsProd,
                 common::db::Recordset &rsStyle, const common::SetHeader &shown)
 {
     const FillLines n =
@@ -88,26 +88,26 @@ bool ExpandFill(common::AppState &st, const sets::SetPaths &files, common::db::R
         return false;
     }
     const bool done = RewriteSet(
-        st, files.IdxPath, files.MrkPath,
+        st, seen.files.IdxPath, seen.files.MrkPath,
         [&](common::SetHeader &h) {
             h.SetLines = n.lines;
             return true;
         },
-        fillStep(shown.SetLines, n.lines, shown.SetDbl == -1));
+        fillStep(shown.SetLines, n.lines, shown.SetDbl == -1), &seen);
     if (done)
         st.ui.messageBox(common::LangMsg(st, 373));
     return done;
 }
 
-bool GlobMirror(common::AppState &st, const sets::SetPaths &files, const MirrorSettings &settings,
+bool GlobMirror(common::AppState &st, const sets::SetAsSeen &seen, const MirrorSettings &settings,
                 const common::SetHeader &shown)
 {
     if (settings.doubleSidedOff)
         return false;
     const int lines = shown.SetLines * (shown.SetDbl == -1 ? 2 : 1);
     const bool done = RewriteSet(
-        st, files.IdxPath, files.MrkPath, [](common::SetHeader &) { return true; },
-        mirrorStep(lines, settings, shown.SetJust));
+        st, seen.files.IdxPath, seen.files.MrkPath, [](common::SetHeader &) { return true; },
+        mirrorStep(lines, settings, shown.SetJust), &seen);
     if (done)
         st.ui.messageBox(common::LangMsg(st, 373));
     return done;

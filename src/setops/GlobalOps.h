@@ -31,14 +31,16 @@ MarkerStep fillStep(int storedLines, int newLines, bool doubleSided);
 // Each marker followed by its mirrored twin; lines is a marker's lines over both sides.
 MarkerStep mirrorStep(int lines, const MirrorSettings &settings, const QString &setJust);
 
-// The fill of a set whose header shows the given product, point code and line count: refused
-// before the files are touched when no line count can be had; message 373 when it completes.
-bool ExpandFill(common::AppState &st, const sets::SetPaths &files, common::db::Recordset &rsProd,
+// The fill of a set whose header shows the given product, point code and line count, its files
+// as seen when that header was read: refused before the files are touched when no line count
+// can be had; message 373 when it completes. Raises sets::SetChangedMeanwhile, nothing written,
+// when the set is no longer as seen (see RewriteSet).
+bool ExpandFill(common::AppState &st, const sets::SetAsSeen &seen, common::db::Recordset &rsProd,
                 common::db::Recordset &rsStyle, const common::SetHeader &shown);
 
-// The mirror of the set of files; does nothing when the double-sided setting is on. Message 373
-// when it completes.
-bool GlobMirror(common::AppState &st, const sets::SetPaths &files, const MirrorSettings &settings,
+// The mirror of the set, as ExpandFill takes it; does nothing when the double-sided setting is
+// on. Message 373 when it completes.
+bool GlobMirror(common::AppState &st, const sets::SetAsSeen &seen, const MirrorSettings &settings,
                 const common::SetHeader &shown);
 
 } // namespace setops

@@ -13,6 +13,7 @@
 #include <QtEndian>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace setops {
 
@@ -133,14 +134,24 @@ void RewriteFiles::appendTrimmedLine(QByteArrayView record, QByteArray &out)
 }
 
 bool RewriteSet(common::AppState &st, const QString &indexPath, const QString &markerPath,
-                const HeaderStep &headerStep, const MarkerStep &markerStep)
+                const HeaderStep &headerStep, const MarkerStep &markerStep, const sets::SetAsSeen *seen)
 {
     if (sets::refuseSetOpenInLabelEntry(st, indexPath))
         return false;
-    return sets::reportingFailures(st, [&] {
+    // Passed by the error box, to the window that showed the set.
+    std::optional<sets::SetChangedMeanwhile> changed;
+    const bool done = sets::reportingFailures(st, [&] {
         common::FileLock lock;
         // A swap of ours cut short is finished first; what it cannot explain stays and stops us.
         sets::lockSetForRewrite(lock, indexPath, markerPath);
+        if (seen) {
+            try {
+                sets::checkSetAsSeen(*seen);
+            } catch (const sets::SetChangedMeanwhile &e) {
+                changed = e;
+                return false;
+            }
+        }
         if (const QString aside = leftAside(indexPath, markerPath); !aside.isEmpty()) {
             st.ui.messageBox(QStringLiteral("The file %1 was left by an earlier change of a set of this name and "
                                             "may hold its only copy. Move it out of the folder, then try again.")
@@ -178,6 +189,9 @@ bool RewriteSet(common::AppState &st, const QString &indexPath, const QString &m
         rw.commit();
         return true;
     });
+    if (changed)
+        throw *changed;
+    return done;
 }
 
 } // namespace setops

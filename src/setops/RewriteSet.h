@@ -15,6 +15,10 @@ class RecordFileView;
 class RecordAppender;
 } // namespace common
 
+namespace sets {
+struct SetAsSeen;
+}
+
 namespace setops {
 
 // The old set and the new one while a marker step runs. The old files are read through
@@ -84,8 +88,11 @@ using MarkerStep = std::function<bool(RewriteFiles &files)>;
 // byte when the step changes nothing). Refuses the set open in label entry and a set with a
 // file set aside by an earlier rewrite that cannot be accounted for. Any failure shows the
 // error box; every failure and every stop leaves the old pair as it was and gives false.
+// Steps built from what a window read earlier are given what it saw then: a set no longer as
+// seen (sets::checkSetAsSeen, under the lock) raises sets::SetChangedMeanwhile, nothing written
+// and no box shown, for the window to say so and show the set as it now is.
 bool RewriteSet(common::AppState &st, const QString &indexPath, const QString &markerPath,
-                const HeaderStep &headerStep, const MarkerStep &markerStep);
+                const HeaderStep &headerStep, const MarkerStep &markerStep, const sets::SetAsSeen *seen = nullptr);
 
 // The files a rewrite of earlier versions set a set's files aside under: the index path less
 // its last 3 characters followed by "IMP", and the same for the marker with "MMP".

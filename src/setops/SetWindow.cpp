@@ -1,6 +1,7 @@
 #include "setops/SetWindow.h"
 
 #include "common/AppState.h"
+#include "common/BusyPointer.h"
 #include "common/Twips.h"
 #include "common/WindowHelpers.h"
 
@@ -73,6 +74,29 @@ void SetWindow::changeEvent(QEvent *event)
         m_activated = true;
         Form_Activate();
     }
+}
+
+std::optional<bool> SetWindow::writeShownSet(QLabel *wait, const std::function<bool()> &write)
+{
+    std::optional<sets::SetChangedMeanwhile> changed;
+    bool done = false;
+    {
+        common::BusyPointer busy;
+        wait->setVisible(true);
+        wait->repaint();
+        try {
+            done = write();
+        } catch (const sets::SetChangedMeanwhile &e) {
+            changed = e;
+        }
+        wait->setVisible(false);
+        wait->repaint();
+    }
+    if (!changed)
+        return done;
+    st.ui.messageBox(sets::changedMeanwhileText(*changed));
+    showStoredSet();
+    return std::nullopt;
 }
 
 void SetWindow::closeEvent(QCloseEvent *event)

@@ -3,6 +3,8 @@
 #include "sets/SetFiles.h"
 
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 class QFont;
 class QLabel;
@@ -40,10 +42,20 @@ protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
+    // Finds the set's files and shows its stored header, taking m_seen as it reads it; says why
+    // and closes when the set cannot be shown or no longer fits the window.
+    virtual void showStoredSet() = 0;
+    // Runs the write of the set shown with the wait label up, and gives its answer. When the set
+    // is no longer as shown (sets::SetChangedMeanwhile) nothing was written: the operator is told
+    // so, the window shows the set as it now stands, and there is no answer.
+    std::optional<bool> writeShownSet(QLabel *wait, const std::function<bool()> &write);
+
     common::AppState &st;
     bool m_activated = false;
     bool m_closing = false;
     sets::SetPaths m_files;
+    // The files as they were when the header shown was read.
+    sets::SetAsSeen m_seen;
 };
 
 } // namespace setops

@@ -12,6 +12,7 @@
 #include "common/WorkWindows.h"
 #include "setops/ChangeSetRules.h"
 #include "setops/GlobalOps.h"
+#include "sets/GetSetRules.h"
 #include "sets/MarkerFile.h"
 #include "sets/PointRules.h"
 #include "sets/SetFiles.h"
@@ -100,6 +101,11 @@ void frmGlobal::Form_Activate()
     common::BusyPointer busy;
     SetCaptions();
     st.CfgDataDir = common::paths::withTrailingSep(st.CfgDataDir);
+    showStoredSet();
+}
+
+void frmGlobal::showStoredSet()
+{
     const QString found = common::paths::findExisting(st.CfgDataDir, lblfilName->text());
     if (found.isEmpty() || lblfilName->text().isEmpty()) {
         st.ui.messageBox(LangMsg(st, 90));
@@ -113,9 +119,16 @@ void frmGlobal::Form_Activate()
     }
     m_files.MrkPath = marker.path;
     try {
+        // Seen before it is read: Accept writes only while the set is still these files.
+        m_seen = sets::seeSet(m_files);
         m_header = sets::readSetHeader(m_files.IdxPath);
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
+        return closeLater();
+    }
+    // The chooser's rule, for a set changed since the chooser read it.
+    if (const auto refusal = sets::acceptRefusal(lblGlobal->text(), lblfilName->text(), m_header.SetLines)) {
+        st.ui.messageBox(LangMsg(st, *refusal));
         return closeLater();
     }
     const QString just = m_header.SetJust.left(1);
@@ -140,18 +153,13 @@ void frmGlobal::cmdAccept_Click()
 {
     if (m_closing || !m_activated)
         return;
-    {
-        common::BusyPointer busy;
-        st.CurSetName = lblDNme->text();
-        lblWait->setVisible(true);
-        lblWait->repaint();
-        if (fillMode())
-            ExpandFill(st, m_files, *rsProd, *rsStyle, m_header);
-        else
-            GlobMirror(st, m_files, Mirror, m_header);
-        lblWait->setVisible(false);
-        lblWait->repaint();
-    }
+    st.CurSetName = lblDNme->text();
+    const auto written = writeShownSet(lblWait, [this] {
+        return fillMode() ? ExpandFill(st, m_seen, *rsProd, *rsStyle, m_header)
+                          : GlobMirror(st, m_seen, Mirror, m_header);
+    });
+    if (!written)
+        return;
     m_closing = true;
     close();
 }

@@ -42,6 +42,9 @@ public:
     common::db::Database MainDb;
     std::unique_ptr<common::db::Recordset> rsProd, rsStyle, rsDeflt;
 
+protected:
+    void showStoredSet() override;
+
 private:
     void layOut();
     void closeLater();

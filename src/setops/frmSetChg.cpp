@@ -230,6 +230,11 @@ void frmSetChg::Form_Activate()
     common::BusyPointer busy;
     SetCaptions();
     st.CfgDataDir = common::paths::withTrailingSep(st.CfgDataDir);
+    showStoredSet();
+}
+
+void frmSetChg::showStoredSet()
+{
     const QString found = common::paths::findExisting(st.CfgDataDir, lblfilName->text());
     if (found.isEmpty() || lblfilName->text().isEmpty())
         return refuse(90);
@@ -244,6 +249,8 @@ void frmSetChg::Form_Activate()
     m_files.MrkPath = marker.path;
     common::SetHeader h;
     try {
+        // Seen before it is read: Accept writes only while the set is still these files.
+        m_seen = sets::seeSet(m_files);
         h = sets::readSetHeader(m_files.IdxPath);
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
@@ -500,23 +507,17 @@ void frmSetChg::cmdAccept_Click()
             change.justification = i;
     change.lines = verdict.lines;
 
-    bool done = false;
-    {
-        common::BusyPointer busy;
-        lblWait->setVisible(true);
-        lblWait->repaint();
-        st.CurSetName = txtsetNme->text();
-        done = RewriteSet(
+    st.CurSetName = txtsetNme->text();
+    const auto done = writeShownSet(lblWait, [&] {
+        return RewriteSet(
             st, m_files.IdxPath, m_files.MrkPath,
             [&](common::SetHeader &h) {
                 applyHeaderChange(h, change);
                 return true;
             },
-            changeLinesStep(stored, verdict.lines, DblSd == 1));
-        lblWait->setVisible(false);
-        lblWait->repaint();
-    }
-    if (!done)
+            changeLinesStep(stored, verdict.lines, DblSd == 1), &m_seen);
+    });
+    if (!done.value_or(false))
         return;
     showMsg(373);
     m_closing = true;

@@ -47,8 +47,18 @@ protected:
         rsProd->Update();
     }
     sets::SetPaths files() const { return {idx, st.MrkPath}; }
-    bool fill() { return ExpandFill(st, files(), *rsProd, *rsStyle, sets::readSetHeader(idx)); }
-    bool mirror(const MirrorSettings &s = {}) { return GlobMirror(st, files(), s, sets::readSetHeader(idx)); }
+    // The set as a window sees it as it reads the header.
+    sets::SetAsSeen seen() const { return sets::seeSet(files()); }
+    bool fill()
+    {
+        const sets::SetAsSeen s = seen();
+        return ExpandFill(st, s, *rsProd, *rsStyle, sets::readSetHeader(idx));
+    }
+    bool mirror(const MirrorSettings &m = {})
+    {
+        const sets::SetAsSeen s = seen();
+        return GlobMirror(st, s, m, sets::readSetHeader(idx));
+    }
     QStringList texts() const
     {
         QStringList out;
@@ -215,8 +225,8 @@ TEST_F(GlobalOpsTest, EveryWholeSetCommandRefusesReadOnlySetFilesByName)
         {"sort", [&] { return SortMarkerSet(st, idx); }},
         {"Change Set",
          [&] { return RewriteSet(st, idx, mrk, [](common::SetHeader &) { return true; }, changeLinesStep(1, 2, false)); }},
-        {"mirror", [&] { return GlobMirror(st, files(), MirrorSettings{}, shown); }},
-        {"fill", [&] { return ExpandFill(st, files(), *rsProd, *rsStyle, shown); }},
+        {"mirror", [&] { return GlobMirror(st, seen(), MirrorSettings{}, shown); }},
+        {"fill", [&] { return ExpandFill(st, seen(), *rsProd, *rsStyle, shown); }},
         {"repair", [&] { return sets::RepairSetFiles(st, idx, mrk); }},
         {"conversion", [&] { return sets::ConvertRecords(st, idx, *rsProd, *rsStyle); }},
         {"Set Entry's Accept",
@@ -278,8 +288,8 @@ TEST_F(GlobalOpsTest, EachFailingFileStepLeavesTheOldSetOrACompleteNewOne)
         // The header as the window read it, outside the faults.
         const common::SetHeader shown = fixtureHeader(1);
         auto run = [&] {
-            return isFill ? ExpandFill(st, files(), *rsProd, *rsStyle, shown)
-                          : GlobMirror(st, files(), MirrorSettings{}, shown);
+            return isFill ? ExpandFill(st, seen(), *rsProd, *rsStyle, shown)
+                          : GlobMirror(st, seen(), MirrorSettings{}, shown);
         };
         writeFixtureSet(idx, fixtureHeader(1), markers);
         const QByteArray iBefore = fileBytes(idx), mBefore = fileBytes(st.MrkPath);
