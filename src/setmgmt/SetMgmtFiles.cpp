@@ -203,7 +203,7 @@ PlacingTarget targetOfPlacing(const QString &dstIndex)
     return {QFileInfo::exists(idx) ? idx : marker.path, sets::seeSet({idx, marker.orNew(sets::markerPathFor(idx))})};
 }
 
-QString deleteSetPair(const QString &indexPath)
+QString deleteSetPair(const QString &indexPath, const sets::SetAsSeen *shown)
 {
     common::FileLock lock;
     sets::lockSet(lock, indexPath);
@@ -211,6 +211,12 @@ QString deleteSetPair(const QString &indexPath)
     // would wait for the next set made under the name.
     QStringList notices = {sets::recoverSet(indexPath, sets::SetAfterRecovery::Deleted)};
     const sets::MarkerFileOf marker = sets::markerFileOf(indexPath);
+    // The check would refuse a set whose marker file is in question, which Delete takes the
+    // index of all the same.
+    if (shown && !marker.refused())
+        sets::checkSetAsSeen(*shown);
+    else if (shown && sets::fileIdentity(indexPath) != shown->idxId)
+        throw sets::SetChangedMeanwhile(common::ErrFileAlreadyExists, nameOf(indexPath));
     // Only the set's own marker file goes, or a link at its name; never a file it cannot tell.
     const QString markerPath = marker.found() || marker.link == indexPath ? marker.path : marker.link;
     std::optional<PelkError> markerLeft;

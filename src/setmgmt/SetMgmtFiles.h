@@ -63,8 +63,10 @@ PlacingTarget targetOfPlacing(const QString &dstIndex);
 // when it could not be deleted (the set stays). Returns what the operator is told: the notice
 // of a swap left alone (see sets::recoverSet), which stays in the folder, that the set was
 // deleted but its marker file is left for later, or which files stay because none of them can
-// be told to be its marker file.
-QString deleteSetPair(const QString &indexPath);
+// be told to be its marker file. A set the operator was shown must still be the files shown
+// (sets::checkSetAsSeen; only the index, for a set whose marker file is in question or a link):
+// sets::SetChangedMeanwhile otherwise, the set as it was.
+QString deleteSetPair(const QString &indexPath, const sets::SetAsSeen *shown = nullptr);
 
 // Before a folder goes: every set in it, under its lock, has a swap or a removal cut short
 // finished and its temporaries removed. Returns the notices of swaps left alone. Raises

@@ -8,6 +8,7 @@
 #include "common/SharedRoutines.h"
 #include "sets/FolderPicker.h"
 #include "sets/GetSetRules.h"
+#include "sets/MarkerFile.h"
 #include "sets/SetFiles.h"
 #include "setmgmt/SetMgmtFiles.h"
 #include "setmgmt/WindowParts.h"
@@ -24,6 +25,16 @@ namespace setmgmt {
 using common::LangMsg;
 using common::PelkError;
 using sets::FolderPicker;
+
+namespace {
+
+// The set of an index file as its deletion takes it.
+sets::SetAsSeen seeSetToDelete(const QString &indexPath)
+{
+    return sets::seeSet({indexPath, sets::markerFileOf(indexPath).orNew(sets::markerPathFor(indexPath))});
+}
+
+} // namespace
 
 frmSetDel::frmSetDel(common::AppState &state, QWidget *parent)
     : SetMgmtWindow(state, QStringLiteral("frmSetDel"), parent), picker([this] {
@@ -62,6 +73,7 @@ frmSetDel::frmSetDel(common::AppState &state, QWidget *parent)
     grid->addWidget(cmdQuit, 5, 1);
 
     connect(picker, &FolderPicker::folderChanged, this, [this] {
+        m_shown.reset();
         lblSetNme->clear();
         lblDesc->clear();
     });
@@ -102,13 +114,19 @@ void frmSetDel::filGetSet_Click()
     if (closing() || !current || !rsProd)
         return;
     const QString name = current->text();
+    const QString path = sets::chosenFilePath(picker->dirPath(), name);
+    m_shown.reset();
     common::SetHeader h;
+    // Seen before it is read: Delete removes only the set shown.
+    sets::SetAsSeen seen;
     try {
-        h = sets::readSetHeader(sets::chosenFilePath(picker->dirPath(), name));
+        seen = seeSetToDelete(path);
+        h = sets::readSetHeader(path);
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
         return;
     }
+    m_shown = seen;
     lblSetNme->setText(NameWord + QLatin1Char(' ') + sets::nameLessExtension(name));
     lblDesc->setText(DescWord + QLatin1Char(' ') + h.SetDsc);
     try {
@@ -136,29 +154,56 @@ void frmSetDel::cmdDel_Click()
         filGetSet->setFocus(Qt::OtherFocusReason);
         return;
     }
+    const QString folder = picker->dirPath();
+    // Each set as the question finds it, the one previewed as it was read: only those go.
+    QList<sets::SetAsSeen> seen;
+    try {
+        for (const QString &name : chosen) {
+            const QString indexPath = common::paths::join(folder, name);
+            seen.append(m_shown && m_shown->files.IdxPath == indexPath ? *m_shown : seeSetToDelete(indexPath));
+        }
+    } catch (const PelkError &e) {
+        common::ShowErrorBox(st, e);
+        filGetSet->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     const QString names = namesInQuestion(chosen);
     if (st.ui.messageBox(LangMsg(st, 379) + names, common::MsgButtons::YesNo, common::MsgIcon::None, 2) ==
         common::vbYes) {
         common::BusyPointer busy;
-        const QString folder = picker->dirPath();
-        for (const QString &name : chosen) {
-            const QString indexPath = common::paths::join(folder, name);
+        QStringList changed;
+        for (qsizetype i = 0; i < chosen.size(); ++i) {
+            const QString indexPath = seen[i].files.IdxPath;
             // Label entry would go on writing into a set that is gone.
             if (sets::isOpenInLabelEntry(st, indexPath)) {
-                st.ui.messageBox(kOpenInLabelEntry + QLatin1Char(' ') + name);
+                st.ui.messageBox(kOpenInLabelEntry + QLatin1Char(' ') + chosen[i]);
                 continue;
             }
             try {
-                common::ShowNotice(st, deleteSetPair(indexPath));
+                common::ShowNotice(st, deleteSetPair(indexPath, &seen[i]));
+            } catch (const sets::SetChangedMeanwhile &e) {
+                st.ui.messageBox(sets::changedMeanwhileText(e));
+                changed.append(chosen[i]);
             } catch (const PelkError &e) {
                 common::ShowErrorBox(st, e);
             }
         }
+        m_shown.reset();
         picker->refresh();
         lblSetNme->setText(NameWord + QLatin1Char(' '));
         lblDesc->setText(DescWord + QLatin1Char(' '));
+        // A set changed since it was shown is shown as it now stands, for the operator to decide again.
+        if (!changed.isEmpty())
+            previewAgain(changed.first());
     }
     filGetSet->setFocus(Qt::OtherFocusReason);
+}
+
+void frmSetDel::previewAgain(const QString &name)
+{
+    const QList<QListWidgetItem *> listed = filGetSet->findItems(name, Qt::MatchFixedString);
+    if (!listed.isEmpty())
+        picker->clickFile(listed.first()->text());
 }
 
 void frmSetDel::windowClosing()

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "common/Database.h"
+#include "sets/SetFiles.h"
 #include "setmgmt/SetMgmtWindow.h"
 
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -42,6 +44,13 @@ public:
 
 protected:
     void windowClosing() override;
+
+private:
+    // Shows the listed set of that name in any letter case, as a click does.
+    void previewAgain(const QString &name);
+
+    // The set previewed, as it was when its header was read.
+    std::optional<sets::SetAsSeen> m_shown;
 };
 
 } // namespace setmgmt
