@@ -6,11 +6,15 @@
 #include "import/SetWriter.h"
 #include "import/frmImport.h"
 #include "platform/PrinterFonts.h"
+#include "sets/FolderPicker.h"
 #include "setmgmt/SetMgmtFiles.h"
 #include "setmgmt/SetMgmtWindows.h"
 #include "setmgmt/frmMoveSet.h"
 #include "setmgmt/frmRenme.h"
+#include "setmgmt/frmSetDel.h"
 #include "setops/ChangeSetRules.h"
+#include "setops/frmGlobal.h"
+#include "setops/frmSetChg.h"
 #include "sets/SetEntry.h"
 #include "sets/frmAskSet.h"
 #include "sets/frmsethd.h"
@@ -20,7 +24,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -94,7 +100,7 @@ common::SetHeader headerOf(const char *description, qint16 lines)
 
 // The data folder: S (3 lines, 2 markers), T (1 line) that a rename puts onto S, ABC to rename
 // or copy to S, and in FROM another S to move onto it.
-class SetChangedMeanwhileTest : public ::testing::TestWithParam<Row> {
+class SetChangedMeanwhileFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -107,6 +113,7 @@ protected:
         c.st.SetFileStamp = common::kCurrentSetStamp;
         c.st.OpenLabelEntry = [this](const common::LabelEntryHandOver &) { ++handOvers; };
         setmgmt::registerSetMgmtWindows(c.st.windows);
+        setops::registerSetOpsWindows(c.st.windows);
         writeFixtureSet(data("S.I00"), headerOf("Stored", 3), {{{"S1-1", "S1-2", "S1-3"}}, {{"S2-1", "S2-2", "S2-3"}}});
         writeFixtureSet(data("T.I00"), headerOf("Renamed onto", 1), {{{"T1"}}});
         writeFixtureSet(data("ABC.I00"), headerOf("Source", 1), {{{"ABC1"}}});
@@ -192,10 +199,10 @@ protected:
     }
 
     // The change runs as the first question about S shows, before it is answered.
-    void changeAtTheQuestion(Change how)
+    void changeAtTheQuestion(Change how, int question = 294)
     {
-        c.ui.onBox = [this, how](const ScriptedUi::Box &box) {
-            if (afterChange.empty() && box.text.startsWith(msg(294)))
+        c.ui.onBox = [this, how, question](const ScriptedUi::Box &box) {
+            if (afterChange.empty() && box.text.startsWith(msg(question)))
                 change(how);
         };
     }
@@ -296,6 +303,8 @@ protected:
     QPointer<import::frmImport> importDialog;
 };
 
+class SetChangedMeanwhileTest : public SetChangedMeanwhileFixture, public ::testing::WithParamInterface<Row> {};
+
 TEST_P(SetChangedMeanwhileTest, NothingIsWrittenAndTheWindowAsksAgainAboutWhatStandsNow)
 {
     const auto &[step, how] = GetParam();
@@ -352,6 +361,120 @@ TEST_P(SetChangedMeanwhileTest, NothingIsWrittenAndTheWindowAsksAgainAboutWhatSt
 INSTANTIATE_TEST_SUITE_P(EachStepAndChange, SetChangedMeanwhileTest,
                          ::testing::Combine(::testing::ValuesIn(kSteps), ::testing::ValuesIn(kChanges)),
                          [](const ::testing::TestParamInfo<Row> &info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+// A window that read S's header and shows it, and writes S at its button.
+enum class Writer { ChangeFile, GlobalFill, GlobalMirror, DeleteSet };
+struct WriterRow {
+    const char *name;
+    Writer writer;
+};
+const WriterRow kWriters[] = {
+    {"ChangeFile", Writer::ChangeFile},
+    {"GlobalFill", Writer::GlobalFill},
+    {"GlobalMirror", Writer::GlobalMirror},
+    {"DeleteSet", Writer::DeleteSet},
+};
+void PrintTo(const WriterRow &row, std::ostream *os) { *os << row.name; }
+
+using WriterCase = std::tuple<WriterRow, ChangeRow>;
+
+class ShownSetWriterTest : public SetChangedMeanwhileFixture, public ::testing::WithParamInterface<WriterCase> {};
+
+TEST_P(ShownSetWriterTest, NothingIsWrittenAndTheWindowShowsTheSetAsItNowStands)
+{
+    const auto &[writer, how] = GetParam();
+    const bool fill = writer.writer == Writer::GlobalFill;
+    // Global fill takes a set of one line a side, and no other.
+    if (fill)
+        writeFixtureSet(data("S.I00"), headerOf("Stored", 1), {{{"S1"}}, {{"S2"}}});
+    const bool fits = !fill || std::string(how.lines) == "1";
+    c.st.CfgDataDir = c.st.CurDataDir = c.f.path("data");
+    QPointer<setops::frmSetChg> changeFile;
+    QPointer<setops::frmGlobal> global;
+    QPointer<setmgmt::frmSetDel> del;
+    switch (writer.writer) {
+    case Writer::ChangeFile:
+        changeFile = qobject_cast<setops::frmSetChg *>(
+            c.st.windows.show(c.st, "frmSetChg", {{"txtsetNme", "S"}, {"lblDNme", "S"}, {"lblfilName", "S.I00"}}));
+        ASSERT_TRUE(changeFile && waitActive(changeFile));
+        ASSERT_EQ(changeFile->txtLines->text(), "3");
+        changeFile->txtLines->setText("4");
+        change(how.change);
+        c.ui.answer();
+        changeFile->cmdAccept->click();
+        break;
+    case Writer::GlobalFill:
+    case Writer::GlobalMirror:
+        global = qobject_cast<setops::frmGlobal *>(c.st.windows.show(
+            c.st, "frmGlobal", {{"lblDNme", "S"}, {"lblfilName", "S.I00"}, {"lblGlobal", fill ? "Global" : "Mirror"}}));
+        ASSERT_TRUE(global && waitActive(global));
+        change(how.change);
+        c.ui.answer();
+        if (!fits)
+            c.ui.answer();
+        global->cmdAccept->click();
+        break;
+    case Writer::DeleteSet:
+        del = qobject_cast<setmgmt::frmSetDel *>(c.st.windows.show(c.st, "frmSetDel"));
+        ASSERT_TRUE(del && waitActive(del));
+        ASSERT_TRUE(del->picker->clickFile("S.I00"));
+        ASSERT_EQ(del->lblDesc->text().trimmed(), msg(63) + " Stored");
+        changeAtTheQuestion(how.change, 379);
+        c.ui.answer(common::vbYes).answer();
+        del->cmdDel->click();
+        break;
+    }
+    ASSERT_FALSE(afterChange.empty()) << "the change never ran";
+    const auto now = filesNow();
+    EXPECT_EQ(only(now, true), only(afterChange, true)) << "S is as the change left it";
+    EXPECT_EQ(only(now, false), only(afterChange, false)) << "every other set keeps every byte";
+
+    QStringList said;
+    if (del)
+        said << msg(379) + "  S.I00";
+    said << "The set's file S.I00 was changed by another window or program since it was shown. Nothing was written.";
+    // A set that no longer fits global fill: the window says why, as its chooser would.
+    if (!fits)
+        said << msg(368);
+    EXPECT_EQ(boxTexts().join('\n').toStdString(), said.join('\n').toStdString());
+
+    // S as it is now, in place of what was shown before.
+    const std::string description = how.description;
+    const std::string lines = how.lines;
+    switch (writer.writer) {
+    case Writer::ChangeFile:
+        ASSERT_TRUE(changeFile && changeFile->isVisible()) << "the window closed";
+        EXPECT_EQ(changeFile->lblDDesc->text().trimmed().toStdString(), description);
+        EXPECT_EQ(changeFile->txtSetDsc->text().toStdString(), description);
+        EXPECT_EQ(changeFile->lblDLine->text().toStdString(), lines);
+        EXPECT_EQ(changeFile->txtLines->text().toStdString(), lines);
+        break;
+    case Writer::GlobalFill:
+    case Writer::GlobalMirror:
+        if (!fits) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !global || !global->isVisible(); })) << "the window stays";
+            break;
+        }
+        ASSERT_TRUE(global && global->isVisible()) << "the window closed";
+        EXPECT_EQ(global->lblDDesc->text().trimmed().toStdString(), description);
+        EXPECT_EQ(global->lblDLine->text().toStdString(), lines);
+        break;
+    case Writer::DeleteSet:
+        ASSERT_TRUE(del && del->filGetSet->currentItem());
+        EXPECT_EQ(del->filGetSet->currentItem()->text(), "S.I00");
+        EXPECT_EQ(del->lblDesc->text().trimmed().toStdString(), (msg(63) + " ").toStdString() + description);
+        EXPECT_TRUE(del->lblsetprod->text().endsWith(msg(66) + " " + how.lines)) << del->lblsetprod->text().toStdString();
+        break;
+    }
+}
+
+// The changes by another program, and a rename.
+INSTANTIATE_TEST_SUITE_P(EachWriterAndChange, ShownSetWriterTest,
+                         ::testing::Combine(::testing::ValuesIn(kWriters),
+                                            ::testing::Values(kChanges[0], kChanges[1], kChanges[2])),
+                         [](const ::testing::TestParamInfo<WriterCase> &info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
 
