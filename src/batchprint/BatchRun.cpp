@@ -217,9 +217,12 @@ RunEnd BatchRun::PrintList(const QStringList &entries, const RunOptions &opts)
     for (const QString &e : entries)
         paths.append(entryPath(e));
 
-    host.showWait(true);
-    const bool counted = CountLabels(paths);
-    host.showWait(false);
+    bool counted = false;
+    {
+        host.showWait(true);
+        const auto countOver = qScopeGuard([this] { host.showWait(false); });
+        counted = CountLabels(paths);
+    }
     if (!counted)
         return RunEnd::CountStop;
 
@@ -255,6 +258,20 @@ RunEnd BatchRun::printPhase(const QStringList &paths)
 {
     // Between runs the current printer serves again, as the alignment's plan reads it.
     const auto runOver = qScopeGuard([this] { m_printer.reset(); });
+    try {
+        return printSets(paths);
+    } catch (...) {
+        // An error that ends the run, a database read failing for one, throws the open document
+        // away on its own printer as every other error end does; the error goes on to be shown.
+        errorEnd(RunEnd::Quiet);
+        s.LabsDone = 0;
+        host.clearProgress();
+        throw;
+    }
+}
+
+RunEnd BatchRun::printSets(const QStringList &paths)
+{
     s.RunStarted = true;
     s.PrtDone = false;
     // A printer error of an earlier run does not stop this one before it starts.

@@ -210,6 +210,7 @@ private:
         qint64 MarkerCount = 0;
     };
     RunEnd printPhase(const QStringList &paths);
+    RunEnd printSets(const QStringList &paths);
     // Reads the set's header and seeks its product and point code; `failure` after the
     // message when one is missing.
     std::optional<RunEnd> readSet(const QString &path, QChar markerLetter, RunEnd failure, SetInHand &set);

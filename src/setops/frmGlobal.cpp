@@ -145,12 +145,14 @@ void frmGlobal::cmdAccept_Click()
         st.CurSetName = lblDNme->text();
         lblWait->setVisible(true);
         lblWait->repaint();
+        const common::StepEnd waitOver(this, [this] {
+            lblWait->setVisible(false);
+            lblWait->repaint();
+        });
         if (fillMode())
             ExpandFill(st, m_files, *rsProd, *rsStyle, m_header);
         else
             GlobMirror(st, m_files, Mirror, m_header);
-        lblWait->setVisible(false);
-        lblWait->repaint();
     }
     m_closing = true;
     close();
