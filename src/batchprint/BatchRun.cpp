@@ -256,8 +256,6 @@ RunEnd BatchRun::PrintList(const QStringList &entries, const RunOptions &opts)
 
 RunEnd BatchRun::printPhase(const QStringList &paths)
 {
-    // Between runs the current printer serves again, as the alignment's plan reads it.
-    const auto runOver = qScopeGuard([this] { m_printer.reset(); });
     try {
         return printSets(paths);
     } catch (...) {
@@ -359,13 +357,14 @@ std::optional<RunEnd> BatchRun::printSet(const SetInHand &set)
         s.SlotDone = 0;
         qint16 index = -1;
         common::FindPrinterIndex(st, SetHdr.SetProd, index);
-        if (index < 0) {
+        const auto chosen = common::InstalledPrinterAt(st, index);
+        if (!chosen) {
             const QString missing = common::NotInstalledName(common::PrinterNameFor(st, SetHdr.SetProd));
             return printerErrorEnd(
                 QStringLiteral("Product %1 prints on %2.").arg(QString::number(SetHdr.SetProd), missing));
         }
-        common::SelectPrinterAt(st, index);
-        m_printer = st.printers().currentPrinterInfo();
+        // The program's current printer stays the one the other windows chose and show.
+        m_printer = *chosen;
         host.letEventsRun();
     }
     m_steps->kindAndPath(*this);

@@ -14,6 +14,7 @@
 #include "support/WindowSteps.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -39,6 +40,7 @@ enum class Step {
     BatchRunThenSetOpened,              // after label 2 of R, B is opened to type in it
     PrintWithTheSetFilesGone,           // label entry's Print once its set's files are closed
     BatchRunThenCatalogueHeld,          // after label 1 of B, another program holds the database
+    BatchRunThenLabelPrintingPrints,    // Label Printing of B, activated during a run, prints after it
 };
 
 struct Row {
@@ -290,6 +292,23 @@ TEST_P(WindowStepTable, WindowStep)
             EXPECT_TRUE(again.contains(step)) << step << '\n' << again.toStdString();
         return;
     }
+    case Step::BatchRunThenLabelPrintingPrints: {
+        openLabelEntryOn("B");
+        const QPointer<printing::frmLabprt> labprt = qobject_cast<printing::frmLabprt *>(openLabelPrinting().data());
+        ASSERT_TRUE(labprt);
+        ASSERT_TRUE(labprt->lblFont->text().startsWith("Therm - "));
+        printRAnd([labprt] {
+            if (labprt)
+                labprt->activateWindow();
+        });
+        // Ok with no window activated since the run: B's labels go where the window says.
+        c.ui.answer();
+        labprt->cmdOk->click();
+        EXPECT_TRUE(labprt->lblFont->text().startsWith("Therm - "));
+        EXPECT_EQ(c.pieces("Therm").toStdString(), "B1|B2|B3") << c.trace.join('\n').toStdString();
+        EXPECT_EQ(c.pieces("Office").toStdString(), "R1|R2|R3|R4");
+        return;
+    }
     }
 }
 
@@ -299,6 +318,7 @@ const Row kRows[] = {
     {"BatchRunStaysOnItsPrinterWhenASetIsOpened", Step::BatchRunThenSetOpened},
     {"AnErrorInPrintIsShownAndTheProgramGoesOn", Step::PrintWithTheSetFilesGone},
     {"AnErrorThatEndsABatchRunKillsItsDocumentAndFreesTheScreen", Step::BatchRunThenCatalogueHeld},
+    {"LabelPrintingPrintsOnItsOwnPrinterAfterABatchRun", Step::BatchRunThenLabelPrintingPrints},
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, WindowStepTable, ::testing::ValuesIn(kRows),
