@@ -67,7 +67,7 @@ std::optional<AlignmentPlan> planAlignment(BatchRun &run, common::db::Recordset 
     if (!NoRowsperpage(b, prod, run.printerObject()))
         return refuse(run, 244);
     // A job on the inch form in place of the half-inch one holds twice the rows.
-    const QString device = run.st.printers().currentPrinter();
+    const QString device = run.printer().deviceName;
     if (b.PrtKind == 0 && platform::platformName() == printing::kWinNT &&
         printing::halfInchFormRefused(prod.FormName, device))
         b.FormLabs = static_cast<quint8>(std::clamp(2 * int(prod.LabsForm), 0, 255));

@@ -217,9 +217,12 @@ RunEnd BatchRun::PrintList(const QStringList &entries, const RunOptions &opts)
     for (const QString &e : entries)
         paths.append(entryPath(e));
 
-    host.showWait(true);
-    const bool counted = CountLabels(paths);
-    host.showWait(false);
+    bool counted = false;
+    {
+        host.showWait(true);
+        const auto countOver = qScopeGuard([this] { host.showWait(false); });
+        counted = CountLabels(paths);
+    }
     if (!counted)
         return RunEnd::CountStop;
 
@@ -253,8 +256,20 @@ RunEnd BatchRun::PrintList(const QStringList &entries, const RunOptions &opts)
 
 RunEnd BatchRun::printPhase(const QStringList &paths)
 {
-    // Between runs the current printer serves again, as the alignment's plan reads it.
-    const auto runOver = qScopeGuard([this] { m_printer.reset(); });
+    try {
+        return printSets(paths);
+    } catch (...) {
+        // An error that ends the run, a database read failing for one, throws the open document
+        // away on its own printer as every other error end does; the error goes on to be shown.
+        errorEnd(RunEnd::Quiet);
+        s.LabsDone = 0;
+        host.clearProgress();
+        throw;
+    }
+}
+
+RunEnd BatchRun::printSets(const QStringList &paths)
+{
     s.RunStarted = true;
     s.PrtDone = false;
     // A printer error of an earlier run does not stop this one before it starts.
@@ -342,13 +357,14 @@ std::optional<RunEnd> BatchRun::printSet(const SetInHand &set)
         s.SlotDone = 0;
         qint16 index = -1;
         common::FindPrinterIndex(st, SetHdr.SetProd, index);
-        if (index < 0) {
+        const auto chosen = common::InstalledPrinterAt(st, index);
+        if (!chosen) {
             const QString missing = common::NotInstalledName(common::PrinterNameFor(st, SetHdr.SetProd));
             return printerErrorEnd(
                 QStringLiteral("Product %1 prints on %2.").arg(QString::number(SetHdr.SetProd), missing));
         }
-        common::SelectPrinterAt(st, index);
-        m_printer = st.printers().currentPrinterInfo();
+        // The program's current printer stays the one the other windows chose and show.
+        m_printer = *chosen;
         host.letEventsRun();
     }
     m_steps->kindAndPath(*this);

@@ -193,7 +193,9 @@ public:
     // Labels across the stock of the set in hand.
     qint16 CurAcross = 1;
     // The run's printer: chosen when a product group begins, it prints the whole group whatever
-    // other windows make current meanwhile. Outside a run, the program's current printer.
+    // other windows make current meanwhile, and it is never made the program's current printer.
+    // Between runs, the last group's printer, which the alignment's plan reads; before the first
+    // group, the program's current printer.
     platform::PrinterInfo printer() const;
     // The printer object of the run's printer, made on first use for each printer.
     platform::PrinterObject &printerObject();
@@ -210,6 +212,7 @@ private:
         qint64 MarkerCount = 0;
     };
     RunEnd printPhase(const QStringList &paths);
+    RunEnd printSets(const QStringList &paths);
     // Reads the set's header and seeks its product and point code; `failure` after the
     // message when one is missing.
     std::optional<RunEnd> readSet(const QString &path, QChar markerLetter, RunEnd failure, SetInHand &set);

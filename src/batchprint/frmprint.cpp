@@ -479,13 +479,15 @@ void frmprint::cmdprint_Click()
     lockForRun(true);
     RunEnd end;
     {
+        const common::StepEnd runOver(this, [this] {
+            lockForRun(false);
+            m_running = false;
+        });
         common::BusyPointer busy;
         end = m_run->PrintList(entries, runOptions());
     }
     if (!self)
         return;
-    lockForRun(false);
-    m_running = false;
     showSkip();
     switch (end) {
     case RunEnd::CountStop:
@@ -552,10 +554,15 @@ void frmprint::cmdAlgn_Click()
     s.AlignMode = true;
     s.AlignCount = plan->AlignCount;
     QPointer<frmprint> self(this);
-    cmdprint_Click();
+    {
+        const common::StepEnd testOver(this, [this] {
+            if (m_run)
+                m_run->s.AlignMode = false;
+        });
+        cmdprint_Click();
+    }
     if (!self || !m_run)
         return;
-    m_run->s.AlignMode = false;
     // The next run starts on a fresh form at column 1; set before the skip is armed, which
     // a change of the box would disarm.
     if (common::wholeNumberOf<qint64>(txtCols->text()) != 1)

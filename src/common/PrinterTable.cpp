@@ -46,12 +46,19 @@ void LoadPrinterTable(AppState &st, db::Recordset &rsPrt)
         st.PrinterNames[0] = st.WinPrinterName;
 }
 
-void SelectPrinterAt(AppState &st, int index)
+std::optional<platform::PrinterInfo> InstalledPrinterAt(AppState &st, int index)
 {
     if (index < 0)
-        return;
+        return std::nullopt;
     if (const auto installed = st.printers().printers(); installed && index < installed->size())
-        st.printers().setCurrentPrinter((*installed)[index].deviceName);
+        return (*installed)[index];
+    return std::nullopt;
+}
+
+void SelectPrinterAt(AppState &st, int index)
+{
+    if (const auto printer = InstalledPrinterAt(st, index))
+        st.printers().setCurrentPrinter(printer->deviceName);
 }
 
 namespace {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/Printers.h"
+
 #include <QString>
+#include <optional>
 
 namespace common {
 
@@ -24,6 +27,9 @@ QString PrinterNameFor(const AppState &st, qint16 productCode);
 
 // How a window names a printer that is not installed: "<name> (not installed)".
 QString NotInstalledName(const QString &deviceName);
+
+// The installed printer at that position; nothing for a position no printer holds.
+std::optional<platform::PrinterInfo> InstalledPrinterAt(AppState &st, int index);
 
 // Makes the installed printer at that position the program's current printer; nothing for
 // a position no printer holds.

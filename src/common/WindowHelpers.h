@@ -39,6 +39,25 @@ private:
     QList<QPointer<QWidget>> m_focus;
 };
 
+// Ends a window's long step however the step ends, an error that leaves it included: `end`
+// runs when the guard goes, unless the window has gone meanwhile. A step that keeps a running
+// state or locked controls clears them here, so no error leaves the window stuck.
+class StepEnd {
+public:
+    StepEnd(QWidget *window, std::function<void()> end) : m_window(window), m_end(std::move(end)) {}
+    ~StepEnd()
+    {
+        if (m_window)
+            m_end();
+    }
+    StepEnd(const StepEnd &) = delete;
+    StepEnd &operator=(const StepEnd &) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+    std::function<void()> m_end;
+};
+
 // The progress of a print run: a dark blue bar across the picture box and the percentage
 // beside it, both redrawn at once.
 class ProgressDisplay {

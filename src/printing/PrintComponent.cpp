@@ -163,8 +163,6 @@ std::unique_ptr<PrintComponent> makePrintComponent(const QString &programDir, Co
     return std::make_unique<Component>(programDir, std::move(backend));
 }
 
-platform::PrinterObject &RunPrinters::printerObject() { return printerObject(st.printers().currentPrinter()); }
-
 platform::PrinterObject &RunPrinters::printerObject(const QString &queue)
 {
     if (!m_printer || m_queue != queue) {

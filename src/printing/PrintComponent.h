@@ -74,8 +74,6 @@ std::unique_ptr<PrintComponent> makePrintComponent(const QString &programDir, Co
 class RunPrinters {
 public:
     explicit RunPrinters(common::AppState &st) : st(st) {}
-    // The printer object of the program's current printer, made anew when that changes.
-    platform::PrinterObject &printerObject();
     // The printer object of the queue, made anew when the queue differs from the last one asked.
     platform::PrinterObject &printerObject(const QString &queue);
     // Made on first use.

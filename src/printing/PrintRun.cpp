@@ -566,7 +566,7 @@ void RunOutline::fillSetupInput()
 bool PrintRun98::setUp()
 {
     fillSetupInput();
-    if (auto failed = printerset98(s, setupInput, dlg.currentPrinterInfo(), Printer)) {
+    if (auto failed = printerset98(s, setupInput, dlg.printer(), Printer)) {
         common::ShowErrorBox(st, *failed);
         dlg.cmdCan->setFocus();
         return false;

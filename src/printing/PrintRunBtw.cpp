@@ -133,10 +133,10 @@ bool PrintRunBtw::ready()
 
 bool PrintRunBtw::setUp()
 {
-    const QString queue = st.printers().currentPrinter();
+    const QString queue = dlg.printer().deviceName;
     // The copies go into the records, so the printer's own count stays untouched.
     const auto unused = platform::makeQtPrinter(st.AppDir, {queue, {}});
-    printerset_Btw(s, prod, fields.txtRows, st.CurAcross, dlg.currentPrinterInfo(), *unused);
+    printerset_Btw(s, prod, fields.txtRows, st.CurAcross, dlg.printer(), *unused);
     s.PrtCopies = s.VarCopies;
 
     MergeRun::Options o;

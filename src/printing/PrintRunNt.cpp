@@ -121,7 +121,7 @@ bool PrintRunNt::startJob(const QString &form)
 bool PrintRunNt::setUp()
 {
     fillSetupInput();
-    PrtObj = printersetnt(s, setupInput, dlg.currentPrinterInfo(), Printer, PrtComp, st.AppDir, st.ui);
+    PrtObj = printersetnt(s, setupInput, dlg.printer(), Printer, PrtComp, st.AppDir, st.ui);
     if (!PrtObj || !startJob(s.NtFormName)) {
         s.RunActive = 0;
         dlg.cmdCan->setFocus();

@@ -65,14 +65,13 @@ QLabel *label(QWidget *parent, const char *name, int left, int top, int width = 
 }
 
 // The printer the window prints on; when that is not installed, the product's printer (or the
-// current one, with none named for the product) named as such.
-QString printerShown(common::AppState &st)
+// window's, with none named for the product) named as such.
+QString printerShown(common::AppState &st, const QString &printer)
 {
-    const QString current = st.printers().currentPrinter();
-    if (st.printers().indexOf(current) >= 0)
-        return current;
+    if (st.printers().indexOf(printer) >= 0)
+        return printer;
     const QString wanted = common::PrinterNameFor(st, st.SetHdr.SetProd);
-    return common::NotInstalledName(wanted.isEmpty() ? current : wanted);
+    return common::NotInstalledName(wanted.isEmpty() ? printer : wanted);
 }
 
 } // namespace
@@ -343,7 +342,7 @@ void frmLabprt::Form_Load()
         s.VertJust = plan.vertChoice;
     }
     cmdAlgn->setEnabled(plan.alignEnabled);
-    lblFont->setText(printerShown(st) + QStringLiteral(" - ") + s.PrtFont);
+    lblFont->setText(printerShown(st, printer().deviceName) + QStringLiteral(" - ") + s.PrtFont);
     s.UseBtw = plan.UseBtw ? -1 : 0;
     if (plan.UseBtw)
         lblFont->setText(lblFont->text() + QStringLiteral(" (Spc)"));
@@ -391,13 +390,22 @@ void frmLabprt::selectProductPrinter()
     qint16 index = -1;
     common::FindPrinterIndex(st, st.SetHdr.SetProd, index);
     common::SelectPrinterAt(st, index);
+    // The window keeps what it chose: another window making its own printer current meanwhile
+    // changes neither what this one shows nor where it prints.
+    if (const auto chosen = common::InstalledPrinterAt(st, index))
+        m_printer = *chosen;
+    else if (!m_printer)
+        m_printer = st.printers().currentPrinterInfo();
 }
 
-platform::PrinterInfo frmLabprt::currentPrinterInfo() const { return st.printers().currentPrinterInfo(); }
+platform::PrinterInfo frmLabprt::printer() const
+{
+    return m_printer ? *m_printer : st.printers().currentPrinterInfo();
+}
 
 void frmLabprt::getOperatingSys()
 {
-    const platform::PrinterInfo info = currentPrinterInfo();
+    const platform::PrinterInfo info = printer();
     quint8 kind = s.PrtKind; // laser sheets keep the kind of the last decision
     if (prod.LabType != 10) {
         const PrinterKind k = GetPrinterKind(info);
@@ -507,10 +515,10 @@ void frmLabprt::cmdAlgn_Click()
         cmdOk->setFocus();
         return;
     }
-    NoRowsperpage(s, prod, st.printers().currentPrinter(), printerObject());
+    NoRowsperpage(s, prod, printer().deviceName, printerObject());
     // A print job on the inch form in place of the half-inch one holds twice the rows.
     if (printPathFor(s.UseBtw != 0, s.OsName) == PrintPath::PrintJob &&
-        halfInchFormRefused(prod.FormName, st.printers().currentPrinter()))
+        halfInchFormRefused(prod.FormName, printer().deviceName))
         s.LabsPerForm = static_cast<quint8>(std::clamp(2 * int(prod.LabsForm), 0, 255));
     cmdAlgn->setEnabled(false);
     const qint32 C = common::wholeNumberOf<qint32>(txtCols->text());
@@ -540,7 +548,7 @@ void frmLabprt::showProgress(qint64 done, qint64 total) { m_progress->show(done,
 
 void frmLabprt::clearProgress() { m_progress->clear(); }
 
-platform::PrinterObject &frmLabprt::printerObject() { return m_printers.printerObject(); }
+platform::PrinterObject &frmLabprt::printerObject() { return m_printers.printerObject(printer().deviceName); }
 
 PrintComponent &frmLabprt::printComponent() { return m_printers.printComponent(); }
 

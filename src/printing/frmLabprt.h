@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/WindowHelpers.h"
+#include "platform/Printers.h"
 #include "printing/LabelPrintState.h"
 #include "printing/LabprtRules.h"
 #include "printing/PrintComponent.h"
@@ -10,6 +11,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QGroupBox;
@@ -21,7 +23,6 @@ class QRadioButton;
 
 namespace platform {
 class PrinterObject;
-struct PrinterInfo;
 } // namespace platform
 namespace sets {
 struct SerialPlaceholders;
@@ -75,12 +76,14 @@ public:
     void txtVar_Change();
 
     // Services of the print runs.
-    platform::PrinterInfo currentPrinterInfo() const;
+    // The printer the window shows and prints on: the product's, chosen at opening and again
+    // whenever the window is activated.
+    platform::PrinterInfo printer() const;
     sets::SerialPlaceholders placeholders() const;
     // The bar and percentage for done labels of total; redrawn at once.
     void showProgress(qint64 done, qint64 total);
     void clearProgress();
-    // The printer object of the current printer, made on first use.
+    // The printer object of the window's printer, made on first use.
     platform::PrinterObject &printerObject();
     // The printing component of the print-job runs, made on first use.
     PrintComponent &printComponent();
@@ -109,6 +112,7 @@ private:
     bool m_running = false;
     std::unique_ptr<common::ProgressDisplay> m_progress;
     RunPrinters m_printers;
+    std::optional<platform::PrinterInfo> m_printer;
     void runPrint(RunOutline &run);
     void lockForRun(bool on);
     common::RunLock m_locked;

@@ -84,13 +84,15 @@ std::optional<bool> SetWindow::writeShownSet(QLabel *wait, const std::function<b
         common::BusyPointer busy;
         wait->setVisible(true);
         wait->repaint();
+        const common::StepEnd waitOver(this, [wait] {
+            wait->setVisible(false);
+            wait->repaint();
+        });
         try {
             done = write();
         } catch (const sets::SetChangedMeanwhile &e) {
             changed = e;
         }
-        wait->setVisible(false);
-        wait->repaint();
     }
     if (!changed)
         return done;

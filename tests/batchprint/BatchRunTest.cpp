@@ -104,8 +104,9 @@ TEST_F(BatchRunTest, AProductChangeEndsTheGroupBeforeTheNextPrinterIsChosen)
     ASSERT_EQ(c.add("P.I01"), "");
     ASSERT_EQ(c.add("Q.I01"), "");
     EXPECT_EQ(c.print(), "Labels to print - Default = 1 - Printer #1 = 1");
-    EXPECT_EQ(c.trace, (QStringList{"choose Therm", "Therm:print Q", "Therm:endDoc", "choose Office", "Office:print P",
-                                    "Office:endDoc"}));
+    // Each group on its own printer; the program's current printer stays Office throughout.
+    EXPECT_EQ(c.trace, (QStringList{"choose Therm", "Therm:print Q (current Office)", "Therm:endDoc (current Office)",
+                                    "choose Office", "Office:print P", "Office:endDoc"}));
 }
 
 TEST_F(BatchRunTest, ASlotPrinterThatIsNotInstalledStopsWithPrinterError)

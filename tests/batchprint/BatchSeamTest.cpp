@@ -49,7 +49,7 @@ private:
     void note(batchprint::BatchRun &run, const QString &what)
     {
         log << what + " (" + QString::number(run.prod.LabAcross) + " across, on " +
-                   run.st.printers().currentPrinter() + ")";
+                   run.printer().deviceName + ")";
     }
     QStringList &log;
 };

@@ -14,8 +14,11 @@
 #include "support/WindowSteps.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -36,6 +39,8 @@ enum class Step {
     BatchRunThenLabelPrintingActivated, // after label 2 of R, Label Printing of B is clicked on
     BatchRunThenSetOpened,              // after label 2 of R, B is opened to type in it
     PrintWithTheSetFilesGone,           // label entry's Print once its set's files are closed
+    BatchRunThenCatalogueHeld,          // after label 1 of B, another program holds the database
+    BatchRunThenLabelPrintingPrints,    // Label Printing of B, activated during a run, prints after it
 };
 
 struct Row {
@@ -53,6 +58,41 @@ public:
 
 private:
     static common::Application *app() { return static_cast<common::Application *>(QCoreApplication::instance()); }
+};
+
+// Another program's hold on the database file: while it lasts, every other connection's read
+// fails at once with "database is locked", as it would after its busy timeout.
+class CatalogueHold {
+public:
+    explicit CatalogueHold(const QString &path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+    }
+    ~CatalogueHold()
+    {
+        release();
+        QSqlDatabase::database(kName, false).close();
+        QSqlDatabase::removeDatabase(kName);
+    }
+    void take()
+    {
+        for (const QString &name : QSqlDatabase::connectionNames())
+            if (name != kName)
+                QSqlQuery(QSqlDatabase::database(name, false)).exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+        m_held = QSqlQuery(QSqlDatabase::database(kName, false)).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        EXPECT_TRUE(m_held);
+    }
+    void release()
+    {
+        if (std::exchange(m_held, false))
+            QSqlQuery(QSqlDatabase::database(kName, false)).exec(QStringLiteral("ROLLBACK"));
+    }
+
+private:
+    static constexpr const char *kName = "another-program";
+    bool m_held = false;
 };
 
 // Leaks of allocations made in the scope go unreported.
@@ -120,20 +160,25 @@ protected:
         });
     }
 
+    // `then` runs once the run has put label n on paper; each marker has one line.
+    void afterLabel(int n, const std::function<void()> &then)
+    {
+        c.st.PrinterObjectFor = [this, base = c.st.PrinterObjectFor, n, then](const QString &queue) {
+            auto p = base(queue);
+            std::static_pointer_cast<TracePrinter>(p)->onPrint = [this, n, then] {
+                if (++printed == n)
+                    then();
+            };
+            return p;
+        };
+    }
+
     // Prints R from the print selection screen; `afterLabel2` runs once label 2 is on paper.
     void printRAnd(const std::function<void()> &afterLabel2)
     {
         ASSERT_TRUE(c.open() && waitActive(c.dlg));
         ASSERT_EQ(c.add("R.I00"), "");
-        // R's markers have one line each: the second line printed is label 2.
-        c.st.PrinterObjectFor = [this, base = c.st.PrinterObjectFor, afterLabel2](const QString &queue) {
-            auto p = base(queue);
-            std::static_pointer_cast<TracePrinter>(p)->onPrint = [this, afterLabel2] {
-                if (++printed == 2)
-                    afterLabel2();
-            };
-            return p;
-        };
+        afterLabel(2, afterLabel2);
         EXPECT_EQ(c.print(), "Labels to print - Default = 4");
         ASSERT_TRUE(QTest::qWaitFor([&] { return !c.dlg || !c.dlg->isVisible(); })) << "the run ends as a finished run";
     }
@@ -219,6 +264,51 @@ TEST_P(WindowStepTable, WindowStep)
         EXPECT_TRUE(QTest::qWaitFor([&] { return w->txtLab[1]->hasFocus(); }));
         return;
     }
+    case Step::BatchRunThenCatalogueHeld: {
+        const ErrorBoxes boxes(c.st);
+        ASSERT_TRUE(c.open() && waitActive(c.dlg));
+        ASSERT_EQ(c.add("R.I00"), "");
+        ASSERT_EQ(c.add("B.I00"), "");
+        // B's group on Therm prints first; R's set is read once B is on paper.
+        CatalogueHold hold(c.f.databasePath());
+        afterLabel(1, [&hold] { hold.take(); });
+        c.ui.answer().answer();
+        clickThroughWindow(c.dlg->cmdprint);
+        ASSERT_TRUE(c.dlg);
+        ASSERT_EQ(c.ui.boxes.size(), 2u);
+        EXPECT_EQ(c.ui.boxes.back().text.toStdString(), "Error 3260 = database is locked");
+        const QString trace = c.trace.join('\n');
+        EXPECT_TRUE(trace.contains("Therm:print B1") && trace.contains("Therm:killDoc")) << trace.toStdString();
+        EXPECT_FALSE(trace.contains("endDoc") || trace.contains("Office:print")) << trace.toStdString();
+        EXPECT_TRUE(c.dlg->cmdprint->isEnabled() && c.dlg->cmdAdd->isEnabled());
+
+        // Once the database is free, the whole list prints and the screen goes as after a run.
+        hold.release();
+        c.trace.clear();
+        EXPECT_FALSE(c.print().isEmpty());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !c.dlg || !c.dlg->isVisible(); }));
+        const QString again = c.trace.join('\n');
+        for (const char *step : {"Therm:print B3", "Therm:endDoc", "Office:print R4", "Office:endDoc"})
+            EXPECT_TRUE(again.contains(step)) << step << '\n' << again.toStdString();
+        return;
+    }
+    case Step::BatchRunThenLabelPrintingPrints: {
+        openLabelEntryOn("B");
+        const QPointer<printing::frmLabprt> labprt = qobject_cast<printing::frmLabprt *>(openLabelPrinting().data());
+        ASSERT_TRUE(labprt);
+        ASSERT_TRUE(labprt->lblFont->text().startsWith("Therm - "));
+        printRAnd([labprt] {
+            if (labprt)
+                labprt->activateWindow();
+        });
+        // Ok with no window activated since the run: B's labels go where the window says.
+        c.ui.answer();
+        labprt->cmdOk->click();
+        EXPECT_TRUE(labprt->lblFont->text().startsWith("Therm - "));
+        EXPECT_EQ(c.pieces("Therm").toStdString(), "B1|B2|B3") << c.trace.join('\n').toStdString();
+        EXPECT_EQ(c.pieces("Office").toStdString(), "R1|R2|R3|R4");
+        return;
+    }
     }
 }
 
@@ -227,6 +317,8 @@ const Row kRows[] = {
     {"BatchRunStaysOnItsPrinterWhenLabelPrintingIsActivated", Step::BatchRunThenLabelPrintingActivated},
     {"BatchRunStaysOnItsPrinterWhenASetIsOpened", Step::BatchRunThenSetOpened},
     {"AnErrorInPrintIsShownAndTheProgramGoesOn", Step::PrintWithTheSetFilesGone},
+    {"AnErrorThatEndsABatchRunKillsItsDocumentAndFreesTheScreen", Step::BatchRunThenCatalogueHeld},
+    {"LabelPrintingPrintsOnItsOwnPrinterAfterABatchRun", Step::BatchRunThenLabelPrintingPrints},
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, WindowStepTable, ::testing::ValuesIn(kRows),
