@@ -4,11 +4,13 @@
 #include "common/Cp1252.h"
 #include "common/MessageTable.h"
 #include "common/RecordFile.h"
+#include "common/SharedRoutines.h"
 #include "common/WindowHelpers.h"
 #include "entry/EntryDialogs.h"
 #include "entry/LabEntLogic.h"
 #include "sets/MarkerStore.h"
 #include "sets/PointRules.h"
+#include "sets/SetFiles.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -87,6 +89,8 @@ frmLabEnt::frmLabEnt(common::AppState &state, const common::LabelEntryHandOver &
 
     // The counts, the scroll bar and the first new marker.
     m_store = std::make_unique<sets::MarkerStore>(st, st.CurAcross, SlotCount, m_placeholders);
+    m_idxFile = st.SetIdxFile.path();
+    m_mrkFile = st.SetMrkFile.path();
     st.MrkCount = sets::markersInOpenIndex(st);
     st.CurMrk = st.MrkCount;
     EntryMode = sets::NewMarker;
@@ -284,6 +288,8 @@ void frmLabEnt::cmdSerDne_Click()
 
 void frmLabEnt::storeNow()
 {
+    if (!setOpen())
+        return;
     pullDisplay();
     const sets::StoreOutcome outcome = m_store->StoreMarker(EntryMode);
     SerDetailShown = m_store->display().lblDisplaySerVisible ? SerDetailShown : 0;
@@ -306,7 +312,7 @@ void frmLabEnt::MnuSetAlt_Click()
 
 void frmLabEnt::AlterLab(int Labindex)
 {
-    if (Labindex < 0 || Labindex >= static_cast<int>(lblLabNo.size()))
+    if (Labindex < 0 || Labindex >= static_cast<int>(lblLabNo.size()) || !setOpen())
         return;
     const qint32 n = numberIn(lblLabNo[static_cast<size_t>(Labindex)]);
     if (n == 0)
@@ -317,6 +323,8 @@ void frmLabEnt::AlterLab(int Labindex)
 
 void frmLabEnt::MnuSetIns_Click()
 {
+    if (!setOpen())
+        return;
     pullDisplay();
     const sets::InsertOutcome outcome = m_store->Insert(EntryMode);
     render();
@@ -326,6 +334,8 @@ void frmLabEnt::MnuSetIns_Click()
 
 void frmLabEnt::MnuSetDel_Click()
 {
+    if (!setOpen())
+        return;
     pullDisplay();
     if (m_store->Delete(EntryMode)) {
         SerDetailShown = 0;
@@ -333,7 +343,13 @@ void frmLabEnt::MnuSetDel_Click()
     }
 }
 
-void frmLabEnt::MnuSetSave_Click() { m_store->Save(); }
+void frmLabEnt::MnuSetSave_Click()
+{
+    if (setOpen())
+        m_store->Save();
+}
+
+bool frmLabEnt::setOpen() { return setFilesOpenAgain(st, {m_idxFile, m_mrkFile}); }
 
 // ---- the grid ----
 
@@ -412,10 +428,25 @@ bool frmLabEnt::txtLab_KeyPress(int Index, QChar key, bool enter)
 
 void frmLabEnt::setScrollRange(int maximum) { VscrLab->setMaximum(std::min(maximum, kScrollMaximum)); }
 
+bool frmLabEnt::countForScrolling()
+{
+    try {
+        if (setOpen()) {
+            st.MrkTotal = sets::markersInOpenIndex(st);
+            return true;
+        }
+    } catch (const common::PelkError &e) {
+        common::ShowErrorBox(st, e);
+    }
+    ScrollFocused = 0;
+    return false;
+}
+
 void frmLabEnt::VscrLab_GotFocus()
 {
     ScrollFocused = -1;
-    st.MrkTotal = sets::markersInOpenIndex(st);
+    if (!countForScrolling())
+        return;
     setScrollRange(st.MrkTotal + 1);
     VscrLab->setMinimum(0);
     ScrollShows = -1;
@@ -424,7 +455,8 @@ void frmLabEnt::VscrLab_GotFocus()
 
 void frmLabEnt::VscrLab_LostFocus()
 {
-    st.MrkTotal = sets::markersInOpenIndex(st);
+    // Leaving says nothing of a set that cannot be counted: the click that met it did.
+    st.MrkTotal = sets::markersInOpenIndexOr(st, st.MrkTotal);
     // Only the range changes here: a value moved by the new minimum shows nothing, so that
     // the marker the operator goes on to edit stays in the grid.
     const QSignalBlocker quiet(VscrLab);
@@ -445,7 +477,8 @@ void frmLabEnt::VscrLab_Scroll() { showMarker(VscrLab->sliderPosition() + 1); }
 
 void frmLabEnt::RefreshScrollMax()
 {
-    st.MrkTotal = sets::markersInOpenIndex(st);
+    if (!countForScrolling())
+        return;
     {
         // A value moved by the new range is shown just below, once.
         const QSignalBlocker quiet(VscrLab);

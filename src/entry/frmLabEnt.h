@@ -156,6 +156,11 @@ private:
     void focusLine(int index);
     void hideDetail();
     void RefreshScrollMax();
+    // The markers the scroll bar runs over, into MrkTotal. A set that cannot be counted is said
+    // once, and the scroll bar then shows nothing until it takes the focus again.
+    bool countForScrolling();
+    // The set's files, opened again when a failed reopening left them closed (setFilesOpenAgain).
+    bool setOpen();
     void setScrollRange(int maximum);
     void focusDialogButton(const QString &window, const QString &button);
     QStringList gridLines() const;
@@ -170,6 +175,8 @@ private:
     sets::SerialPlaceholders m_placeholders;
     bool m_closing = false;
     int m_gotFocusRuns = 0;
+    // The files of the set the window opened on, which it holds until it closes.
+    QString m_idxFile, m_mrkFile;
 };
 
 // Sets st.OpenLabelEntry to open the label entry window, and registers it as "frmLabEnt".

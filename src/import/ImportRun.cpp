@@ -39,18 +39,21 @@ int proposeFontSize(const QString &programDir, const QString &fontName, const st
 }
 
 std::optional<common::SetHeader> headerToAppendTo(common::AppState &st, const QString &idxPath,
-                                                  common::db::Recordset &rsProd, common::db::Recordset &rsStyle)
+                                                  common::db::Recordset &rsProd, common::db::Recordset &rsStyle,
+                                                  sets::SetAsSeen &seen)
 {
     try {
         common::SetHeader h = sets::readSetHeader(idxPath);
         // Markers go after the old ones only in the current layout.
         if (common::isOlderLayout(h.SetStamp)) {
-            if (!sets::ConvertRecords(st, idxPath, rsProd, rsStyle))
+            if (!sets::ConvertRecords(st, idxPath, rsProd, rsStyle, &seen))
                 return std::nullopt;
             h = sets::readSetHeader(idxPath);
         }
         sets::checkSetHeader(h, idxPath);
         return h;
+    } catch (const sets::SetChangedMeanwhile &) {
+        throw;
     } catch (const common::PelkError &e) {
         common::ShowErrorBox(st, e);
         return std::nullopt;
@@ -111,7 +114,14 @@ ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, b
         return out;
     }
     if (!overwrite) {
-        const std::optional<common::SetHeader> stored = headerToAppendTo(st, *idx, rsProd, rsStyle);
+        std::optional<common::SetHeader> stored;
+        try {
+            stored = headerToAppendTo(st, *idx, rsProd, rsStyle, out.seen);
+        } catch (const sets::SetChangedMeanwhile &e) {
+            // Asked again about what stands now, as the press does.
+            st.ui.messageBox(sets::changedMeanwhileText(e));
+            return chooseExistingSet(st, name, overwrite, rsProd, rsStyle);
+        }
         if (!stored) {
             out.outcome = Outcome::Failed;
             return out;

@@ -31,9 +31,11 @@ int proposeFontSize(const QString &programDir, const QString &fontName, const st
                     const SpreadsheetHandOver &handOver, int labelWidth, int currentSize);
 
 // The header of the set the markers go after, brought to the current layout first; none when
-// the operator declined that or the set cannot be read, having said so.
+// the operator declined that or the set cannot be read, having said so. The conversion writes
+// only a set still as seen (else SetChangedMeanwhile, unsaid), and seen then takes its files.
 std::optional<common::SetHeader> headerToAppendTo(common::AppState &st, const QString &idxPath,
-                                                  common::db::Recordset &rsProd, common::db::Recordset &rsStyle);
+                                                  common::db::Recordset &rsProd, common::db::Recordset &rsStyle,
+                                                  sets::SetAsSeen &seen);
 
 // What the question about an existing version 00 of a set decided.
 struct ExistingSetChoice {

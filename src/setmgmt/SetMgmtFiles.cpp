@@ -259,7 +259,8 @@ enum class SetLocks { TakeEach, AllHeld };
 
 // Finishes every set's swap or removal cut short in the folder, and removes its temporaries. A
 // set removed half-way has lost its index file, and a new set's swap may be cut short before its
-// index went in: their journals name them.
+// index went in: their journals name them. A new set's run killed before its journal leaves only
+// temporaries: they go too, unless another program holds the name (its run is still at work).
 QStringList finishSwapsIn(const QString &folder, SetLocks locks)
 {
     QStringList notices;
@@ -267,17 +268,24 @@ QStringList finishSwapsIn(const QString &folder, SetLocks locks)
     // Without leftovers there is nothing to finish, and no lock file to leave behind.
     if (std::none_of(files.begin(), files.end(), sets::isSwapLeftover))
         return notices;
+    // Each set once: a journal left alone says so once.
+    QStringList done;
     for (const QString &f : files) {
-        const QString journaled = sets::journaledSetOf(f);
-        const QString name = journaled.isEmpty() ? f : journaled;
-        if (!isDeletableIndexFile(name))
+        const QString leftOf = sets::leftoverSetOf(f);
+        const QString name = leftOf.isEmpty() ? f : leftOf;
+        if (!isDeletableIndexFile(name) || done.contains(name, Qt::CaseInsensitive))
             continue;
-        if (!journaled.isEmpty() && files.contains(journaled))
+        if (!leftOf.isEmpty() && files.contains(leftOf))
             continue;
         const QString indexPath = paths::join(folder, name);
+        // A temporary of a name held elsewhere stays: the folder is then refused as in use.
+        const bool temporaryOnly = sets::journaledSetOf(f).isEmpty() && !leftOf.isEmpty();
         common::FileLock lock;
-        if (locks == SetLocks::TakeEach)
+        if (locks == SetLocks::TakeEach && temporaryOnly && !sets::tryLockSet(lock, indexPath))
+            continue;
+        if (locks == SetLocks::TakeEach && !temporaryOnly)
             sets::lockSet(lock, indexPath);
+        done.append(name);
         if (const QString notice = sets::recoverSet(indexPath); !notice.isEmpty())
             notices.append(notice);
     }

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace sets {
 
@@ -72,13 +73,22 @@ std::function<bool()> namingTheSet(const QString &indexPath, const QString &reme
 } // namespace
 
 bool ConvertRecords(common::AppState &st, const QString &indexPath, common::db::Recordset &rsProd,
-                    common::db::Recordset &rsStyle)
+                    common::db::Recordset &rsStyle, SetAsSeen *seen)
 {
     QString remedy;
-    return reportingFailures(st, namingTheSet(indexPath, remedy, [&] {
+    std::optional<SetChangedMeanwhile> changed;
+    const bool converted = reportingFailures(st, namingTheSet(indexPath, remedy, [&] {
         const QString markerPath = markerFileToOpen(indexPath);
         common::FileLock lock;
         lockSetForRewrite(lock, indexPath, markerPath);
+        if (seen) {
+            try {
+                checkSetAsSeen(*seen);
+            } catch (const SetChangedMeanwhile &e) {
+                changed = e;
+                return false;
+            }
+        }
         common::SetHeader hdr;
         {
             RecordFile oldIdx(indexPath, kOldHeaderLength, RecordFile::Mode::Read);
@@ -147,8 +157,13 @@ bool ConvertRecords(common::AppState &st, const QString &indexPath, common::db::
         newMrk.flush();
         newIdx.flush();
         rw.commit();
+        if (seen)
+            *seen = seeSet(seen->files);
         return true;
     }));
+    if (changed)
+        throw *changed;
+    return converted;
 }
 
 } // namespace sets

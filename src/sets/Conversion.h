@@ -11,6 +11,8 @@ class Recordset;
 
 namespace sets {
 
+struct SetAsSeen;
+
 // Record lengths of the older set layout.
 constexpr int kOldHeaderLength = 192;
 constexpr int kOldIndexLength = 32;
@@ -25,8 +27,11 @@ int oldLineCharacters(float pointSiz, int dimensionTwips);
 // A product or point code the tables lack shows its message; a file failure shows the error
 // box; either way the set's files stay exactly as they were. True when converted.
 // The shared set buffers and open files are not touched.
+// With seen, the set must still be as seen once its lock is held (SetChangedMeanwhile, nothing
+// changed, otherwise), and seen then takes the converted files, still under that lock: the
+// conversion is no change made by another program.
 bool ConvertRecords(common::AppState &st, const QString &indexPath, common::db::Recordset &rsProd,
-                    common::db::Recordset &rsStyle);
+                    common::db::Recordset &rsStyle, SetAsSeen *seen = nullptr);
 
 // What a window that reads sets but does not convert them says of one in the older layout.
 QString olderLayoutNotice(const QString &indexPath);

@@ -374,12 +374,12 @@ bool holdsSetOf(const common::AppState &st, const QString &indexPath)
 }
 
 void openSetFilesWith(common::AppState &st, const SetPaths &files, const common::SetHeader *newHeader,
-                      const SetMaking &making)
+                      const SetMaking &making, bool held = false)
 {
     // The set open until now stays open and held until the new one is. Reopening it, its own
     // lock serves: a second holder in this program would be refused.
     common::FileLock lock;
-    const bool reopening = holdsSetOf(st, files.IdxPath);
+    const bool reopening = held || holdsSetOf(st, files.IdxPath);
     if (!reopening)
         lockSet(lock, files.IdxPath);
     bool madeIndex = false, madeMarker = false;
@@ -433,6 +433,18 @@ void openSetFilesWith(common::AppState &st, const SetPaths &files, const common:
 void openSetFiles(common::AppState &st, const SetPaths &files) { openSetFilesWith(st, files, nullptr, {}); }
 
 void openSetFiles(common::AppState &st) { openSetFiles(st, {st.IdxPath, st.MrkPath}); }
+
+void reopenHeldSetFiles(common::AppState &st, const SetPaths &files)
+{
+    // Without the lock the set may have been changed meanwhile: it is opened afresh or not at all.
+    if (!st.SetLock.isLocked())
+        throw common::PelkError(common::ErrBadFileNameOrNumber);
+    // A file that has gone is not made afresh: the index points at lines in it.
+    for (const QString &path : {files.IdxPath, files.MrkPath})
+        if (!QFileInfo(path).isFile())
+            throw common::PelkError(common::ErrFileNotFound);
+    openSetFilesWith(st, files, nullptr, {}, true);
+}
 
 void openSetFilesWritingHeader(common::AppState &st, const SetPaths &files, const common::SetHeader &header,
                                const SetMaking &making)

@@ -141,6 +141,11 @@ QString changedMeanwhileText(const SetChangedMeanwhile &e);
 void openSetFiles(common::AppState &st, const SetPaths &files);
 // Opens the set IdxPath and MrkPath name, as above.
 void openSetFiles(common::AppState &st);
+// Opens label entry's set of `files` again, as above, where a Save or a rebuild left its files
+// closed: the set's lock, still held in st.SetLock, serves, so nothing another program of ours does
+// came between. A file missing is not made afresh (53). Raises the error of openSetFiles, the files
+// as they were.
+void reopenHeldSetFiles(common::AppState &st, const SetPaths &files);
 // What Set Entry's Accept makes of the set's files, weighed again once the set's lock is held.
 struct SetMaking {
     enum class Kind {

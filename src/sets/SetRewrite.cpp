@@ -491,6 +491,20 @@ QString journaledSetOf(const QString &fileName)
     return fileName.endsWith(kJournalSuffix) ? fileName.chopped(kJournalSuffix.size()) : removedSetOf(fileName);
 }
 
+QString leftoverSetOf(const QString &fileName)
+{
+    if (!fileName.endsWith(kTempSuffix))
+        return journaledSetOf(fileName);
+    QString base = fileName.left(fileName.size() - kTempSuffix.size() - kTagLength - 1);
+    if (base.isEmpty() || !isTempOf(fileName, base))
+        return {};
+    if (isSwapLeftover(base))
+        return journaledSetOf(base);
+    if (base.size() > 3 && base.at(base.size() - 3).toLower() == QLatin1Char('m'))
+        base[base.size() - 3] = QLatin1Char('i');
+    return base;
+}
+
 std::optional<PelkError> removeSetFiles(const QString &indexPath, const QString &markerPath)
 {
     const QString journalPath = indexPath + kRemovalSuffix;

@@ -102,6 +102,10 @@ QString removedSetOf(const QString &fileName);
 // The index file name whose removal or swap journal fileName is; empty for any other file. A new
 // set's swap cut short may have left its journal before its index.
 QString journaledSetOf(const QString &fileName);
+// The index file name whose journal, or temporary of ours, fileName is (a marker file's temporary
+// names the index as markerPathFor pairs them); empty for any other file. A run killed before its
+// journal leaves temporaries of a name that may have no index.
+QString leftoverSetOf(const QString &fileName);
 
 // Writes a set's two files afresh beside the old ones and swaps them in only once both are
 // complete. Until commit, and after a commit that fails before its journal, the set's files

@@ -20,6 +20,7 @@
 #include "sets/frmsethd.h"
 #include "support/FakeLabelDesign.h"
 #include "support/FakePrinters.h"
+#include "support/FileFaultScope.h"
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
 #include "support/WindowSteps.h"
@@ -47,7 +48,9 @@
 #include <QTest>
 #include <QWindow>
 #include <functional>
+#include <limits>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using entry::frmLabEnt;
 using testing_support::ScriptedUi;
@@ -360,6 +363,54 @@ TEST_F(LabelEntryWindowTest, SaveReopensTheFilesAndSaysSo)
     EXPECT_EQ(texts(readSet()), QStringList({"kept", "after"}));
 }
 
+// A Save whose reopening fails leaves the set closed: a store then says so and keeps what was
+// typed, and once the files are back the next command opens them again and stores.
+TEST_F(LabelEntryWindowTest, ASaveThatCannotReopenTheSetLeavesItClosedUntilItsFilesAreBack)
+{
+    testing_support::FileFaultScope faults;
+    const QString aside = f.path("aside.m01");
+    const struct {
+        const char *name;
+        std::function<void()> takeAway, bringBack;
+        QString error;
+    } rows[] = {
+        {"the marker file taken away", [&] { ASSERT_TRUE(QFile::rename(st.MrkPath, aside)); },
+         [&] { ASSERT_TRUE(QFile::rename(aside, st.MrkPath)); }, "Error 53 = File not found"},
+        {"an I/O error at the reopening",
+         [&] {
+             faults.set([mrk = st.MrkPath](common::FileStep step, const QString &path) {
+                 if (step == common::FileStep::Open && path == mrk)
+                     throw common::PelkError(common::ErrDeviceIO);
+             });
+         },
+         [&] { faults.clear(); }, "Error 57 = Device I/O error"},
+    };
+    int n = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString name = QString("save%1").arg(n++);
+        ASSERT_TRUE(open(name, 68, 1));
+        accept({"kept"});
+        row.takeAway();
+        ui.answer();
+        w->MnuSetSave->trigger();
+        EXPECT_EQ(ui.boxes.back().text, row.error);
+
+        ui.answer();
+        accept({"typed"});
+        EXPECT_TRUE(ui.boxes.back().text.startsWith("The set " + name + ".i01 is closed")) << ui.boxes.back().text.toStdString();
+        EXPECT_EQ(grid(), QStringList({"typed"}));
+        EXPECT_EQ(st.MrkCount, 1);
+
+        row.bringBack();
+        w->cmdOk->click();
+        EXPECT_EQ(texts(readSet()), QStringList({"kept", "typed"}));
+        ui.answer();
+        w->MnuSetSave->trigger();
+        EXPECT_EQ(ui.boxes.back().text, "File has been saved....");
+    }
+}
+
 TEST_F(LabelEntryWindowTest, ScrollBarBrowsesWhileItHasTheFocus)
 {
     ASSERT_TRUE(open("wiring", 68, 1));
@@ -392,6 +443,29 @@ TEST_F(LabelEntryWindowTest, ScrollBarBrowsesWhileItHasTheFocus)
     w->VscrLab->setSliderPosition(2);
     w->VscrLab->setSliderDown(false);
     EXPECT_EQ(grid(), QStringList({"m3"}));
+}
+
+// An index too long to count its markers: a click on the scroll bar says so once, however the
+// focus moves on.
+TEST_F(LabelEntryWindowTest, AClickOnTheScrollBarOverAnIndexThatCannotBeCountedShowsOneBox)
+{
+    ASSERT_TRUE(open("wiring", 68, 1));
+    for (const char *t : {"m1", "m2"})
+        accept({t});
+    w->txtLab[0]->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(w->txtLab[0]->hasFocus()); }));
+    const qint64 tooLong = (qint64(std::numeric_limits<qint32>::max()) + 1) * common::kMarkerIndexLength;
+    ASSERT_EQ(::truncate(QFile::encodeName(st.IdxPath).constData(), tooLong), 0);
+    w->txtLab[0]->setText("typed");
+    ui.boxes.clear();
+    ui.answer();
+    QTest::mouseClick(w->VscrLab, Qt::LeftButton, {}, QPoint(w->VscrLab->width() / 2, w->VscrLab->height() / 3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(w->VscrLab->hasFocus()); }));
+    QTest::mouseClick(w->txtLab[0], Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(w->txtLab[0]->hasFocus()); }));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.contains("wiring.i01 is damaged")) << ui.boxes[0].text.toStdString();
+    EXPECT_EQ(grid(), QStringList({"typed"})) << "the grid keeps what it showed";
 }
 
 TEST_F(LabelEntryWindowTest, EmptySetScrollBarShowsNothing)

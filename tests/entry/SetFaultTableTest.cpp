@@ -33,6 +33,7 @@
 #include <QHash>
 #include <QtEndian>
 #include <csignal>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -1659,6 +1660,53 @@ TEST_F(SetFaultTable, ANewSetCutBeforeItsIndexIsFinishedBeforeTheNextWriterChoos
         if (writer.movesSource) {
             EXPECT_TRUE(QFileInfo::exists(src));
         }
+    }
+}
+
+// A new set killed once its temporaries are made and before its journal is placed leaves only
+// temporaries, of a name no one holds: they go with the folder, even past its question.
+TEST_F(SetFaultTable, ANewSetCutBeforeItsJournalKeepsNoFolder)
+{
+    const QString data = f.path("data"), sIdx = data + "/S.i00", sMrk = data + "/S.m00";
+    const struct {
+        const char *name;
+        std::function<void()> make;
+    } makers[] = {
+        {"Set Entry's new set",
+         [&] {
+             sets::openSetFilesWritingHeader(st, {sIdx, sMrk}, fixtureHeader(2),
+                                             {sets::SetMaking::Kind::New, sets::seeSet({sIdx, sMrk})});
+         }},
+        {"import",
+         [&] {
+             import::ImportSource from;
+             from.setMarkers = [](import::MarkerWriter &w, const import::Progress &) {
+                 w.writeMarker({"IMP-1"}, 1);
+                 return true;
+             };
+             import::writeImportedSet(sets::seeSet({sIdx, sMrk}), fixtureHeader(1), false, from, {},
+                                      [](qint64) { return true; });
+         }},
+    };
+    for (const auto &maker : makers) {
+        SCOPED_TRACE(maker.name);
+        ASSERT_TRUE(QDir().mkpath(data));
+        writeFixtureSet(data + "/T.i00", fixtureHeader(1), {{{"T-1"}}});
+        const int status = runKilledAt(0, [&] {
+            common::setFileFaultHook([&](FileStep step, const QString &path) {
+                if (step == FileStep::Rename && path == sIdx + ".pelk-swap")
+                    ::raise(SIGKILL);
+            });
+            maker.make();
+        });
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const QStringList left = QDir(data).entryList({"S.*"}, QDir::Files);
+        ASSERT_FALSE(left.isEmpty());
+        EXPECT_TRUE(std::all_of(left.begin(), left.end(), sets::isSwapLeftover)) << left.join(' ').toStdString();
+
+        setmgmt::removeFolderSetFiles(data);
+        EXPECT_TRUE(QDir().rmdir(data))
+            << QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(' ').toStdString();
     }
 }
 

@@ -1,4 +1,5 @@
 #include "common/AppState.h"
+#include "common/Database.h"
 #include "common/Paths.h"
 #include "entry/frmLabEnt.h"
 #include "import/ImportRules.h"
@@ -9,6 +10,7 @@
 #include "platform/TextMeasure.h"
 #include "sets/FolderPicker.h"
 #include "sets/MarkerSetFixture.h"
+#include "sets/StoredMarkers.h"
 #include "sets/SetEntryLogic.h"
 #include "sets/SetFiles.h"
 #include "support/ScriptedUi.h"
@@ -467,19 +469,37 @@ TEST_F(ImportWindowTest, OnlyVersion00BringsTheQuestion)
 TEST_F(ImportWindowTest, AppendKeepsTheStoredSidesAndLines)
 {
     f.writeSettings({{"OverwriteFile", 0}, {"DDblSd", 1}, {"DProd", 68}, {"DPoint", 10}, {"DFont", "Arial"}});
+    {
+        common::db::Database db;
+        db.Open(f.databasePath());
+        testing_support::makeProduct68TwoByOneInches(*db.OpenRecordset("tblProd"));
+    }
     inFile("a.txt", "1\r\n2\r\n3\r\n4\r\n");
-    testing_support::writeFixtureSet(dataFile("ab.I00"), testing_support::fixtureHeader(2, true), {{{"a", "b", "c", "d"}}});
-    frmImport *d = dialog("a.txt");
-    EXPECT_TRUE(d->chkDbls->isEnabled());
-    ui.answer(common::vbYes).answer();
-    import(d, "ab", "1");
-    EXPECT_EQ(ui.boxes[0].text, msg(595));
-    EXPECT_EQ(ui.boxes.back().text, msg(328));
-    const common::SetHeader h = sets::readSetHeader(dataFile("ab.I00"));
-    EXPECT_EQ(h.SetDbl, -1);
-    EXPECT_EQ(h.SetLines, 2);
-    EXPECT_EQ(sets::markerCountForLength(QFile(dataFile("ab.I00")).size()), 2) << "one old, one new of 4 lines";
-    EXPECT_EQ(QFile(dataFile("ab.m00")).size(), 8 * 124);
+    const QList<testing_support::FixtureMarker> stored{{{"a", "b", "c", "d"}}};
+    // A set of the older layout is converted before the markers go after its own: the import's
+    // own conversion is no change by another program, so one question and one write.
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "older layout" : "current layout");
+        ui.boxes.clear();
+        if (older)
+            testing_support::writeOldFixtureSet(dataFile("ab.I00"), testing_support::fixtureHeader(2, true), stored);
+        else
+            testing_support::writeFixtureSet(dataFile("ab.I00"), testing_support::fixtureHeader(2, true), stored);
+        frmImport *d = dialog("a.txt");
+        EXPECT_TRUE(d->chkDbls->isEnabled());
+        ui.answer(common::vbYes).answer();
+        import(d, "ab", "1");
+        ASSERT_EQ(ui.boxes.size(), 2u);
+        EXPECT_EQ(ui.boxes[0].text, msg(595));
+        EXPECT_EQ(ui.boxes[1].text, msg(328));
+        const common::SetHeader h = sets::readSetHeader(dataFile("ab.I00"));
+        EXPECT_EQ(h.SetDbl, -1);
+        EXPECT_EQ(h.SetLines, 2);
+        EXPECT_EQ(testing_support::readMarkers(dataFile("ab.I00")),
+                  (testing_support::Markers{{{"a", "b", "c", "d"}}, {{"1", "2", "3", "4"}}}))
+            << "one old, one new of 4 lines";
+        EXPECT_EQ(QFile(dataFile("ab.m00")).size(), 8 * 124);
+    }
 }
 
 TEST_F(ImportWindowTest, TooWideLinesAskAndTruncateRightCutsEveryLine)

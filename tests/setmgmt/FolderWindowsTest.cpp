@@ -148,6 +148,8 @@ TEST_F(FolderMaintenanceTest, WhatAFolderHoldsDecidesWhetherItGoes)
         {{"ABC.i00", "ABC.m00", "XYZ.I12", "XYZ.M12"}, false, 0},
         // Temporaries of a change cut short before its swap go with their set.
         {{"ABC.i00", "ABC.m00", "ABC.i00.Ab34Cd.pelk-tmp", "ABC.m00.Xy12Zw.pelk-tmp"}, false, 0},
+        // So do those of a new set cut short before its journal, which left no index.
+        {{"NEW.i00.Ab34Cd.pelk-tmp", "NEW.m00.Xy12Zw.pelk-tmp", "NEW.i00.pelk-swap.Qr56St.pelk-tmp"}, false, 0},
         {{}, false, 0},
         {{"ABC.i45", "ABC.m45"}, false, 278},
         {{"ABC.I0X"}, false, 278},

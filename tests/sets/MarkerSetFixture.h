@@ -85,6 +85,30 @@ inline void makeProduct68TwoByOneInches(common::db::Recordset &rsProd)
     rsProd.Update();
 }
 
+// Writes a set in the older layout, as a label of 2 by 1 inches at point 10 holds it (see
+// makeProduct68TwoByOneInches): a 192-byte header without a stamp, 32-byte index records and
+// line records of 26 bytes.
+inline void writeOldFixtureSet(const QString &idxPath, const common::SetHeader &h, const QList<FixtureMarker> &markers)
+{
+    const QString mrkPath = sets::markerPathFor(idxPath);
+    QFile::remove(idxPath);
+    QFile::remove(mrkPath);
+    common::RecordFile idx(idxPath, 32, common::RecordFile::Mode::ReadWrite);
+    common::RecordFile mrk(mrkPath, 26, common::RecordFile::Mode::ReadWrite);
+    const QByteArray head = h.encode().left(188) + QByteArray(4, '\0');
+    for (int k = 0; k < 6; ++k)
+        idx.write(k + 1, head.mid(k * 32, 32));
+    const int lines = sets::labLinesFor(h);
+    for (int k = 0; k < markers.size(); ++k) {
+        common::MarkerIndexRecord r;
+        r.MrkFirst = k * lines + 1;
+        r.MrkCopies = markers[k].copies;
+        idx.write(k + 7, r.encode().left(32));
+        for (int i = 0; i < lines; ++i)
+            mrk.write(r.MrkFirst + i, common::MarkerLineRecord{markers[k].lines.value(i)}.encode(26));
+    }
+}
+
 inline QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
