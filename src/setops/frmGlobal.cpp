@@ -126,11 +126,6 @@ void frmGlobal::showStoredSet()
         common::ShowErrorBox(st, e);
         return closeLater();
     }
-    // The chooser's rule, for a set changed since the chooser read it.
-    if (const auto refusal = sets::acceptRefusal(lblGlobal->text(), lblfilName->text(), m_header.SetLines)) {
-        st.ui.messageBox(LangMsg(st, *refusal));
-        return closeLater();
-    }
     const QString just = m_header.SetJust.left(1);
     lblDDesc->setText(m_header.SetDsc);
     lblDProd->setText(QString::number(m_header.SetProd));
@@ -140,6 +135,12 @@ void frmGlobal::showStoredSet()
     lblDLine->setText(QString::number(m_header.SetLines));
     Lands = m_header.SetLand == -1 ? 1 : 0;
     DblSd = m_header.SetDbl == -1 ? 1 : 0;
+    // The chooser's rule, for a set changed since the chooser read it; shown first, so that
+    // the refusal stands beside the header it refuses.
+    if (const auto refusal = sets::acceptRefusal(lblGlobal->text(), lblfilName->text(), m_header.SetLines)) {
+        st.ui.messageBox(LangMsg(st, *refusal));
+        return closeLater();
+    }
 
     rsProd->setIndex(QStringLiteral("ProdIdx"));
     rsProd->Seek(QStringLiteral("="), m_header.SetProd);
