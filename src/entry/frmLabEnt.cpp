@@ -266,9 +266,17 @@ void frmLabEnt::CmdCon_Click(int Index)
     applyTool([&](QStringList &grid) { return AppendConstant(grid, st.CurLine, st.SetHdr, Index); });
 }
 
-void frmLabEnt::cmdCopy_Click() { openCopies(st, NotQuickSet); }
+void frmLabEnt::cmdCopy_Click()
+{
+    if (setOpen())
+        openCopies(st, NotQuickSet);
+}
 
-void frmLabEnt::CmdPrint_Click() { openLabelPrint(st); }
+void frmLabEnt::CmdPrint_Click()
+{
+    if (setOpen())
+        openLabelPrint(st);
+}
 
 void frmLabEnt::MnuSetMode_Click(QAction *clicked, QAction *other)
 {

@@ -228,12 +228,28 @@ void frmLabEnt::connectTools()
     connect(MnuSetalpha, &QAction::triggered, this, [this] { MnuSetMode_Click(MnuSetalpha, MnuSetNum); });
     connect(MnuDrStndr, &QAction::triggered, this, [this] { MnuSetMode_Click(MnuDrStndr, MnuDrOther); });
     connect(MnuDrOther, &QAction::triggered, this, [this] { MnuSetMode_Click(MnuDrOther, MnuDrStndr); });
-    connect(MnusetRange, &QAction::triggered, this, [this] { openRangeDelete(st, NotQuickSet); });
-    // The dialogs of the search and move tools, opened by name.
-    connect(MnuSetSer, &QAction::triggered, this, [this] { openSearch(st); });
-    connect(MnuSetRep, &QAction::triggered, this, [this] { openReplace(st, NotQuickSet); });
-    connect(MnuSetMov, &QAction::triggered, this, [this] { openMoveCopy(st, NotQuickSet, 0); });
-    connect(MnuSetCop, &QAction::triggered, this, [this] { openMoveCopy(st, NotQuickSet, 1); });
+    connect(MnusetRange, &QAction::triggered, this, [this] {
+        if (setOpen())
+            openRangeDelete(st, NotQuickSet);
+    });
+    // The dialogs of the search and move tools, opened by name. Like the commands of the window
+    // itself, each works on the set's files, opened again first when a Save left them closed.
+    connect(MnuSetSer, &QAction::triggered, this, [this] {
+        if (setOpen())
+            openSearch(st);
+    });
+    connect(MnuSetRep, &QAction::triggered, this, [this] {
+        if (setOpen())
+            openReplace(st, NotQuickSet);
+    });
+    connect(MnuSetMov, &QAction::triggered, this, [this] {
+        if (setOpen())
+            openMoveCopy(st, NotQuickSet, 0);
+    });
+    connect(MnuSetCop, &QAction::triggered, this, [this] {
+        if (setOpen())
+            openMoveCopy(st, NotQuickSet, 1);
+    });
     connect(MnuSetUp, &QAction::triggered, this, [this] { printerSetup(st); });
     connect(MnuGraphics, &QAction::triggered, this, [this] { editAdvancedTemplate(st); });
     connect(MnuIndx, &QAction::triggered, this, [this] { helpContents(st); });

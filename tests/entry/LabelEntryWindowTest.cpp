@@ -411,6 +411,55 @@ TEST_F(LabelEntryWindowTest, ASaveThatCannotReopenTheSetLeavesItClosedUntilItsFi
     }
 }
 
+// Label entry's dialogs work on the set's files too: while a failed Save has them closed, a
+// dialog's command says so and opens nothing; once they are back, it opens them first.
+TEST_F(LabelEntryWindowTest, ItsDialogsOpenAClosedSetAgainFirst)
+{
+    entry::registerEntryDialogs(st.windows);
+    printing::registerWindows(st);
+    const QString aside = f.path("aside.m01");
+    ASSERT_TRUE(open("dialogs", 68, 1));
+    for (const char *t : {"m1", "m2", "m3"})
+        accept({t});
+    ASSERT_TRUE(QFile::rename(st.MrkPath, aside));
+    ui.answer();
+    w->MnuSetSave->trigger();
+    ASSERT_EQ(ui.boxes.back().text, "Error 53 = File not found");
+
+    const struct {
+        const char *name;
+        std::function<void()> press;
+        const char *window;
+    } closed[] = {{"Range Delete", [&] { w->MnusetRange->trigger(); }, "frmRngDel"},
+                  {"Copies", [&] { w->cmdCopy->click(); }, "frmCopies"},
+                  {"Print", [&] { w->MnusetPrt->trigger(); }, "frmLabprt"}};
+    for (const auto &c : closed) {
+        SCOPED_TRACE(c.name);
+        ui.answer();
+        c.press();
+        EXPECT_TRUE(ui.boxes.back().text.startsWith("The set dialogs.i01 is closed")) << ui.boxes.back().text.toStdString();
+        EXPECT_EQ(st.windows.loaded(c.window), nullptr);
+    }
+
+    ASSERT_TRUE(QFile::rename(aside, st.MrkPath));
+    const qsizetype boxes = ui.boxes.size();
+    w->MnusetRange->trigger();
+    QPointer<entry::frmRngDel> d = qobject_cast<entry::frmRngDel *>(st.windows.loaded("frmRngDel"));
+    ASSERT_TRUE(d && testing_support::waitActive(d));
+    d->txtDelFrm->setText("2");
+    d->txtDelTo->setText("2");
+    ui.answer(common::vbYes);
+    d->cmdDel->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d || !d->isVisible(); }));
+    EXPECT_EQ(ui.boxes.size(), boxes + 1) << ui.boxes.back().text.toStdString();
+    EXPECT_EQ(texts(readSet()), QStringList({"m1", "m3"}));
+
+    w->activateWindow();
+    ASSERT_TRUE(testing_support::waitActive(w));
+    w->MnusetPrt->trigger();
+    EXPECT_NE(st.windows.loaded("frmLabprt"), nullptr);
+}
+
 TEST_F(LabelEntryWindowTest, ScrollBarBrowsesWhileItHasTheFocus)
 {
     ASSERT_TRUE(open("wiring", 68, 1));

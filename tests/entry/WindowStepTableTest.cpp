@@ -255,7 +255,10 @@ TEST_P(WindowStepTable, WindowStep)
             c.ui.answer();
             clickThroughWindow(w->CmdPrint);
             ASSERT_EQ(c.ui.boxes.size(), static_cast<size_t>(i));
-            EXPECT_EQ(c.ui.boxes.back().text.toStdString(), "Error 52 = Bad file name or number");
+            // Label entry tries its files again first, and says that its set is closed.
+            const QString said = c.ui.boxes.back().text;
+            EXPECT_TRUE(said.startsWith("The set A.I00 is closed") && said.contains("Error 52 = Bad file name or number"))
+                << said.toStdString();
             EXPECT_TRUE(w && w->isVisible());
         }
         EXPECT_FALSE(c.st.windows.loaded("frmLabprt"));
