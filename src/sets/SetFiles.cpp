@@ -316,32 +316,44 @@ void lockSetForRewrite(common::FileLock &lock, const QString &indexPath, const Q
 
 SetAsSeen seeSet(const SetPaths &files) { return {files, fileIdentity(files.IdxPath), fileIdentity(files.MrkPath)}; }
 
-void checkSetAsSeen(const SetAsSeen &seen)
+SetStanding setStanding(const QString &indexPath, const QStringList *listed)
 {
-    // Only a plain file is an index, as the question counted them; anything else at the path
-    // itself is weighed by its identity. One listing serves the index in another letter case
-    // and the marker file.
-    const QString folder = QFileInfo(seen.files.IdxPath).path();
-    std::optional<QStringList> listed;
-    QString found;
-    if (common::paths::isRegularFile(seen.files.IdxPath)) {
-        found = seen.files.IdxPath;
-    } else {
-        listed = common::paths::entryNames(folder);
-        if (!listed)
-            throw common::PelkError(common::errorForErrno(errno, common::ErrPathNotFound));
-        const QString name = QFileInfo(seen.files.IdxPath).fileName();
+    const unsigned type = common::paths::entryType(indexPath);
+    SetStanding out{indexPath, type == S_IFREG, {}};
+    std::optional<QStringList> own;
+    // A link there is named, as markerFileOf names it, rather than passed over.
+    if (type != S_IFREG && type != S_IFLNK) {
+        // One listing serves the index in another letter case and the marker file.
+        const QString folder = QFileInfo(indexPath).path();
+        if (!listed) {
+            own = common::paths::entryNames(folder);
+            if (!own)
+                throw common::PelkError(common::errorForErrno(errno, common::ErrPathNotFound));
+            listed = &*own;
+        }
+        const QString name = QFileInfo(indexPath).fileName();
+        QString found;
         for (const QString &e : *listed)
-            if (e.compare(name, Qt::CaseInsensitive) == 0 && common::paths::isRegularFile(common::paths::join(folder, e)))
-                found = common::paths::join(folder, e);
+            if (e.compare(name, Qt::CaseInsensitive) == 0 && (found.isEmpty() || e < found) &&
+                common::paths::isRegularFile(common::paths::join(folder, e)))
+                found = e;
+        if (!found.isEmpty())
+            out = {common::paths::join(folder, found), true, {}};
     }
-    const QString index = found.isEmpty() ? seen.files.IdxPath : found;
-    if (fileIdentity(index) != seen.idxId || (!found.isEmpty() && found != seen.files.IdxPath))
-        throw SetChangedMeanwhile(common::ErrFileAlreadyExists, QFileInfo(index).fileName());
-    const MarkerFileOf now = markerFileOf(index, listed ? &*listed : nullptr);
-    now.orRefuse();
-    const QString marker = now.orNew(seen.files.MrkPath);
-    if (fileIdentity(marker) != seen.mrkId || (now.found() && now.path != seen.files.MrkPath))
+    out.marker = markerFileOf(out.index, listed);
+    return out;
+}
+
+void checkSetAsSeen(const SetAsSeen &seen) { checkSetAsSeen(seen, setStanding(seen.files.IdxPath)); }
+
+void checkSetAsSeen(const SetAsSeen &seen, const SetStanding &now)
+{
+    // Anything but a plain file at the path itself is weighed by its identity.
+    if (fileIdentity(now.index) != seen.idxId || (now.stands && now.index != seen.files.IdxPath))
+        throw SetChangedMeanwhile(common::ErrFileAlreadyExists, QFileInfo(now.index).fileName());
+    now.marker.orRefuse();
+    const QString marker = now.marker.orNew(seen.files.MrkPath);
+    if (fileIdentity(marker) != seen.mrkId || (now.marker.found() && now.marker.path != seen.files.MrkPath))
         throw SetChangedMeanwhile(common::ErrFileAlreadyExists, QFileInfo(marker).fileName());
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "common/SetRecords.h"
+#include "sets/MarkerFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -122,11 +123,26 @@ class SetChangedMeanwhile : public common::PelkError {
 public:
     using PelkError::PelkError;
 };
+// A set's files as they stand, for the name of indexPath: the index is the plain file of that
+// name in any letter case, indexPath's own spelling first, or indexPath itself where none stands
+// or a link stands there (to be refused by name); a folder or anything else there is no index.
+// The marker file is the one the index takes. The question before a
+// write and checkSetAsSeen under the lock weigh the set by this one rule, so that both name the
+// same files. The folder is listed at most once (never for an index of its own spelling with its
+// marker file), not at all when listed gives its entries.
+struct SetStanding {
+    QString index;
+    bool stands = false;
+    MarkerFileOf marker;
+};
+SetStanding setStanding(const QString &indexPath, const QStringList *listed = nullptr);
 // Every writer that asked or read before it writes calls this holding the set's lock, once
 // recoverSet has run: the index of the name (in any letter case) and the marker file it takes
 // must be the very files seen, and absent where none was seen. Raises SetChangedMeanwhile
 // otherwise; a set refused by the marker-file rule is refused as MarkerFileOf::orRefuse does.
 void checkSetAsSeen(const SetAsSeen &seen);
+// The same, with the set as a lookup under the lock found it (setStanding).
+void checkSetAsSeen(const SetAsSeen &seen, const SetStanding &now);
 // What a command tells the operator before it asks again.
 QString changedMeanwhileText(const SetChangedMeanwhile &e);
 
