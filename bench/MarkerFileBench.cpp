@@ -5,8 +5,8 @@
 // Then a new set made in that folder as the Set Entry screen makes it: its name looked up when
 // the name box is left, then the set locked, checked again and made at Accept; beside three
 // plain listings of the folder, what making a set cost before its checks under the lock.
-// Then a set renamed in that folder as the Rename/Copy window places it (a change of the target
-// cut short finished, the question's lookup, then the set placed under the locks), beside seven
+// Then a set renamed in that folder as the Rename/Copy window places it (the question's lookup,
+// which finishes a change of the target cut short, then the set placed under the locks), beside seven
 // plain listings: what a rename listed before its check under the lock.
 #include "BenchSets.h"
 
@@ -131,7 +131,6 @@ void Rename_pelk(benchmark::State &state)
             std::abort();
     }
     for (auto _ : state) {
-        sets::recoverSetIfFree(to);
         const setmgmt::PlacingTarget target = setmgmt::targetOfPlacing(to);
         if (!target.replaced.isEmpty())
             state.SkipWithError("the new name was taken");

@@ -202,7 +202,13 @@ QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing h
 
 PlacingTarget targetOfPlacing(const QString &dstIndex)
 {
-    const sets::SetStanding now = sets::setStanding(dstIndex);
+    // A change of the target cut short is finished first: a marker file that a removal half-way
+    // left is no set to ask about. One listing serves that and the lookup.
+    const QString name = nameOf(dstIndex);
+    const auto isTarget = [&name](const QString &index) { return index.compare(name, Qt::CaseInsensitive) == 0; };
+    QStringList notices;
+    const std::optional<QStringList> listed = sets::entriesForLookup(QFileInfo(dstIndex).path(), isTarget, notices);
+    const sets::SetStanding now = sets::setStanding(dstIndex, listed ? &*listed : nullptr);
     now.marker.orRefuse();
     return {now.stands ? now.index : now.marker.path,
             sets::seeSet({now.index, now.marker.orNew(sets::markerPathFor(now.index))})};

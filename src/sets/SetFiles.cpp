@@ -59,6 +59,15 @@ int versionOf(const QString &indexFileName)
     return last.at(1).isDigit() ? last.toInt() : last.left(1).toInt();
 }
 
+bool isIndexFileNameOf(const QString &e, const QString &name)
+{
+    if (e.size() != name.size() + 4 || e.left(name.size()).compare(name, Qt::CaseInsensitive) != 0)
+        return false;
+    const QString ext = e.mid(name.size());
+    return ext.left(2).compare(QLatin1String(".i"), Qt::CaseInsensitive) == 0 && ext.at(2).isDigit() &&
+           ext.at(3).isDigit() && ext.at(2).unicode() < 128 && ext.at(3).unicode() < 128;
+}
+
 QStringList findSetIndexFiles(const QString &folder, const QString &name, const QStringList *listed)
 {
     QStringList found;
@@ -66,12 +75,7 @@ QStringList findSetIndexFiles(const QString &folder, const QString &name, const 
         return found;
     const QStringList entries = listed ? *listed : QDir(folder).entryList(QDir::Files | QDir::Hidden);
     for (const QString &e : entries) {
-        if (e.size() != name.size() + 4 || e.left(name.size()).compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        const QString ext = e.mid(name.size());
-        if (ext.left(2).compare(QLatin1String(".i"), Qt::CaseInsensitive) == 0 && ext.at(2).isDigit() &&
-            ext.at(3).isDigit() && ext.at(2).unicode() < 128 && ext.at(3).unicode() < 128 &&
-            (!listed || QFileInfo(common::paths::join(folder, e)).isFile()))
+        if (isIndexFileNameOf(e, name) && (!listed || QFileInfo(common::paths::join(folder, e)).isFile()))
             found.append(e);
     }
     // Where the name matches sets in several letter cases, the one spelled as given is meant.
@@ -256,9 +260,9 @@ void lockFolderSets(common::FileLock &lock, const QString &folder, const std::fu
 QString recoverSetIfFree(const QString &indexPath)
 {
     common::FileLock lock;
+    bool held = false;
     try {
-        if (!tryLockSet(lock, indexPath))
-            return {};
+        held = !tryLockSet(lock, indexPath);
     } catch (const common::PelkError &e) {
         // A folder where the lock file cannot be made holds no swap of ours to finish: nothing
         // of ours could be written there. Reading needs no lock.
@@ -266,7 +270,47 @@ QString recoverSetIfFree(const QString &indexPath)
             return {};
         throw;
     }
-    return recoverSet(indexPath);
+    if (!held)
+        return recoverSet(indexPath);
+    // Only the holder finishes its change; meanwhile an index may stand over the marker file it
+    // replaces.
+    if (swapJournalStandsBeside(indexPath))
+        throw common::PelkError::plain(common::ErrPermissionDenied,
+                                       QStringLiteral("The set %1 is in use by another program, which has not "
+                                                      "finished changing it. Try again when it is done.")
+                                           .arg(QFileInfo(indexPath).fileName()));
+    return {};
+}
+
+QString recoverSetIfCutShort(const QString &indexPath)
+{
+    return swapJournalStandsBeside(indexPath) ? recoverSetIfFree(indexPath) : QString();
+}
+
+std::optional<QStringList> entriesForLookup(const QString &folder, const std::function<bool(const QString &)> &isOfName,
+                                            QStringList &notices, Leftovers finished)
+{
+    std::optional<QStringList> listed = common::paths::entryNames(folder);
+    if (!listed)
+        return listed;
+    QStringList cut;
+    for (const QString &name : *listed)
+        if (const QString set = leftoverSetOf(name);
+            !set.isEmpty() && (finished == Leftovers::All || removedSetOf(name).isEmpty()) && isOfName(set) &&
+            !cut.contains(set))
+            cut.append(set);
+    if (cut.isEmpty())
+        return listed;
+    for (const QString &set : cut)
+        notices.append(recoverSetIfFree(common::paths::join(folder, set)));
+    notices.removeAll(QString());
+    return common::paths::entryNames(folder);
+}
+
+std::optional<QStringList> entriesForSetName(const QString &folder, const QString &name, QStringList &notices)
+{
+    return entriesForLookup(
+        folder, [&name](const QString &index) { return isIndexFileNameOf(index, name); }, notices, Leftovers::OfSwaps);
 }
 
 void removeQuickSetFiles(const common::AppState &st, const QString &idxPath, const QString &mrkPath)

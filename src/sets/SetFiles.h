@@ -45,6 +45,9 @@ QString markerPathFor(const QString &indexPath);
 // those spelled as name first, then by version. Leftover temporaries never match. The folder's
 // entries (common::paths::entryNames), when the caller has just listed it, spare the listing.
 QStringList findSetIndexFiles(const QString &folder, const QString &name, const QStringList *listed = nullptr);
+// The file name is one of an index file of the set name as findSetIndexFiles counts them, by the
+// name alone.
+bool isIndexFileNameOf(const QString &fileName, const QString &name);
 
 // The version of an index file name: its last two characters as a number, 0 when they are
 // not digits.
@@ -94,9 +97,25 @@ void lockSetForRewrite(common::FileLock &lock, const QString &indexPath, const Q
 // Takes the set's lock only when it is free.
 bool tryLockSet(common::FileLock &lock, const QString &indexPath);
 // Before the set is read: finishes a swap of the set cut short, unless another program holds
-// the set or the folder cannot take a lock file (reading goes on without one). Returns
-// recoverSet's notice.
+// the set or the folder cannot take a lock file (reading goes on without one). A set held while
+// the swap journal of its change stands beside it may be half replaced, and is refused:
+// PelkError 70 naming it. Returns recoverSet's notice.
 QString recoverSetIfFree(const QString &indexPath);
+// For a reader of a set whose index stands that lists no folder: recoverSetIfFree when a swap
+// journal stands beside the index (swapJournalStandsBeside). Temporaries alone leave the set's files whole.
+QString recoverSetIfCutShort(const QString &indexPath);
+// Before a name is looked up: the folder's entries (common::paths::entryNames) once every set
+// among them that isOfName accepts (by its index file's name) and that a change cut short left
+// leftovers of has been through recoverSetIfFree, whose notices go to notices: a swap's journal
+// or temporaries, and with All a removal's note too. Only a folder with such leftovers is listed
+// again. None when the folder cannot be listed. Raises as recoverSetIfFree does.
+enum class Leftovers { All, OfSwaps };
+std::optional<QStringList> entriesForLookup(const QString &folder, const std::function<bool(const QString &)> &isOfName,
+                                            QStringList &notices, Leftovers finished = Leftovers::All);
+// The same for the sets of a name typed, in any letter case and version (isIndexFileNameOf), for
+// swaps only: a removal's note alone is weighed as the finished removal would be (markerFileOf),
+// and left for the next writer of the name.
+std::optional<QStringList> entriesForSetName(const QString &folder, const QString &name, QStringList &notices);
 // Removes the quick set's files (only files of that name, whatever the paths hold) under its
 // lock, or under the lock of the set open in st; while another program holds it they are that
 // program's quick set, and stay.

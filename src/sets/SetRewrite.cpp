@@ -491,6 +491,26 @@ QString journaledSetOf(const QString &fileName)
     return fileName.endsWith(kJournalSuffix) ? fileName.chopped(kJournalSuffix.size()) : removedSetOf(fileName);
 }
 
+QString leftoverSetOf(const QString &fileName)
+{
+    QString base = fileName;
+    if (base.endsWith(kTempSuffix)) {
+        base.chop(1 + kTagLength + kTempSuffix.size());
+        if (base.isEmpty() || !isTempOf(fileName, base))
+            return {};
+    }
+    if (const QString journaled = journaledSetOf(base); !journaled.isEmpty())
+        return journaled;
+    if (base == fileName || base.size() < 4)
+        return {};
+    QChar &letter = base[base.size() - 3];
+    if (letter == QLatin1Char('m') || letter == QLatin1Char('M'))
+        letter = QLatin1Char(letter == QLatin1Char('m') ? 'i' : 'I');
+    return base;
+}
+
+bool swapJournalStandsBeside(const QString &indexPath) { return exists(journalPathFor(indexPath)); }
+
 std::optional<PelkError> removeSetFiles(const QString &indexPath, const QString &markerPath)
 {
     const QString journalPath = indexPath + kRemovalSuffix;
