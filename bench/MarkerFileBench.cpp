@@ -5,9 +5,13 @@
 // Then a new set made in that folder as the Set Entry screen makes it: its name looked up when
 // the name box is left, then the set locked, checked again and made at Accept; beside three
 // plain listings of the folder, what making a set cost before its checks under the lock.
+// Then a set renamed in that folder as the Rename/Copy window places it (the question's lookup,
+// which finishes a change of the target cut short, then the set placed under the locks), beside seven
+// plain listings: what a rename listed before its check under the lock.
 #include "BenchSets.h"
 
 #include "common/AppState.h"
+#include "setmgmt/SetMgmtFiles.h"
 #include "sets/MarkerFile.h"
 #include "sets/SetEntryLogic.h"
 #include "sets/SetFiles.h"
@@ -114,6 +118,40 @@ void ThreeListings_plain(benchmark::State &state)
             listFolder(folder);
 }
 
+void Rename_pelk(benchmark::State &state)
+{
+    const QString folder = bigFolder().dir.path() + QLatin1Char('/');
+    const QString from = folder + QStringLiteral("RENAME.i00"), to = folder + QStringLiteral("RENAMED.i00");
+    // Two markers of one line; placing copies the bytes as they are.
+    const QByteArray idxBytes((common::kHeaderIndexRecords + 2) * common::kMarkerIndexLength, 'i');
+    const QByteArray mrkBytes(2 * common::kMarkerLineLength, 'm');
+    for (const auto &[path, bytes] : {std::pair{from, idxBytes}, std::pair{sets::markerPathFor(from), mrkBytes}}) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            std::abort();
+    }
+    for (auto _ : state) {
+        const setmgmt::PlacingTarget target = setmgmt::targetOfPlacing(to);
+        if (!target.replaced.isEmpty())
+            state.SkipWithError("the new name was taken");
+        setmgmt::placeSetPair(from, to, setmgmt::Placing::Move, &target.seen);
+        state.PauseTiming();
+        if (!QFile::rename(to, from) || !QFile::rename(sets::markerPathFor(to), sets::markerPathFor(from)))
+            std::abort();
+        state.ResumeTiming();
+    }
+    QFile::remove(from);
+    QFile::remove(sets::markerPathFor(from));
+}
+
+void SevenListings_plain(benchmark::State &state)
+{
+    const QByteArray folder = QFile::encodeName(bigFolder().dir.path());
+    for (auto _ : state)
+        for (int k = 0; k < 7; ++k)
+            listFolder(folder);
+}
+
 } // namespace
 
 BENCHMARK(MarkerFileOf_pelk)
@@ -130,3 +168,5 @@ BENCHMARK(ListFolder_plain)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(NewSet_pelk)->Name("new set made in 20,000 files/pelk")->Unit(benchmark::kMillisecond);
 BENCHMARK(ThreeListings_plain)->Name("new set made in 20,000 files/plain")->Unit(benchmark::kMillisecond);
+BENCHMARK(Rename_pelk)->Name("set renamed in 20,000 files/pelk")->Unit(benchmark::kMillisecond);
+BENCHMARK(SevenListings_plain)->Name("set renamed in 20,000 files/plain")->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 #include "common/Paths.h"
 #include "common/PrinterTable.h"
 #include "common/RecordFile.h"
+#include "common/SharedRoutines.h"
 #include "platform/PrinterObject.h"
 #include "printing/PrintComponent.h"
 #include "printing/RunSteps.h"
@@ -46,6 +47,13 @@ qint64 saturatedSum(qint64 a, qint64 b)
 
 QString findMarkerFile(common::AppState &st, const QString &idxPath, QChar letter, int number, QString &missing)
 {
+    // Never the new index over the marker file it was replacing: a change cut short goes first.
+    try {
+        common::ShowNotice(st, sets::recoverSetIfCutShort(idxPath));
+    } catch (const common::PelkError &e) {
+        missing = e.description();
+        return {};
+    }
     const sets::MarkerFileOf marker = sets::markerFileOf(idxPath);
     if (!marker.found())
         missing = marker.missingText(LangMsg(st, number) + QLatin1Char(' ') + idxPath.left(idxPath.size() - 3) +

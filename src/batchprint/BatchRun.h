@@ -234,9 +234,10 @@ private:
     bool m_docOpen = false;
 };
 
-// The set's marker file (sets::markerFileOf); empty when it has none it can tell, and then
-// `missing` holds what is said: message `number` and the marker file's name made with the
-// letter given, or the files in question.
+// The set's marker file (sets::markerFileOf), once a change of the set cut short is finished
+// (sets::recoverSetIfCutShort); empty when it has none it can tell, and then `missing` holds what
+// is said: message `number` and the marker file's name made with the letter given, or the files
+// in question, or that another program has not finished changing the set.
 QString findMarkerFile(common::AppState &st, const QString &idxPath, QChar letter, int number, QString &missing);
 
 } // namespace batchprint

@@ -26,9 +26,10 @@ bool nameTestPasses(int type, const QString &path)
     return true;
 }
 
-std::optional<QString> existingVersion(const QString &folder, const QString &name, const QString &version)
+std::optional<QString> existingVersion(const QString &folder, const QString &name, const QString &version,
+                                       const QStringList *listed)
 {
-    for (const QString &file : sets::findSetIndexFiles(folder, name))
+    for (const QString &file : sets::findSetIndexFiles(folder, name, listed))
         if (file.right(2) == version)
             return common::paths::join(folder, file);
     return std::nullopt;

@@ -30,8 +30,10 @@ bool isSetLayout(int type);
 bool nameTestPasses(int type, const QString &path);
 
 // The index file of a version ("00", "01", ...) of the set in the folder: the one spelled as the
-// name is given, else one in another letter case; none when there is no such file.
-std::optional<QString> existingVersion(const QString &folder, const QString &name, const QString &version);
+// name is given, else one in another letter case; none when there is no such file. The folder's
+// entries, when the caller has just listed it, spare the listing.
+std::optional<QString> existingVersion(const QString &folder, const QString &name, const QString &version,
+                                       const QStringList *listed = nullptr);
 
 // Characters per inch read from a "cpi" font name: the characters before the first "cpi",
 // trailing blanks removed; by the font rule its last 3 when it holds a "." else its last 2; by

@@ -70,6 +70,21 @@ sets::SetPaths firstSetPathsWith(const common::AppState &st, const QString &name
                                      : common::paths::join(st.CfgDataDir, name + QStringLiteral(".M00")))};
 }
 
+// The data folder's entries for a lookup of the name, once a change of its sets cut short is
+// finished; false, having said why, while another program has not finished changing one.
+bool entriesForName(common::AppState &st, const QString &name, std::optional<QStringList> &listed)
+{
+    QStringList notices;
+    try {
+        listed = sets::entriesForSetName(st.CfgDataDir, name, notices);
+    } catch (const common::PelkError &e) {
+        common::ShowErrorBox(st, e);
+        return false;
+    }
+    common::ShowNotice(st, notices.join(QStringLiteral("\n\n")));
+    return true;
+}
+
 } // namespace
 
 ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, bool overwrite,
@@ -78,9 +93,15 @@ ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, b
     using Outcome = ExistingSetChoice::Outcome;
     ExistingSetChoice out;
     st.CfgDataDir = common::paths::withTrailingSep(st.CfgDataDir);
-    const std::optional<QString> idx = existingVersion(st.CfgDataDir, name, QStringLiteral("00"));
+    std::optional<QStringList> listed;
+    if (!entriesForName(st, name, listed)) {
+        out.outcome = Outcome::Failed;
+        return out;
+    }
+    const QStringList *names = listed ? &*listed : nullptr;
+    const std::optional<QString> idx = existingVersion(st.CfgDataDir, name, QStringLiteral("00"), names);
     const sets::MarkerFileOf marker =
-        sets::markerFileOf(idx ? *idx : common::paths::join(st.CfgDataDir, name + QStringLiteral(".I00")));
+        sets::markerFileOf(idx ? *idx : common::paths::join(st.CfgDataDir, name + QStringLiteral(".I00")), names);
     try {
         // The files as they stand when asked about: the press writes only while they still do.
         out.seen = sets::seeSet(firstSetPathsWith(st, name, idx, marker));
@@ -136,10 +157,14 @@ ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, b
 
 bool laterSetPaths(common::AppState &st, sets::SetAsSeen &seen, const QString &name, const QString &version)
 {
-    const std::optional<QString> idx = existingVersion(st.CfgDataDir, name, version);
+    std::optional<QStringList> listed;
+    if (!entriesForName(st, name, listed))
+        return false;
+    const QStringList *names = listed ? &*listed : nullptr;
+    const std::optional<QString> idx = existingVersion(st.CfgDataDir, name, version, names);
     sets::SetPaths files;
     files.IdxPath = idx ? *idx : common::paths::join(st.CfgDataDir, name + QStringLiteral(".i") + version);
-    const sets::MarkerFileOf marker = sets::markerFileOf(files.IdxPath);
+    const sets::MarkerFileOf marker = sets::markerFileOf(files.IdxPath, names);
     // A refused set is named by its index all the same.
     seen = {files};
     if (marker.refused()) {

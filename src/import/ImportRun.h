@@ -50,7 +50,9 @@ struct ExistingSetChoice {
     // Append: the set's header, in the current layout.
     common::SetHeader stored;
 };
-// overwrite: an existing set is replaced rather than appended to.
+// overwrite: an existing set is replaced rather than appended to. A change of a set of the name
+// cut short is finished before the name is looked up (sets::entriesForSetName); Failed, having
+// said so, while another program has not finished changing one.
 ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, bool overwrite,
                                     common::db::Recordset &rsProd, common::db::Recordset &rsStyle);
 
@@ -58,7 +60,8 @@ ExistingSetChoice chooseExistingSet(common::AppState &st, const QString &name, b
 // the set's index of that version, chosen as the first set's is (existingVersion), or a new one,
 // and the marker file it takes (sets::markerFileOf) or a new one. False when such files exist and
 // the operator keeps them, asked with the name of the file replaced, or when the set's marker
-// file is in question or cannot be looked at, having said so.
+// file is in question or cannot be looked at, or the set is held mid-change, having said so. The
+// name is looked up as chooseExistingSet looks it up.
 bool laterSetPaths(common::AppState &st, sets::SetAsSeen &seen, const QString &name, const QString &version);
 // The files of the first set of an import: an existing set keeps its index file and the marker
 // file it takes (sets::markerFileOf); a new one gets ".I00" and ".M00".

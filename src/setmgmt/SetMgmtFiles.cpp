@@ -57,11 +57,14 @@ void copyInto(const QString &from, sets::NewFile &to)
     }
 }
 
-// The target for a set file: an existing file of that name in any letter case is the one
-// replaced, so one folder never holds two spellings of a set.
-QString targetFor(const QString &path)
+// The target names the source set: the same file, or, where nothing stands at its own spelling,
+// the source's name in another letter case in the source's folder (one set, one lock).
+bool namesSourceSet(const QString &srcIndex, const QString &dstIndex)
 {
-    return paths::resolve(QFileInfo(path).path(), nameOf(path));
+    if (paths::entryType(dstIndex) != 0)
+        return paths::sameFile(srcIndex, dstIndex);
+    return nameOf(srcIndex).compare(nameOf(dstIndex), Qt::CaseInsensitive) == 0 &&
+           paths::sameFile(QFileInfo(srcIndex).path(), QFileInfo(dstIndex).path());
 }
 
 // A set whose index file went but whose marker file stayed: it is gone all the same.
@@ -140,8 +143,8 @@ QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing h
     const QString srcMarker = sets::markerFileToOpen(srcIndex);
 
     // A set placed on itself would be deleted by its own move.
-    if (const QString itself = targetFor(dstIndex); paths::sameFile(srcIndex, itself))
-        throw PelkError(common::ErrFileAlreadyExists, QStringLiteral("%1 is the set itself.").arg(nameOf(itself)));
+    if (namesSourceSet(srcIndex, dstIndex))
+        throw PelkError(common::ErrFileAlreadyExists, QStringLiteral("%1 is the set itself.").arg(nameOf(srcIndex)));
 
     common::FileLock srcLock, dstLock;
     if (how == Placing::Move) {
@@ -152,13 +155,15 @@ QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing h
     }
     sets::lockSet(dstLock, dstIndex);
     sets::recoverSet(dstIndex);
+    // Only now: a change of the target finished just above may have made its files. One lookup
+    // serves the check and the paths, so the files checked are the files replaced.
+    const sets::SetStanding target = sets::setStanding(dstIndex);
     if (asked)
-        sets::checkSetAsSeen(*asked);
-    // Only now: a change of the target finished just above may have made its files.
-    const QString dstIdx = targetFor(dstIndex);
+        sets::checkSetAsSeen(*asked, target);
+    const QString dstIdx = target.index;
     // A target whose marker file is in question is refused as a source is: replaced, it would
     // leave those files behind to be taken for its own.
-    const QString dstMrk = sets::markerFileToOpen(dstIdx);
+    const QString dstMrk = target.marker.orRefuse().orNew(sets::markerPathFor(dstIdx));
     sets::refuseLinkedSetFiles(dstIdx, dstMrk);
 
     for (const QString &f : {srcIndex, srcMarker})
@@ -197,10 +202,16 @@ QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing h
 
 PlacingTarget targetOfPlacing(const QString &dstIndex)
 {
-    const QString idx = targetFor(dstIndex);
-    const sets::MarkerFileOf marker = sets::markerFileOf(idx);
-    marker.orRefuse();
-    return {QFileInfo::exists(idx) ? idx : marker.path, sets::seeSet({idx, marker.orNew(sets::markerPathFor(idx))})};
+    // A change of the target cut short is finished first: a marker file that a removal half-way
+    // left is no set to ask about. One listing serves that and the lookup.
+    const QString name = nameOf(dstIndex);
+    const auto isTarget = [&name](const QString &index) { return index.compare(name, Qt::CaseInsensitive) == 0; };
+    QStringList notices;
+    const std::optional<QStringList> listed = sets::entriesForLookup(QFileInfo(dstIndex).path(), isTarget, notices);
+    const sets::SetStanding now = sets::setStanding(dstIndex, listed ? &*listed : nullptr);
+    now.marker.orRefuse();
+    return {now.stands ? now.index : now.marker.path,
+            sets::seeSet({now.index, now.marker.orNew(sets::markerPathFor(now.index))})};
 }
 
 QString deleteSetPair(const QString &indexPath, const sets::SetAsSeen *shown)

@@ -49,9 +49,11 @@ QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing h
                      const sets::SetAsSeen *asked = nullptr);
 
 // What placing a set at dstIndex replaces, for the question before it: the index file of that
-// name in any letter case, else the marker file it takes (sets::markerFileOf); empty for none.
-// And the target's files as they stand, for placeSetPair to check. A target that placing would
-// refuse (sets::MarkerFileOf::orRefuse) is refused here, before the question.
+// name in any letter case, else the marker file it takes (sets::setStanding, the lookup that
+// placeSetPair repeats under the lock); empty for none. And the target's files as they stand,
+// for placeSetPair to check. A change of the target cut short is finished first
+// (sets::entriesForLookup). A target that placing would refuse (sets::MarkerFileOf::orRefuse) is
+// refused here, before the question.
 struct PlacingTarget {
     QString replaced;
     sets::SetAsSeen seen;

@@ -165,13 +165,6 @@ void frmRenme::accept()
             oldFile = filLstSet->item(i)->text();
     const QString extension = oldFile.right(4);
     const QString newIndex = newName + extension;
-    // A set of the new name removed half-way is finished first: the marker file it left is no
-    // set to ask about.
-    try {
-        sets::recoverSetIfFree(paths::join(F, newIndex));
-    } catch (const PelkError &) {
-        // The placing below meets it again and says so.
-    }
     // Both refusals, before the question and after it, say why as they stand.
     auto refused = [&](const PelkError &e) {
         st.ui.messageBox(e.isPlain() ? e.description() : LangMsg(st, 365));

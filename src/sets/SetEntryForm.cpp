@@ -206,8 +206,10 @@ void SetEntryForm::selectProductPrinter(qint16 prodCode)
 bool SetEntryForm::newsetcreate(bool quickSet)
 {
     const QString name = text(C::Name);
-    st.CurDataDir = common::paths::withTrailingSep(st.CurDataDir);
-    const SetLookup found = lookupSet(st.CurDataDir, name);
+    const std::optional<SetLookup> looked = lookUpName(name);
+    if (!looked)
+        return false;
+    const SetLookup &found = *looked;
     switch (found.outcome) {
     case SetLookup::Outcome::IllegalName:
         showMsg(84);
@@ -424,18 +426,32 @@ void SetEntryForm::showSetAsItIsNow()
         ShowExistingHeader();
         return;
     }
-    st.CurDataDir = common::paths::withTrailingSep(st.CurDataDir);
-    const SetLookup found = lookupSet(st.CurDataDir, text(C::Name));
-    if (found.outcome != SetLookup::Outcome::Found) {
+    const std::optional<SetLookup> found = lookUpName(text(C::Name));
+    if (!found)
+        return;
+    if (found->outcome != SetLookup::Outcome::Found) {
         // Gone, or only a marker file left: the name is weighed afresh.
         m_pathsReady = false;
         newsetcreate(false);
         return;
     }
-    m_files = {found.idxPath, found.mrkPath};
-    IdxExt = found.idxExt;
-    MrkExt = found.mrkExt;
+    m_files = {found->idxPath, found->mrkPath};
+    IdxExt = found->idxExt;
+    MrkExt = found->mrkExt;
     DisplayExistingHeader();
+}
+
+std::optional<SetLookup> SetEntryForm::lookUpName(const QString &name)
+{
+    st.CurDataDir = common::paths::withTrailingSep(st.CurDataDir);
+    try {
+        SetLookup found = lookupSet(st.CurDataDir, name);
+        common::ShowNotice(st, found.notices.join(QStringLiteral("\n\n")));
+        return found;
+    } catch (const PelkError &e) {
+        common::ShowErrorBox(st, e);
+        return std::nullopt;
+    }
 }
 
 void SetEntryForm::refuseAccept(const AcceptRefusal &r)

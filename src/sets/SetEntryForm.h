@@ -158,6 +158,9 @@ private:
     void fillFontList();
     void selectProductPrinter(qint16 prodCode);
     void lookUpShownHeader(bool openMode, const SetAsSeen &seen);
+    // The name looked up in the working folder (lookupSet); none, having said why, when a set of
+    // it is held by another program that has not finished changing it.
+    std::optional<SetLookup> lookUpName(const QString &name);
     void addNextVersion();
     // The question about a marker file standing without its index, before a new set takes it;
     // false when refused or answered No.

@@ -19,8 +19,9 @@ SetLookup lookupSet(const QString &dataDir, const QString &name)
     if (!isValidSetName(name) || !paths::folderExists(dataDir))
         return out;
     const QString folder = paths::withTrailingSep(dataDir);
-    // One listing serves the index in any letter case and a marker file without it.
-    const std::optional<QStringList> listed = paths::entryNames(folder);
+    // One listing serves the index in any letter case and a marker file without it, once what a
+    // change cut short left of the name's sets is finished.
+    const std::optional<QStringList> listed = entriesForSetName(folder, name, out.notices);
     const QStringList *names = listed ? &*listed : nullptr;
     const QStringList found = findSetIndexFiles(folder, name, names);
     if (found.isEmpty()) {

@@ -31,7 +31,11 @@ struct SetLookup {
     QString mrkExt;    // "m" and the version
     QString fileLabel; // what lblfilName shows
     MarkerFileOf marker;
+    // Of changes of the name's sets cut short that were left alone (recoverSet), for the operator.
+    QStringList notices;
 };
+// A change of a set of the name cut short is finished first (entriesForSetName), and raises as
+// that does.
 SetLookup lookupSet(const QString &dataDir, const QString &name);
 
 // The paths of the next version of a set (answer "Add Multiple Product"); none when that

@@ -59,6 +59,15 @@ int versionOf(const QString &indexFileName)
     return last.at(1).isDigit() ? last.toInt() : last.left(1).toInt();
 }
 
+bool isIndexFileNameOf(const QString &e, const QString &name)
+{
+    if (e.size() != name.size() + 4 || e.left(name.size()).compare(name, Qt::CaseInsensitive) != 0)
+        return false;
+    const QString ext = e.mid(name.size());
+    return ext.left(2).compare(QLatin1String(".i"), Qt::CaseInsensitive) == 0 && ext.at(2).isDigit() &&
+           ext.at(3).isDigit() && ext.at(2).unicode() < 128 && ext.at(3).unicode() < 128;
+}
+
 QStringList findSetIndexFiles(const QString &folder, const QString &name, const QStringList *listed)
 {
     QStringList found;
@@ -66,12 +75,7 @@ QStringList findSetIndexFiles(const QString &folder, const QString &name, const 
         return found;
     const QStringList entries = listed ? *listed : QDir(folder).entryList(QDir::Files | QDir::Hidden);
     for (const QString &e : entries) {
-        if (e.size() != name.size() + 4 || e.left(name.size()).compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        const QString ext = e.mid(name.size());
-        if (ext.left(2).compare(QLatin1String(".i"), Qt::CaseInsensitive) == 0 && ext.at(2).isDigit() &&
-            ext.at(3).isDigit() && ext.at(2).unicode() < 128 && ext.at(3).unicode() < 128 &&
-            (!listed || QFileInfo(common::paths::join(folder, e)).isFile()))
+        if (isIndexFileNameOf(e, name) && (!listed || QFileInfo(common::paths::join(folder, e)).isFile()))
             found.append(e);
     }
     // Where the name matches sets in several letter cases, the one spelled as given is meant.
@@ -256,9 +260,9 @@ void lockFolderSets(common::FileLock &lock, const QString &folder, const std::fu
 QString recoverSetIfFree(const QString &indexPath)
 {
     common::FileLock lock;
+    bool held = false;
     try {
-        if (!tryLockSet(lock, indexPath))
-            return {};
+        held = !tryLockSet(lock, indexPath);
     } catch (const common::PelkError &e) {
         // A folder where the lock file cannot be made holds no swap of ours to finish: nothing
         // of ours could be written there. Reading needs no lock.
@@ -266,7 +270,47 @@ QString recoverSetIfFree(const QString &indexPath)
             return {};
         throw;
     }
-    return recoverSet(indexPath);
+    if (!held)
+        return recoverSet(indexPath);
+    // Only the holder finishes its change; meanwhile an index may stand over the marker file it
+    // replaces.
+    if (swapJournalStandsBeside(indexPath))
+        throw common::PelkError::plain(common::ErrPermissionDenied,
+                                       QStringLiteral("The set %1 is in use by another program, which has not "
+                                                      "finished changing it. Try again when it is done.")
+                                           .arg(QFileInfo(indexPath).fileName()));
+    return {};
+}
+
+QString recoverSetIfCutShort(const QString &indexPath)
+{
+    return swapJournalStandsBeside(indexPath) ? recoverSetIfFree(indexPath) : QString();
+}
+
+std::optional<QStringList> entriesForLookup(const QString &folder, const std::function<bool(const QString &)> &isOfName,
+                                            QStringList &notices, Leftovers finished)
+{
+    std::optional<QStringList> listed = common::paths::entryNames(folder);
+    if (!listed)
+        return listed;
+    QStringList cut;
+    for (const QString &name : *listed)
+        if (const QString set = leftoverSetOf(name);
+            !set.isEmpty() && (finished == Leftovers::All || removedSetOf(name).isEmpty()) && isOfName(set) &&
+            !cut.contains(set))
+            cut.append(set);
+    if (cut.isEmpty())
+        return listed;
+    for (const QString &set : cut)
+        notices.append(recoverSetIfFree(common::paths::join(folder, set)));
+    notices.removeAll(QString());
+    return common::paths::entryNames(folder);
+}
+
+std::optional<QStringList> entriesForSetName(const QString &folder, const QString &name, QStringList &notices)
+{
+    return entriesForLookup(
+        folder, [&name](const QString &index) { return isIndexFileNameOf(index, name); }, notices, Leftovers::OfSwaps);
 }
 
 void removeQuickSetFiles(const common::AppState &st, const QString &idxPath, const QString &mrkPath)
@@ -316,32 +360,44 @@ void lockSetForRewrite(common::FileLock &lock, const QString &indexPath, const Q
 
 SetAsSeen seeSet(const SetPaths &files) { return {files, fileIdentity(files.IdxPath), fileIdentity(files.MrkPath)}; }
 
-void checkSetAsSeen(const SetAsSeen &seen)
+SetStanding setStanding(const QString &indexPath, const QStringList *listed)
 {
-    // Only a plain file is an index, as the question counted them; anything else at the path
-    // itself is weighed by its identity. One listing serves the index in another letter case
-    // and the marker file.
-    const QString folder = QFileInfo(seen.files.IdxPath).path();
-    std::optional<QStringList> listed;
-    QString found;
-    if (common::paths::isRegularFile(seen.files.IdxPath)) {
-        found = seen.files.IdxPath;
-    } else {
-        listed = common::paths::entryNames(folder);
-        if (!listed)
-            throw common::PelkError(common::errorForErrno(errno, common::ErrPathNotFound));
-        const QString name = QFileInfo(seen.files.IdxPath).fileName();
+    const unsigned type = common::paths::entryType(indexPath);
+    SetStanding out{indexPath, type == S_IFREG, {}};
+    std::optional<QStringList> own;
+    // A link there is named, as markerFileOf names it, rather than passed over.
+    if (type != S_IFREG && type != S_IFLNK) {
+        // One listing serves the index in another letter case and the marker file.
+        const QString folder = QFileInfo(indexPath).path();
+        if (!listed) {
+            own = common::paths::entryNames(folder);
+            if (!own)
+                throw common::PelkError(common::errorForErrno(errno, common::ErrPathNotFound));
+            listed = &*own;
+        }
+        const QString name = QFileInfo(indexPath).fileName();
+        QString found;
         for (const QString &e : *listed)
-            if (e.compare(name, Qt::CaseInsensitive) == 0 && common::paths::isRegularFile(common::paths::join(folder, e)))
-                found = common::paths::join(folder, e);
+            if (e.compare(name, Qt::CaseInsensitive) == 0 && (found.isEmpty() || e < found) &&
+                common::paths::isRegularFile(common::paths::join(folder, e)))
+                found = e;
+        if (!found.isEmpty())
+            out = {common::paths::join(folder, found), true, {}};
     }
-    const QString index = found.isEmpty() ? seen.files.IdxPath : found;
-    if (fileIdentity(index) != seen.idxId || (!found.isEmpty() && found != seen.files.IdxPath))
-        throw SetChangedMeanwhile(common::ErrFileAlreadyExists, QFileInfo(index).fileName());
-    const MarkerFileOf now = markerFileOf(index, listed ? &*listed : nullptr);
-    now.orRefuse();
-    const QString marker = now.orNew(seen.files.MrkPath);
-    if (fileIdentity(marker) != seen.mrkId || (now.found() && now.path != seen.files.MrkPath))
+    out.marker = markerFileOf(out.index, listed);
+    return out;
+}
+
+void checkSetAsSeen(const SetAsSeen &seen) { checkSetAsSeen(seen, setStanding(seen.files.IdxPath)); }
+
+void checkSetAsSeen(const SetAsSeen &seen, const SetStanding &now)
+{
+    // Anything but a plain file at the path itself is weighed by its identity.
+    if (fileIdentity(now.index) != seen.idxId || (now.stands && now.index != seen.files.IdxPath))
+        throw SetChangedMeanwhile(common::ErrFileAlreadyExists, QFileInfo(now.index).fileName());
+    now.marker.orRefuse();
+    const QString marker = now.marker.orNew(seen.files.MrkPath);
+    if (fileIdentity(marker) != seen.mrkId || (now.marker.found() && now.marker.path != seen.files.MrkPath))
         throw SetChangedMeanwhile(common::ErrFileAlreadyExists, QFileInfo(marker).fileName());
 }
 

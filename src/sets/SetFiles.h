@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "common/SetRecords.h"
+#include "sets/MarkerFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,9 @@ QString markerPathFor(const QString &indexPath);
 // those spelled as name first, then by version. Leftover temporaries never match. The folder's
 // entries (common::paths::entryNames), when the caller has just listed it, spare the listing.
 QStringList findSetIndexFiles(const QString &folder, const QString &name, const QStringList *listed = nullptr);
+// The file name is one of an index file of the set name as findSetIndexFiles counts them, by the
+// name alone.
+bool isIndexFileNameOf(const QString &fileName, const QString &name);
 
 // The version of an index file name: its last two characters as a number, 0 when they are
 // not digits.
@@ -93,9 +97,25 @@ void lockSetForRewrite(common::FileLock &lock, const QString &indexPath, const Q
 // Takes the set's lock only when it is free.
 bool tryLockSet(common::FileLock &lock, const QString &indexPath);
 // Before the set is read: finishes a swap of the set cut short, unless another program holds
-// the set or the folder cannot take a lock file (reading goes on without one). Returns
-// recoverSet's notice.
+// the set or the folder cannot take a lock file (reading goes on without one). A set held while
+// the swap journal of its change stands beside it may be half replaced, and is refused:
+// PelkError 70 naming it. Returns recoverSet's notice.
 QString recoverSetIfFree(const QString &indexPath);
+// For a reader of a set whose index stands that lists no folder: recoverSetIfFree when a swap
+// journal stands beside the index (swapJournalStandsBeside). Temporaries alone leave the set's files whole.
+QString recoverSetIfCutShort(const QString &indexPath);
+// Before a name is looked up: the folder's entries (common::paths::entryNames) once every set
+// among them that isOfName accepts (by its index file's name) and that a change cut short left
+// leftovers of has been through recoverSetIfFree, whose notices go to notices: a swap's journal
+// or temporaries, and with All a removal's note too. Only a folder with such leftovers is listed
+// again. None when the folder cannot be listed. Raises as recoverSetIfFree does.
+enum class Leftovers { All, OfSwaps };
+std::optional<QStringList> entriesForLookup(const QString &folder, const std::function<bool(const QString &)> &isOfName,
+                                            QStringList &notices, Leftovers finished = Leftovers::All);
+// The same for the sets of a name typed, in any letter case and version (isIndexFileNameOf), for
+// swaps only: a removal's note alone is weighed as the finished removal would be (markerFileOf),
+// and left for the next writer of the name.
+std::optional<QStringList> entriesForSetName(const QString &folder, const QString &name, QStringList &notices);
 // Removes the quick set's files (only files of that name, whatever the paths hold) under its
 // lock, or under the lock of the set open in st; while another program holds it they are that
 // program's quick set, and stay.
@@ -122,11 +142,26 @@ class SetChangedMeanwhile : public common::PelkError {
 public:
     using PelkError::PelkError;
 };
+// A set's files as they stand, for the name of indexPath: the index is the plain file of that
+// name in any letter case, indexPath's own spelling first, or indexPath itself where none stands
+// or a link stands there (to be refused by name); a folder or anything else there is no index.
+// The marker file is the one the index takes. The question before a
+// write and checkSetAsSeen under the lock weigh the set by this one rule, so that both name the
+// same files. The folder is listed at most once (never for an index of its own spelling with its
+// marker file), not at all when listed gives its entries.
+struct SetStanding {
+    QString index;
+    bool stands = false;
+    MarkerFileOf marker;
+};
+SetStanding setStanding(const QString &indexPath, const QStringList *listed = nullptr);
 // Every writer that asked or read before it writes calls this holding the set's lock, once
 // recoverSet has run: the index of the name (in any letter case) and the marker file it takes
 // must be the very files seen, and absent where none was seen. Raises SetChangedMeanwhile
 // otherwise; a set refused by the marker-file rule is refused as MarkerFileOf::orRefuse does.
 void checkSetAsSeen(const SetAsSeen &seen);
+// The same, with the set as a lookup under the lock found it (setStanding).
+void checkSetAsSeen(const SetAsSeen &seen, const SetStanding &now);
 // What a command tells the operator before it asks again.
 QString changedMeanwhileText(const SetChangedMeanwhile &e);
 

@@ -493,17 +493,23 @@ QString journaledSetOf(const QString &fileName)
 
 QString leftoverSetOf(const QString &fileName)
 {
-    if (!fileName.endsWith(kTempSuffix))
-        return journaledSetOf(fileName);
-    QString base = fileName.left(fileName.size() - kTempSuffix.size() - kTagLength - 1);
-    if (base.isEmpty() || !isTempOf(fileName, base))
+    QString base = fileName;
+    if (base.endsWith(kTempSuffix)) {
+        base.chop(1 + kTagLength + kTempSuffix.size());
+        if (base.isEmpty() || !isTempOf(fileName, base))
+            return {};
+    }
+    if (const QString journaled = journaledSetOf(base); !journaled.isEmpty())
+        return journaled;
+    if (base == fileName || base.size() < 4)
         return {};
-    if (isSwapLeftover(base))
-        return journaledSetOf(base);
-    if (base.size() > 3 && base.at(base.size() - 3).toLower() == QLatin1Char('m'))
-        base[base.size() - 3] = QLatin1Char('i');
+    QChar &letter = base[base.size() - 3];
+    if (letter == QLatin1Char('m') || letter == QLatin1Char('M'))
+        letter = QLatin1Char(letter == QLatin1Char('m') ? 'i' : 'I');
     return base;
 }
+
+bool swapJournalStandsBeside(const QString &indexPath) { return exists(journalPathFor(indexPath)); }
 
 std::optional<PelkError> removeSetFiles(const QString &indexPath, const QString &markerPath)
 {

@@ -102,10 +102,14 @@ QString removedSetOf(const QString &fileName);
 // The index file name whose removal or swap journal fileName is; empty for any other file. A new
 // set's swap cut short may have left its journal before its index.
 QString journaledSetOf(const QString &fileName);
-// The index file name whose journal, or temporary of ours, fileName is (a marker file's temporary
-// names the index as markerPathFor pairs them); empty for any other file. A run killed before its
-// journal leaves temporaries of a name that may have no index.
+// The index file name, spelled as fileName spells it, of the set whose journal or temporary
+// fileName is (a marker file's temporary gives its index's name); empty for any other file. A run
+// killed before its journal leaves temporaries of a name that may have no index.
 QString leftoverSetOf(const QString &fileName);
+// A swap journal stands beside the index file at indexPath, of its spelling: a change of the set
+// is under way, or was cut short, and its files may be half replaced. (A removal's note beside an
+// index that stands leaves the set whole: its index goes first.)
+bool swapJournalStandsBeside(const QString &indexPath);
 
 // Writes a set's two files afresh beside the old ones and swaps them in only once both are
 // complete. Until commit, and after a commit that fails before its journal, the set's files

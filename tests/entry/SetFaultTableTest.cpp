@@ -1710,6 +1710,104 @@ TEST_F(SetFaultTable, ANewSetCutBeforeItsJournalKeepsNoFolder)
     }
 }
 
+// An import of S killed between its two renames: its index went in, its marker file is still a
+// temporary beside its journal, over nothing or over a loose S.m00 the operator agreed to
+// replace. The next lookup of the name, or reader of the set, finishes that change first and
+// finds S whole with its two markers, never the new index over the old file. While another
+// program holds S, it says so and leaves the files as they are.
+TEST_F(SetFaultTable, AnImportCutBetweenItsRenamesIsFinishedByTheNextLookupOrReader)
+{
+    const QString data = f.path("data"), sIdx = data + "/S.I00";
+    const QByteArray old(10 * common::kMarkerLineLength, 'x');
+    const Markers imported{{{"IMP-1"}, 1, QStringLiteral("      ")}, {{"IMP-2"}, 1, QStringLiteral("      ")}};
+    // What a command on S found: the marker file it pairs with S.I00 ("" for none), and the last
+    // box it showed or the refusal it raised.
+    struct Found {
+        QString marker, said;
+    };
+    auto lastBox = [&] { return ui.boxes.empty() ? QString() : ui.boxes.back().text; };
+    const struct {
+        const char *name;
+        std::function<Found()> run;
+    } commands[] = {
+        {"S imported again",
+         [&] {
+             for (int i = 0; i < 3; ++i)
+                 ui.answer(common::vbYes);
+             const import::ExistingSetChoice choice = import::chooseExistingSet(st, "S", false, *rsProd, *rsStyle);
+             ui.boxAnswers.clear();
+             const bool appends = choice.outcome == import::ExistingSetChoice::Outcome::Append;
+             return Found{appends ? choice.seen.files.MrkPath : QString(), lastBox()};
+         }},
+        {"S typed in Set Entry",
+         [&] {
+             try {
+                 const sets::SetLookup l = sets::lookupSet(data, "S");
+                 return Found{l.outcome == sets::SetLookup::Outcome::Found ? l.mrkPath : QString(), {}};
+             } catch (const common::PelkError &e) {
+                 return Found{{}, e.description()};
+             }
+         }},
+        {"S batch-printed",
+         [&] {
+             QString missing;
+             const QString marker = batchprint::findMarkerFile(st, sIdx, QLatin1Char('M'), 91, missing);
+             return Found{marker, missing};
+         }},
+    };
+    for (const bool overLoose : {false, true}) {
+        for (const bool held : {false, true}) {
+            for (const auto &command : commands) {
+                SCOPED_TRACE(std::string(command.name) + (overLoose ? ", over a loose S.m00" : ", a new S") +
+                             (held ? ", held by another program" : ""));
+                for (const QString &name : QDir(data).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                    QFile::remove(data + "/" + name);
+                if (overLoose) {
+                    QFile loose(data + "/S.m00");
+                    ASSERT_TRUE(loose.open(QIODevice::WriteOnly));
+                    loose.write(old);
+                }
+                const sets::SetAsSeen seen = sets::seeSet({sIdx, data + (overLoose ? "/S.m00" : "/S.M00")});
+                const int status = runKilledAt(0, [&] {
+                    common::setFileFaultHook([&](FileStep step, const QString &path) {
+                        if (step == FileStep::Rename && path == seen.files.MrkPath)
+                            ::raise(SIGKILL);
+                    });
+                    import::ImportSource from;
+                    from.setMarkers = [](import::MarkerWriter &w, const import::Progress &) {
+                        w.writeMarker({"IMP-1"}, 1);
+                        w.writeMarker({"IMP-2"}, 1);
+                        return true;
+                    };
+                    import::writeImportedSet(seen, fixtureHeader(1), false, from, {}, [](qint64) { return true; });
+                });
+                ASSERT_TRUE(WIFSIGNALED(status));
+                ASSERT_TRUE(QFile::exists(sIdx + ".pelk-swap"));
+                const QStringList cut = QDir(data).entryList(QDir::Files);
+
+                common::FileLock other;
+                if (held)
+                    sets::lockSet(other, sIdx);
+                ui.boxes.clear();
+                const Found found = command.run();
+                if (held) {
+                    EXPECT_EQ(found.marker, QString());
+                    EXPECT_TRUE(found.said.contains("in use by another program")) << found.said.toStdString();
+                    EXPECT_EQ(QDir(data).entryList(QDir::Files), cut) << "nothing finished under its holder";
+                    continue;
+                }
+                EXPECT_EQ(QDir(data).entryList(QDir::Files), (QStringList{"S.I00", overLoose ? "S.m00" : "S.M00"}))
+                    << found.said.toStdString();
+                EXPECT_EQ(found.marker, seen.files.MrkPath) << found.said.toStdString();
+                // The old lines do not even read as markers.
+                Markers now;
+                EXPECT_NO_THROW(now = readMarkers(sIdx, seen.files.MrkPath));
+                EXPECT_EQ(now, imported) << "never the old lines";
+            }
+        }
+    }
+}
+
 TEST_F(SetFaultTable, RebuiltFilesKeepTheModeAndGroupOfTheSet)
 {
     const mode_t oldMask = ::umask(022);

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -205,6 +206,22 @@ TEST(SetMgmtPlacing, ASetIsNeverPlacedOnItself)
         EXPECT_THROW(placeSetPair(at(d, "ABC.i05"), at(d, target), Placing::Move), common::PelkError) << target;
         EXPECT_EQ(lineAt(at(d, "ABC.m05"), 1), "only copy");
     }
+}
+
+// A folder made outside Pelk under the target's name, beside the set of that name in another
+// case: the question names the set's index, and the Yes replaces it.
+TEST(SetMgmtPlacing, AFolderNamedAsTheTargetIsNoSet)
+{
+    QTemporaryDir d;
+    makePair(at(d, "ABC.i05"), "source");
+    makePair(at(d, "s.i05"), "replaced");
+    ASSERT_TRUE(QDir().mkdir(at(d, "S.i05")));
+    const PlacingTarget target = targetOfPlacing(at(d, "S.i05"));
+    EXPECT_EQ(target.replaced, at(d, "s.i05"));
+    EXPECT_EQ(placeSetPair(at(d, "ABC.i05"), at(d, "S.i05"), Placing::Move, &target.seen), QString());
+    EXPECT_EQ(lineAt(at(d, "s.m05"), 1), "source");
+    EXPECT_TRUE(QFileInfo(at(d, "S.i05")).isDir());
+    EXPECT_FALSE(QFile::exists(at(d, "ABC.i05")));
 }
 
 TEST(SetMgmtPlacing, AMissingSourceMarkerIsRefusedByName)
