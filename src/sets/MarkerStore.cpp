@@ -154,6 +154,13 @@ void MarkerStore::ResetIndexFields()
 StoreOutcome MarkerStore::StoreMarker(int &entryMode)
 {
     StoreOutcome out;
+    // Nothing is written into a set whose markers cannot be numbered.
+    try {
+        markersInOpenIndex(st);
+    } catch (const PelkError &e) {
+        common::ShowErrorBox(st, e);
+        return out;
+    }
     switch (entryMode) {
     case NewMarker: {
         st.MrkIdx.MrkCopies = numberIn(m_display.lblNcopies);

@@ -35,6 +35,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -515,6 +516,28 @@ TEST_F(LabelEntryWindowTest, AClickOnTheScrollBarOverAnIndexThatCannotBeCountedS
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_TRUE(ui.boxes[0].text.contains("wiring.i01 is damaged")) << ui.boxes[0].text.toStdString();
     EXPECT_EQ(grid(), QStringList({"typed"})) << "the grid keeps what it showed";
+}
+
+TEST_F(LabelEntryWindowTest, AnAcceptOverAnIndexThatCannotBeCountedShowsOneBoxAndStoresNothing)
+{
+    ASSERT_TRUE(open("wiring", 68, 1));
+    for (const char *t : {"m1", "m2", "m3"})
+        accept({t});
+    const qint64 tooLong = (qint64(std::numeric_limits<qint32>::max()) + 1) * common::kMarkerIndexLength;
+    ASSERT_EQ(::truncate(QFile::encodeName(st.IdxPath).constData(), tooLong), 0);
+    const qint64 markerBytes = QFileInfo(st.MrkPath).size();
+    type({"typed"});
+    ui.boxes.clear();
+    ui.answer();
+    QTest::mouseClick(w->cmdOk, Qt::LeftButton);
+    QTest::mouseClick(w->txtLab[0], Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(w->txtLab[0]->hasFocus()); }));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.contains("wiring.i01 is damaged")) << ui.boxes[0].text.toStdString();
+    EXPECT_EQ(QFileInfo(st.IdxPath).size(), tooLong) << "nothing appended past the index's end";
+    EXPECT_EQ(QFileInfo(st.MrkPath).size(), markerBytes);
+    EXPECT_EQ(w->lblTotLab->text(), "3 Markers");
+    EXPECT_EQ(grid(), QStringList({"typed"})) << "the grid keeps what was typed";
 }
 
 TEST_F(LabelEntryWindowTest, EmptySetScrollBarShowsNothing)
