@@ -312,6 +312,13 @@ bool MarkerStore::storeAlteredMarker(qint32 n, const QByteArray &oldLines, const
 
 MarkerStore::RebuildOutcome MarkerStore::rebuildIndex(const IndexEdit &edit)
 {
+    // An index whose markers cannot be numbered is never copied: it may be gigabytes of nothing.
+    try {
+        markersInOpenIndex(st);
+    } catch (const PelkError &e) {
+        common::ShowErrorBox(st, e);
+        return RebuildOutcome::Unchanged;
+    }
     std::optional<PelkError> failure;
     RebuildOutcome outcome = RebuildOutcome::Changed;
     // Label entry's own index, whatever set another window has looked at since it opened.

@@ -538,6 +538,18 @@ TEST_F(LabelEntryWindowTest, AnAcceptOverAnIndexThatCannotBeCountedShowsOneBoxAn
     EXPECT_EQ(QFileInfo(st.MrkPath).size(), markerBytes);
     EXPECT_EQ(w->lblTotLab->text(), "3 Markers");
     EXPECT_EQ(grid(), QStringList({"typed"})) << "the grid keeps what was typed";
+
+    // Nor is such an index copied to delete a marker from it.
+    w->showMarker(2);
+    ui.boxes.clear();
+    ui.answer(common::vbYes);
+    ui.answer();
+    w->MnuSetDel->trigger();
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_TRUE(ui.boxes[1].text.contains("wiring.i01 is damaged")) << ui.boxes[1].text.toStdString();
+    EXPECT_EQ(QFileInfo(st.IdxPath).size(), tooLong);
+    EXPECT_EQ(QFileInfo(st.MrkPath).size(), markerBytes);
+    EXPECT_EQ(QDir(QFileInfo(st.IdxPath).path()).entryList({"*.pelk-tmp", "*.pelk-swap"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(LabelEntryWindowTest, EmptySetScrollBarShowsNothing)
