@@ -140,8 +140,6 @@ void removeFileChecked(const QString &path)
 
 QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing how, const sets::SetAsSeen *asked)
 {
-    const QString srcMarker = sets::markerFileToOpen(srcIndex);
-
     // A set placed on itself would be deleted by its own move.
     if (namesSourceSet(srcIndex, dstIndex))
         throw PelkError(common::ErrFileAlreadyExists, QStringLiteral("%1 is the set itself.").arg(nameOf(srcIndex)));
@@ -153,6 +151,8 @@ QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing h
     } else {
         sets::recoverSetIfFree(srcIndex);
     }
+    // Once a change of the source cut short is finished: it may have put a new marker file in.
+    const QString srcMarker = sets::markerFileToOpen(srcIndex);
     sets::lockSet(dstLock, dstIndex);
     sets::recoverSet(dstIndex);
     // Only now: a change of the target finished just above may have made its files. One lookup

@@ -240,6 +240,8 @@ const MarkerFileOf &MarkerFileOf::orRefuse() const
 
 QString markerFileToOpen(const QString &indexPath)
 {
+    // A new index may stand over the marker file it was replacing until its change is finished.
+    recoverSetIfCutShort(indexPath);
     return markerFileOf(indexPath).orRefuse().orNew(markerPathFor(indexPath));
 }
 

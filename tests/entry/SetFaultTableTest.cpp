@@ -1754,6 +1754,13 @@ TEST_F(SetFaultTable, AnImportCutBetweenItsRenamesIsFinishedByTheNextLookupOrRea
              const QString marker = batchprint::findMarkerFile(st, sIdx, QLatin1Char('M'), 91, missing);
              return Found{marker, missing};
          }},
+        // A rewrite works out the marker file it reads before it takes the set's lock.
+        {"S sorted",
+         [&] {
+             ui.answer();
+             const bool sorted = setops::SortMarkerSet(st, sIdx, {});
+             return Found{sorted ? sets::markerFileOf(sIdx).path : QString(), lastBox()};
+         }},
     };
     for (const bool overLoose : {false, true}) {
         for (const bool held : {false, true}) {
