@@ -13,7 +13,6 @@
 #include <QtEndian>
 #include <cstring>
 #include <limits>
-#include <optional>
 
 namespace setops {
 
@@ -138,20 +137,12 @@ bool RewriteSet(common::AppState &st, const QString &indexPath, const QString &m
 {
     if (sets::refuseSetOpenInLabelEntry(st, indexPath))
         return false;
-    // Passed by the error box, to the window that showed the set.
-    std::optional<sets::SetChangedMeanwhile> changed;
-    const bool done = sets::reportingFailures(st, [&] {
+    return sets::reportingFailures(st, [&] {
         common::FileLock lock;
         // A swap of ours cut short is finished first; what it cannot explain stays and stops us.
         sets::lockSetForRewrite(lock, indexPath, markerPath);
-        if (seen) {
-            try {
-                sets::checkSetAsSeen(*seen);
-            } catch (const sets::SetChangedMeanwhile &e) {
-                changed = e;
-                return false;
-            }
-        }
+        if (seen)
+            sets::checkSetAsSeen(*seen);
         if (const QString aside = leftAside(indexPath, markerPath); !aside.isEmpty()) {
             st.ui.messageBox(QStringLiteral("The file %1 was left by an earlier change of a set of this name and "
                                             "may hold its only copy. Move it out of the folder, then try again.")
@@ -189,9 +180,6 @@ bool RewriteSet(common::AppState &st, const QString &indexPath, const QString &m
         rw.commit();
         return true;
     });
-    if (changed)
-        throw *changed;
-    return done;
 }
 
 } // namespace setops

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <cmath>
 #include <functional>
-#include <optional>
 
 namespace sets {
 
@@ -51,6 +50,8 @@ std::function<bool()> namingTheSet(const QString &indexPath, const QString &reme
             return work();
         } catch (const SwapNotConfirmed &) {
             throw;
+        } catch (const SetChangedMeanwhile &) {
+            throw;
         } catch (const SetReadOnly &) {
             throw; // said as opening the set says it
         } catch (const PelkError &e) {
@@ -76,19 +77,12 @@ bool ConvertRecords(common::AppState &st, const QString &indexPath, common::db::
                     common::db::Recordset &rsStyle, SetAsSeen *seen)
 {
     QString remedy;
-    std::optional<SetChangedMeanwhile> changed;
-    const bool converted = reportingFailures(st, namingTheSet(indexPath, remedy, [&] {
+    return reportingFailures(st, namingTheSet(indexPath, remedy, [&] {
         const QString markerPath = markerFileToOpen(indexPath);
         common::FileLock lock;
         lockSetForRewrite(lock, indexPath, markerPath);
-        if (seen) {
-            try {
-                checkSetAsSeen(*seen);
-            } catch (const SetChangedMeanwhile &e) {
-                changed = e;
-                return false;
-            }
-        }
+        if (seen)
+            checkSetAsSeen(*seen);
         common::SetHeader hdr;
         {
             RecordFile oldIdx(indexPath, kOldHeaderLength, RecordFile::Mode::Read);
@@ -161,9 +155,6 @@ bool ConvertRecords(common::AppState &st, const QString &indexPath, common::db::
             *seen = seeSet(seen->files);
         return true;
     }));
-    if (changed)
-        throw *changed;
-    return converted;
 }
 
 } // namespace sets

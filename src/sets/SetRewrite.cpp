@@ -561,6 +561,8 @@ bool reportingFailures(common::AppState &st, const std::function<bool()> &work)
 {
     try {
         return work();
+    } catch (const SetChangedMeanwhile &) {
+        throw;
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
     } catch (const std::bad_alloc &) {

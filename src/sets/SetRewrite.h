@@ -131,7 +131,8 @@ private:
 };
 
 // Runs a whole-set operation: a PelkError, or running out of memory, shows the error box and
-// gives false.
+// gives false. SetChangedMeanwhile passes on, no box shown, for the window that showed the set to
+// say so and show it as it now is.
 bool reportingFailures(common::AppState &st, const std::function<bool()> &work);
 
 // A change to an index file made by rebuilding it: from record `at` on, `remove` records go
