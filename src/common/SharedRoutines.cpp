@@ -8,11 +8,14 @@
 
 namespace common {
 
+QString errorBoxText(const PelkError &err)
+{
+    return err.isPlain() ? err.description() : QStringLiteral("Error %1 = %2").arg(err.number()).arg(err.description());
+}
+
 void ShowErrorBox(AppState &st, const PelkError &err)
 {
-    st.ui.messageBox(err.isPlain() ? err.description()
-                                   : QStringLiteral("Error %1 = %2").arg(err.number()).arg(err.description()),
-                     MsgButtons::OK, MsgIcon::None);
+    st.ui.messageBox(errorBoxText(err), MsgButtons::OK, MsgIcon::None);
 }
 
 void ShowNotice(AppState &st, const QString &notice)

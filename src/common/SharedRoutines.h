@@ -9,7 +9,9 @@ namespace common {
 
 struct AppState;
 
-// "Error <n> = <description>" with an OK button.
+// "Error <n> = <description>", or the description alone of an error that says itself what to do.
+QString errorBoxText(const PelkError &err);
+// errorBoxText with an OK button.
 void ShowErrorBox(AppState &st, const PelkError &err);
 
 // What the operator should know of a step that went otherwise than asked, in an OK box with

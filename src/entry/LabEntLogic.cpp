@@ -237,19 +237,18 @@ int nearestLine(const std::vector<std::optional<int>> &centres, int y)
     return nearest;
 }
 
-bool setFilesOpenAgain(common::AppState &st, const sets::SetPaths &files)
+bool setFilesOpenAgain(common::AppState &st)
 {
     if (st.SetIdxFile.isOpen() && st.SetMrkFile.isOpen())
         return true;
     try {
-        sets::reopenHeldSetFiles(st, files);
+        sets::reopenHeldSetFiles(st, {st.IdxPath, st.MrkPath});
         return true;
     } catch (const common::PelkError &e) {
-        const QString why = e.isPlain() ? e.description() : QStringLiteral("Error %1 = %2").arg(e.number()).arg(e.description());
         st.ui.messageBox(QStringLiteral("The set %1 is closed: its files could not be opened again (%2). Nothing was "
                                         "written. Put its files back and try again, or close label entry and open "
                                         "the set again.")
-                             .arg(QFileInfo(files.IdxPath).fileName(), why));
+                             .arg(QFileInfo(st.IdxPath).fileName(), common::errorBoxText(e)));
         return false;
     }
 }

@@ -89,8 +89,6 @@ frmLabEnt::frmLabEnt(common::AppState &state, const common::LabelEntryHandOver &
 
     // The counts, the scroll bar and the first new marker.
     m_store = std::make_unique<sets::MarkerStore>(st, st.CurAcross, SlotCount, m_placeholders);
-    m_idxFile = st.SetIdxFile.path();
-    m_mrkFile = st.SetMrkFile.path();
     st.MrkCount = sets::markersInOpenIndex(st);
     st.CurMrk = st.MrkCount;
     EntryMode = sets::NewMarker;
@@ -357,7 +355,7 @@ void frmLabEnt::MnuSetSave_Click()
         m_store->Save();
 }
 
-bool frmLabEnt::setOpen() { return setFilesOpenAgain(st, {m_idxFile, m_mrkFile}); }
+bool frmLabEnt::setOpen() { return setFilesOpenAgain(st); }
 
 // ---- the grid ----
 

@@ -175,8 +175,6 @@ private:
     sets::SerialPlaceholders m_placeholders;
     bool m_closing = false;
     int m_gotFocusRuns = 0;
-    // The files of the set the window opened on, which it holds until it closes.
-    QString m_idxFile, m_mrkFile;
 };
 
 // Sets st.OpenLabelEntry to open the label entry window, and registers it as "frmLabEnt".
