@@ -9,7 +9,7 @@
 #include "common/UiServices.h"
 #include "platform/Version.h"
 #include "printing/PrinterKind.h"
-#include "sets/SetFiles.h"
+#include "sets/SetSnapshot.h"
 
 
 namespace batchprint {
@@ -41,15 +41,15 @@ std::optional<AlignmentPlan> planAlignment(BatchRun &run, common::db::Recordset 
     AlignmentPlan plan;
     plan.IdxPath = entries.first().mid(6);
     QString missing;
-    const QString found = findMarkerFile(run.st, plan.IdxPath, QLatin1Char('M'), 91, missing);
-    if (found.isEmpty()) {
+    const auto set = openSetToRead(run.st, plan.IdxPath, QLatin1Char('M'), 91, missing);
+    if (!set) {
         markerMissing = true;
         run.st.ui.messageBox(missing);
         return std::nullopt;
     }
     common::SetHeader header;
     try {
-        header = sets::readSetHeader(plan.IdxPath);
+        header = set->header();
     } catch (const common::PelkError &) {
         return refuse(run, 90, QLatin1Char(' ') + plan.IdxPath);
     }

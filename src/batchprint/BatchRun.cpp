@@ -15,6 +15,7 @@
 #include "printing/SerialEngine.h"
 #include "sets/MarkerFile.h"
 #include "sets/SetFiles.h"
+#include "sets/SetSnapshot.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -45,20 +46,26 @@ qint64 saturatedSum(qint64 a, qint64 b)
 
 } // namespace
 
-QString findMarkerFile(common::AppState &st, const QString &idxPath, QChar letter, int number, QString &missing)
+std::unique_ptr<sets::SetSnapshot> openSetToRead(common::AppState &st, const QString &idxPath, QChar letter,
+                                                 int number, QString &missing)
 {
-    // Never the new index over the marker file it was replacing: a change cut short goes first.
+    sets::MarkerFileOf marker;
+    std::unique_ptr<sets::SetSnapshot> set;
     try {
-        common::ShowNotice(st, sets::recoverSetIfCutShort(idxPath));
+        set = sets::SetSnapshot::open(idxPath, marker);
     } catch (const common::PelkError &e) {
-        missing = e.description();
-        return {};
+        // Words of their own say what keeps the set from being read; a file that would not open
+        // is told as a set that cannot be opened.
+        missing = e.isPlain() ? e.description() : LangMsg(st, 90) + QLatin1Char(' ') + idxPath;
+        return nullptr;
     }
-    const sets::MarkerFileOf marker = sets::markerFileOf(idxPath);
-    if (!marker.found())
+    if (!set) {
         missing = marker.missingText(LangMsg(st, number) + QLatin1Char(' ') + idxPath.left(idxPath.size() - 3) +
                                      letter + idxPath.right(2));
-    return marker.path;
+        return nullptr;
+    }
+    common::ShowNotice(st, set->notice());
+    return set;
 }
 
 BatchRun::BatchRun(common::AppState &st, BatchHost &host, common::db::Recordset &rsProd,
@@ -82,14 +89,15 @@ std::optional<RunEnd> BatchRun::readSet(const QString &path, QChar markerLetter,
 {
     set.IdxPath = path;
     QString missing;
-    set.MrkPath = findMarkerFile(st, path, markerLetter, 91, missing);
-    if (set.MrkPath.isEmpty()) {
+    set.files = openSetToRead(st, path, markerLetter, 91, missing);
+    if (!set.files) {
         st.ui.messageBox(missing);
         return failure;
     }
+    set.MrkPath = set.files->markerPath();
     try {
-        set.SetHdr = sets::readSetHeader(path);
-        set.MarkerCount = sets::markerCountForLength(QFileInfo(path).size());
+        set.SetHdr = set.files->header();
+        set.MarkerCount = set.files->markerCount();
     } catch (const common::PelkError &) {
         set.SetHdr.SetLines = 0;
     }
@@ -98,6 +106,11 @@ std::optional<RunEnd> BatchRun::readSet(const QString &path, QChar markerLetter,
         st.ui.messageBox(LangMsg(st, 90) + QLatin1Char(' ') + path);
         return failure;
     }
+    return lookUpStock(set, failure);
+}
+
+std::optional<RunEnd> BatchRun::lookUpStock(SetInHand &set, RunEnd failure)
+{
     rsProd.setIndex(QStringLiteral("ProdIdx"));
     rsProd.Seek(QStringLiteral("="), set.SetHdr.SetProd);
     if (rsProd.NoMatch()) {
@@ -118,6 +131,7 @@ std::optional<RunEnd> BatchRun::readSet(const QString &path, QChar markerLetter,
 
 void BatchRun::takeSet(const SetInHand &set)
 {
+    m_files = set.files;
     IdxPath = set.IdxPath;
     MrkPath = set.MrkPath;
     SetHdr = set.SetHdr;
@@ -144,6 +158,7 @@ std::optional<printing::StoredMarker> readMarker(printing::MarkerReader &reader,
 
 bool BatchRun::CountLabels(const QStringList &paths)
 {
+    m_counted.clear();
     s.RunTotal = 0;
     for (size_t j = 0; j < s.SlotTotal.size(); ++j)
         s.SlotTotal[j] = st.PrinterNames[j].isEmpty() ? -1 : 0;
@@ -159,9 +174,7 @@ bool BatchRun::CountLabels(const QStringList &paths)
             StoreSlotTotal();
         s.PrevProd = SetHdr.SetProd;
         try {
-            RecordFile idx(IdxPath, common::kMarkerIndexLength, RecordFile::Mode::Read);
-            RecordFile mrk(MrkPath, common::kMarkerLineLength, RecordFile::Mode::Read);
-            printing::MarkerReader reader(idx, mrk, SetHdr.SetLines);
+            printing::MarkerReader reader(m_files->index(), m_files->markers(), SetHdr.SetLines);
             for (qint64 k = 1; k <= MarkerCount; ++k) {
                 const auto marker = readMarker(reader, k, false);
                 if (!marker)
@@ -173,10 +186,15 @@ bool BatchRun::CountLabels(const QStringList &paths)
                 s.GrpLabels = saturatedSum(
                     s.GrpLabels, saturatedProduct(saturatedProduct(printing::markerLabels(scan, groups), copies), setCopies));
             }
-        } catch (const common::PelkError &) {
-            st.ui.messageBox(LangMsg(st, 90) + QLatin1Char(' ') + IdxPath);
+        } catch (const common::PelkError &e) {
+            if (e.isPlain())
+                common::ShowErrorBox(st, e);
+            else
+                st.ui.messageBox(LangMsg(st, 90) + QLatin1Char(' ') + IdxPath);
             return false;
         }
+        // The print reads the very files counted, so that it prints the state counted.
+        m_counted.push_back(std::move(set));
     }
     StoreSlotTotal();
     return true;
@@ -224,6 +242,11 @@ RunEnd BatchRun::PrintList(const QStringList &entries, const RunOptions &opts)
     QStringList paths;
     for (const QString &e : entries)
         paths.append(entryPath(e));
+    // The sets' files stay open from the count to the end of the print, and no longer.
+    const auto release = qScopeGuard([this] {
+        m_counted.clear();
+        m_files.reset();
+    });
 
     bool counted = false;
     {
@@ -259,13 +282,13 @@ RunEnd BatchRun::PrintList(const QStringList &entries, const RunOptions &opts)
         if (st.MsgAnswer != common::vbOK)
             return RunEnd::NotConfirmed;
     }
-    return printPhase(paths);
+    return printPhase();
 }
 
-RunEnd BatchRun::printPhase(const QStringList &paths)
+RunEnd BatchRun::printPhase()
 {
     try {
-        return printSets(paths);
+        return printSets();
     } catch (...) {
         // An error that ends the run, a database read failing for one, throws the open document
         // away on its own printer as every other error end does; the error goes on to be shown.
@@ -276,7 +299,7 @@ RunEnd BatchRun::printPhase(const QStringList &paths)
     }
 }
 
-RunEnd BatchRun::printSets(const QStringList &paths)
+RunEnd BatchRun::printSets()
 {
     s.RunStarted = true;
     s.PrtDone = false;
@@ -292,9 +315,12 @@ RunEnd BatchRun::printSets(const QStringList &paths)
     s.FlushRow = false;
     m_docOpen = false;
 
-    for (const QString &path : paths) {
-        SetInHand set;
-        if (auto end = readSet(path, QLatin1Char('m'), RunEnd::SetMissing, set))
+    // Each set prints as it was counted, from the files then opened, unless it has been changed
+    // since: then it is not printed at all. Its stock is looked up again, as it always was.
+    for (SetInHand &set : m_counted) {
+        if (auto end = refuseChangedSet(set))
+            return errorEnd(*end);
+        if (auto end = lookUpStock(set, RunEnd::SetMissing))
             return errorEnd(*end);
         if (auto end = printSet(set))
             return *end;
@@ -336,6 +362,30 @@ std::optional<RunEnd> BatchRun::flushRow()
     auto end = callPrintLoop();
     s.FlushRow = false;
     return end;
+}
+
+std::optional<RunEnd> BatchRun::refuseChangedSet(const SetInHand &set)
+{
+    const sets::SetSnapshot::Standing standing = set.files->standing();
+    if (standing == sets::SetSnapshot::Standing::AsOpened)
+        return std::nullopt;
+    const QString &path = set.IdxPath;
+    switch (standing) {
+    case sets::SetSnapshot::Standing::MarkerGone:
+        st.ui.messageBox(LangMsg(st, 91) + QLatin1Char(' ') + path.left(path.size() - 3) + QLatin1Char('m') +
+                         path.right(2));
+        break;
+    case sets::SetSnapshot::Standing::IndexGone:
+        st.ui.messageBox(LangMsg(st, 90) + QLatin1Char(' ') + path);
+        break;
+    default:
+        st.ui.messageBox(QStringLiteral("The set %1 was changed by another window or program after its labels were "
+                                        "counted. The run stopped before printing it: print it again to print it as "
+                                        "it now stands.")
+                             .arg(QFileInfo(path).fileName()));
+        break;
+    }
+    return RunEnd::SetMissing;
 }
 
 std::optional<RunEnd> BatchRun::printSet(const SetInHand &set)
@@ -392,16 +442,17 @@ std::optional<RunEnd> BatchRun::printSet(const SetInHand &set)
     s.BlnkSpc = s.RowGap;
 
     try {
-        RecordFile idx(IdxPath, common::kMarkerIndexLength, RecordFile::Mode::Read);
-        RecordFile mrk(MrkPath, common::kMarkerLineLength, RecordFile::Mode::Read);
-        printing::MarkerReader reader(idx, mrk, SetHdr.SetLines);
+        printing::MarkerReader reader(m_files->index(), m_files->markers(), SetHdr.SetLines);
         for (qint16 copy = 0; copy < s.SetCopies; ++copy)
             for (qint64 k = 1; k <= MarkerCount; ++k)
                 if (auto end = printMarker(reader, k))
                     return end;
-    } catch (const common::PelkError &) {
-        // The set changed since it was counted.
-        st.ui.messageBox(LangMsg(st, 90) + QLatin1Char(' ') + IdxPath);
+    } catch (const common::PelkError &e) {
+        // The files counted could not be read again, or a marker kept being altered.
+        if (e.isPlain())
+            common::ShowErrorBox(st, e);
+        else
+            st.ui.messageBox(LangMsg(st, 90) + QLatin1Char(' ') + IdxPath);
         return errorEnd(RunEnd::SetMissing);
     }
     return std::nullopt;

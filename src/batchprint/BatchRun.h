@@ -26,6 +26,9 @@ class PrinterObject;
 namespace printing {
 class MarkerReader;
 }
+namespace sets {
+class SetSnapshot;
+}
 
 namespace batchprint {
 
@@ -204,6 +207,8 @@ public:
 private:
     // A set as read from its files and the database, before the run takes it in hand.
     struct SetInHand {
+        // The set's files as opened when it was counted: it prints from them.
+        std::shared_ptr<sets::SetSnapshot> files;
         QString IdxPath, MrkPath;
         common::SetHeader SetHdr;
         printing::StockRow prod;
@@ -211,11 +216,15 @@ private:
         qint16 LinPinch = 0;
         qint64 MarkerCount = 0;
     };
-    RunEnd printPhase(const QStringList &paths);
-    RunEnd printSets(const QStringList &paths);
+    RunEnd printPhase();
+    RunEnd printSets();
     // Reads the set's header and seeks its product and point code; `failure` after the
     // message when one is missing.
     std::optional<RunEnd> readSet(const QString &path, QChar markerLetter, RunEnd failure, SetInHand &set);
+    // The set's stock and point code from the database, as readSet finds them.
+    std::optional<RunEnd> lookUpStock(SetInHand &set, RunEnd failure);
+    // SetMissing, after saying why, when the set's names no longer lead to the files counted.
+    std::optional<RunEnd> refuseChangedSet(const SetInHand &set);
     void takeSet(const SetInHand &set);
     std::optional<RunEnd> printSet(const SetInHand &set);
     std::optional<RunEnd> printMarker(printing::MarkerReader &reader, qint64 k);
@@ -232,12 +241,16 @@ private:
     printing::RunPrinters m_printers;
     std::optional<platform::PrinterInfo> m_printer;
     bool m_docOpen = false;
+    // The sets counted, in the list's order, and the one in hand.
+    std::vector<SetInHand> m_counted;
+    std::shared_ptr<sets::SetSnapshot> m_files;
 };
 
-// The set's marker file (sets::markerFileOf), once a change of the set cut short is finished
-// (sets::recoverSetIfCutShort); empty when it has none it can tell, and then `missing` holds what
-// is said: message `number` and the marker file's name made with the letter given, or the files
-// in question, or that another program has not finished changing the set.
-QString findMarkerFile(common::AppState &st, const QString &idxPath, QChar letter, int number, QString &missing);
+// The set's files opened once for reading (sets::SetSnapshot), with the notice of a change cut short
+// shown; none when the set cannot be read, and then `missing` holds what is said: message `number`
+// and the marker file's name made with the letter given, or the files in question, or what keeps the
+// set from being read.
+std::unique_ptr<sets::SetSnapshot> openSetToRead(common::AppState &st, const QString &idxPath, QChar letter,
+                                                 int number, QString &missing);
 
 } // namespace batchprint

@@ -88,11 +88,9 @@ void ListingPrinter::printLine(const QString &text)
     m_p.print(text);
 }
 
-bool listSet(ListingPrinter &out, const QString &indexPath, const QString &markerPath, int setLines, qint32 count,
+bool listSet(ListingPrinter &out, common::RecordFile &index, common::RecordFile &markers, int setLines, qint32 count,
              const sets::SummaryWords &words, const std::function<bool(qint32)> &afterMarker)
 {
-    common::RecordFile index(indexPath, common::kMarkerIndexLength, common::RecordFile::Mode::Read);
-    common::RecordFile markers(markerPath, common::kMarkerLineLength, common::RecordFile::Mode::Read);
     sets::MarkerChunks chunks(index, markers, setLines, 1, count);
     QStringList lines;
     while (chunks.next()) {

@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <functional>
 
+namespace common {
+class RecordFile;
+}
 namespace platform {
 class PrinterObject;
 }
@@ -59,11 +62,11 @@ private:
     int m_markersOnPage = 0;
 };
 
-// Lists markers 1 to count of a set: for each, its first setLines lines (side one of a
+// Lists markers 1 to count of a set from its open index and marker files: for each, its first setLines lines (side one of a
 // double-sided set) and its summary. afterMarker(k) runs after marker k and returns false to
 // stop. True when every marker was listed. File faults raise PelkError; printer faults
 // PrinterError.
-bool listSet(ListingPrinter &out, const QString &indexPath, const QString &markerPath, int setLines, qint32 count,
+bool listSet(ListingPrinter &out, common::RecordFile &index, common::RecordFile &markers, int setLines, qint32 count,
              const sets::SummaryWords &words, const std::function<bool(qint32)> &afterMarker);
 
 } // namespace batchprint

@@ -17,6 +17,7 @@
 #include "sets/FolderPicker.h"
 #include "sets/GetSetRules.h"
 #include "sets/SetFiles.h"
+#include "sets/SetSnapshot.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -368,12 +369,12 @@ void frmprint::cmdAdd_Click()
     if (!QFileInfo(path).isFile())
         return refuse(LangMsg(st, 91));
     QString missing;
-    const QString marker = findMarkerFile(st, path, QLatin1Char('M'), 90, missing);
-    if (marker.isEmpty())
+    const auto set = openSetToRead(st, path, QLatin1Char('M'), 90, missing);
+    if (!set)
         return refuse(missing);
     common::SetHeader h;
     try {
-        h = sets::readSetHeader(path);
+        h = set->header();
     } catch (const common::PelkError &e) {
         common::ShowErrorBox(st, e);
         picker->files->setFocus();

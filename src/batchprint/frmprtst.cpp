@@ -15,6 +15,7 @@
 #include "sets/GetSetRules.h"
 #include "sets/MarkerFile.h"
 #include "sets/SetFiles.h"
+#include "sets/SetSnapshot.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -211,33 +212,27 @@ void frmprtst::cmdPrint_Click()
 void frmprtst::printListing()
 {
     const QString indexPath = sets::chosenFilePath(picker->dirPath(), picker->fileName());
-    try {
-        // A rewrite of the set cut short is finished or undone before the set is read.
-        sets::recoverSetIfFree(indexPath);
-    } catch (const PelkError &e) {
-        common::ShowErrorBox(st, e);
-        return;
-    }
-    const sets::MarkerFileOf marker = sets::markerFileOf(indexPath);
-    if (!marker.found()) {
-        st.ui.messageBox(marker.missingText(LangMsg(st, 91) + QLatin1Char(' ') + sets::markerPathFor(indexPath)));
-        return;
-    }
-    const QString markerPath = marker.path;
-
-    // The set's own header, kept here: the shared set buffers belong to the set label entry
-    // may have open.
+    // The set is read once, from the files opened here, so that it lists one state of it. Its
+    // own header is kept here: the shared set buffers belong to the set label entry may have open.
+    sets::MarkerFileOf marker;
+    std::unique_ptr<sets::SetSnapshot> set;
     common::SetHeader header;
     qint64 count = 0;
     try {
-        header = sets::readSetHeader(indexPath);
+        set = sets::SetSnapshot::open(indexPath, marker);
+        if (!set) {
+            st.ui.messageBox(marker.missingText(LangMsg(st, 91) + QLatin1Char(' ') + sets::markerPathFor(indexPath)));
+            return;
+        }
+        common::ShowNotice(st, set->notice());
+        header = set->header();
         // Its lines are laid out otherwise: read as they are, they would pass for damage.
         if (common::isOlderLayout(header.SetStamp)) {
             st.ui.messageBox(sets::olderLayoutNotice(indexPath));
             return;
         }
         sets::checkSetHeader(header, indexPath);
-        count = sets::markerCountForLength(QFileInfo(indexPath).size());
+        count = set->markerCount();
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
         return;
@@ -291,7 +286,7 @@ void frmprtst::printListing()
     const sets::SummaryWords words{st.CapCopies, st.CapFrm, st.CapTo, st.CapInc, st.CapLev};
     try {
         out.begin();
-        const bool complete = listSet(out, indexPath, markerPath, header.SetLines, markers, words, [&](qint32 k) {
+        const bool complete = listSet(out, set->index(), set->markers(), header.SetLines, markers, words, [&](qint32 k) {
             showProgress(k, markers);
             // Cancel can be pressed only while window events run.
             QCoreApplication::processEvents();

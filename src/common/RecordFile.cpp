@@ -5,6 +5,7 @@
 #include "common/FileFaults.h"
 #include "common/Paths.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 #include <cerrno>
@@ -85,6 +86,17 @@ qint64 RecordFile::byteSize() const
     if (::fstat(m_fd, &sb) != 0)
         raiseErrno(ErrDeviceIO);
     return sb.st_size;
+}
+
+bool RecordFile::isFileAt(const QString &path) const
+{
+    checkOpen();
+    struct stat own, named;
+    if (::fstat(m_fd, &own) != 0)
+        raiseErrno(ErrDeviceIO);
+    if (::lstat(QFile::encodeName(path).constData(), &named) != 0)
+        return false;
+    return own.st_dev == named.st_dev && own.st_ino == named.st_ino;
 }
 
 qint64 RecordFile::recordCount() const { return byteSize() / m_length; }

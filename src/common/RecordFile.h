@@ -76,6 +76,10 @@ public:
     // The file's length in bytes.
     qint64 byteSize() const;
 
+    // Whether path names this very open file (no link there, the same device and inode): a
+    // reader that takes no lock asks it to learn that no other file has taken the name since.
+    bool isFileAt(const QString &path) const;
+
 private:
     friend class RecordFileView;
     void checkOpen() const;

@@ -170,28 +170,70 @@ const char *MarkerReader::records(common::RecordFile &file, Block &block, qint64
     return block.bytes.constData() + (k - block.first) * file.recordLength();
 }
 
-common::MarkerIndexRecord MarkerReader::index(qint64 marker)
+const char *MarkerReader::indexRecord(qint64 marker)
 {
+    const qint64 before = m_idxBlock.first;
     const char *index = records(m_idx, m_idxBlock, marker + common::kHeaderIndexRecords, 1);
+    // Lines read before these records could be older than they are.
+    if (m_idxBlock.first != before || !index)
+        m_mrkBlock = {};
     if (!index)
         throw sets::damagedMarker(marker);
-    return common::MarkerIndexRecord::decode(QByteArray::fromRawData(index, m_idx.recordLength()));
+    return index;
+}
+
+common::MarkerIndexRecord MarkerReader::index(qint64 marker)
+{
+    return common::MarkerIndexRecord::decode(QByteArray::fromRawData(indexRecord(marker), m_idx.recordLength()));
 }
 
 StoredMarker MarkerReader::read(qint64 marker)
 {
+    const QByteArray first(indexRecord(marker), m_idx.recordLength());
     StoredMarker m;
-    m.rec = index(marker);
+    m.rec = common::MarkerIndexRecord::decode(first);
     if (m_lineRecords < 0)
         m_lineRecords = m_mrk.recordCount();
-    sets::checkMarkerLines(m.rec, marker, m_lines, m_lineRecords);
-    const char *lines = records(m_mrk, m_mrkBlock, m.rec.MrkFirst, m_lines);
-    if (!lines)
-        throw sets::damagedMarker(marker);
+    const char *lines = nullptr;
+    if (m.rec.MrkFirst >= 1 && static_cast<qint64>(m.rec.MrkFirst) + m_lines - 1 <= m_lineRecords)
+        lines = records(m_mrk, m_mrkBlock, m.rec.MrkFirst, m_lines);
+    // The record read again after the lines: unchanged, the lines are its own. Label entry in
+    // another program may alter the marker meanwhile.
+    QByteArray now;
+    const bool same = m_idx.read(marker + common::kHeaderIndexRecords, now) && now == first;
+    if (!same || !lines)
+        return settle(marker);
     const int length = m_mrk.recordLength();
     for (int i = 0; i < m_lines; ++i)
         m.lines.append(common::MarkerLineRecord::decode(QByteArray::fromRawData(lines + qsizetype(i) * length, length)).Text);
     return m;
+}
+
+StoredMarker MarkerReader::settle(qint64 marker)
+{
+    // What was read ahead may be of an older state.
+    m_idxBlock = {};
+    m_mrkBlock = {};
+    const qint64 recordNo = marker + common::kHeaderIndexRecords;
+    QByteArray before, after, lines;
+    for (int attempt = 0; attempt < kSettleTries; ++attempt) {
+        if (!m_idx.read(recordNo, before))
+            throw sets::damagedMarker(marker);
+        StoredMarker m;
+        m.rec = common::MarkerIndexRecord::decode(before);
+        m_lineRecords = m_mrk.recordCount();
+        const bool inFile = m.rec.MrkFirst >= 1 && static_cast<qint64>(m.rec.MrkFirst) + m_lines - 1 <= m_lineRecords &&
+                            m_mrk.readMany(m.rec.MrkFirst, m_lines, lines) == m_lines;
+        if (!m_idx.read(recordNo, after) || after != before)
+            continue;
+        if (!inFile)
+            throw sets::damagedMarker(marker);
+        const int length = m_mrk.recordLength();
+        for (int i = 0; i < m_lines; ++i)
+            m.lines.append(common::MarkerLineRecord::decode(lines.mid(qsizetype(i) * length, length)).Text);
+        return m;
+    }
+    throw sets::markerChangingWhileRead(marker);
 }
 
 qint64 CountLabels(common::RecordFile &idx, common::RecordFile &mrk, const CountRequest &r)

@@ -96,8 +96,9 @@ StoredMarker readStoredMarker(common::RecordFile &idx, common::RecordFile &mrk, 
 
 // The markers of one pass of a run, read as readStoredMarker reads them, through blocks of
 // records in either direction: a pass over many markers costs a few reads in place of three
-// calls a marker. The files are taken as they stand at the first read (the set lock keeps
-// them so during a run).
+// calls a marker. Each marker's record is read once more after its lines, so that a marker that
+// label entry in another program alters meanwhile is read as it was or as it is, never its new
+// record with its old lines.
 class MarkerReader {
 public:
     MarkerReader(common::RecordFile &idx, common::RecordFile &mrk, int LabLines, qint64 blockRecords = 512);
@@ -110,6 +111,11 @@ private:
         qint64 first = 0, count = 0;
         QByteArray bytes;
     };
+    static constexpr int kSettleTries = 100;
+    const char *indexRecord(qint64 marker);
+    // Reads the marker alone, its record before and after its lines, until both readings of the
+    // record agree; a marker whose record stays while its lines are not in the file is damaged.
+    StoredMarker settle(qint64 marker);
     // Records k to k + n - 1 of the file, or null when the file does not hold them all.
     const char *records(common::RecordFile &file, Block &block, qint64 k, qint64 n);
 

@@ -10,6 +10,7 @@
 #include "sets/MarkerFile.h"
 #include "sets/SetFiles.h"
 #include "sets/SetRewrite.h"
+#include "sets/SetSnapshot.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,8 @@ namespace {
 
 constexpr qint64 kCopyChunk = 1 << 20;
 constexpr qint64 kExportChunkMarkers = 4096;
+// Readings of a chunk whose records keep changing before the export gives up.
+constexpr int kSettleTries = 100;
 
 QString nameOf(const QString &path) { return QFileInfo(path).fileName(); }
 
@@ -73,6 +76,34 @@ QString markerLeftNotice(const QString &done, const QString &markerPath, const P
     return done + QStringLiteral(" Its marker file %1 could not be removed (%2); it is removed the next time a "
                                  "set of that name is used.")
                       .arg(nameOf(markerPath), why.description());
+}
+
+// The lines of the `count` markers whose records are given, from marker `first` on: each trimmed of
+// blanks and ended with CR LF.
+void exportLines(const QByteArray &records, qint64 count, qint64 first, RecordFile &mrk, int labLines,
+                 QByteArray &buffer)
+{
+    QByteArray line;
+    buffer.clear();
+    for (qint64 i = 0; i < count; ++i) {
+        const qint32 at = qFromLittleEndian<qint32>(records.constData() + i * common::kMarkerIndexLength);
+        if (at < 1)
+            throw PelkError(common::ErrBadRecordNumber, QStringLiteral("Marker %1 has no lines in the set.").arg(first + i));
+        for (int j = 0; j < labLines; ++j) {
+            mrk.read(qint64(at) + j, line);
+            const qint16 length = qFromLittleEndian<qint16>(line.constData());
+            if (length < 0 || length > common::kMarkerLineLength - 2)
+                throw PelkError(common::ErrBadRecordLength, QStringLiteral("Marker %1 has a damaged line.").arg(first + i));
+            const char *s = line.constData() + 2;
+            int from = 0, to = length;
+            while (from < to && s[from] == ' ')
+                ++from;
+            while (to > from && s[to - 1] == ' ')
+                --to;
+            buffer.append(s + from, to - from);
+            buffer.append("\r\n", 2);
+        }
+    }
 }
 
 } // namespace
@@ -337,48 +368,51 @@ void refuseFolderInUse(const QString &folder)
 
 ExportResult exportSetText(const QString &indexPath, int labLines, const QString &exportPath)
 {
-    QString step = indexPath;
+    sets::MarkerFileOf marker;
+    std::unique_ptr<sets::SetSnapshot> set;
     try {
-        const QString markerPath = sets::markerFileToOpen(indexPath);
-        RecordFile idx(indexPath, common::kMarkerIndexLength, RecordFile::Mode::Read);
-        step = markerPath;
-        RecordFile mrk(markerPath, common::kMarkerLineLength, RecordFile::Mode::Read);
-        step = exportPath;
+        set = sets::SetSnapshot::open(indexPath, marker);
+    } catch (const PelkError &e) {
+        raiseNaming(e, indexPath);
+    }
+    if (!set) {
+        marker.orRefuse();
+        raiseNaming(PelkError(common::ErrFileNotFound), sets::markerPathFor(indexPath));
+    }
+    return exportSetText(*set, labLines, exportPath);
+}
+
+ExportResult exportSetText(sets::SetSnapshot &set, int labLines, const QString &exportPath)
+{
+    RecordFile &idx = set.index();
+    RecordFile &mrk = set.markers();
+    QString step = exportPath;
+    try {
         sets::NewFile out(exportPath);
         RecordFile &text = out.records(1);
         qint64 written = 1;
 
         ExportResult result;
-        result.markers = qMax<qint64>(0, idx.byteSize() / common::kMarkerIndexLength - common::kHeaderIndexRecords);
-        QByteArray records, line, buffer;
+        result.markers = qMax<qint64>(0, set.markerCount());
+        QByteArray records, again, buffer;
         for (qint64 k = 1; k <= result.markers && labLines > 0;) {
-            step = indexPath;
-            const qint64 got = idx.readMany(k + common::kHeaderIndexRecords,
-                                            qMin(kExportChunkMarkers, result.markers - k + 1), records);
-            if (got <= 0)
-                throw PelkError(common::ErrInputPastEnd);
-            buffer.clear();
-            step = markerPath;
-            for (qint64 i = 0; i < got; ++i) {
-                const qint32 first = qFromLittleEndian<qint32>(records.constData() + i * common::kMarkerIndexLength);
-                if (first < 1)
-                    throw PelkError(common::ErrBadRecordNumber,
-                                    QStringLiteral("Marker %1 has no lines in the set.").arg(k + i));
-                for (int j = 0; j < labLines; ++j) {
-                    mrk.read(qint64(first) + j, line);
-                    const qint16 length = qFromLittleEndian<qint16>(line.constData());
-                    if (length < 0 || length > common::kMarkerLineLength - 2)
-                        throw PelkError(common::ErrBadRecordLength,
-                                        QStringLiteral("Marker %1 has a damaged line.").arg(k + i));
-                    const char *s = line.constData() + 2;
-                    int from = 0, to = length;
-                    while (from < to && s[from] == ' ')
-                        ++from;
-                    while (to > from && s[to - 1] == ' ')
-                        --to;
-                    buffer.append(s + from, to - from);
-                    buffer.append("\r\n", 2);
-                }
+            qint64 got = 0;
+            // The chunk's records are read again after its lines: label entry in another program
+            // may alter a marker meanwhile, and then the chunk is read again, so that each marker
+            // goes out with the lines of one state.
+            for (int attempt = 0;; ++attempt) {
+                step = set.indexPath();
+                got = idx.readMany(k + common::kHeaderIndexRecords, qMin(kExportChunkMarkers, result.markers - k + 1),
+                                   records);
+                if (got <= 0)
+                    throw PelkError(common::ErrInputPastEnd);
+                step = set.markerPath();
+                exportLines(records, got, k, mrk, labLines, buffer);
+                step = set.indexPath();
+                if (idx.readMany(k + common::kHeaderIndexRecords, got, again) == got && again == records)
+                    break;
+                if (attempt == kSettleTries)
+                    throw sets::markerChangingWhileRead(k);
             }
             step = exportPath;
             if (!buffer.isEmpty()) {

@@ -10,6 +10,9 @@
 namespace common {
 struct AppState;
 }
+namespace sets {
+class SetSnapshot;
+}
 
 namespace setmgmt {
 
@@ -95,6 +98,8 @@ struct ExportResult {
     qint64 markers = 0;
 };
 ExportResult exportSetText(const QString &indexPath, int labLines, const QString &exportPath);
+// The same from a set already opened for reading: its files as they were opened.
+ExportResult exportSetText(sets::SetSnapshot &set, int labLines, const QString &exportPath);
 
 // The create-folder name rule: trailing blanks dropped, "\" read as "/", each part at most 25
 // characters, a plain name, and one level only. The name to make, or none when refused.

@@ -9,6 +9,7 @@
 #include "sets/FolderPicker.h"
 #include "sets/GetSetRules.h"
 #include "sets/SetFiles.h"
+#include "sets/SetSnapshot.h"
 #include "setmgmt/SetMgmtFiles.h"
 #include "setmgmt/WindowParts.h"
 
@@ -195,10 +196,21 @@ bool frmExport::accept(QWidget *&focus)
     lblWait->setVisible(true);
     lblWait->repaint();
 
-    // The set exported is the one selected now, whichever was clicked last.
+    // The set exported is the one selected now, whichever was clicked last, read once from the
+    // files opened here so that the file holds one state of it.
+    std::unique_ptr<sets::SetSnapshot> set;
     common::SetHeader header;
     try {
-        header = sets::readSetHeader(idxPath);
+        sets::MarkerFileOf marker;
+        set = sets::SetSnapshot::open(idxPath, marker);
+        if (!set) {
+            marker.orRefuse();
+            throw PelkError(common::ErrFileNotFound, common::errorDescription(common::ErrFileNotFound) +
+                                                         QStringLiteral(": ") +
+                                                         QFileInfo(sets::markerPathFor(idxPath)).fileName());
+        }
+        common::ShowNotice(st, set->notice());
+        header = set->header();
         sets::checkSetHeader(header, idxPath);
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
@@ -230,8 +242,7 @@ bool frmExport::accept(QWidget *&focus)
     lblSetNme->clear();
     lblDesc->clear();
     try {
-        sets::recoverSetIfFree(idxPath);
-        exportSetText(idxPath, sets::labLinesFor(header), exportPath);
+        exportSetText(*set, sets::labLinesFor(header), exportPath);
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
         return false;

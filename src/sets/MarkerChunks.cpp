@@ -38,8 +38,54 @@ bool MarkerChunks::next()
     m_next += got;
     if (got < wanted)
         m_last = m_next - 1;
-    readLines(m_markers.recordCount());
+    // The records are read again once the lines are: a marker whose record stayed the same
+    // between the two has the lines of that record. Label entry in another program may alter a
+    // marker meanwhile, and its record then tells.
+    QByteArray again;
+    try {
+        readLines(m_markers.recordCount());
+    } catch (const common::PelkError &) {
+        if (m_index.readMany(m_first + common::kHeaderIndexRecords, m_count, again) == m_count && again == m_records)
+            throw;
+        m_lines.resize(qsizetype(m_count) * m_linesEach * m_markers.recordLength());
+        for (qint32 i = 0; i < m_count; ++i)
+            settle(i);
+        return true;
+    }
+    if (m_index.readMany(m_first + common::kHeaderIndexRecords, m_count, again) == m_count && again == m_records)
+        return true;
+    const qsizetype length = common::kMarkerIndexLength;
+    for (qint32 i = 0; i < m_count; ++i)
+        if (again.size() < (i + 1) * length ||
+            std::memcmp(again.constData() + i * length, m_records.constData() + i * length, size_t(length)) != 0)
+            settle(i);
     return true;
+}
+
+void MarkerChunks::settle(qint32 i)
+{
+    const qint64 recordNo = qint64(m_first) + i + common::kHeaderIndexRecords;
+    const qint64 L = m_linesEach;
+    const int length = m_markers.recordLength();
+    QByteArray before, after, lines;
+    for (int attempt = 0; attempt < kSettleTries; ++attempt) {
+        if (!m_index.read(recordNo, before))
+            throw damagedMarker(m_first + i);
+        const qint64 f = qFromLittleEndian<qint32>(before.constData());
+        const bool inFile = f >= 1 && f + L - 1 <= m_markers.recordCount() &&
+                            (L == 0 || m_markers.readMany(f, L, lines) == L);
+        m_index.read(recordNo, after);
+        if (before != after)
+            continue;
+        if (!inFile)
+            throw damagedMarker(m_first + i);
+        std::memcpy(m_records.data() + qsizetype(i) * common::kMarkerIndexLength, before.constData(),
+                    common::kMarkerIndexLength);
+        if (L > 0)
+            std::memcpy(m_lines.data() + qsizetype(i) * L * length, lines.constData(), size_t(L * length));
+        return;
+    }
+    throw markerChangingWhileRead(m_first + i);
 }
 
 void MarkerChunks::readLines(qint64 lineRecordCount)

@@ -17,8 +17,9 @@ public:
     // Markers first to last of the index file; each has `lines` line records.
     MarkerChunks(common::RecordFile &index, common::RecordFile &markers, int lines, qint32 first, qint32 last);
 
-    // Reads the next markers; false past the last one (or the end of the index file). Raises
-    // PelkError; 59 naming a marker whose lines lie outside the marker file.
+    // Reads the next markers; false past the last one (or the end of the index file). Each
+    // marker's record and lines are of one state of it, whatever label entry alters meanwhile.
+    // Raises PelkError; 59 naming a marker whose lines lie outside the marker file.
     bool next();
 
     // The chunk: its first marker's number, and its markers.
@@ -30,7 +31,11 @@ public:
     QByteArray &lineRecords() { return m_lines; }
 
 private:
+    static constexpr int kSettleTries = 100;
     void readLines(qint64 lineRecordCount);
+    // Reads marker i of the chunk alone, its record before and after its lines, until both
+    // readings of the record agree.
+    void settle(qint32 i);
 
     common::RecordFile &m_index;
     common::RecordFile &m_markers;

@@ -147,6 +147,14 @@ common::PelkError damagedMarker(qint64 marker)
                              QStringLiteral("Marker %1 is damaged: its lines are not in the set.").arg(marker));
 }
 
+common::PelkError markerChangingWhileRead(qint64 marker)
+{
+    return common::PelkError::plain(common::ErrPermissionDenied,
+                                    QStringLiteral("Marker %1 was being altered by another window or program while it "
+                                                   "was read. Try again when it is done.")
+                                        .arg(marker));
+}
+
 void checkMarkerLines(const common::MarkerIndexRecord &rec, qint64 marker, int lines, qint64 lineRecords)
 {
     if (rec.MrkFirst < 1 || static_cast<qint64>(rec.MrkFirst) + lines - 1 > lineRecords)

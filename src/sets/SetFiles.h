@@ -68,6 +68,8 @@ void checkSetHeader(const common::SetHeader &header, const QString &indexPath);
 
 // The error of a marker whose lines are not in the set: 59, naming it.
 common::PelkError damagedMarker(qint64 marker);
+// The error of a marker that label entry in another program kept altering while it was read.
+common::PelkError markerChangingWhileRead(qint64 marker);
 // Refuses a marker whose lines lie outside the marker file (holding `lineRecords` records):
 // PelkError 59 naming the marker. Such a marker is never written through.
 void checkMarkerLines(const common::MarkerIndexRecord &rec, qint64 marker, int lines, qint64 lineRecords);

@@ -245,6 +245,13 @@ protected:
         seen << k;
         return true;
     };
+
+    bool list(const QString &idx, int lines, qint32 count, const std::function<bool(qint32)> &after)
+    {
+        common::RecordFile index(idx, common::kMarkerIndexLength, common::RecordFile::Mode::Read);
+        common::RecordFile markers(sets::markerPathFor(idx), common::kMarkerLineLength, common::RecordFile::Mode::Read);
+        return batchprint::listSet(listing, index, markers, lines, count, kWords, after);
+    }
 };
 
 TEST_F(ListSetTest, ADoubleSidedSetListsSideOneOfEachMarker)
@@ -253,7 +260,7 @@ TEST_F(ListSetTest, ADoubleSidedSetListsSideOneOfEachMarker)
                               {{{"F1", "F2", "BACK1", "BACK2"}, 4},
                                {{"W-$", "", "BACK3", "BACK4"}, 1, "      ", 0, {{7, 9, 1, 1}}}});
     listing.begin();
-    ASSERT_TRUE(batchprint::listSet(listing, idx, sets::markerPathFor(idx), 2, 2, kWords, all));
+    ASSERT_TRUE(list(idx, 2, 2, all));
     EXPECT_EQ(texts(), (QStringList{"", "", "F1", "F2", "4 Copies", " ", "W-$", "", " - #1(Frm: 7 To: 9 Inc: 1 Lev: 1)", " "}));
     EXPECT_EQ(seen, (QList<qint32>{1, 2}));
 }
@@ -262,7 +269,7 @@ TEST_F(ListSetTest, StoppingAfterAMarkerListsNoMore)
 {
     const QString idx = write(testing_support::fixtureHeader(1), {{{"A"}}, {{"B"}}, {{"C"}}});
     listing.begin();
-    const bool complete = batchprint::listSet(listing, idx, sets::markerPathFor(idx), 1, 3, kWords, [&](qint32 k) {
+    const bool complete = list(idx, 1, 3, [&](qint32 k) {
         seen << k;
         return k < 2;
     });
@@ -282,7 +289,7 @@ TEST_F(ListSetTest, AMarkerWhoseLinesAreNotInTheSetIsRefused)
     }
     listing.begin();
     try {
-        batchprint::listSet(listing, idx, sets::markerPathFor(idx), 1, 2, kWords, all);
+        list(idx, 1, 2, all);
         FAIL() << "no error";
     } catch (const common::PelkError &e) {
         EXPECT_EQ(e.number(), common::ErrBadRecordLength);

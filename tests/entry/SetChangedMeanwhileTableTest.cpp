@@ -13,11 +13,14 @@
 #include "setmgmt/frmRenme.h"
 #include "setmgmt/frmSetDel.h"
 #include "setops/ChangeSetRules.h"
+#include "setops/SortSet.h"
 #include "setops/frmGlobal.h"
 #include "setops/frmSetChg.h"
 #include "sets/SetEntry.h"
 #include "sets/frmAskSet.h"
+#include "sets/MarkerStore.h"
 #include "sets/frmsethd.h"
+#include "support/FileFaultScope.h"
 #include "support/WindowSteps.h"
 
 #include <QCryptographicHash>
@@ -35,6 +38,8 @@
 #include <tuple>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace testing_support;
 
@@ -56,6 +61,7 @@ enum class Change {
     DeleteSetThenImport,
     RenameOfTOntoTheName,
     ChangeFileOfTheLines, // in the same program
+    SortOfS,
 };
 
 struct StepRow {
@@ -190,6 +196,9 @@ protected:
                         return true;
                     },
                     setops::changeLinesStep(3, 2, false)));
+                break;
+            case Change::SortOfS:
+                EXPECT_TRUE(setops::SortMarkerSet(c.st, data("S.I00")));
                 break;
             }
         } catch (const common::PelkError &e) {
@@ -477,5 +486,213 @@ INSTANTIATE_TEST_SUITE_P(EachWriterAndChange, ShownSetWriterTest,
                          [](const ::testing::TestParamInfo<WriterCase> &info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
+
+// When the batch print reads S while another program changes it.
+enum class Moment {
+    HeldBetweenItsRenames, // the change started as the run opened S, and is held between its renames
+    AtThePrompt,           // the whole change, while the counted labels are asked about
+    AsThePrinterIsSetUp,   // the whole change, once the run has taken S in hand to print it
+};
+struct MomentRow {
+    const char *name;
+    Moment moment;
+};
+const MomentRow kMoments[] = {
+    {"HeldBetweenItsRenames", Moment::HeldBetweenItsRenames},
+    {"AtThePrompt", Moment::AtThePrompt},
+    {"AsThePrinterIsSetUp", Moment::AsThePrinterIsSetUp},
+};
+void PrintTo(const MomentRow &row, std::ostream *os) { *os << row.name; }
+
+using ReadCase = std::tuple<ChangeRow, MomentRow>;
+
+class BatchReadTest : public SetChangedMeanwhileFixture, public ::testing::WithParamInterface<ReadCase> {
+protected:
+    // Prints S alone from the print selection screen; the lines put on paper, in order.
+    QStringList printS(const std::function<void()> &arm = {})
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!c.dlg)
+            EXPECT_TRUE(c.open());
+        c.dlg->cmdClear->click();
+        EXPECT_EQ(c.add("S.I00"), "");
+        if (arm)
+            arm();
+        c.trace.clear();
+        c.ui.answer().answer();
+        c.print();
+        c.ui.boxAnswers.clear();
+        QStringList printed;
+        for (const QString &t : std::as_const(c.trace))
+            if (t.startsWith("Office:print ") && t.size() > 13)
+                printed << t.mid(13);
+        return printed;
+    }
+
+    // The change in a child process that holds it between its two renames of S's files, until
+    // released. The child runs under the hook of this process, which hands its steps to step().
+    struct HeldChange {
+        pid_t child = -1;
+        bool inChild = false;
+        int renames = 0;
+        int ready[2] = {-1, -1}, go[2] = {-1, -1};
+        QStringList namesOfS;
+
+        void step(common::FileStep s, const QString &path)
+        {
+            if (s == common::FileStep::Rename && namesOfS.contains(path) && ++renames == 2) {
+                char b = 'h';
+                (void)!::write(ready[1], &b, 1);
+                (void)!::read(go[0], &b, 1);
+            }
+        }
+    };
+    void startHeld(Change how, HeldChange &held)
+    {
+        ASSERT_EQ(::pipe(held.ready), 0);
+        ASSERT_EQ(::pipe(held.go), 0);
+        held.namesOfS = {data("S.I00"), sets::markerPathFor(data("S.I00"))};
+        held.child = ::fork();
+        ASSERT_GE(held.child, 0);
+        if (held.child == 0) {
+            held.inChild = true;
+            change(how);
+            ::_exit(0);
+        }
+        ::close(held.ready[1]);
+        char b = 0;
+        EXPECT_EQ(::read(held.ready[0], &b, 1), 1) << "the change ended before its second rename";
+        ::close(held.ready[0]);
+    }
+    void release(HeldChange &held)
+    {
+        if (held.child <= 0)
+            return;
+        char b = 'g';
+        EXPECT_EQ(::write(held.go[1], &b, 1), 1);
+        int status = 0;
+        EXPECT_EQ(::waitpid(held.child, &status, 0), held.child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ::close(held.go[0]);
+        ::close(held.go[1]);
+    }
+
+    FileFaultScope faults;
+};
+
+// Whatever another program does to S while a batch run reads and prints it, S prints as the one
+// state the run counted, or not at all, with words that name it.
+TEST_P(BatchReadTest, ASetPrintsAsTheStateCountedOrNotAtAll)
+{
+    const auto &[how, when] = GetParam();
+    // Unsorted, with copies that tell the markers' records apart.
+    writeFixtureSet(data("S.I00"), headerOf("Stored", 3), {{{"Z-1", "Z-2", "Z-3"}, 3}, {{"A-1", "A-2", "A-3"}, 1}});
+    const QStringList before = printS();
+    ASSERT_FALSE(before.isEmpty());
+
+    HeldChange held;
+    bool changed = false;
+    const size_t boxesBefore = c.ui.boxes.size();
+    const QStringList during = printS([&] {
+        switch (when.moment) {
+        case Moment::HeldBetweenItsRenames:
+            faults.set([&](common::FileStep step, const QString &path) {
+                if (held.inChild)
+                    return held.step(step, path);
+                if (!changed && step == common::FileStep::Open && path == data("S.I00")) {
+                    changed = true;
+                    startHeld(how.change, held);
+                }
+            });
+            break;
+        case Moment::AtThePrompt:
+            c.ui.onBox = [&](const ScriptedUi::Box &box) {
+                if (!changed && box.text.startsWith(msg(239))) {
+                    changed = true;
+                    change(how.change);
+                }
+            };
+            break;
+        case Moment::AsThePrinterIsSetUp: {
+            auto choose = c.st.PrinterObjectFor;
+            c.st.PrinterObjectFor = [&, choose](const QString &queue) {
+                if (!std::exchange(changed, true))
+                    change(how.change);
+                return choose(queue);
+            };
+            break;
+        }
+        }
+    });
+    faults.clear();
+    c.ui.onBox = nullptr;
+    release(held);
+    ASSERT_TRUE(changed);
+    const QStringList said = boxTexts().mid(static_cast<qsizetype>(boxesBefore));
+
+    if (during != before) {
+        EXPECT_EQ(during, QStringList()) << "printed neither as counted nor not at all: "
+                                         << during.join('|').toStdString();
+        EXPECT_TRUE(said.join('\n').contains("S.I00")) << said.join('\n').toStdString();
+    }
+    const QStringList after = printS();
+    EXPECT_NE(after, before) << "the change changed nothing printed";
+    EXPECT_FALSE(after.isEmpty());
+}
+
+const ChangeRow kBatchChanges[] = {
+    {"AnotherProgramImportsS", Change::AnotherProgramImports, "Imported", "2"},
+    {"SortOfS", Change::SortOfS, "Stored", "3"},
+    {"RenameOfTOntoS", Change::RenameOfTOntoTheName, "Renamed onto", "1"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachChangeAndMoment, BatchReadTest,
+                         ::testing::Combine(::testing::ValuesIn(kBatchChanges), ::testing::ValuesIn(kMoments)),
+                         [](const ::testing::TestParamInfo<ReadCase> &info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+// Label entry in another program alters a marker while a batch run prints its set: the marker
+// prints with its text and copies of one state. Its record is read ahead with many others.
+TEST_F(SetChangedMeanwhileFixture, AMarkerAlteredDuringABatchRunPrintsAsItWasOrAsItIs)
+{
+    QList<FixtureMarker> markers;
+    for (int k = 1; k <= 300; ++k)
+        markers.append({{QString("M%1-1").arg(k), QString("M%1-2").arg(k)}, 1});
+    writeFixtureSet(data("S.I00"), headerOf("Stored", 2), markers);
+    ASSERT_TRUE(c.open());
+    ASSERT_EQ(c.add("S.I00"), "");
+
+    ScriptedUi otherUi;
+    common::AppState other{otherUi};
+    bool altered = false;
+    c.st.PrinterObjectFor("Office");
+    c.recorders["Office"]->onPrint = [&] {
+        if (std::exchange(altered, true))
+            return;
+        other.IdxPath = data("S.I00");
+        other.MrkPath = sets::markerPathFor(other.IdxPath);
+        other.LabLines = 2;
+        other.LineWdth = common::kLineWidth;
+        sets::openSetFiles(other);
+        other.MrkCount = sets::markersInOpenIndex(other);
+        sets::MarkerStore store(other, 1, 1);
+        int mode = -1;
+        qint32 n = 300;
+        store.ShowMarker(n, mode, 2);
+        store.display().txtLab = QStringList{"NEW-1", "NEW-2"};
+        store.display().lblNcopies = "2";
+        store.StoreMarker(mode);
+        sets::closeSetFiles(other);
+    };
+    c.trace.clear();
+    c.print();
+    c.recorders["Office"]->onPrint = nullptr;
+    ASSERT_TRUE(altered);
+    const qsizetype oldText = c.trace.count("Office:print M300-1"), newText = c.trace.count("Office:print NEW-1");
+    EXPECT_TRUE((oldText == 1 && newText == 0) || (oldText == 0 && newText == 2))
+        << oldText << " labels of the old text, " << newText << " of the new";
+    EXPECT_EQ(c.trace.count("Office:print M299-1"), 1);
+}
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "sets/StoredMarkers.h"
 #include "sets/MarkerStore.h"
 #include "sets/SetFiles.h"
+#include "sets/SetSnapshot.h"
 #include "sets/SetRepair.h"
 #include "sets/SetRewrite.h"
 #include "setmgmt/SetMgmtFiles.h"
@@ -1214,7 +1215,8 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
         {"read for batch printing", true,
          [&](const QString &, const QString &) {
              QString missing;
-             return Run{nameIn(batchprint::findMarkerFile(st, idx, QLatin1Char('m'), 91, missing)), {}};
+             const auto set = batchprint::openSetToRead(st, idx, QLatin1Char('m'), 91, missing);
+             return Run{set ? nameIn(set->markerPath()) : QString(), {}};
          }},
     };
 
@@ -1447,7 +1449,7 @@ TEST_F(SetFaultTable, EveryCommandPairsAnIndexWithTheSameMarkerFile)
         told.push_back(sets::locateExistingSet(data, shape.index).marker.missingText("?"));
         told.push_back(sets::lookupSet(data, typed).marker.missingText("?"));
         QString missing;
-        EXPECT_EQ(batchprint::findMarkerFile(st, idx, QLatin1Char('m'), 91, missing), QString());
+        EXPECT_EQ(batchprint::openSetToRead(st, idx, QLatin1Char('m'), 91, missing), nullptr);
         told.push_back(missing);
         EXPECT_EQ(told.size(), 13u);
         for (const QString &text : told) {
@@ -1751,8 +1753,8 @@ TEST_F(SetFaultTable, AnImportCutBetweenItsRenamesIsFinishedByTheNextLookupOrRea
         {"S batch-printed",
          [&] {
              QString missing;
-             const QString marker = batchprint::findMarkerFile(st, sIdx, QLatin1Char('M'), 91, missing);
-             return Found{marker, missing};
+             const auto set = batchprint::openSetToRead(st, sIdx, QLatin1Char('M'), 91, missing);
+             return Found{set ? set->markerPath() : QString(), missing};
          }},
         // A rewrite works out the marker file it reads before it takes the set's lock.
         {"S sorted",

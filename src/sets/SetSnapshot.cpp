@@ -1,0 +1,92 @@
+#include "sets/SetSnapshot.h"
+
+#include "common/Errors.h"
+#include "sets/SetFiles.h"
+#include "sets/SetRewrite.h"
+
+#include <QFileInfo>
+#include <QThread>
+
+namespace sets {
+
+namespace {
+
+// A change of another program takes a few renames: a reader waits that long before it refuses.
+constexpr int kOpeningTries = 6;
+
+} // namespace
+
+common::PelkError setChangingWhileRead(const QString &indexPath)
+{
+    return common::PelkError::plain(common::ErrPermissionDenied,
+                                    QStringLiteral("The set %1 was being changed by another window or program while "
+                                                   "it was read, and was not read. Try again when it is done.")
+                                        .arg(QFileInfo(indexPath).fileName()));
+}
+
+std::unique_ptr<SetSnapshot> SetSnapshot::open(const QString &indexPath, MarkerFileOf &marker)
+{
+    std::unique_ptr<SetSnapshot> set(new SetSnapshot);
+    set->m_indexPath = indexPath;
+    for (int attempt = 1;; ++attempt) {
+        if (attempt > 1)
+            QThread::msleep(static_cast<unsigned long>(10 * attempt));
+        const bool last = attempt == kOpeningTries;
+        try {
+            set->m_notice = recoverSetIfCutShort(indexPath);
+        } catch (const common::PelkError &) {
+            // Held mid-change: the holder may be about to finish.
+            if (last)
+                throw;
+            continue;
+        }
+        marker = markerFileOf(indexPath);
+        if (!marker.found())
+            return nullptr;
+        set->m_markerPath = marker.path;
+        try {
+            set->m_index.open(indexPath, common::kMarkerIndexLength, common::RecordFile::Mode::Read);
+            set->m_markers.open(marker.path, common::kMarkerLineLength, common::RecordFile::Mode::Read);
+        } catch (const common::PelkError &) {
+            // A name between two files of a change, or a file gone for good: the last try says which.
+            if (last)
+                throw;
+            continue;
+        }
+        // Read after both files were opened: a swap that came between the two openings either
+        // stands still, or has put other files under the names by now.
+        if (!swapJournalStandsBeside(indexPath) && set->m_index.isFileAt(indexPath) &&
+            set->m_markers.isFileAt(marker.path)) {
+            set->m_indexBytes = set->m_index.byteSize();
+            return set;
+        }
+        set->m_index.close();
+        set->m_markers.close();
+        if (last)
+            throw setChangingWhileRead(indexPath);
+    }
+}
+
+common::SetHeader SetSnapshot::header()
+{
+    QByteArray bytes;
+    m_index.readMany(1, common::kHeaderIndexRecords, bytes);
+    if (bytes.size() < common::kSetHeaderLength)
+        bytes.append(QByteArray(common::kSetHeaderLength - bytes.size(), '\0'));
+    return common::SetHeader::decode(bytes);
+}
+
+SetSnapshot::Standing SetSnapshot::standing()
+{
+    if (swapJournalStandsBeside(m_indexPath))
+        return Standing::Changed;
+    if (!m_index.isFileAt(m_indexPath))
+        return QFileInfo::exists(m_indexPath) ? Standing::Changed : Standing::IndexGone;
+    if (!m_markers.isFileAt(m_markerPath))
+        return QFileInfo::exists(m_markerPath) ? Standing::Changed : Standing::MarkerGone;
+    return Standing::AsOpened;
+}
+
+qint64 SetSnapshot::markerCount() const { return markerCountForLength(m_indexBytes); }
+
+} // namespace sets
