@@ -32,36 +32,31 @@ std::unique_ptr<SetSnapshot> SetSnapshot::open(const QString &indexPath, MarkerF
         if (attempt > 1)
             QThread::msleep(static_cast<unsigned long>(10 * attempt));
         const bool last = attempt == kOpeningTries;
+        set->m_index.close();
+        set->m_markers.close();
         try {
             set->m_notice = recoverSetIfCutShort(indexPath);
-        } catch (const common::PelkError &) {
-            // Held mid-change: the holder may be about to finish.
-            if (last)
-                throw;
-            continue;
-        }
-        marker = markerFileOf(indexPath);
-        if (!marker.found())
-            return nullptr;
-        set->m_markerPath = marker.path;
-        try {
+            marker = markerFileOf(indexPath);
+            if (!marker.found())
+                return nullptr;
+            set->m_markerPath = marker.path;
             set->m_index.open(indexPath, common::kMarkerIndexLength, common::RecordFile::Mode::Read);
             set->m_markers.open(marker.path, common::kMarkerLineLength, common::RecordFile::Mode::Read);
+            // Asked again once both are open: a change under way that came between the two
+            // openings is still held, and a swap that came and went has put other files under
+            // the names. A journal that recovery leaves alone is no change under way.
+            recoverSetIfCutShort(indexPath);
         } catch (const common::PelkError &) {
-            // A name between two files of a change, or a file gone for good: the last try says which.
+            // Held mid-change, or a name between two files of a change: the holder may be about
+            // to finish. A file gone for good is told by the last try.
             if (last)
                 throw;
             continue;
         }
-        // Read after both files were opened: a swap that came between the two openings either
-        // stands still, or has put other files under the names by now.
-        if (!swapJournalStandsBeside(indexPath) && set->m_index.isFileAt(indexPath) &&
-            set->m_markers.isFileAt(marker.path)) {
+        if (set->m_index.isFileAt(indexPath) && set->m_markers.isFileAt(marker.path)) {
             set->m_indexBytes = set->m_index.byteSize();
             return set;
         }
-        set->m_index.close();
-        set->m_markers.close();
         if (last)
             throw setChangingWhileRead(indexPath);
     }
@@ -78,8 +73,6 @@ common::SetHeader SetSnapshot::header()
 
 SetSnapshot::Standing SetSnapshot::standing()
 {
-    if (swapJournalStandsBeside(m_indexPath))
-        return Standing::Changed;
     if (!m_index.isFileAt(m_indexPath))
         return QFileInfo::exists(m_indexPath) ? Standing::Changed : Standing::IndexGone;
     if (!m_markers.isFileAt(m_markerPath))

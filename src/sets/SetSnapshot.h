@@ -19,10 +19,10 @@ class SetSnapshot {
 public:
     // Opens the set of indexPath. A change of the set cut short is finished first where no one
     // holds the set (recoverSetIfCutShort); its notice is kept in notice(). The opening counts only
-    // when, after it, no swap of the set stands and both names still lead to the files opened:
-    // otherwise they are opened again, a few times, and then the set is refused naming it
-    // (PelkError 70). Returns null, with nothing open, when the set has no marker file it can tell:
-    // `marker` then holds the answer to word it.
+    // when, after it, no change of the set is under way and both names still lead to the files
+    // opened: otherwise they are opened again, a few times, and then the set is refused naming it.
+    // Returns null, with nothing open, when the set has no marker file it can tell: `marker` then
+    // holds the answer to word it.
     static std::unique_ptr<SetSnapshot> open(const QString &indexPath, MarkerFileOf &marker);
 
     const QString &indexPath() const { return m_indexPath; }
@@ -39,7 +39,8 @@ public:
     qint64 markerCount() const;
 
     // Whether the set's names still lead to the files opened, for a reader that comes back to
-    // them later: no swap of the set stands and neither name has gone or leads to another file.
+    // them later: neither name has gone or leads to another file. (A change under way that has
+    // renamed nothing yet leaves the files opened as the set.)
     enum class Standing { AsOpened, Changed, IndexGone, MarkerGone };
     Standing standing();
 

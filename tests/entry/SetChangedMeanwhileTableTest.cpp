@@ -695,4 +695,24 @@ TEST_F(SetChangedMeanwhileFixture, AMarkerAlteredDuringABatchRunPrintsAsItWasOrA
     EXPECT_EQ(c.trace.count("Office:print M299-1"), 1);
 }
 
+// A swap journal that recovery leaves alone is no change under way: the set prints as it stands,
+// and the operator is told of the journal.
+TEST_F(SetChangedMeanwhileFixture, ASetBesideAJournalLeftAlonePrintsAsItStands)
+{
+    {
+        QFile journal(data("S.I00.pelk-swap"));
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        journal.write("copied from the old machine\n");
+    }
+    ASSERT_TRUE(c.open());
+    EXPECT_TRUE(c.add("S.I00").contains("S.I00.pelk-swap"));
+    ASSERT_EQ(c.entries().size(), 1);
+    c.trace.clear();
+    c.ui.answer();
+    c.print();
+    c.ui.boxAnswers.clear();
+    EXPECT_TRUE(c.trace.contains("Office:print S2-3")) << c.trace.join('\n').toStdString();
+    EXPECT_TRUE(boxTexts().join('\n').contains("S.I00.pelk-swap")) << boxTexts().join('\n').toStdString();
+}
+
 } // namespace
