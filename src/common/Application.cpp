@@ -3,6 +3,7 @@
 #include "common/AppState.h"
 #include "common/Errors.h"
 #include "common/SharedRoutines.h"
+#include "platform/PrinterObject.h"
 
 namespace common {
 
@@ -14,8 +15,12 @@ bool Application::notify(QObject *receiver, QEvent *event)
         if (!m_st)
             throw;
         ShowErrorBox(*m_st, e);
-        return true;
+    } catch (const platform::PrinterError &e) {
+        if (!m_st)
+            throw;
+        ShowErrorBox(*m_st, printerErrorOf(e));
     }
+    return true;
 }
 
 } // namespace common

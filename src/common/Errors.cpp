@@ -1,5 +1,7 @@
 #include "common/Errors.h"
 
+#include "platform/PrinterObject.h"
+
 #include <cerrno>
 
 #include <QHash>
@@ -70,6 +72,8 @@ PelkError PelkError::plain(int number, const QString &words)
     e.m_plain = true;
     return e;
 }
+
+PelkError printerErrorOf(const platform::PrinterError &e) { return PelkError(ErrPrinter, QString::fromStdString(e.what())); }
 
 int errorForErrno(int e, int otherwise)
 {

@@ -3,6 +3,10 @@
 #include <QString>
 #include <stdexcept>
 
+namespace platform {
+class PrinterError;
+}
+
 namespace common {
 
 // Numbered errors in the platform's style, as the error box shows them.
@@ -27,6 +31,7 @@ enum ErrNo : int {
     ErrPathFileAccess = 75,
     ErrPathNotFound = 76,
     ErrInvalidUseOfNull = 94,
+    ErrPrinter = 482,
     // Database engine errors.
     ErrNoCurrentRecord = 3021,
     ErrDuplicateKey = 3022,
@@ -70,5 +75,8 @@ private:
     QString m_description;
     bool m_plain = false;
 };
+
+// A printer's refusal as the error box shows it, numbered as a printer error, in the printer's own words.
+PelkError printerErrorOf(const platform::PrinterError &e);
 
 } // namespace common

@@ -185,7 +185,7 @@ std::optional<common::PelkError> printerset98(LabelPrintState &s, const PageSetu
         return e;
     } catch (const platform::PrinterError &e) {
         s.SetupFailed = -1;
-        return common::PelkError(482, QString::fromStdString(e.what()));
+        return common::printerErrorOf(e);
     }
 }
 

@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace printing {
 
@@ -47,8 +48,6 @@ RunFields readFields(const frmLabprt &d)
     return f;
 }
 
-common::PelkError asPelkError(const platform::PrinterError &e) { return common::PelkError(482, QString::fromStdString(e.what())); }
-
 } // namespace
 
 RunOutline::RunOutline(frmLabprt &d, common::AppState &state) : dlg(d), st(state), s(labelPrintState(state)) {}
@@ -56,6 +55,36 @@ RunOutline::RunOutline(frmLabprt &d, common::AppState &state) : dlg(d), st(state
 RunOutline::~RunOutline() = default;
 
 bool RunOutline::run()
+{
+    std::optional<common::PelkError> failure;
+    try {
+        return passes();
+    } catch (const common::PelkError &e) {
+        failure = e;
+    } catch (const platform::PrinterError &e) {
+        failure = common::printerErrorOf(e);
+    } catch (...) {
+        discardRun();
+        throw;
+    }
+    discardRun();
+    common::ShowErrorBox(st, *failure);
+    return false;
+}
+
+void RunOutline::discardRun()
+{
+    s.RunEnded = -1;
+    s.ColSkip = 0;
+    AcrossBlk.reset(st.CurAcross, st.LabLines);
+    s.LabsDone = 0;
+    // The document goes unprinted, so an alignment test that ends here leaves nothing to skip.
+    LabsDrawn = 0;
+    dlg.clearProgress();
+    block().killDoc();
+}
+
+bool RunOutline::passes()
 {
     for (;;) {
         const End end = pass();
@@ -71,12 +100,7 @@ bool RunOutline::run()
             dlg.cmdAlgn->setEnabled(true);
             return false;
         case End::Failed:
-            s.RunEnded = -1;
-            s.ColSkip = 0;
-            AcrossBlk.reset(st.CurAcross, st.LabLines);
-            s.LabsDone = 0;
-            dlg.clearProgress();
-            block().killDoc();
+            discardRun();
             return false;
         case End::Refused:
         case End::Empty:
@@ -197,15 +221,7 @@ RunOutline::End RunOutline::pass()
     AcrossBlk.reset(st.CurAcross, st.LabLines);
     side = SideRange(s.TwoSided != 0, fields.side2, SideLines);
 
-    try {
-        return printLoops();
-    } catch (const common::PelkError &e) {
-        common::ShowErrorBox(st, e);
-    } catch (const platform::PrinterError &e) {
-        common::ShowErrorBox(st, asPelkError(e));
-    }
-    s.SetupFailed = -1;
-    return End::Failed;
+    return printLoops();
 }
 
 RunOutline::End RunOutline::afterLabel()

@@ -112,7 +112,8 @@ public:
     RunOutline(frmLabprt &dlg, common::AppState &st);
     virtual ~RunOutline();
 
-    // The whole run, both sides of a double-sided set. True when it was cancelled.
+    // The whole run, both sides of a double-sided set. True when it was cancelled. A run that
+    // stops on an error throws its document away; a file's or the printer's error is shown.
     bool run();
 
     // Services of the block printers.
@@ -153,7 +154,10 @@ protected:
 
 private:
     enum class End { Done, Refused, Empty, Cancel, Alignment, Failed };
+    bool passes();
     End pass();
+    // The open document thrown away and the run's counts reset.
+    void discardRun();
     End printLoops();
     End afterLabel();
     int m_lastPercent = -1;

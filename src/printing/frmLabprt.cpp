@@ -495,11 +495,16 @@ void frmLabprt::runPrint(RunOutline &run)
     m_running = true;
     s.CancelReq = 0;
     lockForRun(true);
-    // Cancel pressed while the run ended closes the dialog all the same.
-    const bool cancelled = run.run() || s.CancelReq;
-    m_lastDrawn = run.LabsDrawn;
-    lockForRun(false);
-    m_running = false;
+    bool cancelled = false;
+    {
+        const common::StepEnd runOver(this, [this] {
+            lockForRun(false);
+            m_running = false;
+        });
+        // Cancel pressed while the run ended closes the dialog all the same.
+        cancelled = run.run() || s.CancelReq;
+        m_lastDrawn = run.LabsDrawn;
+    }
     if (cancelled) {
         s.CancelReq = 0;
         close();
@@ -529,12 +534,16 @@ void frmLabprt::cmdAlgn_Click()
         s.AlgnCount = F;
     s.AlgnSkip = 0;
     s.AlgnRun = -1;
-    cmdOk_Click();
-    s.AlgnRun = 0;
+    {
+        const common::StepEnd testOver(this, [this] {
+            s.AlgnRun = 0;
+            cmdAlgn->setEnabled(true);
+        });
+        cmdOk_Click();
+    }
     s.AlgnSkip = -1;
     // The next run skips what was printed, nothing when the alignment print stopped early.
     s.AlgnCount = static_cast<qint32>(m_lastDrawn);
-    cmdAlgn->setEnabled(true);
     if (C != 1)
         txtCols->setText(QStringLiteral("1"));
 }

@@ -42,6 +42,8 @@ public:
     void endDoc() override
     {
         log(QStringLiteral("endDoc"));
+        if (!refusal.isEmpty())
+            throw platform::PrinterError(refusal.toStdString());
         RecordingPrinter::endDoc();
     }
     void killDoc() override
@@ -50,6 +52,9 @@ public:
         RecordingPrinter::killDoc();
     }
     std::function<void()> onPrint;
+    // Set: the printer's words as it refuses each document handed over, as a queue that
+    // accepts no jobs does.
+    QString refusal;
 
 private:
     void log(const QString &op)

@@ -1,5 +1,7 @@
 #include "common/AppState.h"
+#include "common/Application.h"
 #include "common/SharedRoutines.h"
+#include "platform/PrinterObject.h"
 #include "support/ScriptedUi.h"
 
 #include <QTimer>
@@ -28,6 +30,25 @@ TEST(ShowErrorBox, KnowsTheNumberedErrorsTheSystemReports)
     for (int n : {53, 59, 63, 75, 76, 3022})
         EXPECT_NE(errorDescription(n), errorDescription(1)) << n;
     EXPECT_EQ(errorDescription(76), QStringLiteral("Path not found"));
+}
+
+TEST(ShowErrorBox, APrinterRefusalInAHandlerIsOneBoxAndTheProgramGoesOn)
+{
+    struct Refusing : QObject {
+        bool event(QEvent *) override { throw platform::PrinterError("The printer Office refused the document"); }
+    } receiver;
+    ScriptedUi ui;
+    AppState st(ui);
+    struct ErrorBoxes {
+        explicit ErrorBoxes(AppState *st) { app()->showErrorsIn(st); }
+        ~ErrorBoxes() { app()->showErrorsIn(nullptr); }
+        static Application *app() { return static_cast<Application *>(QCoreApplication::instance()); }
+    } boxes(&st);
+    ui.answer();
+    QEvent event(QEvent::User);
+    EXPECT_TRUE(QCoreApplication::sendEvent(&receiver, &event));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("Error 482 = The printer Office refused the document"));
 }
 
 TEST(ScriptedUiTest, AnUnscriptedBoxFailsTheTest)

@@ -14,6 +14,7 @@
 #include "support/WindowSteps.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -41,6 +42,7 @@ enum class Step {
     PrintWithTheSetFilesGone,           // label entry's Print once its set's files are closed
     BatchRunThenCatalogueHeld,          // after label 1 of B, another program holds the database
     BatchRunThenLabelPrintingPrints,    // Label Printing of B, activated during a run, prints after it
+    AlignmentRefusedByThePrinter,       // Label Printing of A's alignment test, its printer takes no jobs
 };
 
 struct Row {
@@ -312,6 +314,38 @@ TEST_P(WindowStepTable, WindowStep)
         EXPECT_EQ(c.pieces("Office").toStdString(), "R1|R2|R3|R4");
         return;
     }
+    case Step::AlignmentRefusedByThePrinter: {
+        openLabelEntryOn("A");
+        const QPointer<printing::frmLabprt> labprt = qobject_cast<printing::frmLabprt *>(openLabelPrinting().data());
+        ASSERT_TRUE(labprt);
+        const QString refusal = "The printer Office refused the document: Destination \"Office\" is not accepting jobs.";
+        c.st.PrinterObjectFor = [this, base = c.st.PrinterObjectFor, refusal](const QString &queue) {
+            auto p = base(queue);
+            std::static_pointer_cast<TracePrinter>(p)->refusal = refusal;
+            return p;
+        };
+        c.ui.answer();
+        labprt->cmdAlgn->click();
+        ASSERT_TRUE(labprt);
+        ASSERT_EQ(c.ui.boxes.size(), 1u);
+        EXPECT_EQ(c.ui.boxes[0].text, "Error 482 = " + refusal);
+        EXPECT_TRUE(c.trace.endsWith("Office:killDoc")) << c.trace.join('\n').toStdString();
+        EXPECT_TRUE(labprt->cmdOk->isEnabled() && labprt->cmdAlgn->isEnabled() && labprt->framLab->isEnabled());
+        EXPECT_TRUE(w && w->txtLab[0]->isEnabled());
+
+        // The queue takes jobs again: Ok prints every label, none left out for the failed test.
+        c.recorders["Office"]->refusal.clear();
+        c.trace.clear();
+        c.ui.answer(common::vbOK);
+        labprt->cmdOk->click();
+        EXPECT_EQ(c.trace.filter(":print A").join(' ').toStdString(),
+                  "Office:print A1-1 Office:print A1-2 Office:print A2-1 Office:print A2-2");
+        EXPECT_TRUE(c.trace.endsWith("Office:endDoc")) << c.trace.join('\n').toStdString();
+
+        labprt->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !labprt || !labprt->isVisible(); }));
+        return;
+    }
     }
 }
 
@@ -322,6 +356,7 @@ const Row kRows[] = {
     {"AnErrorInPrintIsShownAndTheProgramGoesOn", Step::PrintWithTheSetFilesGone},
     {"AnErrorThatEndsABatchRunKillsItsDocumentAndFreesTheScreen", Step::BatchRunThenCatalogueHeld},
     {"LabelPrintingPrintsOnItsOwnPrinterAfterABatchRun", Step::BatchRunThenLabelPrintingPrints},
+    {"AnAlignmentTestThePrinterRefusesIsOneBoxAndFreesTheWindows", Step::AlignmentRefusedByThePrinter},
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, WindowStepTable, ::testing::ValuesIn(kRows),
