@@ -489,18 +489,20 @@ INSTANTIATE_TEST_SUITE_P(EachWriterAndChange, ShownSetWriterTest,
 
 // When the batch print reads S while another program changes it.
 enum class Moment {
-    HeldBetweenItsRenames, // the change started as the run opened S, and is held between its renames
-    AtThePrompt,           // the whole change, while the counted labels are asked about
-    AsThePrinterIsSetUp,   // the whole change, once the run has taken S in hand to print it
+    HeldWhileCounting,      // the change started as the run first opened S, held between its renames
+    AtThePrompt,            // the whole change, while the counted labels are asked about
+    AsThePrinterIsSetUp,    // the whole change, once the run has taken S in hand to print it
+    HeldAsThePrinterIsSetUp // the change started then, held between its renames while S prints
 };
 struct MomentRow {
     const char *name;
     Moment moment;
 };
 const MomentRow kMoments[] = {
-    {"HeldBetweenItsRenames", Moment::HeldBetweenItsRenames},
+    {"HeldWhileCounting", Moment::HeldWhileCounting},
     {"AtThePrompt", Moment::AtThePrompt},
     {"AsThePrinterIsSetUp", Moment::AsThePrinterIsSetUp},
+    {"HeldAsThePrinterIsSetUp", Moment::HeldAsThePrinterIsSetUp},
 };
 void PrintTo(const MomentRow &row, std::ostream *os) { *os << row.name; }
 
@@ -585,8 +587,9 @@ protected:
 TEST_P(BatchReadTest, ASetPrintsAsTheStateCountedOrNotAtAll)
 {
     const auto &[how, when] = GetParam();
-    // Unsorted, with copies that tell the markers' records apart.
+    // Unsorted, with copies that tell the markers' records apart; T of the same shape.
     writeFixtureSet(data("S.I00"), headerOf("Stored", 3), {{{"Z-1", "Z-2", "Z-3"}, 3}, {{"A-1", "A-2", "A-3"}, 1}});
+    writeFixtureSet(data("T.I00"), headerOf("Renamed onto", 3), {{{"T1-1", "T1-2", "T1-3"}, 1}, {{"T2-1", "T2-2", "T2-3"}, 2}});
     const QStringList before = printS();
     ASSERT_FALSE(before.isEmpty());
 
@@ -595,7 +598,7 @@ TEST_P(BatchReadTest, ASetPrintsAsTheStateCountedOrNotAtAll)
     const size_t boxesBefore = c.ui.boxes.size();
     const QStringList during = printS([&] {
         switch (when.moment) {
-        case Moment::HeldBetweenItsRenames:
+        case Moment::HeldWhileCounting:
             faults.set([&](common::FileStep step, const QString &path) {
                 if (held.inChild)
                     return held.step(step, path);
@@ -613,11 +616,21 @@ TEST_P(BatchReadTest, ASetPrintsAsTheStateCountedOrNotAtAll)
                 }
             };
             break;
-        case Moment::AsThePrinterIsSetUp: {
+        case Moment::AsThePrinterIsSetUp:
+        case Moment::HeldAsThePrinterIsSetUp: {
+            const bool hold = when.moment == Moment::HeldAsThePrinterIsSetUp;
+            faults.set([&](common::FileStep step, const QString &path) {
+                if (held.inChild)
+                    held.step(step, path);
+            });
             auto choose = c.st.PrinterObjectFor;
-            c.st.PrinterObjectFor = [&, choose](const QString &queue) {
-                if (!std::exchange(changed, true))
-                    change(how.change);
+            c.st.PrinterObjectFor = [&, hold, choose](const QString &queue) {
+                if (!std::exchange(changed, true)) {
+                    if (hold)
+                        startHeld(how.change, held);
+                    else
+                        change(how.change);
+                }
                 return choose(queue);
             };
             break;
