@@ -173,12 +173,14 @@ void frmLabEnt::pullDisplay()
     d.lblNcopies = lblNcopies->text();
 }
 
-void frmLabEnt::showMarker(qint32 n)
+bool frmLabEnt::showMarker(qint32 n, bool renumbered)
 {
     pullDisplay();
-    m_store->ShowMarker(n, EntryMode, LabLines);
-    SerDetailShown = 0;
+    const bool shown = m_store->ShowMarker(
+        n, EntryMode, LabLines, renumbered ? sets::MarkerStore::IfUnread::ShowNewMarker : sets::MarkerStore::IfUnread::StayPut);
+    SerDetailShown = m_store->display().lblDisplaySerVisible ? SerDetailShown : 0;
     render();
+    return shown;
 }
 
 // ---- activation, access, Accept ----
@@ -323,8 +325,8 @@ void frmLabEnt::AlterLab(int Labindex)
     const qint32 n = numberIn(lblLabNo[static_cast<size_t>(Labindex)]);
     if (n == 0)
         return;
-    showMarker(n);
-    EntryMode = sets::AlterMarker;
+    if (showMarker(n))
+        EntryMode = sets::AlterMarker;
 }
 
 void frmLabEnt::MnuSetIns_Click()
@@ -375,7 +377,9 @@ void frmLabEnt::txtLab_GotFocus(int Index)
         st.CurMrk = numberIn(lblNxtLab) - 1;
         return;
     }
-    showMarker(st.CurMrk + 1);
+    // "Global": the dialog renumbered or changed the markers, and the one shown before may be
+    // another marker now.
+    showMarker(st.CurMrk + 1, step.clearWord);
     if (step.clearWord)
         lblReturn->clear();
     else

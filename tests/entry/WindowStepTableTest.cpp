@@ -6,13 +6,17 @@
 #include "entry/EntryDialogs.h"
 #include "entry/RealLabelEntry.h"
 #include "entry/frmLabEnt.h"
+#include "entry/frmRngDel.h"
 #include "platform/PrinterFonts.h"
 #include "printing/frmLabprt.h"
 #include "sets/SetEntry.h"
 #include "sets/SetFiles.h"
+#include "sets/StoredMarkers.h"
 #include "sets/frmsethd.h"
+#include "support/FileFaultScope.h"
 #include "support/WindowSteps.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -41,6 +45,7 @@ enum class Step {
     PrintWithTheSetFilesGone,           // label entry's Print once its set's files are closed
     BatchRunThenCatalogueHeld,          // after label 1 of B, another program holds the database
     BatchRunThenLabelPrintingPrints,    // Label Printing of B, activated during a run, prints after it
+    RangeDeleteThatLeavesTheSetClosed,  // on R's marker 3, marker 1 goes and the index is not opened again
 };
 
 struct Row {
@@ -205,6 +210,31 @@ protected:
                           control->mapTo(control->window(), control->rect().center()));
     }
 
+    // Once the set's files are back, X1, X2 ... is typed and accepted: it lands in the marker label
+    // entry shows, and every other marker keeps its lines.
+    void acceptLandsInTheMarkerShown(const Markers &before, const QString &index)
+    {
+        w->txtLab[0]->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->txtLab[0]->hasFocus(); }));
+        const qsizetype shown = w->lblNxtLab->text().toInt();
+        ASSERT_GE(shown, 1);
+        QStringList typed;
+        for (size_t i = 0; i < w->txtLab.size(); ++i)
+            typed.append(QStringLiteral("X%1").arg(i + 1));
+        Markers expected = before;
+        if (shown <= before.size()) {
+            EXPECT_EQ(gridOf(*w), before[shown - 1].lines) << "the grid shows marker " << shown;
+            expected[shown - 1].lines = typed;
+        } else {
+            EXPECT_EQ(gridOf(*w), QStringList(typed.size(), QString())) << "the grid shows a new marker";
+            expected.append(Marker{typed});
+        }
+        for (size_t i = 0; i < w->txtLab.size(); ++i)
+            w->txtLab[i]->setText(typed[static_cast<qsizetype>(i)]);
+        w->cmdOk->click();
+        EXPECT_EQ(readMarkers(index), expected);
+    }
+
     BatchPrintSetup c;
     QPointer<entry::frmLabEnt> w;
     int printed = 0;
@@ -312,6 +342,36 @@ TEST_P(WindowStepTable, WindowStep)
         EXPECT_EQ(c.pieces("Office").toStdString(), "R1|R2|R3|R4");
         return;
     }
+    case Step::RangeDeleteThatLeavesTheSetClosed: {
+        openLabelEntryOn("R");
+        const QString index = c.f.path("data/R.I00");
+        Markers before = readMarkers(index);
+        w->showMarker(3);
+        ASSERT_EQ(gridOf(*w), before[2].lines);
+        w->MnusetRange->trigger();
+        QPointer<entry::frmRngDel> d = qobject_cast<entry::frmRngDel *>(c.st.windows.loaded("frmRngDel"));
+        ASSERT_TRUE(d && waitActive(d));
+        d->txtDelFrm->setText("1");
+        d->txtDelTo->setText("1");
+        // The new index is in place, and opening it again fails.
+        bool swapped = false;
+        FileFaultScope faults([&](common::FileStep step, const QString &path) {
+            if (step == common::FileStep::Rename)
+                swapped = true;
+            else if (swapped && step == common::FileStep::Open && path == index)
+                throw common::PelkError(common::ErrDeviceIO);
+        });
+        // The question, the failed opening, and the marker after the deleted one, unread.
+        c.ui.answer(common::vbYes).answer().answer();
+        d->cmdDel->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !d || !d->isVisible(); }));
+        ASSERT_TRUE(swapped);
+        ASSERT_FALSE(c.st.SetIdxFile.isOpen());
+
+        faults.clear();
+        before.removeFirst();
+        return acceptLandsInTheMarkerShown(before, index);
+    }
     }
 }
 
@@ -322,6 +382,7 @@ const Row kRows[] = {
     {"AnErrorInPrintIsShownAndTheProgramGoesOn", Step::PrintWithTheSetFilesGone},
     {"AnErrorThatEndsABatchRunKillsItsDocumentAndFreesTheScreen", Step::BatchRunThenCatalogueHeld},
     {"LabelPrintingPrintsOnItsOwnPrinterAfterABatchRun", Step::BatchRunThenLabelPrintingPrints},
+    {"ARangeDeleteThatLeavesTheSetClosedLeavesNoMarkerToOverwrite", Step::RangeDeleteThatLeavesTheSetClosed},
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, WindowStepTable, ::testing::ValuesIn(kRows),
