@@ -288,8 +288,9 @@ void frmLabEnt::MnuSetMode_Click(QAction *clicked, QAction *other)
 
 void frmLabEnt::cmdSerDne_Click()
 {
-    // The serialisation dialog closing under label entry's own closing writes nothing.
-    if (!m_closing && st.SetIdxFile.isOpen() && st.SetMrkFile.isOpen())
+    // The serialisation dialog closing under label entry's own closing writes nothing. Otherwise
+    // the store opens a set a failed Save left closed, or says that it is closed.
+    if (!m_closing)
         storeNow();
     cmdSerDne->setEnabled(false);
 }
@@ -483,7 +484,15 @@ void frmLabEnt::VscrLab_Change()
 }
 
 // While the thumb is dragged the position runs ahead of the value.
-void frmLabEnt::VscrLab_Scroll() { showMarker(VscrLab->sliderPosition() + 1); }
+void frmLabEnt::VscrLab_Scroll()
+{
+    // A closed set is said once: the value the drag moves then shows nothing either.
+    if (!setOpen()) {
+        ScrollFocused = 0;
+        return;
+    }
+    showMarker(VscrLab->sliderPosition() + 1);
+}
 
 void frmLabEnt::RefreshScrollMax()
 {
@@ -513,7 +522,7 @@ void frmLabEnt::lblLabSer_Click(int Index)
         hideDetail();
         return;
     }
-    if (Index <= st.MrkCount) {
+    if (Index <= st.MrkCount && setOpen()) {
         lblDisplaySer->move(lblLabSer[static_cast<size_t>(Index)]->pos());
         if (const auto detail = m_store->ShowSerDetail(Index)) {
             lblDisplaySer->setText(*detail);

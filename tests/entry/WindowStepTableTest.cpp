@@ -15,12 +15,16 @@
 #include "sets/frmsethd.h"
 #include "support/FileFaultScope.h"
 #include "support/WindowSteps.h"
+#include "tools/ToolWindows.h"
+#include "tools/frmSer.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -45,7 +49,9 @@ enum class Step {
     PrintWithTheSetFilesGone,           // label entry's Print once its set's files are closed
     BatchRunThenCatalogueHeld,          // after label 1 of B, another program holds the database
     BatchRunThenLabelPrintingPrints,    // Label Printing of B, activated during a run, prints after it
+    DragWhileTheSetIsClosed,            // on A's marker 1, a Save fails and the thumb is dragged
     RangeDeleteThatLeavesTheSetClosed,  // on R's marker 3, marker 1 goes and the index is not opened again
+    SerialisationDoneWhileTheSetIsClosed, // a Save fails, then a marker with a serial field is accepted
 };
 
 struct Row {
@@ -121,7 +127,7 @@ protected:
         entry::registerEntryWindows(c.st);
         entry::registerEntryDialogs(c.st.windows);
         printing::registerWindows(c.st);
-        c.writeSet("A.I00", 68, {{{"A1-1", "A1-2"}}, {{"A2-1", "A2-2"}}}, false, 2);
+        c.writeSet("A.I00", 68, {{{"A1-1", "A1-2"}}, {{"A2-1", "A2-2"}}, {{"A3-1", "A3-2"}}}, false, 2);
         c.writeSet("B.I00", 34, {{{"B1"}}, {{"B2"}}, {{"B3"}}});
         c.writeSet("R.I00", 68, {{{"R1"}}, {{"R2"}}, {{"R3"}}, {{"R4"}}});
     }
@@ -342,6 +348,33 @@ TEST_P(WindowStepTable, WindowStep)
         EXPECT_EQ(c.pieces("Office").toStdString(), "R1|R2|R3|R4");
         return;
     }
+    case Step::DragWhileTheSetIsClosed: {
+        openLabelEntryOn("A");
+        const QString index = c.f.path("data/A.I00"), aside = c.f.path("A.I00");
+        const Markers before = readMarkers(index);
+        w->VscrLab->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->VscrLab->hasFocus(); }));
+        w->VscrLab->setValue(0);
+        ASSERT_EQ(gridOf(*w), before[0].lines);
+        // The index is moved away: Save cannot open it again, and the set is closed.
+        ASSERT_TRUE(QFile::rename(index, aside));
+        c.ui.answer();
+        w->MnuSetSave->trigger();
+        ASSERT_EQ(c.ui.boxes.back().text.toStdString(), "Error 53 = File not found");
+
+        // The thumb dragged to marker 3: one box says the set is closed.
+        const size_t boxes = c.ui.boxes.size();
+        c.ui.answer();
+        w->VscrLab->setSliderDown(true);
+        w->VscrLab->setSliderPosition(2);
+        w->VscrLab->setSliderDown(false);
+        ASSERT_EQ(c.ui.boxes.size(), boxes + 1);
+        const QString said = c.ui.boxes.back().text;
+        EXPECT_TRUE(said.startsWith("The set A.I00 is closed")) << said.toStdString();
+
+        ASSERT_TRUE(QFile::rename(aside, index));
+        return acceptLandsInTheMarkerShown(before, index);
+    }
     case Step::RangeDeleteThatLeavesTheSetClosed: {
         openLabelEntryOn("R");
         const QString index = c.f.path("data/R.I00");
@@ -372,6 +405,42 @@ TEST_P(WindowStepTable, WindowStep)
         before.removeFirst();
         return acceptLandsInTheMarkerShown(before, index);
     }
+    case Step::SerialisationDoneWhileTheSetIsClosed: {
+        openLabelEntryOn("A");
+        tools::registerToolWindows(c.st.windows);
+        c.st.SetSer = [this](qint16 n, const std::array<qint16, 3> &types, int mode) -> QWidget * {
+            return tools::SetSer(c.st, n, types, mode);
+        };
+        const QString index = c.f.path("data/A.I00"), aside = c.f.path("A.I00");
+        const QByteArray indexBytes = fileBytes(index), markerBytes = fileBytes(c.f.path("data/A.M00"));
+        ASSERT_TRUE(QFile::rename(index, aside));
+        c.ui.answer();
+        w->MnuSetSave->trigger();
+        ASSERT_EQ(c.ui.boxes.back().text.toStdString(), "Error 53 = File not found");
+
+        w->txtLab[0]->setText("S-$$");
+        w->txtLab[1]->setText("plain");
+        w->cmdOk->click();
+        QPointer<tools::frmSer> ser = qobject_cast<tools::frmSer *>(c.st.windows.loaded("frmSer"));
+        ASSERT_TRUE(ser && waitActive(ser));
+        ser->txtFrom[0]->setText("1");
+        ser->txtTo[0]->setText("3");
+        ser->txtInc[0]->setText("1");
+        ser->txtLev[0]->setText("1");
+        const size_t boxes = c.ui.boxes.size();
+        c.ui.answer();
+        ser->cmdAccept->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ser || !ser->isVisible(); }));
+        // Done stores nothing into the closed set, and says so.
+        ASSERT_EQ(c.ui.boxes.size(), boxes + 1);
+        const QString said = c.ui.boxes.back().text;
+        EXPECT_TRUE(said.startsWith("The set A.I00 is closed")) << said.toStdString();
+        EXPECT_EQ(gridOf(*w), QStringList({"S-$$", "plain"}));
+        ASSERT_TRUE(QFile::rename(aside, index));
+        EXPECT_EQ(fileBytes(index), indexBytes);
+        EXPECT_EQ(fileBytes(c.f.path("data/A.M00")), markerBytes);
+        return;
+    }
     }
 }
 
@@ -382,7 +451,9 @@ const Row kRows[] = {
     {"AnErrorInPrintIsShownAndTheProgramGoesOn", Step::PrintWithTheSetFilesGone},
     {"AnErrorThatEndsABatchRunKillsItsDocumentAndFreesTheScreen", Step::BatchRunThenCatalogueHeld},
     {"LabelPrintingPrintsOnItsOwnPrinterAfterABatchRun", Step::BatchRunThenLabelPrintingPrints},
+    {"ADragOverAClosedSetSaysSoAndTheNextAcceptStoresIntoTheMarkerShown", Step::DragWhileTheSetIsClosed},
     {"ARangeDeleteThatLeavesTheSetClosedLeavesNoMarkerToOverwrite", Step::RangeDeleteThatLeavesTheSetClosed},
+    {"SerialisationDoneOverAClosedSetSaysSo", Step::SerialisationDoneWhileTheSetIsClosed},
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, WindowStepTable, ::testing::ValuesIn(kRows),
