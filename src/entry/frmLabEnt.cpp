@@ -173,12 +173,14 @@ void frmLabEnt::pullDisplay()
     d.lblNcopies = lblNcopies->text();
 }
 
-void frmLabEnt::showMarker(qint32 n)
+bool frmLabEnt::showMarker(qint32 n, bool renumbered)
 {
     pullDisplay();
-    m_store->ShowMarker(n, EntryMode, LabLines);
-    SerDetailShown = 0;
+    const bool shown = m_store->ShowMarker(
+        n, EntryMode, LabLines, renumbered ? sets::MarkerStore::IfUnread::ShowNewMarker : sets::MarkerStore::IfUnread::StayPut);
+    SerDetailShown = m_store->display().lblDisplaySerVisible ? SerDetailShown : 0;
     render();
+    return shown;
 }
 
 // ---- activation, access, Accept ----
@@ -286,8 +288,9 @@ void frmLabEnt::MnuSetMode_Click(QAction *clicked, QAction *other)
 
 void frmLabEnt::cmdSerDne_Click()
 {
-    // The serialisation dialog closing under label entry's own closing writes nothing.
-    if (!m_closing && st.SetIdxFile.isOpen() && st.SetMrkFile.isOpen())
+    // The serialisation dialog closing under label entry's own closing writes nothing. Otherwise
+    // the store opens a set a failed Save left closed, or says that it is closed.
+    if (!m_closing)
         storeNow();
     cmdSerDne->setEnabled(false);
 }
@@ -323,8 +326,8 @@ void frmLabEnt::AlterLab(int Labindex)
     const qint32 n = numberIn(lblLabNo[static_cast<size_t>(Labindex)]);
     if (n == 0)
         return;
-    showMarker(n);
-    EntryMode = sets::AlterMarker;
+    if (showMarker(n))
+        EntryMode = sets::AlterMarker;
 }
 
 void frmLabEnt::MnuSetIns_Click()
@@ -375,7 +378,9 @@ void frmLabEnt::txtLab_GotFocus(int Index)
         st.CurMrk = numberIn(lblNxtLab) - 1;
         return;
     }
-    showMarker(st.CurMrk + 1);
+    // "Global": the dialog renumbered or changed the markers, and the one shown before may be
+    // another marker now.
+    showMarker(st.CurMrk + 1, step.clearWord);
     if (step.clearWord)
         lblReturn->clear();
     else
@@ -479,7 +484,15 @@ void frmLabEnt::VscrLab_Change()
 }
 
 // While the thumb is dragged the position runs ahead of the value.
-void frmLabEnt::VscrLab_Scroll() { showMarker(VscrLab->sliderPosition() + 1); }
+void frmLabEnt::VscrLab_Scroll()
+{
+    // A closed set is said once: the value the drag moves then shows nothing either.
+    if (!setOpen()) {
+        ScrollFocused = 0;
+        return;
+    }
+    showMarker(VscrLab->sliderPosition() + 1);
+}
 
 void frmLabEnt::RefreshScrollMax()
 {
@@ -509,7 +522,7 @@ void frmLabEnt::lblLabSer_Click(int Index)
         hideDetail();
         return;
     }
-    if (Index <= st.MrkCount) {
+    if (Index <= st.MrkCount && setOpen()) {
         lblDisplaySer->move(lblLabSer[static_cast<size_t>(Index)]->pos());
         if (const auto detail = m_store->ShowSerDetail(Index)) {
             lblDisplaySer->setText(*detail);

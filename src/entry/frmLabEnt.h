@@ -137,8 +137,10 @@ public:
 
     // Shows the store's display in the grid, the preview and the counters.
     void render();
-    // ShowMarker through the store, then render.
-    void showMarker(qint32 n);
+    // ShowMarker through the store, then render. Where the markers were renumbered since the
+    // grid's marker was shown, a marker that cannot be read leaves the grid on the new marker
+    // after the last rather than on the one shown before. False when marker n was not shown.
+    bool showMarker(qint32 n, bool renumbered = false);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -38,6 +38,15 @@ void reopen(RecordFile &f, const QString &path, int recordLength)
     f.open(path, recordLength, RecordFile::Mode::ReadWrite);
 }
 
+// Copies 1 and every serial value 0.
+void resetIndexFields(MarkerIndexRecord &r)
+{
+    r.MrkCopies = 1;
+    for (qint16 *f : {&r.Ser1Frm, &r.Ser1To, &r.Ser1Inc, &r.Ser1Lev, &r.Ser2Frm, &r.Ser2To, &r.Ser2Inc, &r.Ser2Lev,
+                      &r.Ser3Frm, &r.Ser3To, &r.Ser3Inc, &r.Ser3Lev})
+        *f = 0;
+}
+
 } // namespace
 
 MarkerIndexRecord readMarkerRecord(RecordFile &index, qint64 marker)
@@ -142,14 +151,7 @@ void MarkerStore::UpdteLab()
         m_display.txtLab = QStringList(st.LabLines > 0 ? st.LabLines : 0, QString());
 }
 
-void MarkerStore::ResetIndexFields()
-{
-    MarkerIndexRecord &r = st.MrkIdx;
-    r.MrkCopies = 1;
-    for (qint16 *f : {&r.Ser1Frm, &r.Ser1To, &r.Ser1Inc, &r.Ser1Lev, &r.Ser2Frm, &r.Ser2To, &r.Ser2Inc, &r.Ser2Lev,
-                      &r.Ser3Frm, &r.Ser3To, &r.Ser3Inc, &r.Ser3Lev})
-        *f = 0;
-}
+void MarkerStore::ResetIndexFields() { resetIndexFields(st.MrkIdx); }
 
 StoreOutcome MarkerStore::StoreMarker(int &entryMode)
 {
@@ -201,7 +203,6 @@ StoreOutcome MarkerStore::StoreMarker(int &entryMode)
         if (!storeAlteredMarker(n, oldLines, oldRecord, altered))
             return out;
         st.MrkIdx = altered;
-        st.CurMrk = n;
         qint32 next = n + 1;
         ShowMarker(next, entryMode, st.LabLines);
         out.stored = out.focusFirstLine = true;
@@ -237,6 +238,11 @@ StoreOutcome MarkerStore::StoreMarker(int &entryMode)
             return out;
         }
         st.MrkCount = markersInOpenIndexOr(st, st.MrkCount + 1);
+        // The grid holds the marker inserted, stored now: where the next one cannot be shown,
+        // it stays, as that marker, and is never inserted a second time.
+        st.MrkIdx = pending;
+        st.CurMrk = n - 1;
+        entryMode = AlterMarker;
         qint32 next = n + 1;
         ShowMarker(next, entryMode, st.LabLines);
         out.stored = true;
@@ -360,9 +366,8 @@ QString StringReset(const QString &w)
     return out;
 }
 
-void MarkerStore::clearSlot(int slot, int lines)
+void MarkerStore::clearSlot(PreviewSlot &p, int lines)
 {
-    PreviewSlot &p = m_display.previews[slot];
     p.lblLab = QStringList(lines, QString());
     p.lblLabNo.clear();
     p.lblLabCop.clear();
@@ -372,6 +377,11 @@ void MarkerStore::clearSlot(int slot, int lines)
 QStringList MarkerStore::markerLines(qint32 k, MarkerIndexRecord &rec)
 {
     rec = readMarkerRecord(st.SetIdxFile, k);
+    return linesOf(k, rec);
+}
+
+QStringList MarkerStore::linesOf(qint32 k, const MarkerIndexRecord &rec)
+{
     QByteArray bytes;
     // All of a marker's lines in one read; fewer than it has means it points past the file.
     const qint64 got = rec.MrkFirst >= 1 ? st.SetMrkFile.readMany(rec.MrkFirst, st.LabLines, bytes) : 0;
@@ -384,11 +394,10 @@ QStringList MarkerStore::markerLines(qint32 k, MarkerIndexRecord &rec)
     return lines;
 }
 
-void MarkerStore::showSlot(int slot, qint32 marker, int lines)
+void MarkerStore::showSlot(PreviewSlot &p, qint32 marker, int lines)
 {
     MarkerIndexRecord rec;
     const QStringList text = markerLines(marker, rec);
-    PreviewSlot &p = m_display.previews[slot];
     p.lblLab.clear();
     for (int i = 0; i < lines; ++i)
         p.lblLab.append(EscapeAmp(text.value(i)));
@@ -398,57 +407,88 @@ void MarkerStore::showSlot(int slot, qint32 marker, int lines)
     p.lblLabSer = s.lblLabSer;
 }
 
-void MarkerStore::ShowMarker(qint32 &N, int &entryMode, int lines)
+bool MarkerStore::composeMarker(qint32 N, int lines, MarkerDisplay &d, MarkerIndexRecord &rec,
+                                std::optional<PelkError> &failure)
 {
-    m_display.lblDisplaySerVisible = false;
-    if (N < 1)
-        N = 1;
-    std::optional<PelkError> failure;
+    d.lblDisplaySerVisible = false;
+    if (N <= st.MrkCount) {
+        try {
+            rec = readMarkerRecord(st.SetIdxFile, N);
+        } catch (const PelkError &e) {
+            failure = failure.value_or(e);
+            return false;
+        }
+        // Lines that cannot be read show as an empty grid over the marker's own record, which a
+        // store then refuses to write through.
+        try {
+            d.txtLab = linesOf(N, rec);
+            const GridSummary g = gridSerSummary(rec, CountSerFields(d.txtLab, m_ph), words());
+            d.lblNxtCop = g.lblNxtCop;
+            d.lblNcopies = g.lblNcopies;
+        } catch (const PelkError &e) {
+            d.txtLab = QStringList(lines, QString());
+            failure = failure.value_or(e);
+        }
+    } else {
+        d.txtLab = QStringList(lines, QString());
+        d.lblNxtCop = copiesText(1, words());
+        d.lblNcopies = QStringLiteral("1");
+        // A new marker starts afresh, whatever record was read last.
+        rec = st.MrkIdx;
+        resetIndexFields(rec);
+        rec.MrkFlags = kNoFlags;
+    }
+    d.lblNxtLab = QString::number(N);
 
     // The first preview row shows the markers before N in N's own stock row, each in its
     // column, or the whole row before when N opens a row; each further row the row before.
     const int column = (N - 1) % m_curAcross;
     const int lead = column == 0 ? 0 : m_curAcross - column;
-    for (int s = 0; s < static_cast<int>(m_display.previews.size()); ++s) {
+    for (int s = 0; s < static_cast<int>(d.previews.size()); ++s) {
+        PreviewSlot &p = d.previews[static_cast<size_t>(s)];
         const qint32 marker = N - 1 - s + lead;
         if (s < lead || marker < 1 || marker > st.MrkCount) {
-            clearSlot(s, lines);
+            clearSlot(p, lines);
             continue;
         }
         try {
-            showSlot(s, marker, lines);
+            showSlot(p, marker, lines);
         } catch (const PelkError &e) {
-            clearSlot(s, lines);
+            clearSlot(p, lines);
             failure = failure.value_or(e);
         }
     }
+    return true;
+}
 
-    m_display.lblNxtLab = QString::number(N);
-    if (N <= st.MrkCount) {
-        entryMode = AlterMarker;
-        try {
-            m_display.txtLab = markerLines(N, st.MrkIdx);
-            st.FirstRec = st.MrkIdx.MrkFirst;
-            const GridSummary g = gridSerSummary(st.MrkIdx, CountSerFields(m_display.txtLab, m_ph), words());
-            m_display.lblNxtCop = g.lblNxtCop;
-            m_display.lblNcopies = g.lblNcopies;
-        } catch (const PelkError &e) {
-            m_display.txtLab = QStringList(lines, QString());
-            failure = failure.value_or(e);
-        }
-    } else {
-        entryMode = NewMarker;
-        m_display.txtLab = QStringList(lines, QString());
-        m_display.lblNxtCop = copiesText(1, words());
-        m_display.lblNcopies = QStringLiteral("1");
-        // A new marker starts afresh, whatever record was read last.
-        ResetIndexFields();
-        st.MrkIdx.MrkFlags = kNoFlags;
+bool MarkerStore::ShowMarker(qint32 &N, int &entryMode, int lines, IfUnread ifUnread)
+{
+    if (N < 1)
+        N = 1;
+    std::optional<PelkError> failure;
+    // Built aside: label entry moves only once the marker's record was read, so that the marker
+    // it shows is always the one its record and number store into.
+    MarkerDisplay d = m_display;
+    MarkerIndexRecord rec;
+    const bool shown = composeMarker(N, lines, d, rec, failure);
+    const bool newMarker = !shown && ifUnread == IfUnread::ShowNewMarker;
+    if (newMarker) {
+        N = st.MrkCount + 1;
+        d = m_display;
+        composeMarker(N, lines, d, rec, failure);
     }
-    st.CurMrk = numberIn(m_display.lblNxtLab) - 1;
+    if (shown || newMarker) {
+        m_display = std::move(d);
+        st.MrkIdx = rec;
+        entryMode = N <= st.MrkCount ? AlterMarker : NewMarker;
+        if (entryMode == AlterMarker)
+            st.FirstRec = rec.MrkFirst;
+        st.CurMrk = N - 1;
+    }
     m_display.lblTotLab = QString::number(st.MrkCount) + QLatin1Char(' ') + st.CapMarkers;
     if (failure)
         common::ShowErrorBox(st, *failure);
+    return shown;
 }
 
 bool linesInSet(common::AppState &st, const MarkerIndexRecord &rec)
@@ -501,7 +541,8 @@ bool MarkerStore::Delete(int &entryMode)
     st.CurMrk = n - 1;
     st.MrkCount = markersInOpenIndexOr(st, st.MrkCount - 1);
     qint32 shown = n;
-    ShowMarker(shown, entryMode, st.LabLines);
+    // The marker the grid held is gone: whatever cannot be read, the grid never stays on it.
+    ShowMarker(shown, entryMode, st.LabLines, IfUnread::ShowNewMarker);
     return true;
 }
 
@@ -516,6 +557,7 @@ InsertOutcome MarkerStore::Insert(int &entryMode)
         return InsertOutcome::Failed;
     }
     const qint32 a = numberIn(m_display.lblNxtLab);
+    const qint32 curMrk = st.CurMrk;
     st.CurMrk = a;
     if (a <= 0 || a > st.MrkCount) {
         st.ui.messageBox(common::LangMsg(st, 151));
@@ -532,6 +574,7 @@ InsertOutcome MarkerStore::Insert(int &entryMode)
         try {
             st.MrkIdx = readMarkerRecord(st.SetIdxFile, a);
         } catch (const PelkError &e) {
+            st.CurMrk = curMrk;
             common::ShowErrorBox(st, e);
             return InsertOutcome::Failed;
         }

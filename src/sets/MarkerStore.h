@@ -84,9 +84,15 @@ public:
     // Stores the grid by the entry mode (new, alter, insert) and moves on.
     StoreOutcome StoreMarker(int &entryMode);
 
+    // What ShowMarker does when marker N's record cannot be read: the marker shown stays,
+    // record and number alike, or, where the markers were renumbered since it was shown, the
+    // grid goes to the new marker after the last, which needs no record.
+    enum class IfUnread { StayPut, ShowNewMarker };
     // Shows marker N in the grid (an empty grid for a new marker) and the markers before it
-    // in the preview; sets the entry mode, corrects N = 0 to 1.
-    void ShowMarker(qint32 &N, int &entryMode, int lines);
+    // in the preview; sets the entry mode, corrects N = 0 to 1. The grid, the marker's
+    // number, the entry mode and MrkIdx change only once N's index record was read; false,
+    // after the error box, when it was not. Lines that cannot be read show as an empty grid.
+    bool ShowMarker(qint32 &N, int &entryMode, int lines, IfUnread ifUnread = IfUnread::StayPut);
 
     // Copies 1 and every serial value 0; MrkFirst and the flags stay.
     void ResetIndexFields();
@@ -126,8 +132,15 @@ private:
                             common::MarkerIndexRecord &rec);
     bool levelGate();
     qint32 numberIn(const QString &label) const;
-    void showSlot(int slot, qint32 marker, int lines);
-    void clearSlot(int slot, int lines);
+    void showSlot(PreviewSlot &p, qint32 marker, int lines);
+    static void clearSlot(PreviewSlot &p, int lines);
+    // Marker N's lines with its record rec. Raises PelkError.
+    QStringList linesOf(qint32 k, const common::MarkerIndexRecord &rec);
+    // Marker N's display into d and its record into rec; false when N's record could not be
+    // read. A preview slot that cannot be read shows empty. The first failure goes into
+    // failure.
+    bool composeMarker(qint32 N, int lines, MarkerDisplay &d, common::MarkerIndexRecord &rec,
+                       std::optional<common::PelkError> &failure);
 
     common::AppState &st;
     int m_curAcross;

@@ -6,18 +6,26 @@
 #include "entry/EntryDialogs.h"
 #include "entry/RealLabelEntry.h"
 #include "entry/frmLabEnt.h"
+#include "entry/frmRngDel.h"
 #include "platform/PrinterFonts.h"
 #include "printing/frmLabprt.h"
 #include "sets/SetEntry.h"
 #include "sets/SetFiles.h"
+#include "sets/StoredMarkers.h"
 #include "sets/frmsethd.h"
+#include "support/FileFaultScope.h"
 #include "support/WindowSteps.h"
+#include "tools/ToolWindows.h"
+#include "tools/frmSer.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -43,6 +51,9 @@ enum class Step {
     BatchRunThenCatalogueHeld,          // after label 1 of B, another program holds the database
     BatchRunThenLabelPrintingPrints,    // Label Printing of B, activated during a run, prints after it
     AlignmentRefusedByThePrinter,       // Label Printing of A's alignment test, its printer takes no jobs
+    DragWhileTheSetIsClosed,            // on A's marker 1, a Save fails and the thumb is dragged
+    RangeDeleteThatLeavesTheSetClosed,  // on R's marker 3, marker 1 goes and the index is not opened again
+    SerialisationDoneWhileTheSetIsClosed, // a Save fails, then a marker with a serial field is accepted
 };
 
 struct Row {
@@ -118,7 +129,7 @@ protected:
         entry::registerEntryWindows(c.st);
         entry::registerEntryDialogs(c.st.windows);
         printing::registerWindows(c.st);
-        c.writeSet("A.I00", 68, {{{"A1-1", "A1-2"}}, {{"A2-1", "A2-2"}}}, false, 2);
+        c.writeSet("A.I00", 68, {{{"A1-1", "A1-2"}}, {{"A2-1", "A2-2"}}, {{"A3-1", "A3-2"}}}, false, 2);
         c.writeSet("B.I00", 34, {{{"B1"}}, {{"B2"}}, {{"B3"}}});
         c.writeSet("R.I00", 68, {{{"R1"}}, {{"R2"}}, {{"R3"}}, {{"R4"}}});
     }
@@ -205,6 +216,31 @@ protected:
         const UnwoundLeaks unwound;
         QTest::mouseClick(control->window()->windowHandle(), Qt::LeftButton, {},
                           control->mapTo(control->window(), control->rect().center()));
+    }
+
+    // Once the set's files are back, X1, X2 ... is typed and accepted: it lands in the marker label
+    // entry shows, and every other marker keeps its lines.
+    void acceptLandsInTheMarkerShown(const Markers &before, const QString &index)
+    {
+        w->txtLab[0]->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->txtLab[0]->hasFocus(); }));
+        const qsizetype shown = w->lblNxtLab->text().toInt();
+        ASSERT_GE(shown, 1);
+        QStringList typed;
+        for (size_t i = 0; i < w->txtLab.size(); ++i)
+            typed.append(QStringLiteral("X%1").arg(i + 1));
+        Markers expected = before;
+        if (shown <= before.size()) {
+            EXPECT_EQ(gridOf(*w), before[shown - 1].lines) << "the grid shows marker " << shown;
+            expected[shown - 1].lines = typed;
+        } else {
+            EXPECT_EQ(gridOf(*w), QStringList(typed.size(), QString())) << "the grid shows a new marker";
+            expected.append(Marker{typed});
+        }
+        for (size_t i = 0; i < w->txtLab.size(); ++i)
+            w->txtLab[i]->setText(typed[static_cast<qsizetype>(i)]);
+        w->cmdOk->click();
+        EXPECT_EQ(readMarkers(index), expected);
     }
 
     BatchPrintSetup c;
@@ -346,6 +382,99 @@ TEST_P(WindowStepTable, WindowStep)
         EXPECT_TRUE(QTest::qWaitFor([&] { return !labprt || !labprt->isVisible(); }));
         return;
     }
+    case Step::DragWhileTheSetIsClosed: {
+        openLabelEntryOn("A");
+        const QString index = c.f.path("data/A.I00"), aside = c.f.path("A.I00");
+        const Markers before = readMarkers(index);
+        w->VscrLab->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->VscrLab->hasFocus(); }));
+        w->VscrLab->setValue(0);
+        ASSERT_EQ(gridOf(*w), before[0].lines);
+        // The index is moved away: Save cannot open it again, and the set is closed.
+        ASSERT_TRUE(QFile::rename(index, aside));
+        c.ui.answer();
+        w->MnuSetSave->trigger();
+        ASSERT_EQ(c.ui.boxes.back().text.toStdString(), "Error 53 = File not found");
+
+        // The thumb dragged to marker 3: one box says the set is closed.
+        const size_t boxes = c.ui.boxes.size();
+        c.ui.answer();
+        w->VscrLab->setSliderDown(true);
+        w->VscrLab->setSliderPosition(2);
+        w->VscrLab->setSliderDown(false);
+        ASSERT_EQ(c.ui.boxes.size(), boxes + 1);
+        const QString said = c.ui.boxes.back().text;
+        EXPECT_TRUE(said.startsWith("The set A.I00 is closed")) << said.toStdString();
+
+        ASSERT_TRUE(QFile::rename(aside, index));
+        return acceptLandsInTheMarkerShown(before, index);
+    }
+    case Step::RangeDeleteThatLeavesTheSetClosed: {
+        openLabelEntryOn("R");
+        const QString index = c.f.path("data/R.I00");
+        Markers before = readMarkers(index);
+        w->showMarker(3);
+        ASSERT_EQ(gridOf(*w), before[2].lines);
+        w->MnusetRange->trigger();
+        QPointer<entry::frmRngDel> d = qobject_cast<entry::frmRngDel *>(c.st.windows.loaded("frmRngDel"));
+        ASSERT_TRUE(d && waitActive(d));
+        d->txtDelFrm->setText("1");
+        d->txtDelTo->setText("1");
+        // The new index is in place, and opening it again fails.
+        bool swapped = false;
+        FileFaultScope faults([&](common::FileStep step, const QString &path) {
+            if (step == common::FileStep::Rename)
+                swapped = true;
+            else if (swapped && step == common::FileStep::Open && path == index)
+                throw common::PelkError(common::ErrDeviceIO);
+        });
+        // The question, the failed opening, and the marker after the deleted one, unread.
+        c.ui.answer(common::vbYes).answer().answer();
+        d->cmdDel->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !d || !d->isVisible(); }));
+        ASSERT_TRUE(swapped);
+        ASSERT_FALSE(c.st.SetIdxFile.isOpen());
+
+        faults.clear();
+        before.removeFirst();
+        return acceptLandsInTheMarkerShown(before, index);
+    }
+    case Step::SerialisationDoneWhileTheSetIsClosed: {
+        openLabelEntryOn("A");
+        tools::registerToolWindows(c.st.windows);
+        c.st.SetSer = [this](qint16 n, const std::array<qint16, 3> &types, int mode) -> QWidget * {
+            return tools::SetSer(c.st, n, types, mode);
+        };
+        const QString index = c.f.path("data/A.I00"), aside = c.f.path("A.I00");
+        const QByteArray indexBytes = fileBytes(index), markerBytes = fileBytes(c.f.path("data/A.M00"));
+        ASSERT_TRUE(QFile::rename(index, aside));
+        c.ui.answer();
+        w->MnuSetSave->trigger();
+        ASSERT_EQ(c.ui.boxes.back().text.toStdString(), "Error 53 = File not found");
+
+        w->txtLab[0]->setText("S-$$");
+        w->txtLab[1]->setText("plain");
+        w->cmdOk->click();
+        QPointer<tools::frmSer> ser = qobject_cast<tools::frmSer *>(c.st.windows.loaded("frmSer"));
+        ASSERT_TRUE(ser && waitActive(ser));
+        ser->txtFrom[0]->setText("1");
+        ser->txtTo[0]->setText("3");
+        ser->txtInc[0]->setText("1");
+        ser->txtLev[0]->setText("1");
+        const size_t boxes = c.ui.boxes.size();
+        c.ui.answer();
+        ser->cmdAccept->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ser || !ser->isVisible(); }));
+        // Done stores nothing into the closed set, and says so.
+        ASSERT_EQ(c.ui.boxes.size(), boxes + 1);
+        const QString said = c.ui.boxes.back().text;
+        EXPECT_TRUE(said.startsWith("The set A.I00 is closed")) << said.toStdString();
+        EXPECT_EQ(gridOf(*w), QStringList({"S-$$", "plain"}));
+        ASSERT_TRUE(QFile::rename(aside, index));
+        EXPECT_EQ(fileBytes(index), indexBytes);
+        EXPECT_EQ(fileBytes(c.f.path("data/A.M00")), markerBytes);
+        return;
+    }
     }
 }
 
@@ -357,6 +486,9 @@ const Row kRows[] = {
     {"AnErrorThatEndsABatchRunKillsItsDocumentAndFreesTheScreen", Step::BatchRunThenCatalogueHeld},
     {"LabelPrintingPrintsOnItsOwnPrinterAfterABatchRun", Step::BatchRunThenLabelPrintingPrints},
     {"AnAlignmentTestThePrinterRefusesIsOneBoxAndFreesTheWindows", Step::AlignmentRefusedByThePrinter},
+    {"ADragOverAClosedSetSaysSoAndTheNextAcceptStoresIntoTheMarkerShown", Step::DragWhileTheSetIsClosed},
+    {"ARangeDeleteThatLeavesTheSetClosedLeavesNoMarkerToOverwrite", Step::RangeDeleteThatLeavesTheSetClosed},
+    {"SerialisationDoneOverAClosedSetSaysSo", Step::SerialisationDoneWhileTheSetIsClosed},
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, WindowStepTable, ::testing::ValuesIn(kRows),
