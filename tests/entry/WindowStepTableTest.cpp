@@ -375,7 +375,8 @@ TEST_P(WindowStepTable, WindowStep)
         c.ui.answer(common::vbOK);
         labprt->cmdOk->click();
         EXPECT_EQ(c.trace.filter(":print A").join(' ').toStdString(),
-                  "Office:print A1-1 Office:print A1-2 Office:print A2-1 Office:print A2-2");
+                  "Office:print A1-1 Office:print A1-2 Office:print A2-1 Office:print A2-2 Office:print A3-1 "
+                  "Office:print A3-2");
         EXPECT_TRUE(c.trace.endsWith("Office:endDoc")) << c.trace.join('\n').toStdString();
 
         labprt->close();
