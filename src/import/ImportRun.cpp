@@ -76,7 +76,7 @@ bool entriesForName(common::AppState &st, const QString &name, std::optional<QSt
 {
     QStringList notices;
     try {
-        listed = sets::entriesForSetName(st.CfgDataDir, name, notices);
+        listed = sets::entriesForSetName(st.CfgDataDir, name, notices, &st);
     } catch (const common::PelkError &e) {
         common::ShowErrorBox(st, e);
         return false;

@@ -230,8 +230,10 @@ bool frmExport::accept(QWidget *&focus)
     lblSetNme->clear();
     lblDesc->clear();
     try {
-        sets::recoverSetIfFree(idxPath);
-        exportSetText(idxPath, sets::labLinesFor(header), exportPath);
+        // Label entry here holding the set is no other program.
+        const bool held = sets::labelEntryHoldsSet(st, idxPath);
+        sets::recoverSetIfFree(idxPath, held);
+        exportSetText(idxPath, sets::labLinesFor(header), exportPath, held);
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
         return false;
