@@ -556,7 +556,7 @@ bool isOpenInLabelEntry(const common::AppState &st, const QString &indexPath)
 
 bool refuseSetOpenInLabelEntry(common::AppState &st, const QString &indexPath)
 {
-    if (!isOpenInLabelEntry(st, indexPath))
+    if (!isOpenInLabelEntry(st, indexPath) && !labelEntryHoldsSet(st, indexPath))
         return false;
     st.ui.messageBox(QStringLiteral("This set is open in label entry. Close it there, then try again."));
     return true;

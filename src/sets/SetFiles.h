@@ -220,7 +220,8 @@ void closeSetFiles(common::AppState &st);
 bool askAboutExistingSet(common::AppState &st, int message, const QString &file = {});
 
 // Label entry writes through its own open files, and the files stay open across a rename: a
-// rewrite of the set it holds would go on under it. True, after saying so, for that set.
+// rewrite of the set it holds would go on under it. True, after saying so, for that set, also
+// while its files are closed but its lock held (labelEntryHoldsSet).
 bool refuseSetOpenInLabelEntry(common::AppState &st, const QString &indexPath);
 // The set open in label entry is the one whose index file is indexPath.
 bool isOpenInLabelEntry(const common::AppState &st, const QString &indexPath);

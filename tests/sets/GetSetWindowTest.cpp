@@ -306,6 +306,30 @@ TEST_F(GetSetWindowTest, ASetConvertedMeanwhileIsShownAsItStands)
     EXPECT_FALSE(w->lblWait->isVisibleTo(w));
 }
 
+// The set label entry holds, beside a swap journal that recovery leaves alone, is previewed with
+// the journal's notice: label entry's lock is no other program's.
+TEST_F(GetSetWindowTest, TheSetLabelEntryHoldsBesideAJournalLeftAloneIsPreviewed)
+{
+    makeSet("S.i00");
+    {
+        QFile journal(sets("S.i00.pelk-swap"));
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        journal.write("copied from the old machine\n");
+    }
+    st.LineWdth = common::kLineWidth;
+    ui.answer(); // the notice as label entry opens it
+    openSetFiles(st, {sets("S.i00"), sets("S.m00")});
+    ui.boxes.clear();
+    st.CurDataDir = sets();
+    openChooser("Open", 245);
+    ui.answer();
+    mouseClickFile("S.i00");
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.startsWith("The file S.i00.pelk-swap was left by an interrupted change"))
+        << ui.boxes[0].text.toStdString();
+    EXPECT_EQ(w->lblSetdsc->text(), "Stored panel");
+}
+
 TEST_F(GetSetWindowTest, HeaderUnreadableAfterOneConversionEndsThePreviewWithTheErrorBox)
 {
     makeSet("BAD.i00");
