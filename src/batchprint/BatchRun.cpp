@@ -52,7 +52,8 @@ std::unique_ptr<sets::SetSnapshot> openSetToRead(common::AppState &st, const QSt
     sets::MarkerFileOf marker;
     std::unique_ptr<sets::SetSnapshot> set;
     try {
-        set = sets::SetSnapshot::open(idxPath, marker);
+        // Label entry here holding the set is no other program.
+        set = sets::SetSnapshot::open(idxPath, marker, sets::labelEntryHoldsSet(st, idxPath));
     } catch (const common::PelkError &e) {
         // Words of their own say what keeps the set from being read; a file that would not open
         // is told as a set that cannot be opened.

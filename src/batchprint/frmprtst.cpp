@@ -219,7 +219,7 @@ void frmprtst::printListing()
     common::SetHeader header;
     qint64 count = 0;
     try {
-        set = sets::SetSnapshot::open(indexPath, marker);
+        set = sets::SetSnapshot::open(indexPath, marker, sets::labelEntryHoldsSet(st, indexPath));
         if (!set) {
             st.ui.messageBox(marker.missingText(LangMsg(st, 91) + QLatin1Char(' ') + sets::markerPathFor(indexPath)));
             return;

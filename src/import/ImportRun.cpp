@@ -76,7 +76,7 @@ bool entriesForName(common::AppState &st, const QString &name, std::optional<QSt
 {
     QStringList notices;
     try {
-        listed = sets::entriesForSetName(st.CfgDataDir, name, notices);
+        listed = sets::entriesForSetName(st.CfgDataDir, name, notices, &st);
     } catch (const common::PelkError &e) {
         common::ShowErrorBox(st, e);
         return false;
@@ -241,6 +241,9 @@ bool writeImportedSet(const sets::SetAsSeen &seen, const common::SetHeader &head
 ImportRun::End ImportRun::press(const sets::SetAsSeen &seen, const platform::MeasureFont &font, int labelWidth,
                                 const TextLayout &layout, bool append)
 {
+    // Its writer would take the lock label entry holds.
+    if (sets::refuseSetOpenInLabelEntry(st, seen.files.IdxPath))
+        return End::Stopped;
     const platform::PrinterTextMeasure measure(st.AppDir, font);
     const WidthFn width = [&measure](const QString &t) { return measure.widthTwips(t); };
     // One reading of a workbook serves this press's measuring pass and its markers.

@@ -45,9 +45,10 @@ SetWriter::SetWriter(const QString &idxPath, const QString &mrkPath, const commo
 {
     sets::lockSet(m_lock, idxPath);
     sets::refuseLinkedSetFiles(idxPath, mrkPath);
-    sets::recoverSet(idxPath);
+    sets::SetAsSeen asSeen = seen ? *seen : sets::SetAsSeen{};
+    sets::recoverSetAsSeen(idxPath, asSeen);
     if (seen)
-        sets::checkSetAsSeen(*seen);
+        sets::checkSetAsSeen(asSeen);
     m_rewrite = std::make_unique<sets::SetRewrite>(idxPath, mrkPath);
     RecordFile &idx = m_rewrite->newIndex(kMarkerIndexLength);
     RecordFile &mrk = m_rewrite->newMarker(kMarkerLineLength);

@@ -169,33 +169,39 @@ void removeFileChecked(const QString &path)
     }
 }
 
-QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing how, const sets::SetAsSeen *asked)
+QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing how, const sets::SetAsSeen *asked,
+                     bool sourceHeldHere)
 {
     // A set placed on itself would be deleted by its own move.
     if (namesSourceSet(srcIndex, dstIndex))
         throw PelkError(common::ErrFileAlreadyExists, QStringLiteral("%1 is the set itself.").arg(nameOf(srcIndex)));
 
     common::FileLock srcLock, dstLock;
+    const bool srcHeld = how == Placing::Move || sourceHeldHere;
     if (how == Placing::Move) {
         sets::lockSet(srcLock, srcIndex);
         sets::recoverSet(srcIndex);
+        // The source goes as a whole: a swap its recovery left alone stops it, as it stops Sort.
+        sets::refuseSwapLeftAlone(srcIndex);
     } else {
-        sets::recoverSetIfFree(srcIndex);
+        sets::recoverSetIfFree(srcIndex, srcHeld);
     }
     // Once a change of the source cut short is finished: it may have put a new marker file in.
-    const QString srcMarker = sets::markerFileToOpen(srcIndex);
+    const QString srcMarker = sets::markerFileToOpen(srcIndex, srcHeld);
     sets::lockSet(dstLock, dstIndex);
-    sets::recoverSet(dstIndex);
+    sets::SetAsSeen seen = asked ? *asked : sets::SetAsSeen{};
+    sets::recoverSetAsSeen(dstIndex, seen);
     // Only now: a change of the target finished just above may have made its files. One lookup
     // serves the check and the paths, so the files checked are the files replaced.
     const sets::SetStanding target = sets::setStanding(dstIndex);
     if (asked)
-        sets::checkSetAsSeen(*asked, target);
+        sets::checkSetAsSeen(seen, target);
     const QString dstIdx = target.index;
     // A target whose marker file is in question is refused as a source is: replaced, it would
     // leave those files behind to be taken for its own.
     const QString dstMrk = target.marker.orRefuse().orNew(sets::markerPathFor(dstIdx));
     sets::refuseLinkedSetFiles(dstIdx, dstMrk);
+    sets::refuseSwapLeftAlone(dstIdx);
 
     for (const QString &f : {srcIndex, srcMarker})
         if (!QFileInfo(f).isFile())
@@ -231,14 +237,15 @@ QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing h
     return markerLeft ? markerLeftNotice(done, srcMarker, *markerLeft) : QString();
 }
 
-PlacingTarget targetOfPlacing(const QString &dstIndex)
+PlacingTarget targetOfPlacing(const QString &dstIndex, const common::AppState *st)
 {
     // A change of the target cut short is finished first: a marker file that a removal half-way
     // left is no set to ask about. One listing serves that and the lookup.
     const QString name = nameOf(dstIndex);
     const auto isTarget = [&name](const QString &index) { return index.compare(name, Qt::CaseInsensitive) == 0; };
     QStringList notices;
-    const std::optional<QStringList> listed = sets::entriesForLookup(QFileInfo(dstIndex).path(), isTarget, notices);
+    const std::optional<QStringList> listed =
+        sets::entriesForLookup(QFileInfo(dstIndex).path(), isTarget, notices, sets::Leftovers::All, st);
     const sets::SetStanding now = sets::setStanding(dstIndex, listed ? &*listed : nullptr);
     now.marker.orRefuse();
     return {now.stands ? now.index : now.marker.path,
@@ -366,12 +373,12 @@ void refuseFolderInUse(const QString &folder)
     lockFolder(lock, folder);
 }
 
-ExportResult exportSetText(const QString &indexPath, int labLines, const QString &exportPath)
+ExportResult exportSetText(const QString &indexPath, int labLines, const QString &exportPath, bool heldHere)
 {
     sets::MarkerFileOf marker;
     std::unique_ptr<sets::SetSnapshot> set;
     try {
-        set = sets::SetSnapshot::open(indexPath, marker);
+        set = sets::SetSnapshot::open(indexPath, marker, heldHere);
     } catch (const PelkError &e) {
         raiseNaming(e, indexPath);
     }

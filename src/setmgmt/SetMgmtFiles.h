@@ -46,22 +46,26 @@ extern const QString kOpenInLabelEntry;
 // source pair as Delete Set does. Raises PelkError naming the file that failed; until the swap,
 // the source and the target are as they were. A set held by another program is refused. Returns,
 // for a move whose removal did not go through, what the operator is told: the set renamed or
-// moved with its old marker file left for later, or copied and still where it was.
+// moved with its old marker file left for later, or copied and still where it was. A swap
+// journal that recovery leaves alone beside the target, or beside a source that is moved, refuses
+// the placing in its own words (sets::refuseSwapLeftAlone). sourceHeldHere: label entry here
+// holds the source's lock (sets::labelEntryHoldsSet).
 enum class Placing { Copy, Move };
 QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing how,
-                     const sets::SetAsSeen *asked = nullptr);
+                     const sets::SetAsSeen *asked = nullptr, bool sourceHeldHere = false);
 
 // What placing a set at dstIndex replaces, for the question before it: the index file of that
 // name in any letter case, else the marker file it takes (sets::setStanding, the lookup that
 // placeSetPair repeats under the lock); empty for none. And the target's files as they stand,
 // for placeSetPair to check. A change of the target cut short is finished first
 // (sets::entriesForLookup). A target that placing would refuse (sets::MarkerFileOf::orRefuse) is
-// refused here, before the question.
+// refused here, before the question. The target's lock label entry of st holds is no other
+// program's (sets::entriesForLookup).
 struct PlacingTarget {
     QString replaced;
     sets::SetAsSeen seen;
 };
-PlacingTarget targetOfPlacing(const QString &dstIndex);
+PlacingTarget targetOfPlacing(const QString &dstIndex, const common::AppState *st = nullptr);
 
 // Deletes a set under its lock: a swap of it cut short is finished, and its temporaries go,
 // first; then its files go through sets::removeSetFiles. Raises PelkError naming the index file
@@ -93,11 +97,12 @@ void removeFileChecked(const QString &path);
 // The export file: every line of every marker, trimmed of blanks, each ended with CR LF,
 // written beside the target under a name of our own and renamed over it once complete. The
 // lines are read from the marker file the index takes (sets::markerFileOf); labLines as the
-// header gives it. Raises PelkError; the target is then untouched.
+// header gives it. Raises PelkError; the target is then untouched. heldHere: label entry here
+// holds the set's lock (sets::labelEntryHoldsSet).
 struct ExportResult {
     qint64 markers = 0;
 };
-ExportResult exportSetText(const QString &indexPath, int labLines, const QString &exportPath);
+ExportResult exportSetText(const QString &indexPath, int labLines, const QString &exportPath, bool heldHere = false);
 // The same from a set already opened for reading: its files as they were opened.
 ExportResult exportSetText(sets::SetSnapshot &set, int labLines, const QString &exportPath);
 

@@ -202,7 +202,8 @@ bool frmExport::accept(QWidget *&focus)
     common::SetHeader header;
     try {
         sets::MarkerFileOf marker;
-        set = sets::SetSnapshot::open(idxPath, marker);
+        // Label entry here holding the set is no other program.
+        set = sets::SetSnapshot::open(idxPath, marker, sets::labelEntryHoldsSet(st, idxPath));
         if (!set) {
             marker.orRefuse();
             throw PelkError(common::ErrFileNotFound, common::errorDescription(common::ErrFileNotFound) +

@@ -171,7 +171,7 @@ bool frmMoveSet::placeOne(const QString &srcFolder, const QString &dstFolder, co
     for (;;) {
         PlacingTarget target;
         try {
-            target = targetOfPlacing(dstIndex);
+            target = targetOfPlacing(dstIndex, &st);
         } catch (const PelkError &e) {
             common::ShowErrorBox(st, e);
             return true;
@@ -190,7 +190,8 @@ bool frmMoveSet::placeOne(const QString &srcFolder, const QString &dstFolder, co
             return true;
         }
         try {
-            common::ShowNotice(st, placeSetPair(srcIndex, dstIndex, move ? Placing::Move : Placing::Copy, &target.seen));
+            common::ShowNotice(st, placeSetPair(srcIndex, dstIndex, move ? Placing::Move : Placing::Copy, &target.seen,
+                                                sets::labelEntryHoldsSet(st, srcIndex)));
             return true;
         } catch (const sets::SetChangedMeanwhile &e) {
             st.ui.messageBox(sets::changedMeanwhileText(e));

@@ -176,7 +176,7 @@ void frmRenme::accept()
     for (bool placed = false; !placed;) {
         PlacingTarget replaced;
         try {
-            replaced = targetOfPlacing(target);
+            replaced = targetOfPlacing(target, &st);
         } catch (const PelkError &e) {
             refused(e);
             return;
@@ -200,7 +200,8 @@ void frmRenme::accept()
         }
         try {
             // The set is at its new name; a removal that did not go through is told as it stands.
-            common::ShowNotice(st, placeSetPair(source, target, rename ? Placing::Move : Placing::Copy, &replaced.seen));
+            common::ShowNotice(st, placeSetPair(source, target, rename ? Placing::Move : Placing::Copy, &replaced.seen,
+                                                sets::labelEntryHoldsSet(st, source)));
             placed = true;
         } catch (const sets::SetChangedMeanwhile &e) {
             st.ui.messageBox(sets::changedMeanwhileText(e));

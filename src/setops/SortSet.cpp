@@ -227,7 +227,7 @@ bool SortMarkerSet(common::AppState &st, const QString &indexPath, const std::fu
 {
     QString markerPath;
     try {
-        markerPath = sets::markerFileToOpen(indexPath);
+        markerPath = sets::markerFileToOpen(indexPath, sets::labelEntryHoldsSet(st, indexPath));
     } catch (const common::PelkError &e) {
         common::ShowErrorBox(st, e);
         return false;

@@ -238,10 +238,10 @@ const MarkerFileOf &MarkerFileOf::orRefuse() const
     return *this;
 }
 
-QString markerFileToOpen(const QString &indexPath)
+QString markerFileToOpen(const QString &indexPath, bool heldHere)
 {
     // A new index may stand over the marker file it was replacing until its change is finished.
-    recoverSetIfCutShort(indexPath);
+    recoverSetIfCutShort(indexPath, heldHere);
     return markerFileOf(indexPath).orRefuse().orNew(markerPathFor(indexPath));
 }
 

@@ -51,8 +51,9 @@ MarkerFileOf markerFileOf(const QString &indexPath, const QStringList *listed = 
 // For a command that opens the marker file and so reports a missing one itself: the set's
 // marker file, or the name markerPathFor gives when it has none; a refused set is refused
 // (MarkerFileOf::orRefuse). A change of the set cut short is finished first where no one holds
-// the set, and refused while another program has not finished it (recoverSetIfCutShort).
-QString markerFileToOpen(const QString &indexPath);
+// the set, and refused while another program has not finished it (recoverSetIfCutShort); heldHere
+// as recoverSetIfFree takes it.
+QString markerFileToOpen(const QString &indexPath, bool heldHere = false);
 
 // Whether an index spelled as the marker file at markerPath, in either case of "i", stands and
 // takes that file or has it in question by the first step of the rule above.

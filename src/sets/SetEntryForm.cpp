@@ -363,7 +363,7 @@ void SetEntryForm::ShowExistingHeader()
     ExistingSetFiles files = locateExistingSet(st.CurDataDir, text(C::FileLabel));
     if (files.outcome != ExistingSetFiles::Outcome::IndexMissing) {
         try {
-            recoverSetIfFree(files.idxPath);
+            recoverSetIfFree(files.idxPath, labelEntryHoldsSet(st, files.idxPath));
         } catch (const PelkError &e) {
             common::ShowErrorBox(st, e);
             screen.closeSoon();
@@ -445,7 +445,7 @@ std::optional<SetLookup> SetEntryForm::lookUpName(const QString &name)
 {
     st.CurDataDir = common::paths::withTrailingSep(st.CurDataDir);
     try {
-        SetLookup found = lookupSet(st.CurDataDir, name);
+        SetLookup found = lookupSet(st.CurDataDir, name, &st);
         common::ShowNotice(st, found.notices.join(QStringLiteral("\n\n")));
         return found;
     } catch (const PelkError &e) {

@@ -13,7 +13,7 @@ namespace sets {
 
 namespace paths = common::paths;
 
-SetLookup lookupSet(const QString &dataDir, const QString &name)
+SetLookup lookupSet(const QString &dataDir, const QString &name, const common::AppState *st)
 {
     SetLookup out;
     if (!isValidSetName(name) || !paths::folderExists(dataDir))
@@ -21,7 +21,7 @@ SetLookup lookupSet(const QString &dataDir, const QString &name)
     const QString folder = paths::withTrailingSep(dataDir);
     // One listing serves the index in any letter case and a marker file without it, once what a
     // change cut short left of the name's sets is finished.
-    const std::optional<QStringList> listed = entriesForSetName(folder, name, out.notices);
+    const std::optional<QStringList> listed = entriesForSetName(folder, name, out.notices, st);
     const QStringList *names = listed ? &*listed : nullptr;
     const QStringList found = findSetIndexFiles(folder, name, names);
     if (found.isEmpty()) {

@@ -9,9 +9,12 @@
 #include <functional>
 #include <optional>
 
-namespace common::db {
+namespace common {
+struct AppState;
+namespace db {
 class Recordset;
 }
+} // namespace common
 
 namespace sets {
 
@@ -34,9 +37,9 @@ struct SetLookup {
     // Of changes of the name's sets cut short that were left alone (recoverSet), for the operator.
     QStringList notices;
 };
-// A change of a set of the name cut short is finished first (entriesForSetName), and raises as
-// that does.
-SetLookup lookupSet(const QString &dataDir, const QString &name);
+// A change of a set of the name cut short is finished first (entriesForSetName, with st), and
+// raises as that does.
+SetLookup lookupSet(const QString &dataDir, const QString &name, const common::AppState *st = nullptr);
 
 // The paths of the next version of a set (answer "Add Multiple Product"); none when that
 // version would be one the Open Set chooser refuses.

@@ -265,8 +265,10 @@ void lockFolderSets(common::FileLock &lock, const QString &folder, const std::fu
     throw inUse(QStringLiteral("A set in the folder %1").arg(QDir::toNativeSeparators(folder)));
 }
 
-QString recoverSetIfFree(const QString &indexPath)
+QString recoverSetIfFree(const QString &indexPath, bool heldHere)
 {
+    if (heldHere)
+        return recoverSet(indexPath);
     common::FileLock lock;
     bool held = false;
     try {
@@ -290,13 +292,13 @@ QString recoverSetIfFree(const QString &indexPath)
     return {};
 }
 
-QString recoverSetIfCutShort(const QString &indexPath)
+QString recoverSetIfCutShort(const QString &indexPath, bool heldHere)
 {
-    return swapJournalStandsBeside(indexPath) ? recoverSetIfFree(indexPath) : QString();
+    return swapJournalStandsBeside(indexPath) ? recoverSetIfFree(indexPath, heldHere) : QString();
 }
 
 std::optional<QStringList> entriesForLookup(const QString &folder, const std::function<bool(const QString &)> &isOfName,
-                                            QStringList &notices, Leftovers finished)
+                                            QStringList &notices, Leftovers finished, const common::AppState *st)
 {
     std::optional<QStringList> listed = common::paths::entryNames(folder);
     if (!listed)
@@ -309,16 +311,20 @@ std::optional<QStringList> entriesForLookup(const QString &folder, const std::fu
             cut.append(set);
     if (cut.isEmpty())
         return listed;
-    for (const QString &set : cut)
-        notices.append(recoverSetIfFree(common::paths::join(folder, set)));
+    for (const QString &set : cut) {
+        const QString indexPath = common::paths::join(folder, set);
+        notices.append(recoverSetIfFree(indexPath, st && labelEntryHoldsSet(*st, indexPath)));
+    }
     notices.removeAll(QString());
     return common::paths::entryNames(folder);
 }
 
-std::optional<QStringList> entriesForSetName(const QString &folder, const QString &name, QStringList &notices)
+std::optional<QStringList> entriesForSetName(const QString &folder, const QString &name, QStringList &notices,
+                                             const common::AppState *st)
 {
     return entriesForLookup(
-        folder, [&name](const QString &index) { return isIndexFileNameOf(index, name); }, notices, Leftovers::OfSwaps);
+        folder, [&name](const QString &index) { return isIndexFileNameOf(index, name); }, notices, Leftovers::OfSwaps,
+        st);
 }
 
 void removeQuickSetFiles(const common::AppState &st, const QString &idxPath, const QString &mrkPath)
@@ -409,6 +415,15 @@ void checkSetAsSeen(const SetAsSeen &seen, const SetStanding &now)
         throw SetChangedMeanwhile(common::ErrFileAlreadyExists, QFileInfo(marker).fileName());
 }
 
+QString recoverSetAsSeen(const QString &indexPath, SetAsSeen &seen)
+{
+    QList<QByteArray> removed;
+    const QString notice = recoverSet(indexPath, SetAfterRecovery::Stays, &removed);
+    if (seen.mrkId != "-" && removed.contains(seen.mrkId) && fileIdentity(seen.files.MrkPath) == "-")
+        seen.mrkId = QByteArrayLiteral("-");
+    return notice;
+}
+
 QString changedMeanwhileText(const SetChangedMeanwhile &e)
 {
     return QStringLiteral("The set's file %1 was changed by another window or program since it was shown. Nothing "
@@ -428,32 +443,24 @@ void makeSetAfresh(const SetPaths &files, const common::SetHeader &header)
     swapIn(files.IdxPath, {&empty, &index});
 }
 
-// The set open in label entry is that of the index file: its lock is the one to be held.
-bool holdsSetOf(const common::AppState &st, const QString &indexPath)
-{
-    const QString held = st.SetIdxFile.path();
-    return st.SetLock.isLocked() && !held.isEmpty() &&
-           QFileInfo(held).fileName().compare(QFileInfo(indexPath).fileName(), Qt::CaseInsensitive) == 0 &&
-           common::paths::sameFile(QFileInfo(held).path(), QFileInfo(indexPath).path());
-}
-
 void openSetFilesWith(common::AppState &st, const SetPaths &files, const common::SetHeader *newHeader,
                       const SetMaking &making, bool held = false)
 {
     // The set open until now stays open and held until the new one is. Reopening it, its own
     // lock serves: a second holder in this program would be refused.
     common::FileLock lock;
-    const bool reopening = held || holdsSetOf(st, files.IdxPath);
+    const bool reopening = held || labelEntryHoldsSet(st, files.IdxPath);
     if (!reopening)
         lockSet(lock, files.IdxPath);
     bool madeIndex = false, madeMarker = false;
     try {
         refuseLinkedSetFiles(files.IdxPath, files.MrkPath);
-        common::ShowNotice(st, recoverSet(files.IdxPath));
+        SetAsSeen seen = making.seen;
+        common::ShowNotice(st, recoverSetAsSeen(files.IdxPath, seen));
         // Files the operator may only read, in a folder where the set's lock could be taken.
         if (newHeader) {
-            if (making.kind != SetMaking::Kind::Quick && !making.seen.files.IdxPath.isEmpty())
-                checkSetAsSeen(making.seen);
+            if (making.kind != SetMaking::Kind::Quick && !seen.files.IdxPath.isEmpty())
+                checkSetAsSeen(seen);
             // Both files first: a header written into a set that is then refused would change it.
             refuseReadOnlyFiles(files.IdxPath, files.MrkPath);
             madeIndex = !QFileInfo::exists(files.IdxPath);
@@ -542,6 +549,14 @@ bool askAboutExistingSet(common::AppState &st, int message, const QString &file)
     return st.MsgAnswer == common::vbYes;
 }
 
+bool labelEntryHoldsSet(const common::AppState &st, const QString &indexPath)
+{
+    const QString held = st.SetIdxFile.path();
+    return st.SetLock.isLocked() && !held.isEmpty() &&
+           QFileInfo(held).fileName().compare(QFileInfo(indexPath).fileName(), Qt::CaseInsensitive) == 0 &&
+           common::paths::sameFile(QFileInfo(held).path(), QFileInfo(indexPath).path());
+}
+
 bool isOpenInLabelEntry(const common::AppState &st, const QString &indexPath)
 {
     return st.SetIdxFile.isOpen() && common::paths::sameFile(st.SetIdxFile.path(), indexPath);
@@ -549,7 +564,7 @@ bool isOpenInLabelEntry(const common::AppState &st, const QString &indexPath)
 
 bool refuseSetOpenInLabelEntry(common::AppState &st, const QString &indexPath)
 {
-    if (!isOpenInLabelEntry(st, indexPath))
+    if (!isOpenInLabelEntry(st, indexPath) && !labelEntryHoldsSet(st, indexPath))
         return false;
     st.ui.messageBox(QStringLiteral("This set is open in label entry. Close it there, then try again."));
     return true;

@@ -101,23 +101,31 @@ bool tryLockSet(common::FileLock &lock, const QString &indexPath);
 // Before the set is read: finishes a swap of the set cut short, unless another program holds
 // the set or the folder cannot take a lock file (reading goes on without one). A set held while
 // the swap journal of its change stands beside it may be half replaced, and is refused:
-// PelkError 70 naming it. Returns recoverSet's notice.
-QString recoverSetIfFree(const QString &indexPath);
+// PelkError 70 naming it. Returns recoverSet's notice. heldHere: this program holds the set's
+// lock already (the caller itself, or label entry: labelEntryHoldsSet), and no change of ours is
+// under way; the change cut short is judged under that lock (recoverSet), for a second lock of
+// ours would be refused as if another program held the set.
+QString recoverSetIfFree(const QString &indexPath, bool heldHere = false);
 // For a reader of a set whose index stands that lists no folder: recoverSetIfFree when a swap
 // journal stands beside the index (swapJournalStandsBeside). Temporaries alone leave the set's files whole.
-QString recoverSetIfCutShort(const QString &indexPath);
+QString recoverSetIfCutShort(const QString &indexPath, bool heldHere = false);
+// Label entry in this program holds the lock of the set whose index file is indexPath.
+bool labelEntryHoldsSet(const common::AppState &st, const QString &indexPath);
 // Before a name is looked up: the folder's entries (common::paths::entryNames) once every set
 // among them that isOfName accepts (by its index file's name) and that a change cut short left
 // leftovers of has been through recoverSetIfFree, whose notices go to notices: a swap's journal
 // or temporaries, and with All a removal's note too. Only a folder with such leftovers is listed
-// again. None when the folder cannot be listed. Raises as recoverSetIfFree does.
+// again. None when the folder cannot be listed. Raises as recoverSetIfFree does. A set whose lock
+// label entry of st holds (labelEntryHoldsSet) is recovered under that lock.
 enum class Leftovers { All, OfSwaps };
 std::optional<QStringList> entriesForLookup(const QString &folder, const std::function<bool(const QString &)> &isOfName,
-                                            QStringList &notices, Leftovers finished = Leftovers::All);
+                                            QStringList &notices, Leftovers finished = Leftovers::All,
+                                            const common::AppState *st = nullptr);
 // The same for the sets of a name typed, in any letter case and version (isIndexFileNameOf), for
 // swaps only: a removal's note alone is weighed as the finished removal would be (markerFileOf),
 // and left for the next writer of the name.
-std::optional<QStringList> entriesForSetName(const QString &folder, const QString &name, QStringList &notices);
+std::optional<QStringList> entriesForSetName(const QString &folder, const QString &name, QStringList &notices,
+                                             const common::AppState *st = nullptr);
 // Removes the quick set's files (only files of that name, whatever the paths hold) under its
 // lock, or under the lock of the set open in st; while another program holds it they are that
 // program's quick set, and stay.
@@ -164,6 +172,10 @@ SetStanding setStanding(const QString &indexPath, const QStringList *listed = nu
 void checkSetAsSeen(const SetAsSeen &seen);
 // The same, with the set as a lookup under the lock found it (setStanding).
 void checkSetAsSeen(const SetAsSeen &seen, const SetStanding &now);
+// recoverSet for a writer holding the set's lock, before its checkSetAsSeen: a marker file seen
+// that this recovery's own finish of a removal cut short took is then recorded as seen gone, so
+// that Pelk's own finish is not taken for another program's change. Returns recoverSet's notice.
+QString recoverSetAsSeen(const QString &indexPath, SetAsSeen &seen);
 // What a command tells the operator before it asks again.
 QString changedMeanwhileText(const SetChangedMeanwhile &e);
 
@@ -210,7 +222,8 @@ void closeSetFiles(common::AppState &st);
 bool askAboutExistingSet(common::AppState &st, int message, const QString &file = {});
 
 // Label entry writes through its own open files, and the files stay open across a rename: a
-// rewrite of the set it holds would go on under it. True, after saying so, for that set.
+// rewrite of the set it holds would go on under it. True, after saying so, for that set, also
+// while its files are closed but its lock held (labelEntryHoldsSet).
 bool refuseSetOpenInLabelEntry(common::AppState &st, const QString &indexPath);
 // The set open in label entry is the one whose index file is indexPath.
 bool isOpenInLabelEntry(const common::AppState &st, const QString &indexPath);

@@ -43,7 +43,9 @@ bool isOlderLayoutSet(const QString &indexPath)
     }
 }
 
-bool convertFirst(common::AppState &st, const QString &indexPath)
+// seen: the set as it was when its layout was read. One converted meanwhile by another program is
+// left as it stands, and the operator told, for the repair to be asked for again.
+bool convertFirst(common::AppState &st, const QString &indexPath, SetAsSeen &seen)
 {
     st.ui.messageBox(QStringLiteral(
         "This is an older version of the data file, the system will now convert it to a newer format."));
@@ -52,7 +54,10 @@ bool convertFirst(common::AppState &st, const QString &indexPath)
         db.Open(common::paths::resolve(st.AppDir, QLatin1String(common::db::Database::FileName)));
         auto rsProd = db.OpenRecordset(QStringLiteral("tblProd"));
         auto rsStyle = db.OpenRecordset(QStringLiteral("tblStyle"));
-        return ConvertRecords(st, indexPath, *rsProd, *rsStyle);
+        return ConvertRecords(st, indexPath, *rsProd, *rsStyle, &seen);
+    } catch (const SetChangedMeanwhile &e) {
+        st.ui.messageBox(changedMeanwhileText(e));
+        return false;
     } catch (const PelkError &e) {
         common::ShowErrorBox(st, e);
         return false;
@@ -218,7 +223,8 @@ void RepairFileDialog(common::AppState &st)
         try {
             recoverSetIfFree(indexPath);
             const QString markerPath = markerFileToOpen(indexPath);
-            if (isOlderLayoutSet(indexPath) && !convertFirst(st, indexPath))
+            SetAsSeen seen = seeSet({indexPath, markerPath});
+            if (isOlderLayoutSet(indexPath) && !convertFirst(st, indexPath, seen))
                 continue;
             common::BusyPointer busy;
             RepairProgressWindow shown(indexPath);

@@ -79,6 +79,14 @@ void renameFile(const QString &from, const QString &to)
         throw PelkError(common::errorForErrno(errno, common::ErrPathFileAccess));
 }
 
+PelkError journalLeftBehind(const QString &journalPath)
+{
+    return PelkError(common::ErrFileAlreadyExists,
+                     QStringLiteral("The file %1 was left by an interrupted change of this set. Move it, and the "
+                                    "files it names, out of the folder, then try again.")
+                         .arg(nameOf(journalPath)));
+}
+
 // Puts a new journal in place, never over one that is there: a journal left alone by
 // recoverSet stays for the operator.
 void placeJournal(const QString &from, const QString &to)
@@ -96,10 +104,7 @@ void placeJournal(const QString &from, const QString &to)
     if (r == 0)
         return;
     if (errno == EEXIST)
-        throw PelkError(common::ErrFileAlreadyExists,
-                        QStringLiteral("The file %1 was left by an interrupted change of this set. Move it, and the "
-                                       "files it names, out of the folder, then try again.")
-                            .arg(nameOf(to)));
+        throw journalLeftBehind(to);
     throw PelkError(common::errorForErrno(errno, common::ErrPathFileAccess));
 }
 
@@ -309,10 +314,13 @@ QString markerLeftBy(const QString &folder, const Removal &r)
 // Finishes a removal cut short: the file it has still to take (markerLeftBy) goes, then the
 // journal. Every step that makes a set under the name runs this first, so a set made afresh
 // never finds the old set's lines.
-void finishRemoval(const QString &folder, const QString &journalPath, const Removal &r)
+void finishRemoval(const QString &folder, const QString &journalPath, const Removal &r, QList<QByteArray> *removed)
 {
-    if (const QString left = markerLeftBy(folder, r); !left.isEmpty())
+    if (const QString left = markerLeftBy(folder, r); !left.isEmpty()) {
         removeFile(left);
+        if (removed)
+            removed->append(r.markerId);
+    }
     syncFolder(folder);
     removeFile(journalPath);
 }
@@ -424,7 +432,7 @@ void swapIn(const QString &indexPath, const QList<NewFile *> &files)
     }
 }
 
-QString recoverSet(const QString &indexPath, SetAfterRecovery after)
+QString recoverSet(const QString &indexPath, SetAfterRecovery after, QList<QByteArray> *removed)
 {
     const QString folder = folderOf(indexPath);
     const QString idxName = nameOf(indexPath);
@@ -441,7 +449,7 @@ QString recoverSet(const QString &indexPath, SetAfterRecovery after)
             continue;
         const QString path = common::paths::join(folder, name);
         if (const auto removal = readRemoval(path))
-            finishRemoval(folder, path, *removal);
+            finishRemoval(folder, path, *removal, removed);
         else
             notices.append(leftAloneNotice(name, idxName, after));
     }
@@ -510,6 +518,15 @@ QString leftoverSetOf(const QString &fileName)
 }
 
 bool swapJournalStandsBeside(const QString &indexPath) { return exists(journalPathFor(indexPath)); }
+
+void refuseSwapLeftAlone(const QString &indexPath)
+{
+    if (!swapJournalStandsBeside(indexPath))
+        return;
+    // In its own words alone: a window that words file errors its own way still names it.
+    const PelkError e = journalLeftBehind(journalPathFor(indexPath));
+    throw PelkError::plain(e.number(), e.description());
+}
 
 std::optional<PelkError> removeSetFiles(const QString &indexPath, const QString &markerPath)
 {

@@ -71,9 +71,11 @@ void swapIn(const QString &indexPath, const QList<NewFile *> &files);
 // operator that says so is returned (empty otherwise). A swap journal left alone keeps the set's
 // temporaries and files as they are; a removal journal left alone does not keep the set's own swap
 // from being finished. The notice tells what becomes of the set next: it stays, or the caller
-// deletes it. Raises PelkError when a step fails.
+// deletes it. Raises PelkError when a step fails. The identities (fileIdentity) of the files its
+// finish of a removal took go to removed, when given.
 enum class SetAfterRecovery { Stays, Deleted };
-QString recoverSet(const QString &indexPath, SetAfterRecovery after = SetAfterRecovery::Stays);
+QString recoverSet(const QString &indexPath, SetAfterRecovery after = SetAfterRecovery::Stays,
+                   QList<QByteArray> *removed = nullptr);
 
 // What tells one file apart from any other that later takes its name: inode, size and
 // modification time to the nanosecond ("-" for no file). A rename keeps all three; a set made
@@ -110,6 +112,10 @@ QString leftoverSetOf(const QString &fileName);
 // is under way, or was cut short, and its files may be half replaced. (A removal's note beside an
 // index that stands leaves the set whole: its index goes first.)
 bool swapJournalStandsBeside(const QString &indexPath);
+// For a change of the set as a whole, once recoverSet ran under the set's lock: a swap journal it
+// left alone refuses the change in the words swapIn would refuse it with (a plain PelkError 58
+// naming it).
+void refuseSwapLeftAlone(const QString &indexPath);
 
 // Writes a set's two files afresh beside the old ones and swaps them in only once both are
 // complete. Until commit, and after a commit that fails before its journal, the set's files

@@ -24,7 +24,7 @@ common::PelkError setChangingWhileRead(const QString &indexPath)
                                         .arg(QFileInfo(indexPath).fileName()));
 }
 
-std::unique_ptr<SetSnapshot> SetSnapshot::open(const QString &indexPath, MarkerFileOf &marker)
+std::unique_ptr<SetSnapshot> SetSnapshot::open(const QString &indexPath, MarkerFileOf &marker, bool heldHere)
 {
     std::unique_ptr<SetSnapshot> set(new SetSnapshot);
     set->m_indexPath = indexPath;
@@ -35,7 +35,7 @@ std::unique_ptr<SetSnapshot> SetSnapshot::open(const QString &indexPath, MarkerF
         set->m_index.close();
         set->m_markers.close();
         try {
-            set->m_notice = recoverSetIfCutShort(indexPath);
+            set->m_notice = recoverSetIfCutShort(indexPath, heldHere);
             marker = markerFileOf(indexPath);
             if (!marker.found())
                 return nullptr;
@@ -45,7 +45,7 @@ std::unique_ptr<SetSnapshot> SetSnapshot::open(const QString &indexPath, MarkerF
             // Asked again once both are open: a change under way that came between the two
             // openings is still held, and a swap that came and went has put other files under
             // the names. A journal that recovery leaves alone is no change under way.
-            recoverSetIfCutShort(indexPath);
+            recoverSetIfCutShort(indexPath, heldHere);
         } catch (const common::PelkError &) {
             // Held mid-change, or a name between two files of a change: the holder may be about
             // to finish. A file gone for good is told by the last try.

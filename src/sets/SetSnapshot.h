@@ -23,7 +23,9 @@ public:
     // opened: otherwise they are opened again, a few times, and then the set is refused naming it.
     // Returns null, with nothing open, when the set has no marker file it can tell: `marker` then
     // holds the answer to word it.
-    static std::unique_ptr<SetSnapshot> open(const QString &indexPath, MarkerFileOf &marker);
+    // heldHere: this program holds the set's lock (label entry: labelEntryHoldsSet), and a change
+    // cut short is judged under it, as recoverSetIfFree does.
+    static std::unique_ptr<SetSnapshot> open(const QString &indexPath, MarkerFileOf &marker, bool heldHere = false);
 
     const QString &indexPath() const { return m_indexPath; }
     const QString &markerPath() const { return m_markerPath; }

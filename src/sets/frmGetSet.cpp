@@ -8,6 +8,7 @@
 #include "common/Twips.h"
 #include "common/WindowHelpers.h"
 #include "sets/Conversion.h"
+#include "sets/MarkerFile.h"
 #include "sets/SetEntry.h"
 #include "sets/SetFiles.h"
 
@@ -26,6 +27,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
+#include <optional>
 #include <utility>
 
 namespace sets {
@@ -210,15 +212,21 @@ bool frmGetSet::readPreview()
             return false;
         PreviewPath = lblCurSet->text();
         common::SetHeader header;
+        // The set as it was when its header was read: converted meanwhile elsewhere, it is not
+        // converted again as if it were still of the older layout.
+        SetAsSeen seen;
         try {
             if (!converted)
-                common::ShowNotice(st, recoverSetIfFree(PreviewPath));
+                common::ShowNotice(st, recoverSetIfFree(PreviewPath, labelEntryHoldsSet(st, PreviewPath)));
+            seen = seeSet({PreviewPath, markerFileOf(PreviewPath).orNew(markerPathFor(PreviewPath))});
             header = readSetHeader(PreviewPath);
         } catch (const PelkError &e) {
             if (e.number() == common::ErrBadRecordLength && !converted) {
                 converted = true;
-                if (!convertShownSet(kOldFormatNotice))
+                const Conversion done = convertShownSet(kOldFormatNotice, seen);
+                if (done == Conversion::Refused)
                     return false;
+                converted = done == Conversion::Done;
                 continue;
             }
             common::ShowErrorBox(st, e);
@@ -226,7 +234,12 @@ bool frmGetSet::readPreview()
         }
         if (!converted && common::isOlderLayout(header.SetStamp)) {
             converted = true;
-            if (!convertShownSet(kOlderVersionNotice))
+            const Conversion done = convertShownSet(kOlderVersionNotice, seen);
+            if (done == Conversion::ChangedMeanwhile) {
+                converted = false;
+                continue; // read again as it now stands
+            }
+            if (done == Conversion::Refused)
                 return false;
             try {
                 header = readSetHeader(PreviewPath);
@@ -247,17 +260,30 @@ bool frmGetSet::readPreview()
     }
 }
 
-// Announces and runs the conversion of the set lblCurSet shows; the conversion has shown
-// its own message when it refuses.
-bool frmGetSet::convertShownSet(const QString &notice)
+// Announces and runs the conversion of the set lblCurSet shows, as seen when its header was read;
+// the conversion has shown its own message when it refuses. A set changed meanwhile is left as it
+// stands, and the operator is told.
+frmGetSet::Conversion frmGetSet::convertShownSet(const QString &notice, SetAsSeen &seen)
 {
     st.ui.messageBox(notice);
-    common::BusyPointer busy;
-    lblWait->setVisible(true);
-    lblWait->repaint();
-    const bool converted = ConvertRecords(st, lblCurSet->text(), *rsProd, *rsStyle);
-    lblWait->setVisible(false);
-    return converted;
+    std::optional<SetChangedMeanwhile> changed;
+    bool converted = false;
+    {
+        common::BusyPointer busy;
+        lblWait->setVisible(true);
+        lblWait->repaint();
+        try {
+            converted = ConvertRecords(st, lblCurSet->text(), *rsProd, *rsStyle, &seen);
+        } catch (const SetChangedMeanwhile &e) {
+            changed = e;
+        }
+        lblWait->setVisible(false);
+    }
+    if (changed) {
+        st.ui.messageBox(changedMeanwhileText(*changed));
+        return Conversion::ChangedMeanwhile;
+    }
+    return converted ? Conversion::Done : Conversion::Refused;
 }
 
 void frmGetSet::refuse(int message)

@@ -23,6 +23,8 @@ struct AppState;
 
 namespace sets {
 
+struct SetAsSeen;
+
 // The Open Set chooser: picks a set index file by drive, folder and file, previews its
 // header, and hands the set over as its mode word (hidden label lblOpen) says: "Open" to the
 // Set Entry screen, "Change" to frmSetChg, "Sort" sorts it in place, any other word to
@@ -81,7 +83,8 @@ private:
     void layOut();
     void LoadCaptions();
     bool readPreview();
-    bool convertShownSet(const QString &notice);
+    enum class Conversion { Done, Refused, ChangedMeanwhile };
+    Conversion convertShownSet(const QString &notice, SetAsSeen &seen);
     void refuse(int message);
     void refreshMainCaption();
     void handOver(ChooserMode mode);

@@ -13,6 +13,8 @@
 #include "sets/StoredMarkers.h"
 #include "sets/SetEntryLogic.h"
 #include "sets/SetFiles.h"
+#include "sets/SetRewrite.h"
+#include "support/FileFaultScope.h"
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
 #include "support/WindowSteps.h"
@@ -455,6 +457,56 @@ TEST_F(ImportWindowTest, YesToReplacingGoesOnWithoutASecondPress)
     EXPECT_FALSE(QFile::exists(dataFile("t.I00")));
 }
 
+// A Delete Set (or a rename's removal of the old name) cut short leaves the removal's note and
+// the set's marker file. The import's own recovery finishes that removal at the press: no change
+// by another program, so one press writes the set, asking nothing.
+TEST_F(ImportWindowTest, ANameWhoseRemovalWasCutShortIsImportedAtOnePress)
+{
+    inFile("a.txt", "new 1\r\nnew 2\r\n");
+    testing_support::writeFixtureSet(dataFile("S.I00"), testing_support::fixtureHeader(1), {{{"old 1"}}});
+    ASSERT_TRUE(QFile::rename(dataFile("S.m00"), dataFile("S.M00")));
+    {
+        testing_support::FileFaultScope faults([](common::FileStep step, const QString &path) {
+            if (step == common::FileStep::Delete && path.endsWith("/S.M00"))
+                throw common::PelkError(common::ErrPermissionDenied);
+        });
+        ASSERT_TRUE(sets::removeSetFiles(dataFile("S.I00"), dataFile("S.M00")).has_value());
+    }
+    ASSERT_EQ(QDir(st.CfgDataDir).entryList(QDir::Files), QStringList({"S.I00.pelk-gone", "S.M00"}));
+
+    frmImport *d = dialog("a.txt");
+    QPointer<frmImport> alive(d);
+    ui.answer();
+    import(d, "S", "1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!alive || !alive->isVisible()); }));
+    QStringList told;
+    for (const auto &box : ui.boxes)
+        told << box.text;
+    EXPECT_EQ(told, QStringList{msg(328)});
+    EXPECT_EQ(QDir(st.CfgDataDir).entryList(QDir::Files), QStringList({"S.I00", "S.M00"}));
+    EXPECT_EQ(sets::markerCountForLength(QFile(dataFile("S.I00")).size()), 2);
+}
+
+// Label entry's lock on the set is no other program's: the import over it says where the set is.
+TEST_F(ImportWindowTest, TheSetLabelEntryHoldsIsNotTakenForAnotherProgramsSet)
+{
+    inFile("a.txt", "new 1\r\n");
+    testing_support::writeFixtureSet(dataFile("S.I00"), testing_support::fixtureHeader(1), {{{"old 1"}}});
+    const QByteArray idxBefore = bytesOf(dataFile("S.I00")), mrkBefore = bytesOf(dataFile("S.m00"));
+    st.LineWdth = common::kLineWidth;
+    sets::openSetFiles(st, {dataFile("S.I00"), dataFile("S.m00")});
+    frmImport *d = dialog("a.txt");
+    ui.answer(common::vbYes).answer();
+    import(d, "S", "1");
+    QStringList told;
+    for (const auto &box : ui.boxes)
+        told << box.text;
+    EXPECT_EQ(told, QStringList({msg(294), "This set is open in label entry. Close it there, then try again."}))
+        << told.join(" | ").toStdString();
+    EXPECT_EQ(bytesOf(dataFile("S.I00")), idxBefore);
+    EXPECT_EQ(bytesOf(dataFile("S.m00")), mrkBefore);
+}
+
 TEST_F(ImportWindowTest, OnlyVersion00BringsTheQuestion)
 {
     QFile(dataFile("ab1.i00")).open(QIODevice::WriteOnly);
@@ -595,3 +647,4 @@ TEST_F(ImportWindowTest, CancelDuringALongMeasuringPassWritesNothing)
     EXPECT_TRUE(QDir(st.CfgDataDir).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(!alive || !alive->isVisible()) << "Cancel closes the dialog";
 }
+

@@ -57,6 +57,24 @@ TEST_F(ExportWindowTest, ExportsEveryLineOfADoubleSidedSetSideOneFirst)
     EXPECT_TRUE(temporaries(out).isEmpty());
 }
 
+// Label entry here holds the set, beside which stands a swap journal that recovery leaves alone:
+// its lock is no other program's, and the set is exported as it stands, as it is when no one
+// holds it.
+TEST_F(ExportWindowTest, TheSetLabelEntryHoldsBesideAJournalLeftAloneIsExported)
+{
+    makeSet(src, "PANEL.i00", {{{"L1"}}});
+    writeBytes(at(src, "PANEL.i00.pelk-swap"), "copied from the old machine\n");
+    ui.answer(); // the journal's notice as label entry opens the set
+    sets::openSetFiles(st, {at(src, "PANEL.i00"), at(src, "PANEL.m00")});
+    ASSERT_TRUE(st.SetLock.isLocked());
+    ui.boxes.clear();
+    frmExport *w = openExport();
+    accept(w, "PANEL.i00", {common::vbYes, common::vbOK});
+    EXPECT_EQ(boxTexts().last(), msg(596)) << boxTexts().join(" | ").toStdString();
+    EXPECT_EQ(fileBytes(at(out, "PANEL.TXT")), QByteArray("L1\r\n"));
+    sets::closeSetFiles(st);
+}
+
 TEST_F(ExportWindowTest, AnEmptySetGivesAnEmptyFileAndTheCompletionMessage)
 {
     makeSet(src, "EMPTY.I42", {}, 3);

@@ -244,6 +244,51 @@ TEST_F(RenameTest, ASetWhoseMarkerFileCannotBeToldIsRefusedByName)
     EXPECT_EQ(left, QStringList({"ABC.I07", "Abc.m07", "abc.M07"}));
 }
 
+// A swap journal beside the set that recovery leaves alone (not ours as written) is named in
+// its own words, never taken for another program holding the set: this program's own lock, the
+// rename's or label entry's, is no other program.
+TEST_F(RenameTest, AJournalLeftAloneBesideTheSetIsNamedNotTakenForAnotherProgram)
+{
+    writeBytes(at(folder, "ABC.I07.pelk-swap"), "copied from the old machine\n");
+    const QStringList before = {"ABC.I07", "ABC.I07.pelk-swap", "ABC.m07"};
+    const struct {
+        const char *name;
+        int option;
+        bool heldByLabelEntry;
+        QString told; // after the question
+        QStringList files;
+    } cases[] = {
+        {"rename", 0, false,
+         "The file ABC.I07.pelk-swap was left by an interrupted change of this set. Move it, and the files it "
+         "names, out of the folder, then try again.",
+         before},
+        {"copy of the set label entry holds", 1, true, {}, before + QStringList{"COPY.I07", "COPY.m07"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.heldByLabelEntry) {
+            ui.answer(); // the journal's notice as the set opens
+            sets::openSetFiles(st, {at(folder, "ABC.I07"), at(folder, "ABC.m07")});
+            ASSERT_TRUE(st.SetLock.isLocked());
+        }
+        frmRenme *w = openRename(c.option);
+        ui.boxes.clear();
+        w->txtNme->setText("COPY");
+        ui.answer(common::vbYes);
+        if (!c.told.isEmpty())
+            ui.answer();
+        w->cmdAccpt->click();
+        const QStringList told = boxTexts().mid(1);
+        EXPECT_EQ(told, c.told.isEmpty() ? QStringList() : QStringList{c.told}) << told.join(" | ").toStdString();
+        QStringList now = files();
+        now.sort();
+        EXPECT_EQ(now, c.files);
+        sets::closeSetFiles(st);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(RenameTest, AnOldMarkerFileThatStaysIsToldAndTheSetIsRenamed)
 {
     frmRenme *w = openRename();

@@ -1,7 +1,9 @@
 #include "common/AppState.h"
+#include "common/Database.h"
 #include "common/MessageTable.h"
 #include "common/Paths.h"
 #include "platform/PrinterFonts.h"
+#include "sets/Conversion.h"
 #include "sets/SetEntry.h"
 #include "sets/SetFiles.h"
 #include "sets/frmGetSet.h"
@@ -10,6 +12,7 @@
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
 #include "support/WindowSteps.h"
+#include "MarkerSetFixture.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -261,6 +264,70 @@ TEST_F(GetSetWindowTest, OlderLayoutIsConvertedOnTheFirstClickOnly)
     const size_t shown = ui.boxes.size();
     mouseClickFile("OLD.i00");
     EXPECT_EQ(ui.boxes.size(), shown) << "a converted set is previewed without a word";
+}
+
+// Another Pelk converts the set while the chooser's notice is up: the chooser never converts the
+// converted set again as if it were old, says it was changed meanwhile, and shows it as it stands.
+TEST_F(GetSetWindowTest, ASetConvertedMeanwhileIsShownAsItStands)
+{
+    common::db::Database db;
+    db.Open(f.databasePath());
+    auto rsProd = db.OpenRecordset("tblProd"), rsStyle = db.OpenRecordset("tblStyle");
+    testing_support::makeProduct68TwoByOneInches(*rsProd);
+    common::SetHeader h = testing_support::fixtureHeader(2);
+    h.SetDsc = "Old panel";
+    testing_support::writeOldFixtureSet(sets("OLD.i00"), h, {{{"A1", "A2"}, 1}, {{"B1", "B2"}, 3}});
+    st.CurDataDir = sets();
+    openChooser("Open", 245);
+
+    ScriptedUi otherUi;
+    common::AppState other{otherUi};
+    other.SetFileStamp = common::kCurrentSetStamp;
+    QByteArray converted;
+    ui.onBox = [&](const ScriptedUi::Box &box) {
+        if (!box.text.startsWith("This is an older version") || !converted.isEmpty())
+            return;
+        ASSERT_TRUE(ConvertRecords(other, sets("OLD.i00"), *rsProd, *rsStyle));
+        converted = testing_support::fileBytes(sets("OLD.m00"));
+    };
+    ui.answer().answer();
+    mouseClickFile("OLD.i00");
+    QStringList told;
+    for (const auto &box : ui.boxes)
+        told << box.text;
+    EXPECT_EQ(told, QStringList({"This is an older version of the data file, the system will now convert it to a "
+                                 "newer format.",
+                                 "The set's file OLD.i00 was changed by another window or program since it was "
+                                 "shown. Nothing was written."}));
+    ASSERT_FALSE(converted.isEmpty());
+    EXPECT_EQ(testing_support::fileBytes(sets("OLD.m00")), converted);
+    EXPECT_EQ(readSetHeader(sets("OLD.i00")).SetStamp, common::kCurrentSetStamp);
+    EXPECT_EQ(w->lblSetdsc->text(), "Old panel");
+    EXPECT_FALSE(w->lblWait->isVisibleTo(w));
+}
+
+// The set label entry holds, beside a swap journal that recovery leaves alone, is previewed with
+// the journal's notice: label entry's lock is no other program's.
+TEST_F(GetSetWindowTest, TheSetLabelEntryHoldsBesideAJournalLeftAloneIsPreviewed)
+{
+    makeSet("S.i00");
+    {
+        QFile journal(sets("S.i00.pelk-swap"));
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        journal.write("copied from the old machine\n");
+    }
+    st.LineWdth = common::kLineWidth;
+    ui.answer(); // the notice as label entry opens it
+    openSetFiles(st, {sets("S.i00"), sets("S.m00")});
+    ui.boxes.clear();
+    st.CurDataDir = sets();
+    openChooser("Open", 245);
+    ui.answer();
+    mouseClickFile("S.i00");
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.startsWith("The file S.i00.pelk-swap was left by an interrupted change"))
+        << ui.boxes[0].text.toStdString();
+    EXPECT_EQ(w->lblSetdsc->text(), "Stored panel");
 }
 
 TEST_F(GetSetWindowTest, HeaderUnreadableAfterOneConversionEndsThePreviewWithTheErrorBox)

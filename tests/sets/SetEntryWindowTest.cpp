@@ -296,6 +296,32 @@ TEST_F(SetEntryWindowTest, ExistingNameAsksAndEachAnswerActs)
     EXPECT_EQ(w->focusWidget(), w->cmdAccept);
 }
 
+// Label entry holds PANEL, beside which stands a swap journal that recovery leaves alone: looking
+// up the name says what the journal is, not that another program holds the set, and asks about
+// the set as about any that exists.
+TEST_F(SetEntryWindowTest, TheNameOfTheSetLabelEntryHoldsIsLookedUpUnderItsLock)
+{
+    makeSet("PANEL.i00", "PANEL.m00");
+    {
+        QFile journal(data("PANEL.i00.pelk-swap"));
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        journal.write("copied from the old machine\n");
+    }
+    st.LineWdth = common::kLineWidth;
+    ui.answer(); // the notice as label entry opens it
+    sets::openSetFiles(st, {data("PANEL.i00"), data("PANEL.m00")});
+    ui.boxes.clear();
+    open(ShowSetEntryNew(st));
+    w->txtsetNme->setText("PANEL");
+    ui.answer();
+    leaveName();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.startsWith("The file PANEL.i00.pelk-swap was left by an interrupted change"))
+        << ui.boxes[0].text.toStdString();
+    EXPECT_TRUE(askDialog());
+    sets::closeSetFiles(st);
+}
+
 // A marker file left without its index (kept by a Delete Set that could not tell whose it was,
 // or after an import answered No) is taken by a new set of its name only when the operator says
 // so, and then none of its old lines stay under the new set.

@@ -1,5 +1,7 @@
 #include "common/AppState.h"
+#include "common/Database.h"
 #include "common/MessageTable.h"
+#include "sets/Conversion.h"
 #include "sets/SetEntry.h"
 #include "sets/SetFiles.h"
 #include "sets/SetRepair.h"
@@ -173,34 +175,58 @@ TEST_F(SetRepairTest, RepairCommandAsksForEachSetUntilCancelled)
     EXPECT_EQ(st.windows.loaded("RepairFileDialog"), nullptr);
 }
 
+// Converted here, or by another program while the notice is up: then it is not converted again as
+// if still old, and the operator, told, is asked for a set again.
 TEST_F(SetRepairTest, OldLayoutSetIsConvertedBeforeItIsRepaired)
 {
-    // An old set of one marker: 192-byte header, 32-byte index records, 17-character lines
-    // (point 10 on product 68's 2150-twip width).
-    common::SetHeader h = fixtureHeader(1);
-    {
-        common::RecordFile i(idx, 32, common::RecordFile::Mode::ReadWrite);
-        const QByteArray head = h.encode().left(188) + QByteArray(4, '\0');
-        for (int k = 0; k < 6; ++k)
-            i.write(k + 1, head.mid(k * 32, 32));
-        common::MarkerIndexRecord r;
-        r.MrkFirst = 1;
-        r.MrkCopies = 2;
-        i.write(7, r.encode().left(32));
-        common::RecordFile m(mrk, 19, common::RecordFile::Mode::ReadWrite);
-        m.write(1, common::MarkerLineRecord{"OLD LINE"}.encode(19));
-    }
-    ui.fileAnswers = {idx, ""};
-    ui.answer(vbYes).answer().answer();
-    RepairFileDialog(st);
+    common::db::Database db;
+    db.Open(f.databasePath());
+    auto rsProd = db.OpenRecordset("tblProd"), rsStyle = db.OpenRecordset("tblStyle");
+    ScriptedUi otherUi;
+    common::AppState other{otherUi};
+    other.SetFileStamp = common::kCurrentSetStamp;
+    const QString notice =
+        "This is an older version of the data file, the system will now convert it to a newer format.";
+    for (const bool meanwhile : {false, true}) {
+        SCOPED_TRACE(meanwhile ? "converted meanwhile" : "converted here");
+        // An old set of one marker: 192-byte header, 32-byte index records, 17-character lines
+        // (point 10 on product 68's 2150-twip width).
+        QFile::remove(idx);
+        QFile::remove(mrk);
+        common::SetHeader h = fixtureHeader(1);
+        {
+            common::RecordFile i(idx, 32, common::RecordFile::Mode::ReadWrite);
+            const QByteArray head = h.encode().left(188) + QByteArray(4, '\0');
+            for (int k = 0; k < 6; ++k)
+                i.write(k + 1, head.mid(k * 32, 32));
+            common::MarkerIndexRecord r;
+            r.MrkFirst = 1;
+            r.MrkCopies = 2;
+            i.write(7, r.encode().left(32));
+            common::RecordFile m(mrk, 19, common::RecordFile::Mode::ReadWrite);
+            m.write(1, common::MarkerLineRecord{"OLD LINE"}.encode(19));
+        }
+        ui.boxes.clear();
+        ui.onBox = [&](const ScriptedUi::Box &box) {
+            if (meanwhile && box.text == notice && readSetHeader(idx).SetStamp != common::kCurrentSetStamp)
+                ASSERT_TRUE(ConvertRecords(other, idx, *rsProd, *rsStyle));
+        };
+        ui.fileAnswers = {idx, ""};
+        ui.answer(vbYes).answer().answer();
+        RepairFileDialog(st);
+        ui.onBox = nullptr;
 
-    EXPECT_EQ(ui.boxes[1].text,
-              "This is an older version of the data file, the system will now convert it to a newer format.");
-    EXPECT_EQ(ui.boxes[2].text, "File repair is complete.");
-    EXPECT_EQ(readSetHeader(idx).SetStamp, common::kCurrentSetStamp);
-    EXPECT_EQ(lineAt(mrk, 1), "OLD LINE");
-    EXPECT_EQ(indexRecordAt(idx, 1).MrkCopies, 2);
-    EXPECT_EQ(folderEntries(), QStringList({"PANEL.i15", "PANEL.m15"}));
+        ASSERT_EQ(ui.boxes.size(), 3u);
+        EXPECT_EQ(ui.boxes[1].text, notice);
+        EXPECT_EQ(ui.boxes[2].text, meanwhile ? "The set's file PANEL.i15 was changed by another window or program "
+                                                "since it was shown. Nothing was written."
+                                              : "File repair is complete.");
+        EXPECT_TRUE(ui.fileAnswers.empty());
+        EXPECT_EQ(readSetHeader(idx).SetStamp, common::kCurrentSetStamp);
+        EXPECT_EQ(lineAt(mrk, 1), "OLD LINE");
+        EXPECT_EQ(indexRecordAt(idx, 1).MrkCopies, 2);
+        EXPECT_EQ(folderEntries(), QStringList({"PANEL.i15", "PANEL.m15"}));
+    }
 }
 
 // A journal left by an interrupted change stops a repair as it stops the other whole-set
