@@ -69,8 +69,10 @@ TEST_F(ExportWindowTest, TheSetLabelEntryHoldsBesideAJournalLeftAloneIsExported)
     ASSERT_TRUE(st.SetLock.isLocked());
     ui.boxes.clear();
     frmExport *w = openExport();
-    accept(w, "PANEL.i00", {common::vbYes, common::vbOK});
+    // The journal's notice, then the completion.
+    accept(w, "PANEL.i00", {common::vbYes, common::vbOK, common::vbOK});
     EXPECT_EQ(boxTexts().last(), msg(596)) << boxTexts().join(" | ").toStdString();
+    EXPECT_TRUE(boxTexts().join(" | ").contains("PANEL.i00.pelk-swap")) << boxTexts().join(" | ").toStdString();
     EXPECT_EQ(fileBytes(at(out, "PANEL.TXT")), QByteArray("L1\r\n"));
     sets::closeSetFiles(st);
 }
