@@ -237,6 +237,7 @@ RunOutline::End RunOutline::printLoops()
 {
     const sets::SerialPlaceholders ph = dlg.placeholders();
     MarkerReader reader(st.SetIdxFile, st.SetMrkFile, st.LabLines);
+    reader.takeAsHeld();
     for (qint32 k = 1; k <= s.RunCopies; ++k) {
         const MarkerPass p = RevRange(s.RunFrom, s.RunTo, fields.backwards);
         for (qint64 i = 0; i < p.count(); ++i) {

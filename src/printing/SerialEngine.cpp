@@ -200,7 +200,7 @@ StoredMarker MarkerReader::read(qint64 marker)
     // The record read again after the lines: unchanged, the lines are its own. Label entry in
     // another program may alter the marker meanwhile.
     QByteArray now;
-    const bool same = m_idx.read(marker + common::kHeaderIndexRecords, now) && now == first;
+    const bool same = !m_recheck || (m_idx.read(marker + common::kHeaderIndexRecords, now) && now == first);
     if (!same || !lines)
         return settle(marker);
     const int length = m_mrk.recordLength();
@@ -240,6 +240,7 @@ qint64 CountLabels(common::RecordFile &idx, common::RecordFile &mrk, const Count
 {
     qint64 total = 0;
     MarkerReader reader(idx, mrk, r.LabLines);
+    reader.takeAsHeld();
     for (qint64 m = r.RunFrom; m <= r.RunTo; ++m) {
         if (r.oddEven && skipMarker(static_cast<qint32>(m), r.oddEvenChoice))
             continue;

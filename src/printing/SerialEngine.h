@@ -102,6 +102,9 @@ StoredMarker readStoredMarker(common::RecordFile &idx, common::RecordFile &mrk, 
 class MarkerReader {
 public:
     MarkerReader(common::RecordFile &idx, common::RecordFile &mrk, int LabLines, qint64 blockRecords = 512);
+    // For a run over label entry's own set, whose lock this program holds and which nothing
+    // alters during the run: each marker's record is then read once.
+    void takeAsHeld() { m_recheck = false; }
     // The marker's index record alone.
     common::MarkerIndexRecord index(qint64 marker);
     StoredMarker read(qint64 marker);
@@ -123,11 +126,12 @@ private:
     int m_lines;
     qint64 m_blockRecords;
     qint64 m_lineRecords = -1;
+    bool m_recheck = true;
     Block m_idxBlock, m_mrkBlock;
 };
 
 // CountLabels: the labels a run of markers RunFrom..RunTo prints, read from the set's
-// index file (file 1) and marker file (file 2).
+// index file (file 1) and marker file (file 2), label entry's own held set.
 qint64 CountLabels(common::RecordFile &idx, common::RecordFile &mrk, const CountRequest &r);
 
 } // namespace printing
