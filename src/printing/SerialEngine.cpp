@@ -1,7 +1,10 @@
 #include "printing/SerialEngine.h"
 
+#include "sets/MarkerChunks.h"
+
 #include "common/RecordFile.h"
 #include "common/SetRecords.h"
+#include "sets/MarkerChunks.h"
 #include "sets/SetFiles.h"
 
 namespace printing {
@@ -214,26 +217,15 @@ StoredMarker MarkerReader::settle(qint64 marker)
     // What was read ahead may be of an older state.
     m_idxBlock = {};
     m_mrkBlock = {};
-    const qint64 recordNo = marker + common::kHeaderIndexRecords;
-    QByteArray before, after, lines;
-    for (int attempt = 0; attempt < kSettleTries; ++attempt) {
-        if (!m_idx.read(recordNo, before))
-            throw sets::damagedMarker(marker);
-        StoredMarker m;
-        m.rec = common::MarkerIndexRecord::decode(before);
-        m_lineRecords = m_mrk.recordCount();
-        const bool inFile = m.rec.MrkFirst >= 1 && static_cast<qint64>(m.rec.MrkFirst) + m_lines - 1 <= m_lineRecords &&
-                            m_mrk.readMany(m.rec.MrkFirst, m_lines, lines) == m_lines;
-        if (!m_idx.read(recordNo, after) || after != before)
-            continue;
-        if (!inFile)
-            throw sets::damagedMarker(marker);
-        const int length = m_mrk.recordLength();
-        for (int i = 0; i < m_lines; ++i)
-            m.lines.append(common::MarkerLineRecord::decode(lines.mid(qsizetype(i) * length, length)).Text);
-        return m;
-    }
-    throw sets::markerChangingWhileRead(marker);
+    QByteArray record, lines;
+    sets::readMarkerSettled(m_idx, m_mrk, marker, m_lines, record, lines);
+    m_lineRecords = m_mrk.recordCount();
+    StoredMarker m;
+    m.rec = common::MarkerIndexRecord::decode(record);
+    const int length = m_mrk.recordLength();
+    for (int i = 0; i < m_lines; ++i)
+        m.lines.append(common::MarkerLineRecord::decode(lines.mid(qsizetype(i) * length, length)).Text);
+    return m;
 }
 
 qint64 CountLabels(common::RecordFile &idx, common::RecordFile &mrk, const CountRequest &r)

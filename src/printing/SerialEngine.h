@@ -114,10 +114,8 @@ private:
         qint64 first = 0, count = 0;
         QByteArray bytes;
     };
-    static constexpr int kSettleTries = 100;
     const char *indexRecord(qint64 marker);
-    // Reads the marker alone, its record before and after its lines, until both readings of the
-    // record agree; a marker whose record stays while its lines are not in the file is damaged.
+    // Reads the marker alone (sets::readMarkerSettled).
     StoredMarker settle(qint64 marker);
     // Records k to k + n - 1 of the file, or null when the file does not hold them all.
     const char *records(common::RecordFile &file, Block &block, qint64 k, qint64 n);

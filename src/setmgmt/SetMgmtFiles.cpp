@@ -7,6 +7,7 @@
 #include "common/RecordFile.h"
 #include "common/SetRecords.h"
 #include "sets/GetSetRules.h"
+#include "sets/MarkerChunks.h"
 #include "sets/MarkerFile.h"
 #include "sets/SetFiles.h"
 #include "sets/SetRewrite.h"
@@ -32,8 +33,6 @@ namespace {
 
 constexpr qint64 kCopyChunk = 1 << 20;
 constexpr qint64 kExportChunkMarkers = 4096;
-// Readings of a chunk whose records keep changing before the export gives up.
-constexpr int kSettleTries = 100;
 
 QString nameOf(const QString &path) { return QFileInfo(path).fileName(); }
 
@@ -373,7 +372,7 @@ void refuseFolderInUse(const QString &folder)
     lockFolder(lock, folder);
 }
 
-ExportResult exportSetText(const QString &indexPath, int labLines, const QString &exportPath, bool heldHere)
+std::unique_ptr<sets::SetSnapshot> openSetToExport(const QString &indexPath, bool heldHere)
 {
     sets::MarkerFileOf marker;
     std::unique_ptr<sets::SetSnapshot> set;
@@ -386,7 +385,12 @@ ExportResult exportSetText(const QString &indexPath, int labLines, const QString
         marker.orRefuse();
         raiseNaming(PelkError(common::ErrFileNotFound), sets::markerPathFor(indexPath));
     }
-    return exportSetText(*set, labLines, exportPath);
+    return set;
+}
+
+ExportResult exportSetText(const QString &indexPath, int labLines, const QString &exportPath, bool heldHere)
+{
+    return exportSetText(*openSetToExport(indexPath, heldHere), labLines, exportPath);
 }
 
 ExportResult exportSetText(sets::SetSnapshot &set, int labLines, const QString &exportPath)
@@ -418,7 +422,7 @@ ExportResult exportSetText(sets::SetSnapshot &set, int labLines, const QString &
                 step = set.indexPath();
                 if (idx.readMany(k + common::kHeaderIndexRecords, got, again) == got && again == records)
                     break;
-                if (attempt == kSettleTries)
+                if (attempt == sets::kMarkerReadTries)
                     throw sets::markerChangingWhileRead(k);
             }
             step = exportPath;

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace common {
@@ -102,6 +103,9 @@ void removeFileChecked(const QString &path);
 struct ExportResult {
     qint64 markers = 0;
 };
+// The set opened once for its export (sets::SetSnapshot), heldHere as recoverSetIfFree takes it.
+// Raises PelkError naming the file: a set without a marker file it can tell is refused.
+std::unique_ptr<sets::SetSnapshot> openSetToExport(const QString &indexPath, bool heldHere);
 ExportResult exportSetText(const QString &indexPath, int labLines, const QString &exportPath, bool heldHere = false);
 // The same from a set already opened for reading: its files as they were opened.
 ExportResult exportSetText(sets::SetSnapshot &set, int labLines, const QString &exportPath);

@@ -201,15 +201,8 @@ bool frmExport::accept(QWidget *&focus)
     std::unique_ptr<sets::SetSnapshot> set;
     common::SetHeader header;
     try {
-        sets::MarkerFileOf marker;
         // Label entry here holding the set is no other program.
-        set = sets::SetSnapshot::open(idxPath, marker, sets::labelEntryHoldsSet(st, idxPath));
-        if (!set) {
-            marker.orRefuse();
-            throw PelkError(common::ErrFileNotFound, common::errorDescription(common::ErrFileNotFound) +
-                                                         QStringLiteral(": ") +
-                                                         QFileInfo(sets::markerPathFor(idxPath)).fileName());
-        }
+        set = openSetToExport(idxPath, sets::labelEntryHoldsSet(st, idxPath));
         common::ShowNotice(st, set->notice());
         header = set->header();
         sets::checkSetHeader(header, idxPath);

@@ -62,32 +62,6 @@ bool MarkerChunks::next()
     return true;
 }
 
-void MarkerChunks::settle(qint32 i)
-{
-    const qint64 recordNo = qint64(m_first) + i + common::kHeaderIndexRecords;
-    const qint64 L = m_linesEach;
-    const int length = m_markers.recordLength();
-    QByteArray before, after, lines;
-    for (int attempt = 0; attempt < kSettleTries; ++attempt) {
-        if (!m_index.read(recordNo, before))
-            throw damagedMarker(m_first + i);
-        const qint64 f = qFromLittleEndian<qint32>(before.constData());
-        const bool inFile = f >= 1 && f + L - 1 <= m_markers.recordCount() &&
-                            (L == 0 || m_markers.readMany(f, L, lines) == L);
-        m_index.read(recordNo, after);
-        if (before != after)
-            continue;
-        if (!inFile)
-            throw damagedMarker(m_first + i);
-        std::memcpy(m_records.data() + qsizetype(i) * common::kMarkerIndexLength, before.constData(),
-                    common::kMarkerIndexLength);
-        if (L > 0)
-            std::memcpy(m_lines.data() + qsizetype(i) * L * length, lines.constData(), size_t(L * length));
-        return;
-    }
-    throw markerChangingWhileRead(m_first + i);
-}
-
 void MarkerChunks::readLines(qint64 lineRecordCount)
 {
     const qint64 L = m_linesEach;
@@ -127,6 +101,39 @@ void MarkerChunks::readLines(qint64 lineRecordCount)
             std::memcpy(to, one.constData(), static_cast<size_t>(L * length));
         }
     }
+}
+
+void MarkerChunks::settle(qint32 i)
+{
+    const qint64 L = m_linesEach;
+    QByteArray record, lines;
+    readMarkerSettled(m_index, m_markers, qint64(m_first) + i, m_linesEach, record, lines);
+    std::memcpy(m_records.data() + qsizetype(i) * common::kMarkerIndexLength, record.constData(),
+                common::kMarkerIndexLength);
+    if (L > 0)
+        std::memcpy(m_lines.data() + qsizetype(i) * L * m_markers.recordLength(), lines.constData(),
+                    size_t(L * m_markers.recordLength()));
+}
+
+void readMarkerSettled(common::RecordFile &index, common::RecordFile &markers, qint64 marker, int lines,
+                       QByteArray &record, QByteArray &lineRecords)
+{
+    const qint64 recordNo = marker + common::kHeaderIndexRecords;
+    QByteArray after;
+    for (int attempt = 0; attempt < kMarkerReadTries; ++attempt) {
+        if (!index.read(recordNo, record))
+            throw damagedMarker(marker);
+        const qint64 f = qFromLittleEndian<qint32>(record.constData());
+        const bool inFile = f >= 1 && f + lines - 1 <= markers.recordCount() &&
+                            (lines == 0 || markers.readMany(f, lines, lineRecords) == lines);
+        index.read(recordNo, after);
+        if (record != after)
+            continue;
+        if (!inFile)
+            throw damagedMarker(marker);
+        return;
+    }
+    throw markerChangingWhileRead(marker);
 }
 
 } // namespace sets

@@ -7,6 +7,17 @@
 
 namespace sets {
 
+// Readings of a marker, or of a chunk of them, whose record keeps changing before a reader that
+// takes no lock gives up on it.
+constexpr int kMarkerReadTries = 100;
+
+// Reads marker `marker` alone: its record, then its `lines` line records, then its record again,
+// until both readings of the record agree, so that the lines are that record's even while label
+// entry in another program alters the marker. Raises damagedMarker when a record that stays
+// points outside the marker file, markerChangingWhileRead when the readings never agree.
+void readMarkerSettled(common::RecordFile &index, common::RecordFile &markers, qint64 marker, int lines,
+                       QByteArray &record, QByteArray &lineRecords);
+
 // Reads markers of a set in order, many at a time: their index records in one read, and their
 // lines in one read when they lie in order in the marker file (as they are stored), otherwise in
 // one read of the stretch that holds them or, for lines far apart, one read a marker.
@@ -31,7 +42,6 @@ public:
     QByteArray &lineRecords() { return m_lines; }
 
 private:
-    static constexpr int kSettleTries = 100;
     void readLines(qint64 lineRecordCount);
     // Reads marker i of the chunk alone, its record before and after its lines, until both
     // readings of the record agree.
