@@ -40,12 +40,15 @@ public:
     {
         // A printer error of the set-up does not stop the set from printing.
         s.PrtError = false;
+        s.PrtWords.clear();
         try {
             copies();
-        } catch (const platform::PrinterError &) {
+        } catch (const platform::PrinterError &e) {
             s.PrtError = true;
-        } catch (const common::PelkError &) {
+            s.PrtWords = QString::fromStdString(e.what());
+        } catch (const common::PelkError &e) {
             s.PrtError = true;
+            s.PrtWords = e.isPlain() ? e.description() : QString::fromStdString(e.what());
         }
     }
 

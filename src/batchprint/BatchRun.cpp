@@ -306,6 +306,7 @@ RunEnd BatchRun::printSets()
     s.PrtDone = false;
     // A printer error of an earlier run does not stop this one before it starts.
     s.PrtError = false;
+    s.PrtWords.clear();
     host.showProgress(0, s.RunTotal);
     host.letEventsRun();
     s.LabsDone = 0;
@@ -504,6 +505,9 @@ std::optional<RunEnd> BatchRun::callPrintLoop()
         if (m_docOpen)
             m_steps->endDocument(*this);
         m_docOpen = false;
+        // A test whose document the printer refused printed nothing.
+        if (s.PrtError)
+            return printerErrorEnd();
         s.LabsDone = 0;
         host.clearProgress();
         host.letEventsRun();
@@ -542,6 +546,8 @@ RunEnd BatchRun::errorEnd(RunEnd end)
     if (m_docOpen)
         m_steps->discardDocument(*this);
     m_docOpen = false;
+    // The document went unprinted, so an alignment test that ends here leaves nothing to skip.
+    s.LabsDrawn = 0;
     s.PrtDone = true;
     return end;
 }
@@ -549,7 +555,12 @@ RunEnd BatchRun::errorEnd(RunEnd end)
 RunEnd BatchRun::printerErrorEnd(const QString &why)
 {
     errorEnd(RunEnd::PrinterError);
-    const QString text = why.isEmpty() ? LangMsg(st, 244) : LangMsg(st, 244) + QStringLiteral("\n\n") + why;
+    QString detail = why;
+    if (detail.isEmpty() && !s.PrtWords.isEmpty()) {
+        const QString device = printer().deviceName;
+        detail = s.PrtWords.contains(device) ? s.PrtWords : device + QStringLiteral(": ") + s.PrtWords;
+    }
+    const QString text = detail.isEmpty() ? LangMsg(st, 244) : LangMsg(st, 244) + QStringLiteral("\n\n") + detail;
     st.MsgAnswer = static_cast<qint16>(st.ui.messageBox(text, common::MsgButtons::OK, common::MsgIcon::Critical));
     s.LabsDone = 0;
     host.clearProgress();

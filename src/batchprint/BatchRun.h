@@ -113,6 +113,7 @@ struct RunState {
 
     bool RunStarted = false, PrtDone = false, PrtCancel = false;
     bool AlignDone = false, FlushRow = false, PrtError = false;
+    QString PrtWords; // what the printer said of the error PrtError stands for, when it said anything
 
     bool AlignMode = false;
     qint64 AlignCount = 0;
@@ -231,7 +232,7 @@ private:
     std::optional<RunEnd> callPrintLoop();
     std::optional<RunEnd> flushRow();
     RunEnd errorEnd(RunEnd end);
-    // 244, followed by what went wrong when that is known.
+    // 244, followed by what went wrong when that is known: `why`, or the printer's words.
     RunEnd printerErrorEnd(const QString &why = {});
     void makeLineBuffers();
 

@@ -103,8 +103,9 @@ public:
                 std::exchange(run.s.PrtJob, nullptr)->release();
             else
                 run.printerObject().endDoc();
-        } catch (const platform::PrinterError &) {
+        } catch (const platform::PrinterError &e) {
             run.s.PrtError = true;
+            run.s.PrtWords = QString::fromStdString(e.what());
         }
     }
 

@@ -556,9 +556,11 @@ void frmprint::cmdAlgn_Click()
     s.AlignCount = plan->AlignCount;
     QPointer<frmprint> self(this);
     {
+        // A test that failed can be repeated once the printer is mended.
         const common::StepEnd testOver(this, [this] {
             if (m_run)
                 m_run->s.AlignMode = false;
+            cmdAlgn->setEnabled(true);
         });
         cmdprint_Click();
     }

@@ -77,13 +77,13 @@ public:
     void killDoc() override { r.merge.reset(); }
 
 private:
-    // A failed merge ends the run with its reason; a cancelled one ends at the next check.
+    // A failed merge ends the run with its reason, its document thrown away as on any error, so
+    // an alignment print that never printed leaves nothing to skip; a cancelled one ends at the
+    // next check.
     void stopped()
     {
-        if (r.merge->outcome() != MergeRun::Outcome::Failed)
-            return;
-        r.s.SetupFailed = -1;
-        common::ShowErrorBox(r.st, common::PelkError(kPrinterError, r.merge->error()));
+        if (r.merge->outcome() == MergeRun::Outcome::Failed)
+            throw common::PelkError(kPrinterError, r.merge->error());
     }
 
     PrintRunBtw &r;

@@ -12,6 +12,27 @@ using testing_support::FixtureMarker;
 // Markers W-1 to W-n of one serial field.
 FixtureMarker numbered(int n) { return {{"W-$"}, 1, "      ", 0, {{1, static_cast<qint16>(n), 1, 1}}}; }
 
+// The thermal printer, failing as it is told: refusing the document it is handed, or stopping
+// at its nth line.
+class FailingPrinter : public testing_support::RecordingPrinter {
+public:
+    using RecordingPrinter::RecordingPrinter;
+    void print(const QString &text, bool continueLine = false) override
+    {
+        if (++lines == failAtLine)
+            throw platform::PrinterError(stopped.toStdString());
+        RecordingPrinter::print(text, continueLine);
+    }
+    void endDoc() override
+    {
+        if (!refusal.isEmpty())
+            throw platform::PrinterError(refusal.toStdString());
+        RecordingPrinter::endDoc();
+    }
+    QString refusal, stopped;
+    int failAtLine = 0, lines = 0;
+};
+
 // Print Alignment as the screen does it: the plan, the test's run, the skip armed.
 std::optional<batchprint::RunEnd> alignmentTest(BatchRunSetup &c, const QStringList &entries, const QString &cols = "1")
 {
@@ -84,6 +105,56 @@ TEST(BatchAlignmentTest, TheNextRunPassesOverTheTestsLabels)
     EXPECT_EQ(c.labels(), QStringList({"W-4", "W-5", "W-6", "W-7", "W-8", ""}));
     EXPECT_EQ(c.run->s.LabsDone, 8);
     EXPECT_FALSE(c.run->s.SkipArmed);
+}
+
+TEST(BatchAlignmentTest, AFailedTestIsOneBoxWithThePrintersWordsAndSkipsNothing)
+{
+    const QString refused =
+        "The printer PELK-T1_Thermal refused the document: Destination \"PELK-T1_Thermal\" is not accepting jobs.";
+    const struct {
+        const char *name;
+        int markers;
+        bool refuses;
+        int failAtLine;
+        QString words;
+    } cases[] = {
+        {"refused at its end", 6, true, 0, refused},
+        {"refused, the list shorter than the form", 3, true, 0, refused},
+        {"stopped at its third label", 6, false, 3, "PELK-T1_Thermal: The printer stopped: out of labels."},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        BatchRunSetup c;
+        c.f.writeProduct(68, {{"LabsForm", 4}}); // one across, four labels a form
+        auto failing = std::make_shared<FailingPrinter>("PELK-T1_Thermal");
+        c.printer = failing;
+        const QString entry = c.writeSet("A.I01", 68, {numbered(k.markers)});
+        if (k.refuses)
+            failing->refusal = refused;
+        failing->failAtLine = k.failAtLine;
+        failing->stopped = "The printer stopped: out of labels.";
+        c.ui.answer();
+        EXPECT_EQ(alignmentTest(c, {entry}), batchprint::RunEnd::PrinterError);
+        if (c.ui.boxes.empty()) {
+            ADD_FAILURE() << "no box";
+            continue;
+        }
+        EXPECT_EQ(c.ui.boxes.size(), 1u);
+        EXPECT_EQ(c.ui.boxes[0].text, "Printer error, check printer setup\n\n" + k.words);
+        EXPECT_EQ(c.ui.boxes[0].icon, common::MsgIcon::Critical);
+        EXPECT_FALSE(c.run->s.SkipArmed);
+        EXPECT_EQ(batchprint::skipNotice(c.run->s), "");
+
+        // Mended, the next run prints every label.
+        failing->refusal.clear();
+        failing->failAtLine = 0;
+        c.printer->outputs.clear();
+        EXPECT_EQ(c.print({entry}), batchprint::RunEnd::Normal);
+        QStringList all;
+        for (int n = 1; n <= k.markers; ++n)
+            all << QString("W-%1").arg(n);
+        EXPECT_EQ(c.labels(), all);
+    }
 }
 
 TEST(BatchAlignmentTest, AShortListLosesNothing)

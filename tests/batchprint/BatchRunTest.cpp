@@ -215,7 +215,7 @@ TEST_F(BatchRunTest, ErrorsWhilePrintingDiscardTheDocument)
         {"the next set's marker file goes", [](BatchPrintSetup &c) { QFile::remove(c.f.path("data/S2.m01")); },
          "Could not find file - " + data("S2.m01"), false},
         {"the printer fails", [](BatchPrintSetup &) { throw platform::PrinterError("jammed"); },
-         "Printer error, check printer setup", true},
+         "Printer error, check printer setup\n\nOffice: jammed", true},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.name);

@@ -203,6 +203,44 @@ TEST_F(PrintRunBtwTest, AlignmentPrintsItsCountAndTheNextRunSkipsIt)
     EXPECT_EQ(printers->jobs.size(), 2u);
 }
 
+TEST_F(PrintRunBtwTest, AFailedAlignmentPrintIsOneBoxAndTheNextRunLeavesNothingOut)
+{
+    f.writeProduct(68, {{"LabsForm", 4}});
+    writeTemplate({"line1"});
+    ASSERT_TRUE(open(plainMarkers(6)));
+    const struct {
+        const char *name;
+        FakeLabelDesign::Output output;
+        bool queueRefuses;
+        const char *box;
+    } cases[] = {
+        {"no pages", FakeLabelDesign::Output::Nothing, false, "Error 482 = gLabels made 0 of 4 pages from 68.glabels."},
+        {"queue refuses", FakeLabelDesign::Output::Pages, true, "Error 482 = refused"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        fake->merges.clear();
+        printers->jobs.clear();
+        fake->output = k.output;
+        printers->refuseFiles = k.queueRefuses;
+        const size_t before = ui.boxes.size();
+        ui.answer();
+        dlg->cmdAlgn->click();
+        ASSERT_EQ(ui.boxes.size(), before + 1);
+        EXPECT_EQ(ui.boxes.back().text, k.box);
+        EXPECT_TRUE(printers->jobs.empty());
+        EXPECT_TRUE(dlg->cmdAlgn->isEnabled());
+
+        // Mended: Ok prints all six, none left out for the test that never printed.
+        fake->output = FakeLabelDesign::Output::Pages;
+        printers->refuseFiles = false;
+        fake->merges.clear();
+        EXPECT_EQ(ok(), "6 label(s) will be printed ");
+        EXPECT_EQ(column().join(' '), "W-1 W-2 W-3 W-4 W-5 W-6");
+        EXPECT_EQ(printers->jobs.size(), 1u);
+    }
+}
+
 TEST_F(PrintRunBtwTest, FourHundredFiftyLabelsGoInMergesOfTwoHundred)
 {
     writeTemplate({"line1"});
