@@ -8,6 +8,7 @@
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -90,6 +91,61 @@ TEST(BatchPrintCupsTest, EachProductGroupPrintsOnItsOwnQueue)
     EXPECT_EQ(words["PELK-T1_Thermal"], "T-1 Thermal T-2 Thermal T-2 Thermal");
     EXPECT_EQ(pages["Office"], "2");
     EXPECT_EQ(words["Office"], "O-1 O-2");
+}
+
+// An alignment test on a queue that accepts no jobs is one box with the queue's words, and once
+// the queue accepts jobs again Print sends every label.
+TEST(BatchPrintCupsTest, AnAlignmentTestTheQueueRefusesSkipsNothing)
+{
+    PrivateCups cups;
+    const QString failed = cups.startWith({{"PELK-T1_Thermal", "PELK-T1 Thermal Label Printer", "Thermal labels"}}, "PELK-T1_Thermal");
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+
+    TestProgramFolder f;
+    ScriptedUi ui;
+    common::AppState st{ui};
+    f.makeDatabase(true);
+    f.copyShipped(platform::kPrinterFormsFile);
+    f.installInto(st);
+    f.writeProduct(30, {{"LabsForm", 4}});
+    st.WinPrinterName = st.printers().currentPrinter();
+    st.WinPrinterIndex = static_cast<qint16>(st.printers().indexOf(st.WinPrinterName));
+    st.PrinterNames[0] = "PELK-T1_Thermal";
+    batchprint::registerWindows(st);
+    common::SetHeader therm = fixtureHeader(1);
+    therm.SetProd = 30;
+    writeFixtureSet(f.path("data/P5.I01"), therm, {{{"P5-$"}, 1, "      ", 0, {{1, 6, 1, 1}}}});
+
+    QPointer<batchprint::frmprint> dlg = qobject_cast<batchprint::frmprint *>(st.windows.show(st, "frmprint"));
+    ASSERT_TRUE(dlg);
+    ASSERT_TRUE(dlg->picker->clickFile("P5.I01"));
+    dlg->cmdAdd->click();
+    ASSERT_EQ(dlg->lstPrint->count(), 1);
+
+    bool ok = false;
+    cups.run("/usr/sbin/cupsreject", {"PELK-T1_Thermal"}, &ok);
+    ASSERT_TRUE(ok);
+    ui.answer();
+    dlg->cmdAlgn->click();
+    ASSERT_TRUE(dlg);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.startsWith("Printer error, check printer setup\n\nThe printer PELK-T1_Thermal refused "
+                                            "the document: "))
+        << ui.boxes[0].text.toStdString();
+    EXPECT_TRUE(dlg->cmdAlgn->isEnabled());
+    EXPECT_EQ(dlg->lblSkip->text(), "");
+
+    cups.run("/usr/sbin/cupsaccept", {"PELK-T1_Thermal"}, &ok);
+    ASSERT_TRUE(ok);
+    ui.answer(common::vbOK);
+    dlg->cmdprint->click();
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[1].text, "Labels to print - Default = 6");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cups.jobFiles().size() == 1; }, 30000));
+    QStringList text;
+    for (const PdfWord &w : pdfWords(cups.outDir() + "/" + cups.jobFiles().first()))
+        text << w.text;
+    EXPECT_EQ(text.join(' '), "P5-1 P5-2 P5-3 P5-4 P5-5 P5-6");
 }
 
 } // namespace
