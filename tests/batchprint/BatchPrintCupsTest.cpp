@@ -33,6 +33,18 @@ std::map<QString, QString> jobQueues(const PrivateCups &cups)
     return out;
 }
 
+// The program folder with the seed catalogue and the printer forms, the queues' default as the
+// program's current printer, and the print selection screen ready to open.
+void installProgram(TestProgramFolder &f, common::AppState &st)
+{
+    f.makeDatabase(true);
+    f.copyShipped(platform::kPrinterFormsFile);
+    f.installInto(st);
+    st.WinPrinterName = st.printers().currentPrinter();
+    st.WinPrinterIndex = static_cast<qint16>(st.printers().indexOf(st.WinPrinterName));
+    batchprint::registerWindows(st);
+}
+
 // A list of two products, one on the thermal queue its slot names and one on the default
 // queue, prints one document on each queue, one page a label.
 TEST(BatchPrintCupsTest, EachProductGroupPrintsOnItsOwnQueue)
@@ -45,16 +57,11 @@ TEST(BatchPrintCupsTest, EachProductGroupPrintsOnItsOwnQueue)
     TestProgramFolder f;
     ScriptedUi ui;
     common::AppState st{ui};
-    f.makeDatabase(true);
-    f.copyShipped(platform::kPrinterFormsFile);
-    f.installInto(st);
-    st.WinPrinterName = st.printers().currentPrinter();
-    st.WinPrinterIndex = static_cast<qint16>(st.printers().indexOf(st.WinPrinterName));
+    installProgram(f, st);
     ASSERT_EQ(st.WinPrinterName, "Office");
     st.PrinterNames[0] = "Office";
     st.PrinterNames[1] = "PELK-T1_Thermal";
     st.PrinterCodes[1] = 30;
-    batchprint::registerWindows(st);
 
     common::SetHeader therm = fixtureHeader(2);
     therm.SetProd = 30;
@@ -104,14 +111,9 @@ TEST(BatchPrintCupsTest, AnAlignmentTestTheQueueRefusesSkipsNothing)
     TestProgramFolder f;
     ScriptedUi ui;
     common::AppState st{ui};
-    f.makeDatabase(true);
-    f.copyShipped(platform::kPrinterFormsFile);
-    f.installInto(st);
+    installProgram(f, st);
     f.writeProduct(30, {{"LabsForm", 4}});
-    st.WinPrinterName = st.printers().currentPrinter();
-    st.WinPrinterIndex = static_cast<qint16>(st.printers().indexOf(st.WinPrinterName));
     st.PrinterNames[0] = "PELK-T1_Thermal";
-    batchprint::registerWindows(st);
     common::SetHeader therm = fixtureHeader(1);
     therm.SetProd = 30;
     writeFixtureSet(f.path("data/P5.I01"), therm, {{{"P5-$"}, 1, "      ", 0, {{1, 6, 1, 1}}}});
