@@ -626,7 +626,7 @@ void frmLabprt::closeEvent(QCloseEvent *event)
 
 void registerWindows(common::AppState &st)
 {
-    st.windows.registerWindow(QStringLiteral("frmLabprt"), [](common::AppState &s) -> QWidget * { return frmLabprt::load(s); });
+    st.windows.registerWindow(QStringLiteral("frmLabprt"), frmLabprt::load);
 }
 
 } // namespace printing
