@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QFile>
 #include <QString>
 #include <functional>
 
 namespace common {
 
-// The file steps of the record-file and set-file layers.
-enum class FileStep { Open, Write, Sync, Rename, Delete, Lock };
+// The file steps of the record-file and set-file layers, and the reads of a FaultableFile.
+enum class FileStep { Open, Write, Sync, Rename, Delete, Lock, Read };
 
 // A test seam: when set, it runs before each open, write, sync, rename, delete and lock of those
 // layers with the step and the path, and may raise PelkError to act out a failing disk or end
@@ -14,5 +15,18 @@ enum class FileStep { Open, Write, Sync, Rename, Delete, Lock };
 using FileFaultHook = std::function<void(FileStep step, const QString &path)>;
 void setFileFaultHook(FileFaultHook hook);
 void beforeFileStep(FileStep step, const QString &path);
+
+// A file read through QIODevice whose each read first passes the hook as FileStep::Read: a
+// PelkError raised there fails that read as a failing disk does (read() returns -1).
+class FaultableFile : public QFile {
+public:
+    explicit FaultableFile(const QString &path) : m_path(path) {}
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+
+private:
+    QString m_path;
+};
 
 } // namespace common

@@ -2,8 +2,10 @@
 
 #include "common/Cp1252.h"
 #include "common/Errors.h"
+#include "common/FileFaults.h"
 #include "common/Paths.h"
 
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <cstring>
 
@@ -62,7 +64,7 @@ qsizetype cutAtCharacter(const char *p, qsizetype n)
 
 QString decodeImportLine(const QByteArray &bytes) { return decodeLine(bytes.constData(), bytes.size()); }
 
-LineReader::LineReader(const QString &path) : m_file(std::make_unique<QFile>())
+LineReader::LineReader(const QString &path) : m_file(std::make_unique<common::FaultableFile>(path)), m_path(path)
 {
     if (!common::paths::openRegularFile(*m_file, path))
         throw common::PelkError(common::ErrPathFileAccess);
@@ -96,7 +98,11 @@ bool LineReader::fill()
     m_buf.resize(had + kChunk);
     const qint64 got = m_file->read(m_buf.data() + had, kChunk);
     m_buf.resize(had + std::max<qint64>(got, 0));
-    if (got <= 0) {
+    // A failed read is no end of the file: what follows it was never read.
+    if (got < 0)
+        throw SourceReadFailed(common::ErrDeviceIO, QStringLiteral("%1 could not be read: %2")
+                                                        .arg(QFileInfo(m_path).fileName(), m_file->errorString()));
+    if (got == 0) {
         m_eof = true;
         return false;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Errors.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -10,6 +12,12 @@ namespace import {
 
 // Raised when a progress function stops a read: LineReader::next's, or a workbook's notice.
 struct ReadCancelled {};
+
+// Raised when a read of a file fails; its words name the file.
+class SourceReadFailed : public common::PelkError {
+public:
+    using PelkError::PelkError;
+};
 
 // Lines of a text file to import. A line ends at a carriage return, a carriage return and line
 // feed, or a line feed alone; the last line needs no end. Each line decodes as UTF-8 when it
@@ -36,7 +44,7 @@ public:
     LineReader(const LineReader &) = delete;
     LineReader &operator=(const LineReader &) = delete;
 
-    // The next line; false at the end of the text.
+    // The next line; false at the end of the text. Raises SourceReadFailed when a read fails.
     bool next(QString &line);
     // Back to the first line.
     void rewind();
@@ -67,6 +75,7 @@ private:
     QString decode(qsizetype length) const;
 
     std::unique_ptr<QFile> m_file;
+    QString m_path;
     Encoding m_encoding = Encoding::Bytes;
     QByteArray m_buf;
     qsizetype m_pos = 0;

@@ -1,5 +1,6 @@
 #include "import/SpreadsheetReader.h"
 
+#include "common/FileFaults.h"
 #include "common/Paths.h"
 #include "import/CellText.h"
 #include "platform/Programs.h"
@@ -635,21 +636,28 @@ QString SpreadsheetReader::sheetName(int index) const
 }
 
 namespace {
+// Raises ReadFailure when a read of the file fails.
 bool isEncryptedPackage(const QString &path)
 {
-    QFile f;
+    common::FaultableFile f(path);
     if (!common::paths::openRegularFile(f, path))
         return false;
     static const QByteArray marker = QByteArray::fromRawData("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
     // Directory sectors are small; reading in overlapping pieces keeps memory flat.
-    QByteArray carry;
-    while (!f.atEnd()) {
-        QByteArray piece = carry + f.read(1 << 20);
-        if (piece.contains(marker))
+    QByteArray carry, piece(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = f.read(piece.data(), piece.size());
+        // A failed read does not move on: it would be tried again for ever.
+        if (got < 0)
+            failRead(QStringLiteral("a read of the file failed"));
+        if (got == 0)
+            return false;
+        QByteArray seen = carry;
+        seen.append(piece.constData(), got);
+        if (seen.contains(marker))
             return true;
-        carry = piece.right(marker.size() - 1);
+        carry = seen.right(marker.size() - 1);
     }
-    return false;
 }
 } // namespace
 

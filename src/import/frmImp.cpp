@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <optional>
 #include <utility>
 
 namespace import {
@@ -328,7 +329,8 @@ void frmImp::cmdAcpt_Click()
         request.copiesField = chkCopies->isChecked();
         const QString scores = txtScores->text().trimmed();
         request.scores = scores.isEmpty() ? QStringLiteral("0") : txtScores->text();
-        enum class Scan { Done, Refused, Stopped, NoMemory } outcome = Scan::Done;
+        enum class Scan { Done, Refused, ReadFailed, Stopped, NoMemory } outcome = Scan::Done;
+        std::optional<common::PelkError> readFailure;
         common::RunLock locked;
         locked.lock({cmdAcpt, filimp, DirImp, DrivImp, framCom, framLine, txtPattern});
         m_scanning = true;
@@ -338,6 +340,9 @@ void frmImp::cmdAcpt_Click()
             LineReader reader(path);
             reader.setProgress(shown.function());
             request.scan = ReadImpFil(reader, request.delim);
+        } catch (const SourceReadFailed &e) {
+            outcome = Scan::ReadFailed;
+            readFailure = e;
         } catch (const common::PelkError &) {
             outcome = Scan::Refused;
         } catch (const ReadCancelled &) {
@@ -354,6 +359,9 @@ void frmImp::cmdAcpt_Click()
         }
         if (outcome == Scan::Refused) {
             st.ui.messageBox(LangMsg(st, 311));
+            filimp->setFocus();
+        } else if (outcome == Scan::ReadFailed) {
+            common::ShowErrorBox(st, *readFailure);
             filimp->setFocus();
         } else if (outcome == Scan::NoMemory) {
             common::ShowErrorBox(st, common::PelkError(common::ErrOutOfMemory));

@@ -90,6 +90,15 @@ frmLabprt::frmLabprt(common::AppState &st)
 
 frmLabprt::~frmLabprt() = default;
 
+frmLabprt *frmLabprt::load(common::AppState &st)
+{
+    auto *w = new frmLabprt(st);
+    if (w->s.LoadDone)
+        return w;
+    w->close();
+    return nullptr;
+}
+
 void frmLabprt::buildControls()
 {
     framLab = named<QGroupBox>(this, "framLab");
@@ -255,7 +264,10 @@ void frmLabprt::Form_Load()
         }
         settings = readPrintSettings(*MainDb);
     } catch (const common::PelkError &e) {
+        // Without its stock row, point size and settings it would print on defaults: the
+        // window does not open (load() closes it).
         common::ShowErrorBox(st, e);
+        return;
     }
     lblFromSetup->setText(QStringLiteral("yes"));
     getOperatingSys();
@@ -614,7 +626,7 @@ void frmLabprt::closeEvent(QCloseEvent *event)
 
 void registerWindows(common::AppState &st)
 {
-    st.windows.registerWindow(QStringLiteral("frmLabprt"), [](common::AppState &s) { return new frmLabprt(s); });
+    st.windows.registerWindow(QStringLiteral("frmLabprt"), frmLabprt::load);
 }
 
 } // namespace printing

@@ -49,6 +49,8 @@ class frmLabprt : public QWidget {
 public:
     explicit frmLabprt(common::AppState &st);
     ~frmLabprt() override;
+    // The window, or none when what it prints with could not be read, having said why.
+    static frmLabprt *load(common::AppState &st);
 
     QGroupBox *framLab, *framAdjust, *FramSide, *framVert, *framOdd;
     QLabel *lblFrm, *lblTo, *lblCopy, *lblCols, *lblRows, *lblVar, *lbltop, *lblleft;

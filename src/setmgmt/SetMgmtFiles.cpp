@@ -89,7 +89,8 @@ void exportLines(const QByteArray &records, qint64 count, qint64 first, RecordFi
         if (at < 1)
             throw PelkError(common::ErrBadRecordNumber, QStringLiteral("Marker %1 has no lines in the set.").arg(first + i));
         for (int j = 0; j < labLines; ++j) {
-            mrk.read(qint64(at) + j, line);
+            if (!mrk.read(qint64(at) + j, line))
+                throw sets::damagedMarker(first + i);
             const qint16 length = qFromLittleEndian<qint16>(line.constData());
             if (length < 0 || length > common::kMarkerLineLength - 2)
                 throw PelkError(common::ErrBadRecordLength, QStringLiteral("Marker %1 has a damaged line.").arg(first + i));

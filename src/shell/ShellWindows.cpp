@@ -10,7 +10,7 @@ namespace shell {
 void registerShellWindows(common::WorkWindows &windows)
 {
     windows.registerWindow(QStringLiteral("frmAbout"), [](common::AppState &st) { return new frmAbout(st); });
-    windows.registerWindow(QStringLiteral("frmPass"), [](common::AppState &st) { return new frmPass(st); });
+    windows.registerWindow(QStringLiteral("frmPass"), frmPass::load);
     registerSubMenus(windows);
 }
 

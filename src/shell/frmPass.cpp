@@ -56,6 +56,16 @@ std::optional<PasswordRefusal> checkPasswords(const std::array<LevelEntry, 3> &l
     return std::nullopt;
 }
 
+frmPass *frmPass::load(AppState &st)
+{
+    try {
+        return new frmPass(st);
+    } catch (const PelkError &e) {
+        ShowErrorBox(st, e);
+        return nullptr;
+    }
+}
+
 frmPass::frmPass(AppState &state, QWidget *parent) : QDialog(parent), st(state)
 {
     setObjectName(QStringLiteral("frmPass"));
@@ -96,12 +106,9 @@ frmPass::frmPass(AppState &state, QWidget *parent) : QDialog(parent), st(state)
     connect(this, &QDialog::rejected, this, &frmPass::cmdCan_Click);
     LoadCaptions();
 
-    try {
-        PasswordTable table(st);
-        m_stored = readStoredPasswords(*table.rsSpec);
-    } catch (const PelkError &e) {
-        ShowErrorBox(st, e);
-    }
+    // Unread, the boxes would stand for no passwords, and Accept would write that over them.
+    PasswordTable table(st);
+    m_stored = readStoredPasswords(*table.rsSpec);
     for (int i = 0; i < 3; ++i) {
         m_levels[i].keepsStored = !m_stored[i].isEmpty();
         txtLevel[i]->setText(m_levels[i].keepsStored ? kMask : QString());

@@ -39,7 +39,10 @@ std::optional<PasswordRefusal> checkPasswords(const std::array<LevelEntry, 3> &l
 class frmPass : public QDialog {
     Q_OBJECT
 public:
+    // Raises PelkError when the stored passwords cannot be read.
     explicit frmPass(common::AppState &st, QWidget *parent = nullptr);
+    // The window, or none when the stored passwords cannot be read, having said why.
+    static frmPass *load(common::AppState &st);
 
     void cmdAccept_Click();
     void cmdCan_Click();

@@ -34,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace import;
 using testing_support::ScriptedUi;
@@ -623,6 +624,74 @@ TEST_F(ImportWindowTest, CancelDuringWritingLeavesNothing)
     EXPECT_EQ(bytesOf(dataFile("ab.I00")), oldIdx);
     EXPECT_EQ(QDir(st.CfgDataDir).entryList(QDir::Files), QStringList({"ab.I00", "ab.m00"}));
     EXPECT_TRUE(!alive || !alive->isVisible());
+}
+
+// A source whose reads fail part-way (a network share that dropped) is no shorter source: the
+// import stops with words that name it, and the set stays as it was.
+TEST_F(ImportWindowTest, ASourceWhoseReadFailsLeavesTheSetAsItWas)
+{
+    // Many reads in each pass.
+    QByteArray lines;
+    for (int i = 0; i < 30000; ++i)
+        lines += "line " + QByteArray::number(i) + "\r\n";
+    inFile("a.txt", lines);
+    inFile("a.csv", lines);
+    struct Case {
+        const char *what;
+        bool overwrite;
+        // Whether read n of the source fails (numbered from 1 over both passes), once the writer
+        // has or has not written a record.
+        std::function<bool(int n, bool writing)> fails;
+    } cases[] = {
+        {"every read from the third on, over the set", true, [](int n, bool) { return n >= 3; }},
+        {"one read while the markers are appended", false,
+         [written = 0](int, bool writing) mutable { return writing && ++written == 2; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.boxes.clear();
+        f.writeSettings({{"OverwriteFile", c.overwrite ? 1 : 0}, {"DProd", 68}, {"DPoint", 10}, {"DFont", "Arial"}});
+        testing_support::writeFixtureSet(dataFile("ab.I00"), testing_support::fixtureHeader(1),
+                                         {{{"old 1"}}, {{"old 2"}}, {{"old 3"}}, {{"old 4"}}, {{"old 5"}}});
+        const testing_support::Markers stored = testing_support::readMarkers(dataFile("ab.I00"));
+        const QByteArray oldIdx = bytesOf(dataFile("ab.I00")), oldMrk = bytesOf(dataFile("ab.m00"));
+        frmImport *d = dialog("a.txt");
+        QPointer<frmImport> alive(d);
+        int reads = 0;
+        bool writing = false;
+        SetWriter::beforeRecord = [&](qint64) { writing = true; };
+        testing_support::FileFaultScope faults([&](common::FileStep step, const QString &path) {
+            if (step == common::FileStep::Read && path.endsWith("a.txt") && c.fails(++reads, writing))
+                throw common::PelkError(common::ErrDeviceIO);
+        });
+        ui.answer(common::vbYes).answer();
+        import(d, "ab", "1");
+        faults.clear();
+        SetWriter::beforeRecord = nullptr;
+        ASSERT_EQ(ui.boxes.size(), 2u);
+        EXPECT_TRUE(ui.boxes[1].text.startsWith("Error 57 = a.txt ")) << ui.boxes[1].text.toStdString();
+        EXPECT_EQ(testing_support::readMarkers(dataFile("ab.I00")), stored);
+        EXPECT_TRUE(bytesOf(dataFile("ab.I00")) == oldIdx && bytesOf(dataFile("ab.m00")) == oldMrk);
+        EXPECT_EQ(QDir(st.CfgDataDir).entryList(QDir::Files), QStringList({"ab.I00", "ab.m00"}));
+        if (alive)
+            alive->close();
+    }
+
+    // The delimited pre-scan reads with the same reader.
+    ui.boxes.clear();
+    frmImp *c = chooser(kDelimited);
+    ASSERT_TRUE(c->picker->clickFile("a.csv"));
+    int reads = 0;
+    testing_support::FileFaultScope faults([&](common::FileStep step, const QString &path) {
+        if (step == common::FileStep::Read && path.endsWith("a.csv") && ++reads == 2)
+            throw common::PelkError(common::ErrDeviceIO);
+    });
+    ui.answer();
+    c->cmdAcpt_Click();
+    faults.clear();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.startsWith("Error 57 = a.csv ")) << ui.boxes[0].text.toStdString();
+    EXPECT_FALSE(c->dialog());
 }
 
 TEST_F(ImportWindowTest, CancelDuringALongMeasuringPassWritesNothing)

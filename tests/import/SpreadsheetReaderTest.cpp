@@ -2,8 +2,10 @@
 // fixtures/make_xls.sh) and damaged files of both kinds.
 #include "WorkbookFiles.h"
 
+#include "common/Errors.h"
 #include "import/SpreadsheetReader.h"
 #include "import/WorkbookCache.h"
+#include "support/FileFaultScope.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -524,6 +526,17 @@ TEST_F(ReaderTest, DamagedAndProtectedCompoundFilesThroughTheConverter)
     encrypted += QByteArray::fromRawData("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
     const QString lockedPackage = writeFile(dir, "locked.xlsx", encrypted + QByteArray(1000, '\0'));
     EXPECT_EQ(messageOf([&] { SpreadsheetReader::open(lockedPackage); }), "The workbook locked.xlsx is protected by a password");
+    // Reads that fail after the first block (a failed read stays where it was) end the search.
+    const QString unreadable = writeFile(dir, "unreadable.xls", ole + QByteArray(3 << 20, '\0'));
+    int reads = 0;
+    testing_support::FileFaultScope faults([&](common::FileStep step, const QString &path) {
+        // Past a hundred they go through, so that a search that keeps trying ends all the same.
+        if (step == common::FileStep::Read && path == unreadable && ++reads > 1 && reads <= 100)
+            throw common::PelkError(common::ErrDeviceIO);
+    });
+    EXPECT_EQ(messageOf([&] { SpreadsheetReader::open(unreadable); }),
+              "The workbook unreadable.xls cannot be read: a read of the file failed");
+    EXPECT_EQ(reads, 2);
 }
 
 // A stand-in for the converter: a shell script in its place, called with its four arguments.

@@ -313,6 +313,21 @@ TEST_F(LabelPrintDialogTest, DialogsOpenedFromLabelEntryStayAboveIt)
     main.close();
 }
 
+// The database cannot be read as the dialog opens (held by another program, or gone for a
+// moment): without the stock row, point size and settings it would print on defaults.
+TEST_F(LabelPrintDialogTest, ADialogThatCouldNotReadItsStockDoesNotOpen)
+{
+    const QString db = f.databasePath();
+    ASSERT_TRUE(QFile::rename(db, db + ".away"));
+    ui.answer();
+    open(3, false);
+    ASSERT_TRUE(QFile::rename(db + ".away", db));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.startsWith("Error 3024 = ")) << ui.boxes[0].text.toStdString();
+    EXPECT_FALSE(dlg) << "no dialog to press Ok in";
+    EXPECT_EQ(st.printers().currentPrinter(), "Office") << "the program's printer is back";
+}
+
 TEST_F(LabelPrintDialogTest, ASetWithoutMarkersClosesOnEntry)
 {
     ui.answer();

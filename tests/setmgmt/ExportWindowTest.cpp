@@ -190,6 +190,20 @@ TEST_F(ExportWindowTest, AFailedWriteKeepsTheOldExportAndLeavesNoTemporary)
     EXPECT_TRUE(temporaries(out).isEmpty()) << temporaries(out).join(' ').toStdString();
 }
 
+// A marker file one line record short: marker 3's second line is not in the set.
+TEST_F(ExportWindowTest, AMarkerWhoseLinesAreNotInTheSetIsRefusedAndKeepsTheOldExport)
+{
+    makeSet(src, "CUT.i00", {{{"1a", "1b"}}, {{"2a", "2b"}}, {{"3a", "3b"}}}, 2);
+    ASSERT_TRUE(QFile::resize(at(src, "CUT.m00"), 5 * common::kMarkerLineLength));
+    writeBytes(at(out, "CUT.TXT"), "old export\r\n");
+    frmExport *w = openExport();
+    accept(w, "CUT.i00", {common::vbYes, common::vbYes, common::vbOK});
+    EXPECT_EQ(boxTexts().last(), "Error 59 = Marker 3 is damaged: its lines are not in the set.");
+    EXPECT_FALSE(boxTexts().contains(msg(596)));
+    EXPECT_EQ(fileBytes(at(out, "CUT.TXT")), QByteArray("old export\r\n"));
+    EXPECT_TRUE(temporaries(out).isEmpty()) << temporaries(out).join(' ').toStdString();
+}
+
 TEST_F(ExportWindowTest, AcceptWithoutASetRefusesAndEscapeOrTheMainWindowCloses)
 {
     frmExport *w = openExport();

@@ -261,17 +261,17 @@ TEST(SetMgmtExport, NoMarkersGiveAnEmptyFileAndADamagedMarkerNoFile)
     EXPECT_TRUE(QFile::exists(at(d, "E.TXT")));
     EXPECT_EQ(QFile(at(d, "E.TXT")).size(), 0);
 
-    // A first line past the end reads as blank; a first line of 0 is a failure.
+    // A first line past the end of the marker file or of 0 is a failure, and no file is written.
     writeFixtureSet(at(d, "D.i00"), fixtureHeader(1), {{{"a"}}, {{"b"}}});
-    common::MarkerIndexRecord r = indexRecordAt(at(d, "D.i00"), 2);
-    r.MrkFirst = 99;
-    common::RecordFile(at(d, "D.i00"), 38, common::RecordFile::Mode::ReadWrite).write(7, r.encode());
     exportSetText(at(d, "D.i00"), 1, at(d, "D.TXT"));
-    EXPECT_EQ(fileBytes(at(d, "D.TXT")), QByteArray("a\r\n\r\n"));
-    r.MrkFirst = 0;
-    common::RecordFile(at(d, "D.i00"), 38, common::RecordFile::Mode::ReadWrite).write(7, r.encode());
-    EXPECT_THROW(exportSetText(at(d, "D.i00"), 1, at(d, "D.TXT")), common::PelkError);
-    EXPECT_EQ(fileBytes(at(d, "D.TXT")), QByteArray("a\r\n\r\n"));
+    EXPECT_EQ(fileBytes(at(d, "D.TXT")), QByteArray("a\r\nb\r\n"));
+    common::MarkerIndexRecord r = indexRecordAt(at(d, "D.i00"), 2);
+    for (const qint32 first : {99, 0}) {
+        r.MrkFirst = first;
+        common::RecordFile(at(d, "D.i00"), 38, common::RecordFile::Mode::ReadWrite).write(7, r.encode());
+        EXPECT_THROW(exportSetText(at(d, "D.i00"), 1, at(d, "D.TXT")), common::PelkError) << first;
+        EXPECT_EQ(fileBytes(at(d, "D.TXT")), QByteArray("a\r\nb\r\n")) << first;
+    }
     EXPECT_TRUE(leftovers(d).isEmpty());
 }
 

@@ -1,6 +1,8 @@
 #include "ShellFixture.h"
+#include "shell/ShellWindows.h"
 #include "shell/frmPass.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -110,5 +112,23 @@ TEST_F(PasswordMaintenanceTest, RefusalsKeepTheWindowAndWriteNothing)
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(storedColumns(), before);
     w->cmdCan_Click();
+    EXPECT_EQ(storedColumns(), before);
+}
+
+// The database cannot be read as the window opens (held by another program, or gone for a
+// moment): boxes that stood for no passwords would have Accept write blanks over all three.
+TEST_F(PasswordMaintenanceTest, AWindowThatCouldNotReadThePasswordsDoesNotOpen)
+{
+    storePasswords("top1", "mid2", "low3");
+    const auto before = storedColumns();
+    registerShellWindows(st.windows);
+    const QString db = folder.databasePath();
+    ASSERT_TRUE(QFile::rename(db, db + ".away"));
+    ui.answer();
+    QWidget *w = st.windows.show(st, "frmPass");
+    ASSERT_TRUE(QFile::rename(db + ".away", db));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.startsWith("Error 3024 = ")) << ui.boxes[0].text.toStdString();
+    EXPECT_EQ(w, nullptr);
     EXPECT_EQ(storedColumns(), before);
 }
