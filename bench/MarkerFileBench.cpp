@@ -8,6 +8,8 @@
 // Then a set renamed in that folder as the Rename/Copy window places it (the question's lookup,
 // which finishes a change of the target cut short, then the set placed under the locks), beside seven
 // plain listings: what a rename listed before its check under the lock.
+// Then Delete Folder's pass over what changes cut short left (finishSwapsInFolder) in a folder of
+// 2,000 sets, with one temporary left and without it, each beside one plain listing of the folder.
 #include "BenchSets.h"
 
 #include "common/AppState.h"
@@ -152,6 +154,49 @@ void SevenListings_plain(benchmark::State &state)
             listFolder(folder);
 }
 
+constexpr int kDeletedFolderSets = 2000;
+
+QTemporaryDir &deletedFolder()
+{
+    static QTemporaryDir dir;
+    static const bool made = [] {
+        for (int k = 0; k < kDeletedFolderSets; ++k)
+            for (const char *kind : {".i00", ".m00"})
+                if (!QFile(dir.filePath(QStringLiteral("D%1").arg(k, 5, 10, QLatin1Char('0')) + QLatin1String(kind)))
+                         .open(QIODevice::WriteOnly))
+                    std::abort();
+        return true;
+    }();
+    (void)made;
+    return dir;
+}
+
+// A temporary of one set's index, as a rewrite killed before its swap leaves it; the pass removes it.
+void FinishLeftovers_pelk(benchmark::State &state, bool leftover)
+{
+    const QString folder = deletedFolder().path();
+    const QString temporary = deletedFolder().filePath(QStringLiteral("D01000.i00.AbC123.pelk-tmp"));
+    for (auto _ : state) {
+        if (leftover) {
+            state.PauseTiming();
+            if (!QFile(temporary).open(QIODevice::WriteOnly))
+                std::abort();
+            state.ResumeTiming();
+        }
+        if (!setmgmt::finishSwapsInFolder(folder).isEmpty())
+            state.SkipWithError("a notice came");
+        if (QFile::exists(temporary))
+            state.SkipWithError("the temporary stayed");
+    }
+}
+
+void ListDeletedFolder_plain(benchmark::State &state)
+{
+    const QByteArray folder = QFile::encodeName(deletedFolder().path());
+    for (auto _ : state)
+        listFolder(folder);
+}
+
 } // namespace
 
 BENCHMARK(MarkerFileOf_pelk)
@@ -170,3 +215,11 @@ BENCHMARK(NewSet_pelk)->Name("new set made in 20,000 files/pelk")->Unit(benchmar
 BENCHMARK(ThreeListings_plain)->Name("new set made in 20,000 files/plain")->Unit(benchmark::kMillisecond);
 BENCHMARK(Rename_pelk)->Name("set renamed in 20,000 files/pelk")->Unit(benchmark::kMillisecond);
 BENCHMARK(SevenListings_plain)->Name("set renamed in 20,000 files/plain")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FinishLeftovers_pelk, one, true)
+    ->Name("Delete Folder, 2,000 sets, 1 left/pelk")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ListDeletedFolder_plain)->Name("Delete Folder, 2,000 sets, 1 left/plain")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FinishLeftovers_pelk, none, false)
+    ->Name("Delete Folder, 2,000 sets, none/pelk")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ListDeletedFolder_plain)->Name("Delete Folder, 2,000 sets, none/plain")->Unit(benchmark::kMillisecond);

@@ -134,6 +134,17 @@ qint64 RecordFile::readMany(qint64 k, qint64 n, QByteArray &out)
     return whole;
 }
 
+qint64 RecordFile::readBytesAt(qint64 offset, qint64 size, QByteArray &out)
+{
+    checkOpen();
+    out.resize(0);
+    if (offset < 0 || size <= 0)
+        return 0;
+    out.resize(qMin<qint64>(size, std::numeric_limits<int>::max() / 2));
+    out.resize(readBytes(offset, out.data(), out.size()));
+    return out.size();
+}
+
 qint64 RecordFile::nextDataRecord(qint64 k) const
 {
     checkOpen();

@@ -51,6 +51,10 @@ public:
     // whole records read; returns their number (fewer at the end of the file).
     qint64 readMany(qint64 k, qint64 n, QByteArray &out);
 
+    // Reads up to size bytes from byte offset on, records aside, into out; returns their number
+    // (fewer at the end of the file). For a copy byte for byte of a file opened once.
+    qint64 readBytesAt(qint64 offset, qint64 size, QByteArray &out);
+
     // The first record from k on that may hold anything but 0 bytes: records wholly inside a
     // hole of a sparse file are passed over without being read. k itself where the file system
     // cannot tell; recordCount() + 1 when only holes follow.

@@ -236,7 +236,8 @@ void FrmDir::deleteFolder()
         return;
     }
     // Label entry would go on writing into a set that is gone.
-    if (st.SetIdxFile.isOpen() && sameFolder(QFileInfo(st.SetIdxFile.path()).path(), P)) {
+    const QString held = st.SetIdxFile.isOpen() ? st.SetIdxFile.path() : sets::labelEntryHeldIndex(st);
+    if (!held.isEmpty() && sameFolder(QFileInfo(held).path(), P)) {
         st.ui.messageBox(kOpenInLabelEntry);
         DirChg->setFocus(Qt::OtherFocusReason);
         return;

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
@@ -45,18 +46,24 @@ QString nameOf(const QString &path) { return QFileInfo(path).fileName(); }
     throw PelkError(e.number(), e.description() + QStringLiteral(": ") + nameOf(path));
 }
 
+// Byte for byte from the file opened, whatever has taken its name since.
+void copyInto(RecordFile &src, sets::NewFile &to)
+{
+    RecordFile &dst = to.records(1);
+    QByteArray chunk;
+    for (qint64 at = 0;;) {
+        const qint64 got = src.readBytesAt(at, kCopyChunk, chunk);
+        if (got <= 0)
+            break;
+        dst.writeMany(at + 1, chunk);
+        at += got;
+    }
+}
+
 void copyInto(const QString &from, sets::NewFile &to)
 {
     RecordFile src(from, 1, RecordFile::Mode::Read);
-    RecordFile &dst = to.records(1);
-    QByteArray chunk;
-    for (qint64 at = 1;;) {
-        const qint64 got = src.readMany(at, kCopyChunk, chunk);
-        if (got <= 0)
-            break;
-        dst.writeMany(at, chunk);
-        at += got;
-    }
+    copyInto(src, to);
 }
 
 // The target names the source set: the same file, or, where nothing stands at its own spelling,
@@ -75,6 +82,24 @@ QString markerLeftNotice(const QString &done, const QString &markerPath, const P
     return done + QStringLiteral(" Its marker file %1 could not be removed (%2); it is removed the next time a "
                                  "set of that name is used.")
                       .arg(nameOf(markerPath), why.description());
+}
+
+// The set opened once for reading (sets::SetSnapshot), heldHere as recoverSetIfFree takes it.
+// Raises PelkError naming the file: a set without a marker file it can tell is refused.
+std::unique_ptr<sets::SetSnapshot> openSetOnce(const QString &indexPath, bool heldHere)
+{
+    sets::MarkerFileOf marker;
+    std::unique_ptr<sets::SetSnapshot> set;
+    try {
+        set = sets::SetSnapshot::open(indexPath, marker, heldHere);
+    } catch (const PelkError &e) {
+        raiseNaming(e, indexPath);
+    }
+    if (!set) {
+        marker.orRefuse();
+        raiseNaming(PelkError(common::ErrFileNotFound), sets::markerPathFor(indexPath));
+    }
+    return set;
 }
 
 // The lines of the `count` markers whose records are given, from marker `first` on: each trimmed of
@@ -177,17 +202,24 @@ QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing h
         throw PelkError(common::ErrFileAlreadyExists, QStringLiteral("%1 is the set itself.").arg(nameOf(srcIndex)));
 
     common::FileLock srcLock, dstLock;
-    const bool srcHeld = how == Placing::Move || sourceHeldHere;
+    // A copy takes no lock of its source (label entry in another program may hold it), so another
+    // program may replace the source meanwhile: it is copied from the files opened once, as one state.
+    std::unique_ptr<sets::SetSnapshot> source;
+    QString srcMarker;
     if (how == Placing::Move) {
         sets::lockSet(srcLock, srcIndex);
         sets::recoverSet(srcIndex);
         // The source goes as a whole: a swap its recovery left alone stops it, as it stops Sort.
         sets::refuseSwapLeftAlone(srcIndex);
+        // Once a change of the source cut short is finished: it may have put a new marker file in.
+        srcMarker = sets::markerFileToOpen(srcIndex, true);
     } else {
-        sets::recoverSetIfFree(srcIndex, srcHeld);
+        sets::recoverSetIfFree(srcIndex, sourceHeldHere);
+        if (!QFileInfo(srcIndex).isFile())
+            raiseNaming(PelkError(common::ErrFileNotFound), srcIndex);
+        source = openSetOnce(srcIndex, sourceHeldHere);
+        srcMarker = source->markerPath();
     }
-    // Once a change of the source cut short is finished: it may have put a new marker file in.
-    const QString srcMarker = sets::markerFileToOpen(srcIndex, srcHeld);
     sets::lockSet(dstLock, dstIndex);
     sets::SetAsSeen seen = asked ? *asked : sets::SetAsSeen{};
     sets::recoverSetAsSeen(dstIndex, seen);
@@ -203,16 +235,23 @@ QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing h
     sets::refuseLinkedSetFiles(dstIdx, dstMrk);
     sets::refuseSwapLeftAlone(dstIdx);
 
-    for (const QString &f : {srcIndex, srcMarker})
-        if (!QFileInfo(f).isFile())
-            raiseNaming(PelkError(common::ErrFileNotFound), f);
+    if (!source)
+        for (const QString &f : {srcIndex, srcMarker})
+            if (!QFileInfo(f).isFile())
+                raiseNaming(PelkError(common::ErrFileNotFound), f);
     {
         sets::NewFile newIdx(dstIdx), newMrk(dstMrk);
         QString step = srcIndex;
         try {
-            copyInto(srcIndex, newIdx);
+            if (source)
+                copyInto(source->index(), newIdx);
+            else
+                copyInto(srcIndex, newIdx);
             step = srcMarker;
-            copyInto(srcMarker, newMrk);
+            if (source)
+                copyInto(source->markers(), newMrk);
+            else
+                copyInto(srcMarker, newMrk);
             step = dstIdx;
             sets::swapIn(dstIdx, {&newIdx, &newMrk});
         } catch (const PelkError &e) {
@@ -258,13 +297,14 @@ QString deleteSetPair(const QString &indexPath, const sets::SetAsSeen *shown)
     sets::lockSet(lock, indexPath);
     // A swap of the set cut short is finished and its temporaries go first: left behind, they
     // would wait for the next set made under the name.
-    QStringList notices = {sets::recoverSet(indexPath, sets::SetAfterRecovery::Deleted)};
+    sets::SetAsSeen asShown = shown ? *shown : sets::SetAsSeen{};
+    QStringList notices = {sets::recoverSetAsSeen(indexPath, asShown, sets::SetAfterRecovery::Deleted)};
     const sets::MarkerFileOf marker = sets::markerFileOf(indexPath);
     // The check would refuse a set whose marker file is in question, which Delete takes the
     // index of all the same.
     if (shown && !marker.refused())
-        sets::checkSetAsSeen(*shown);
-    else if (shown && sets::fileIdentity(indexPath) != shown->idxId)
+        sets::checkSetAsSeen(asShown);
+    else if (shown && sets::fileIdentity(indexPath) != asShown.idxId)
         throw sets::SetChangedMeanwhile(common::ErrFileAlreadyExists, nameOf(indexPath));
     // Only the set's own marker file goes, or a link at its name; never a file it cannot tell.
     const QString markerPath = marker.found() || marker.link == indexPath ? marker.path : marker.link;
@@ -314,15 +354,21 @@ QStringList finishSwapsIn(const QString &folder, SetLocks locks)
 {
     QStringList notices;
     const QStringList files = ordinaryFiles(folder);
-    // Without leftovers there is nothing to finish, and no lock file to leave behind.
-    if (std::none_of(files.begin(), files.end(), sets::isSwapLeftover))
+    // Only a set that leftovers name has anything to finish (recoverSet touches nothing else),
+    // and each such set lists the folder once more. Without leftovers no lock file is left behind.
+    QSet<QString> named;
+    for (const QString &f : files)
+        if (sets::isSwapLeftover(f))
+            if (const QString leftOf = sets::leftoverSetOf(f); !leftOf.isEmpty())
+                named.insert(leftOf.toLower());
+    if (named.isEmpty())
         return notices;
     // Each set once: a journal left alone says so once.
     QStringList done;
     for (const QString &f : files) {
         const QString leftOf = sets::leftoverSetOf(f);
         const QString name = leftOf.isEmpty() ? f : leftOf;
-        if (!isDeletableIndexFile(name) || done.contains(name, Qt::CaseInsensitive))
+        if (!isDeletableIndexFile(name) || !named.contains(name.toLower()) || done.contains(name, Qt::CaseInsensitive))
             continue;
         if (!leftOf.isEmpty() && files.contains(leftOf))
             continue;
@@ -375,18 +421,7 @@ void refuseFolderInUse(const QString &folder)
 
 std::unique_ptr<sets::SetSnapshot> openSetToExport(const QString &indexPath, bool heldHere)
 {
-    sets::MarkerFileOf marker;
-    std::unique_ptr<sets::SetSnapshot> set;
-    try {
-        set = sets::SetSnapshot::open(indexPath, marker, heldHere);
-    } catch (const PelkError &e) {
-        raiseNaming(e, indexPath);
-    }
-    if (!set) {
-        marker.orRefuse();
-        raiseNaming(PelkError(common::ErrFileNotFound), sets::markerPathFor(indexPath));
-    }
-    return set;
+    return openSetOnce(indexPath, heldHere);
 }
 
 ExportResult exportSetText(const QString &indexPath, int labLines, const QString &exportPath, bool heldHere)

@@ -140,9 +140,10 @@ bool RewriteSet(common::AppState &st, const QString &indexPath, const QString &m
     return sets::reportingFailures(st, [&] {
         common::FileLock lock;
         // A swap of ours cut short is finished first; what it cannot explain stays and stops us.
-        sets::lockSetForRewrite(lock, indexPath, markerPath);
+        sets::SetAsSeen asSeen = seen ? *seen : sets::SetAsSeen{};
+        sets::lockSetForRewrite(lock, indexPath, markerPath, seen ? &asSeen : nullptr);
         if (seen)
-            sets::checkSetAsSeen(*seen);
+            sets::checkSetAsSeen(asSeen);
         if (const QString aside = leftAside(indexPath, markerPath); !aside.isEmpty()) {
             st.ui.messageBox(QStringLiteral("The file %1 was left by an earlier change of a set of this name and "
                                             "may hold its only copy. Move it out of the folder, then try again.")

@@ -363,11 +363,14 @@ void refuseReadOnlyFiles(const QString &indexPath, const QString &markerPath)
 
 } // namespace
 
-void lockSetForRewrite(common::FileLock &lock, const QString &indexPath, const QString &markerPath)
+void lockSetForRewrite(common::FileLock &lock, const QString &indexPath, const QString &markerPath, SetAsSeen *seen)
 {
     lockSet(lock, indexPath);
     refuseLinkedSetFiles(indexPath, markerPath);
-    recoverSet(indexPath);
+    if (seen)
+        recoverSetAsSeen(indexPath, *seen);
+    else
+        recoverSet(indexPath);
     // The new files would take the old ones' permissions, and could then not be written.
     refuseReadOnlyFiles(indexPath, markerPath);
 }
@@ -415,12 +418,25 @@ void checkSetAsSeen(const SetAsSeen &seen, const SetStanding &now)
         throw SetChangedMeanwhile(common::ErrFileAlreadyExists, QFileInfo(marker).fileName());
 }
 
-QString recoverSetAsSeen(const QString &indexPath, SetAsSeen &seen)
+QString recoverSetAsSeen(const QString &indexPath, SetAsSeen &seen, SetAfterRecovery after)
 {
-    QList<QByteArray> removed;
-    const QString notice = recoverSet(indexPath, SetAfterRecovery::Stays, &removed);
-    if (seen.mrkId != "-" && removed.contains(seen.mrkId) && fileIdentity(seen.files.MrkPath) == "-")
+    RecoveryDone done;
+    const QString notice = recoverSet(indexPath, after, &done);
+    if (seen.mrkId != "-" && done.removed.contains(seen.mrkId) && fileIdentity(seen.files.MrkPath) == "-")
         seen.mrkId = QByteArrayLiteral("-");
+    // A swap cut short once its new index was in: the index seen was the swap's own, so the
+    // marker file this recovery put in beside it is the one that index was written for.
+    const auto swappedIn = [&done](const QString &path) -> const RecoveryDone::SwappedIn * {
+        const QString name = QFileInfo(path).fileName();
+        for (const RecoveryDone::SwappedIn &s : done.swappedIn)
+            if (s.name == name)
+                return &s;
+        return nullptr;
+    };
+    const RecoveryDone::SwappedIn *idx = swappedIn(seen.files.IdxPath), *mrk = swappedIn(seen.files.MrkPath);
+    if (idx && mrk && seen.idxId == idx->id && seen.mrkId == mrk->replacedId &&
+        fileIdentity(seen.files.MrkPath) == mrk->id)
+        seen.mrkId = mrk->id;
     return notice;
 }
 
@@ -549,22 +565,31 @@ bool askAboutExistingSet(common::AppState &st, int message, const QString &file)
     return st.MsgAnswer == common::vbYes;
 }
 
+QString labelEntryHeldIndex(const common::AppState &st)
+{
+    if (!st.SetLock.isLocked())
+        return {};
+    // A failed Save closes the files and keeps the lock; the set's paths stay for reopening it.
+    return st.SetIdxFile.isOpen() ? st.SetIdxFile.path() : st.IdxPath;
+}
+
 bool labelEntryHoldsSet(const common::AppState &st, const QString &indexPath)
 {
-    const QString held = st.SetIdxFile.path();
-    return st.SetLock.isLocked() && !held.isEmpty() &&
+    const QString held = labelEntryHeldIndex(st);
+    return !held.isEmpty() &&
            QFileInfo(held).fileName().compare(QFileInfo(indexPath).fileName(), Qt::CaseInsensitive) == 0 &&
            common::paths::sameFile(QFileInfo(held).path(), QFileInfo(indexPath).path());
 }
 
 bool isOpenInLabelEntry(const common::AppState &st, const QString &indexPath)
 {
-    return st.SetIdxFile.isOpen() && common::paths::sameFile(st.SetIdxFile.path(), indexPath);
+    return (st.SetIdxFile.isOpen() && common::paths::sameFile(st.SetIdxFile.path(), indexPath)) ||
+           labelEntryHoldsSet(st, indexPath);
 }
 
 bool refuseSetOpenInLabelEntry(common::AppState &st, const QString &indexPath)
 {
-    if (!isOpenInLabelEntry(st, indexPath) && !labelEntryHoldsSet(st, indexPath))
+    if (!isOpenInLabelEntry(st, indexPath))
         return false;
     st.ui.messageBox(QStringLiteral("This set is open in label entry. Close it there, then try again."));
     return true;

@@ -3,6 +3,7 @@
 #include "common/Errors.h"
 #include "common/SetRecords.h"
 #include "sets/MarkerFile.h"
+#include "sets/SetRewrite.h"
 
 #include <QString>
 #include <QStringList>
@@ -94,8 +95,11 @@ public:
 // Before a whole-set rewrite: takes the set's lock (lockSet), refuses a link standing at either
 // path (refuseLinkedSetFiles), finishes a swap of the set cut short (recoverSet), and refuses
 // with SetReadOnly a set whose files may only be read, as opening it does. A file missing is
-// left for the reading to report.
-void lockSetForRewrite(common::FileLock &lock, const QString &indexPath, const QString &markerPath);
+// left for the reading to report. A writer that saw the set first gives seen, for
+// recoverSetAsSeen.
+struct SetAsSeen;
+void lockSetForRewrite(common::FileLock &lock, const QString &indexPath, const QString &markerPath,
+                       SetAsSeen *seen = nullptr);
 // Takes the set's lock only when it is free.
 bool tryLockSet(common::FileLock &lock, const QString &indexPath);
 // Before the set is read: finishes a swap of the set cut short, unless another program holds
@@ -109,7 +113,12 @@ QString recoverSetIfFree(const QString &indexPath, bool heldHere = false);
 // For a reader of a set whose index stands that lists no folder: recoverSetIfFree when a swap
 // journal stands beside the index (swapJournalStandsBeside). Temporaries alone leave the set's files whole.
 QString recoverSetIfCutShort(const QString &indexPath, bool heldHere = false);
-// Label entry in this program holds the lock of the set whose index file is indexPath.
+// The index file of the set whose lock label entry in this program holds: its open file, or,
+// while its files are closed with the lock kept (a failed Save), the path kept for reopening it.
+// Empty for none.
+QString labelEntryHeldIndex(const common::AppState &st);
+// Label entry in this program holds the lock of the set whose index file is indexPath: that
+// name in any letter case in the folder of labelEntryHeldIndex (one set, one lock).
 bool labelEntryHoldsSet(const common::AppState &st, const QString &indexPath);
 // Before a name is looked up: the folder's entries (common::paths::entryNames) once every set
 // among them that isOfName accepts (by its index file's name) and that a change cut short left
@@ -172,10 +181,12 @@ SetStanding setStanding(const QString &indexPath, const QStringList *listed = nu
 void checkSetAsSeen(const SetAsSeen &seen);
 // The same, with the set as a lookup under the lock found it (setStanding).
 void checkSetAsSeen(const SetAsSeen &seen, const SetStanding &now);
-// recoverSet for a writer holding the set's lock, before its checkSetAsSeen: a marker file seen
-// that this recovery's own finish of a removal cut short took is then recorded as seen gone, so
-// that Pelk's own finish is not taken for another program's change. Returns recoverSet's notice.
-QString recoverSetAsSeen(const QString &indexPath, SetAsSeen &seen);
+// recoverSet for a writer holding the set's lock, before its checkSetAsSeen: what this recovery
+// itself finished is not taken for another program's change. A marker file seen that its finish
+// of a removal cut short took is recorded as seen gone; a marker file its finish of a swap put in
+// beside the very index seen (the swap cut after its index went in) is recorded as seen.
+// Returns recoverSet's notice.
+QString recoverSetAsSeen(const QString &indexPath, SetAsSeen &seen, SetAfterRecovery after = SetAfterRecovery::Stays);
 // What a command tells the operator before it asks again.
 QString changedMeanwhileText(const SetChangedMeanwhile &e);
 
@@ -222,10 +233,11 @@ void closeSetFiles(common::AppState &st);
 bool askAboutExistingSet(common::AppState &st, int message, const QString &file = {});
 
 // Label entry writes through its own open files, and the files stay open across a rename: a
-// rewrite of the set it holds would go on under it. True, after saying so, for that set, also
-// while its files are closed but its lock held (labelEntryHoldsSet).
+// rewrite of the set it holds would go on under it. True, after saying so, for that set
+// (isOpenInLabelEntry).
 bool refuseSetOpenInLabelEntry(common::AppState &st, const QString &indexPath);
-// The set open in label entry is the one whose index file is indexPath.
+// The set open in label entry is the one whose index file is indexPath, or label entry holds its
+// lock (labelEntryHoldsSet): the commands that would take that lock name label entry's hold.
 bool isOpenInLabelEntry(const common::AppState &st, const QString &indexPath);
 
 // LabLines for a header: SetLines, doubled for a double-sided set.

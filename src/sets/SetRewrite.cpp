@@ -432,8 +432,9 @@ void swapIn(const QString &indexPath, const QList<NewFile *> &files)
     }
 }
 
-QString recoverSet(const QString &indexPath, SetAfterRecovery after, QList<QByteArray> *removed)
+QString recoverSet(const QString &indexPath, SetAfterRecovery after, RecoveryDone *done)
 {
+    QList<QByteArray> *removed = done ? &done->removed : nullptr;
     const QString folder = folderOf(indexPath);
     const QString idxName = nameOf(indexPath);
     const QString mrkName = nameOf(markerPathFor(indexPath));
@@ -466,6 +467,9 @@ QString recoverSet(const QString &indexPath, SetAfterRecovery after, QList<QByte
             return notices.join(QStringLiteral("\n\n"));
         }
         rollForward(folder, journalPath, journal->entries);
+        if (done)
+            for (const JournalEntry &e : journal->entries)
+                done->swappedIn.append({e.targetName, e.newId, e.targetId});
     }
     for (const QString &name : entries)
         if (isTempOf(name, idxName) || isTempOf(name, mrkName) || isTempOf(name, journalName) ||

@@ -71,11 +71,21 @@ void swapIn(const QString &indexPath, const QList<NewFile *> &files);
 // operator that says so is returned (empty otherwise). A swap journal left alone keeps the set's
 // temporaries and files as they are; a removal journal left alone does not keep the set's own swap
 // from being finished. The notice tells what becomes of the set next: it stays, or the caller
-// deletes it. Raises PelkError when a step fails. The identities (fileIdentity) of the files its
-// finish of a removal took go to removed, when given.
+// deletes it. Raises PelkError when a step fails. What it finished goes to done, when given.
 enum class SetAfterRecovery { Stays, Deleted };
+// What a recoverSet finished: the identities (fileIdentity) of the files its finish of a removal
+// took, and the files its finish of a swap put in, each by name with its identity and that of the
+// file it replaced (as the journal names them).
+struct RecoveryDone {
+    struct SwappedIn {
+        QString name;
+        QByteArray id, replacedId;
+    };
+    QList<QByteArray> removed;
+    QList<SwappedIn> swappedIn;
+};
 QString recoverSet(const QString &indexPath, SetAfterRecovery after = SetAfterRecovery::Stays,
-                   QList<QByteArray> *removed = nullptr);
+                   RecoveryDone *done = nullptr);
 
 // What tells one file apart from any other that later takes its name: inode, size and
 // modification time to the nanosecond ("-" for no file). A rename keeps all three; a set made

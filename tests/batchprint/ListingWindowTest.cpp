@@ -299,4 +299,32 @@ TEST_F(ListingWindowTest, PrinterSetupOpensTheDefaultPrinterDialogWithNoCaller)
     EXPECT_TRUE(w->isVisible());
 }
 
+// Label entry here holds PANEL with its files closed after a failed Save, its lock kept; beside
+// PANEL stands a swap journal that recovery leaves alone. That lock is no other program's: the set
+// is listed as it stands, with the journal named.
+TEST_F(ListingWindowTest, TheSetLabelEntryHoldsClosedBesideAJournalLeftAloneIsListed)
+{
+    makeSet("PANEL.i00", {{{"W-1"}}});
+    {
+        QFile journal(data("PANEL.i00.pelk-swap"));
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        journal.write("copied from the old machine\n");
+    }
+    st.LineWdth = common::kLineWidth;
+    ui.answer(); // the journal's notice as label entry opens the set
+    sets::openSetFiles(st, {data("PANEL.i00"), data("PANEL.m00")});
+    st.SetIdxFile.close();
+    st.SetMrkFile.close();
+    ASSERT_TRUE(st.SetLock.isLocked());
+    ui.boxes.clear();
+    frmprtst *w = open();
+    ui.answer();
+    print(w, "PANEL.i00");
+    ui.boxAnswers.clear();
+    EXPECT_TRUE(boxTexts().join(" | ").contains("PANEL.i00.pelk-swap")) << boxTexts().join(" | ").toStdString();
+    EXPECT_FALSE(boxTexts().join(" | ").contains("another program")) << boxTexts().join(" | ").toStdString();
+    EXPECT_TRUE(texts().contains("W-1")) << texts().join(" | ").toStdString();
+    sets::closeSetFiles(st);
+}
+
 } // namespace

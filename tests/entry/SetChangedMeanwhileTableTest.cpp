@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <csignal>
 #include <map>
 #include <string>
 #include <tuple>
@@ -305,6 +306,32 @@ protected:
         return t;
     }
 
+    // The windows that show S and write it at a button, each shown on S of the data folder.
+    QPointer<setops::frmSetChg> showChangeFile()
+    {
+        c.st.CfgDataDir = c.st.CurDataDir = c.f.path("data");
+        QPointer<setops::frmSetChg> w = qobject_cast<setops::frmSetChg *>(
+            c.st.windows.show(c.st, "frmSetChg", {{"txtsetNme", "S"}, {"lblDNme", "S"}, {"lblfilName", "S.I00"}}));
+        EXPECT_TRUE(w && waitActive(w));
+        return w;
+    }
+    QPointer<setops::frmGlobal> showGlobal(bool fill)
+    {
+        c.st.CfgDataDir = c.st.CurDataDir = c.f.path("data");
+        QPointer<setops::frmGlobal> w = qobject_cast<setops::frmGlobal *>(c.st.windows.show(
+            c.st, "frmGlobal", {{"lblDNme", "S"}, {"lblfilName", "S.I00"}, {"lblGlobal", fill ? "Global" : "Mirror"}}));
+        EXPECT_TRUE(w && waitActive(w));
+        return w;
+    }
+    QPointer<setmgmt::frmSetDel> showDeleteSetOfS()
+    {
+        c.st.CfgDataDir = c.st.CurDataDir = c.f.path("data");
+        QPointer<setmgmt::frmSetDel> w = qobject_cast<setmgmt::frmSetDel *>(c.st.windows.show(c.st, "frmSetDel"));
+        EXPECT_TRUE(w && waitActive(w));
+        EXPECT_TRUE(w && w->picker->clickFile("S.I00"));
+        return w;
+    }
+
     BatchPrintSetup c;
     int handOvers = 0;
     std::map<std::string, std::string> afterChange;
@@ -399,15 +426,13 @@ TEST_P(ShownSetWriterTest, NothingIsWrittenAndTheWindowShowsTheSetAsItNowStands)
     if (fill)
         writeFixtureSet(data("S.I00"), headerOf("Stored", 1), {{{"S1"}}, {{"S2"}}});
     const bool fits = !fill || std::string(how.lines) == "1";
-    c.st.CfgDataDir = c.st.CurDataDir = c.f.path("data");
     QPointer<setops::frmSetChg> changeFile;
     QPointer<setops::frmGlobal> global;
     QPointer<setmgmt::frmSetDel> del;
     switch (writer.writer) {
     case Writer::ChangeFile:
-        changeFile = qobject_cast<setops::frmSetChg *>(
-            c.st.windows.show(c.st, "frmSetChg", {{"txtsetNme", "S"}, {"lblDNme", "S"}, {"lblfilName", "S.I00"}}));
-        ASSERT_TRUE(changeFile && waitActive(changeFile));
+        changeFile = showChangeFile();
+        ASSERT_TRUE(changeFile);
         ASSERT_EQ(changeFile->txtLines->text(), "3");
         changeFile->txtLines->setText("4");
         change(how.change);
@@ -416,9 +441,8 @@ TEST_P(ShownSetWriterTest, NothingIsWrittenAndTheWindowShowsTheSetAsItNowStands)
         break;
     case Writer::GlobalFill:
     case Writer::GlobalMirror:
-        global = qobject_cast<setops::frmGlobal *>(c.st.windows.show(
-            c.st, "frmGlobal", {{"lblDNme", "S"}, {"lblfilName", "S.I00"}, {"lblGlobal", fill ? "Global" : "Mirror"}}));
-        ASSERT_TRUE(global && waitActive(global));
+        global = showGlobal(fill);
+        ASSERT_TRUE(global);
         change(how.change);
         c.ui.answer();
         if (!fits)
@@ -426,9 +450,8 @@ TEST_P(ShownSetWriterTest, NothingIsWrittenAndTheWindowShowsTheSetAsItNowStands)
         global->cmdAccept->click();
         break;
     case Writer::DeleteSet:
-        del = qobject_cast<setmgmt::frmSetDel *>(c.st.windows.show(c.st, "frmSetDel"));
-        ASSERT_TRUE(del && waitActive(del));
-        ASSERT_TRUE(del->picker->clickFile("S.I00"));
+        del = showDeleteSetOfS();
+        ASSERT_TRUE(del);
         ASSERT_EQ(del->lblDesc->text().trimmed(), msg(63) + " Stored");
         changeAtTheQuestion(how.change, 379);
         c.ui.answer(common::vbYes).answer();
@@ -709,7 +732,8 @@ TEST_F(SetChangedMeanwhileFixture, AMarkerAlteredDuringABatchRunPrintsAsItWasOrA
 }
 
 // A swap journal that recovery leaves alone is no change under way: the set prints as it stands,
-// and the operator is told of the journal.
+// and the operator is told of the journal. So it is while label entry here holds the set with its
+// files closed after a failed Save: its lock is no other program's.
 TEST_F(SetChangedMeanwhileFixture, ASetBesideAJournalLeftAlonePrintsAsItStands)
 {
     {
@@ -717,15 +741,212 @@ TEST_F(SetChangedMeanwhileFixture, ASetBesideAJournalLeftAlonePrintsAsItStands)
         ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
         journal.write("copied from the old machine\n");
     }
-    ASSERT_TRUE(c.open());
-    EXPECT_TRUE(c.add("S.I00").contains("S.I00.pelk-swap"));
-    ASSERT_EQ(c.entries().size(), 1);
-    c.trace.clear();
-    c.ui.answer();
-    c.print();
-    c.ui.boxAnswers.clear();
-    EXPECT_TRUE(c.trace.contains("Office:print S2-3")) << c.trace.join('\n').toStdString();
-    EXPECT_TRUE(boxTexts().join('\n').contains("S.I00.pelk-swap")) << boxTexts().join('\n').toStdString();
+    for (const bool heldClosed : {false, true}) {
+        SCOPED_TRACE(heldClosed ? "held by label entry, its files closed" : "held by no one");
+        if (heldClosed) {
+            c.ui.answer(); // the journal's notice as label entry opens the set
+            sets::openSetFiles(c.st, {data("S.I00"), sets::markerPathFor(data("S.I00"))});
+            c.st.SetIdxFile.close();
+            c.st.SetMrkFile.close();
+        }
+        c.ui.boxes.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!c.dlg)
+            ASSERT_TRUE(c.open());
+        c.dlg->cmdClear->click();
+        const QString added = c.add("S.I00");
+        EXPECT_TRUE(added.contains("S.I00.pelk-swap")) << added.toStdString();
+        ASSERT_EQ(c.entries().size(), 1);
+        c.trace.clear();
+        c.ui.answer();
+        c.print();
+        c.ui.boxAnswers.clear();
+        EXPECT_TRUE(c.trace.contains("Office:print S2-3")) << c.trace.join('\n').toStdString();
+        EXPECT_TRUE(boxTexts().join('\n').contains("S.I00.pelk-swap")) << boxTexts().join('\n').toStdString();
+        sets::closeSetFiles(c.st);
+    }
 }
+
+// A Copy takes no lock of its source: another program may import over it or sort it while it is
+// copied. The copy is of one state of the source, or, while the source keeps changing, is refused
+// by name and nothing is made.
+enum class CopyWindow { RenameCopy, MoveCopy };
+struct CopyWindowRow {
+    const char *name;
+    CopyWindow window;
+};
+const CopyWindowRow kCopyWindows[] = {{"RenameCopy", CopyWindow::RenameCopy}, {"MoveCopy", CopyWindow::MoveCopy}};
+void PrintTo(const CopyWindowRow &row, std::ostream *os) { *os << row.name; }
+struct SourceChangeRow {
+    const char *name;
+    Change change;
+    bool keepsChanging;
+};
+const SourceChangeRow kSourceChanges[] = {
+    {"AnotherProgramImportsS", Change::AnotherProgramImports, false},
+    {"SortOfS", Change::SortOfS, false},
+    {"SKeepsBeingImported", Change::AnotherProgramImports, true},
+};
+void PrintTo(const SourceChangeRow &row, std::ostream *os) { *os << row.name; }
+
+using CopyCase = std::tuple<CopyWindowRow, SourceChangeRow>;
+
+class CopyOfAChangingSetTest : public SetChangedMeanwhileFixture, public ::testing::WithParamInterface<CopyCase> {
+protected:
+    FileFaultScope faults;
+};
+
+TEST_P(CopyOfAChangingSetTest, TheCopyIsOfOneStateOrNothingIsMade)
+{
+    const auto &[window, how] = GetParam();
+    // Unsorted, with copies that tell the markers' records apart.
+    writeFixtureSet(data("S.I00"), headerOf("Stored", 3), {{{"Z-1", "Z-2", "Z-3"}, 3}, {{"A-1", "A-2", "A-3"}, 1}});
+    const QString sIdx = data("S.I00"), sMrk = sets::markerPathFor(sIdx);
+    const std::pair<QByteArray, QByteArray> before{fileBytes(sIdx), fileBytes(sMrk)};
+    const QString toFolder = window.window == CopyWindow::RenameCopy ? c.f.path("data") : data("TO");
+    ASSERT_TRUE(QDir().mkpath(toFolder));
+    const QString copyIdx = toFolder + (window.window == CopyWindow::RenameCopy ? "/C.I00" : "/S.I00");
+
+    // The source changes as its marker file is opened to be copied, once its index was opened.
+    bool changing = false;
+    int changes = 0;
+    faults.set([&](common::FileStep step, const QString &path) {
+        if (changing || step != common::FileStep::Open || path != sMrk || (!how.keepsChanging && changes > 0))
+            return;
+        changing = true;
+        ++changes;
+        change(how.change);
+        changing = false;
+    });
+    c.st.CurDataDir = c.f.path("data");
+    if (window.window == CopyWindow::RenameCopy) {
+        auto *w = qobject_cast<setmgmt::frmRenme *>(c.st.windows.show(c.st, "frmRenme", {{"OptreCopy(1)", true}}));
+        ASSERT_TRUE(w && waitActive(w));
+        ASSERT_TRUE(w->picker->clickFile("S.I00"));
+        w->txtNme->setText("C");
+        c.ui.answer(common::vbYes).answer();
+        w->cmdAccpt->click();
+    } else {
+        auto *w = qobject_cast<setmgmt::frmMoveSet *>(c.st.windows.show(c.st, "frmMoveSet"));
+        ASSERT_TRUE(w && waitActive(w));
+        ASSERT_TRUE(w->dest->setDirPath(toFolder));
+        w->OptCopy->setChecked(true);
+        ASSERT_TRUE(w->source->clickFile("S.I00"));
+        c.ui.answer(common::vbYes).answer();
+        w->cmdAccept->click();
+    }
+    faults.clear();
+    c.ui.boxAnswers.clear();
+    ASSERT_GT(changes, 0) << "the source never changed";
+    const QString said = boxTexts().mid(1).join('\n');
+    const QStringList made = QDir(toFolder).entryList(QDir::Files);
+
+    if (how.keepsChanging) {
+        EXPECT_GT(changes, 1);
+        EXPECT_TRUE(said.contains("The set S.I00 was being changed by another window or program while it was read"))
+            << said.toStdString();
+        EXPECT_FALSE(QFile::exists(copyIdx)) << made.join(' ').toStdString();
+        EXPECT_FALSE(made.join(' ').contains(".pelk-")) << made.join(' ').toStdString();
+        return;
+    }
+    EXPECT_EQ(said, QString()) << "the copy was refused";
+    ASSERT_TRUE(QFile::exists(copyIdx)) << made.join(' ').toStdString();
+    const std::pair<QByteArray, QByteArray> copied{fileBytes(copyIdx), fileBytes(sets::markerPathFor(copyIdx))};
+    const std::pair<QByteArray, QByteArray> after{fileBytes(sIdx), fileBytes(sMrk)};
+    ASSERT_NE(after, before) << "the change changed nothing";
+    EXPECT_TRUE(copied == before || copied == after) << "the copy is of neither state: " << copied.first.size()
+                                                     << " index bytes, " << copied.second.size() << " marker bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWindowAndChange, CopyOfAChangingSetTest,
+                         ::testing::Combine(::testing::ValuesIn(kCopyWindows), ::testing::ValuesIn(kSourceChanges)),
+                         [](const ::testing::TestParamInfo<CopyCase> &info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+// A change of S killed between its two renames: its new index is in, its marker file still a
+// temporary beside its journal. A window then shows S, and this program's own recovery finishes
+// that change at the window's button: that is no other program's change, and the button writes.
+using CutCase = std::tuple<WriterRow, ChangeRow>;
+
+class CutSwapWriterTest : public SetChangedMeanwhileFixture, public ::testing::WithParamInterface<CutCase> {
+protected:
+    // The change in a child process, killed at its second rename onto S's names.
+    void cutBetweenRenames(Change how)
+    {
+        const QStringList namesOfS = {data("S.I00"), sets::markerPathFor(data("S.I00"))};
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int renames = 0;
+            common::setFileFaultHook([&](common::FileStep step, const QString &path) {
+                if (step == common::FileStep::Rename && namesOfS.contains(path) && ++renames == 2)
+                    ::raise(SIGKILL);
+            });
+            change(how);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the change was not cut";
+        ASSERT_TRUE(QFile::exists(data("S.I00.pelk-swap")));
+    }
+};
+
+TEST_P(CutSwapWriterTest, ThisProgramsOwnRecoveryIsNoChangeOfTheSetShown)
+{
+    const auto &[writer, how] = GetParam();
+    // Unsorted, so that a sort changes it; global fill takes a set of one line a side.
+    if (writer.writer == Writer::GlobalFill)
+        writeFixtureSet(data("S.I00"), headerOf("Stored", 1), {{{"Z1"}, 3}, {{"A1"}, 1}});
+    else
+        writeFixtureSet(data("S.I00"), headerOf("Stored", 3), {{{"Z-1", "Z-2", "Z-3"}, 3}, {{"A-1", "A-2", "A-3"}, 1}});
+    cutBetweenRenames(how.change);
+    const QByteArray shownIndex = sets::fileIdentity(data("S.I00"));
+
+    for (int i = 0; i < 4; ++i)
+        c.ui.answer(common::vbYes);
+    switch (writer.writer) {
+    case Writer::ChangeFile: {
+        const QPointer<setops::frmSetChg> changeFile = showChangeFile();
+        ASSERT_TRUE(changeFile);
+        changeFile->txtSetDsc->setText("Changed");
+        changeFile->cmdAccept->click();
+        break;
+    }
+    case Writer::GlobalFill:
+    case Writer::GlobalMirror: {
+        const QPointer<setops::frmGlobal> global = showGlobal(writer.writer == Writer::GlobalFill);
+        ASSERT_TRUE(global);
+        global->cmdAccept->click();
+        break;
+    }
+    case Writer::DeleteSet: {
+        const QPointer<setmgmt::frmSetDel> del = showDeleteSetOfS();
+        ASSERT_TRUE(del);
+        del->cmdDel->click();
+        break;
+    }
+    }
+    const QString said = boxTexts().join('\n');
+    EXPECT_FALSE(said.contains("was changed by another window or program")) << said.toStdString();
+    EXPECT_FALSE(QFile::exists(data("S.I00.pelk-swap")));
+    if (writer.writer == Writer::DeleteSet)
+        EXPECT_FALSE(QFile::exists(data("S.I00"))) << "not deleted: " << said.toStdString();
+    else
+        EXPECT_NE(sets::fileIdentity(data("S.I00")), shownIndex) << "nothing written: " << said.toStdString();
+    c.ui.boxAnswers.clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachWriterAndCutChange, CutSwapWriterTest,
+    ::testing::Values(CutCase{kWriters[0], kChanges[0]}, CutCase{kWriters[0], kChanges[2]},
+                      CutCase{kWriters[0], kChanges[3]}, CutCase{kWriters[0], kBatchChanges[1]},
+                      CutCase{kWriters[1], kChanges[2]}, CutCase{kWriters[2], kChanges[0]},
+                      CutCase{kWriters[2], kBatchChanges[1]}, CutCase{kWriters[3], kChanges[0]},
+                      CutCase{kWriters[3], kChanges[2]}, CutCase{kWriters[3], kBatchChanges[1]}),
+    [](const ::testing::TestParamInfo<CutCase> &info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 } // namespace

@@ -488,24 +488,37 @@ TEST_F(ImportWindowTest, ANameWhoseRemovalWasCutShortIsImportedAtOnePress)
     EXPECT_EQ(sets::markerCountForLength(QFile(dataFile("S.I00")).size()), 2);
 }
 
-// Label entry's lock on the set is no other program's: the import over it says where the set is.
+// Label entry's lock on the set is no other program's, also while a failed Save has its files
+// closed: the import over it says where the set is.
 TEST_F(ImportWindowTest, TheSetLabelEntryHoldsIsNotTakenForAnotherProgramsSet)
 {
     inFile("a.txt", "new 1\r\n");
     testing_support::writeFixtureSet(dataFile("S.I00"), testing_support::fixtureHeader(1), {{{"old 1"}}});
     const QByteArray idxBefore = bytesOf(dataFile("S.I00")), mrkBefore = bytesOf(dataFile("S.m00"));
     st.LineWdth = common::kLineWidth;
-    sets::openSetFiles(st, {dataFile("S.I00"), dataFile("S.m00")});
-    frmImport *d = dialog("a.txt");
-    ui.answer(common::vbYes).answer();
-    import(d, "S", "1");
-    QStringList told;
-    for (const auto &box : ui.boxes)
-        told << box.text;
-    EXPECT_EQ(told, QStringList({msg(294), "This set is open in label entry. Close it there, then try again."}))
-        << told.join(" | ").toStdString();
-    EXPECT_EQ(bytesOf(dataFile("S.I00")), idxBefore);
-    EXPECT_EQ(bytesOf(dataFile("S.m00")), mrkBefore);
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "its files closed" : "its files open");
+        sets::openSetFiles(st, {dataFile("S.I00"), dataFile("S.m00")});
+        if (closed) {
+            st.SetIdxFile.close();
+            st.SetMrkFile.close();
+        }
+        ui.boxes.clear();
+        frmImport *d = dialog("a.txt");
+        ui.answer(common::vbYes).answer();
+        import(d, "S", "1");
+        QStringList told;
+        for (const auto &box : ui.boxes)
+            told << box.text;
+        EXPECT_EQ(told, QStringList({msg(294), "This set is open in label entry. Close it there, then try again."}))
+            << told.join(" | ").toStdString();
+        EXPECT_EQ(bytesOf(dataFile("S.I00")), idxBefore);
+        EXPECT_EQ(bytesOf(dataFile("S.m00")), mrkBefore);
+        ui.boxAnswers.clear();
+        sets::closeSetFiles(st);
+        d->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(ImportWindowTest, OnlyVersion00BringsTheQuestion)

@@ -58,23 +58,34 @@ TEST_F(ExportWindowTest, ExportsEveryLineOfADoubleSidedSetSideOneFirst)
 }
 
 // Label entry here holds the set, beside which stands a swap journal that recovery leaves alone:
-// its lock is no other program's, and the set is exported as it stands, as it is when no one
-// holds it.
+// its lock is no other program's, also while a failed Save has its files closed, and the set is
+// exported as it stands, as it is when no one holds it.
 TEST_F(ExportWindowTest, TheSetLabelEntryHoldsBesideAJournalLeftAloneIsExported)
 {
     makeSet(src, "PANEL.i00", {{{"L1"}}});
     writeBytes(at(src, "PANEL.i00.pelk-swap"), "copied from the old machine\n");
-    ui.answer(); // the journal's notice as label entry opens the set
-    sets::openSetFiles(st, {at(src, "PANEL.i00"), at(src, "PANEL.m00")});
-    ASSERT_TRUE(st.SetLock.isLocked());
-    ui.boxes.clear();
-    frmExport *w = openExport();
-    // The journal's notice, then the completion.
-    accept(w, "PANEL.i00", {common::vbYes, common::vbOK, common::vbOK});
-    EXPECT_EQ(boxTexts().last(), msg(596)) << boxTexts().join(" | ").toStdString();
-    EXPECT_TRUE(boxTexts().join(" | ").contains("PANEL.i00.pelk-swap")) << boxTexts().join(" | ").toStdString();
-    EXPECT_EQ(fileBytes(at(out, "PANEL.TXT")), QByteArray("L1\r\n"));
-    sets::closeSetFiles(st);
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "its files closed" : "its files open");
+        ui.answer(); // the journal's notice as label entry opens the set
+        sets::openSetFiles(st, {at(src, "PANEL.i00"), at(src, "PANEL.m00")});
+        if (closed) {
+            st.SetIdxFile.close();
+            st.SetMrkFile.close();
+        }
+        ASSERT_TRUE(st.SetLock.isLocked());
+        ui.boxes.clear();
+        QFile::remove(at(out, "PANEL.TXT"));
+        frmExport *w = openExport();
+        // The journal's notice, then the completion.
+        accept(w, "PANEL.i00", {common::vbYes, common::vbOK, common::vbOK});
+        EXPECT_EQ(boxTexts().last(), msg(596)) << boxTexts().join(" | ").toStdString();
+        EXPECT_TRUE(boxTexts().join(" | ").contains("PANEL.i00.pelk-swap")) << boxTexts().join(" | ").toStdString();
+        EXPECT_EQ(fileBytes(at(out, "PANEL.TXT")), QByteArray("L1\r\n"));
+        ui.boxAnswers.clear();
+        sets::closeSetFiles(st);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(ExportWindowTest, AnEmptySetGivesAnEmptyFileAndTheCompletionMessage)

@@ -1,3 +1,4 @@
+#include "setmgmt/FolderWindows.h"
 #include "setmgmt/frmMoveSet.h"
 #include "setmgmt/frmRenme.h"
 #include "setmgmt/frmSetDel.h"
@@ -5,6 +6,7 @@
 
 #include "SetMgmtFixture.h"
 #include "support/FileFaultScope.h"
+#include "sets/SetFiles.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -423,6 +425,118 @@ TEST_F(SetDelTest, AFailureNamesTheFileAndTheOtherSetsAreStillDeleted)
     EXPECT_TRUE(boxTexts()[2].startsWith("The set B.i00 was deleted. Its marker file B.m00 could not be removed"))
         << boxTexts()[2].toStdString();
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"A.i00", "A.m00", "B.i00.pelk-gone", "B.m00"}));
+}
+
+// ---- Label entry's own hold
+
+// Label entry holds U.i00: its files closed after a failed Save with its lock kept, or open while
+// a command names the set in another letter case (one set, one lock). Each command that would
+// take that lock names label entry's hold, never another program, and changes nothing.
+class LabelEntryHoldTest : public SetMgmtTest {
+protected:
+    void SetUp() override
+    {
+        SetMgmtTest::SetUp();
+        folder = dir("data/H");
+        from = dir("data/FROM");
+        makeSet(folder, "U.i00", {{{"held"}}});
+        makeSet(folder, "u.i00", {{{"other case"}}});
+        makeSet(from, "u.i00", {{{"from"}}});
+    }
+    void TearDown() override
+    {
+        sets::closeSetFiles(st);
+        SetMgmtTest::TearDown();
+    }
+    QString folder, from;
+};
+
+TEST_F(LabelEntryHoldTest, EachCommandNamesLabelEntrysHold)
+{
+    enum class Command { Rename, DeleteSet, MoveOut, MoveIn, CopyIn, DeleteFolder };
+    const struct {
+        const char *name;
+        Command command;
+        bool closed;   // the held set's files closed, its lock kept
+        QString named; // the set the command acts on
+    } cases[] = {
+        {"rename of the closed set", Command::Rename, true, "U.i00"},
+        {"delete of the closed set", Command::DeleteSet, true, "U.i00"},
+        {"move of the closed set", Command::MoveOut, true, "U.i00"},
+        {"delete of the closed set's folder", Command::DeleteFolder, true, {}},
+        {"rename in another case", Command::Rename, false, "u.i00"},
+        {"delete in another case", Command::DeleteSet, false, "u.i00"},
+        {"move in another case", Command::MoveOut, false, "u.i00"},
+        {"move into its folder in another case", Command::MoveIn, false, "u.i00"},
+        {"copy into its folder in another case", Command::CopyIn, false, "u.i00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sets::openSetFiles(st, {at(folder, "U.i00"), at(folder, "U.m00")});
+        if (c.closed) {
+            st.SetIdxFile.close();
+            st.SetMrkFile.close();
+        }
+        ASSERT_TRUE(st.SetLock.isLocked());
+        const QStringList before = entries(folder), fromBefore = entries(from);
+        ui.boxes.clear();
+        QString told = kOpenInLabelEntry;
+        switch (c.command) {
+        case Command::Rename: {
+            st.CurDataDir = folder;
+            auto *w = open<frmRenme>("frmRenme", {{"OptreCopy(0)", true}});
+            ASSERT_TRUE(w->picker->clickFile(c.named));
+            w->txtNme->setText("X");
+            ui.answer(common::vbYes).answer();
+            w->cmdAccpt->click();
+            w->close();
+            break;
+        }
+        case Command::DeleteSet: {
+            st.CurDataDir = folder;
+            auto *w = open<frmSetDel>("frmSetDel");
+            select(w->picker, {c.named});
+            ui.answer(common::vbYes).answer();
+            w->cmdDel->click();
+            told += " " + c.named;
+            w->close();
+            break;
+        }
+        case Command::MoveOut:
+        case Command::MoveIn:
+        case Command::CopyIn: {
+            const bool in = c.command != Command::MoveOut;
+            st.CurDataDir = in ? from : folder;
+            auto *w = open<frmMoveSet>("frmMoveSet");
+            ASSERT_TRUE(w->dest->setDirPath(in ? folder : f.path("data")));
+            (c.command == Command::CopyIn ? w->OptCopy : w->OptMove)->setChecked(true);
+            select(w->source, {c.named});
+            ui.answer(common::vbYes);
+            if (in)
+                ui.answer(common::vbYes); // U.i00 stands under the name
+            ui.answer();
+            w->cmdAccept->click();
+            told += " " + c.named;
+            w->close();
+            break;
+        }
+        case Command::DeleteFolder: {
+            st.CurDataDir = from;
+            auto *w = open<FrmDir>("FrmDir", {{"lblChng", "Delete"}});
+            ASSERT_TRUE(w->picker->setDirPath(folder));
+            ui.answer();
+            w->cmdOk->click();
+            w->close();
+            break;
+        }
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(boxTexts().last().toStdString(), told.toStdString()) << boxTexts().join(" | ").toStdString();
+        EXPECT_EQ(entries(folder), before);
+        EXPECT_EQ(entries(from), fromBefore);
+        ui.boxAnswers.clear();
+        sets::closeSetFiles(st);
+    }
 }
 
 } // namespace

@@ -211,18 +211,27 @@ TEST_F(RewriteSetTest, AnIndexTooLongToCountItsMarkersIsRefusedAsDamaged)
     EXPECT_EQ(dataFiles(), QStringList({"ABC.i00", "ABC.m00"}));
 }
 
+// Also while a failed Save has label entry's files closed, its lock kept.
 TEST_F(RewriteSetTest, TheSetOpenInLabelEntryIsRefused)
 {
     writeFixtureSet(idx, fixtureHeader(1), {{{"x"}}});
-    st.IdxPath = idx;
-    st.MrkPath = mrk;
-    sets::openSetFiles(st);
     const QByteArray before = fileBytes(idx);
-    ui.answer();
-    EXPECT_FALSE(RewriteSet(st, f.path("data/./ABC.i00"), mrk, keepHeader, [](RewriteFiles &) { return true; }));
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_TRUE(ui.boxes[0].text.startsWith("This set is open in label entry"));
-    EXPECT_EQ(fileBytes(idx), before);
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "its files closed" : "its files open");
+        sets::openSetFiles(st, {idx, mrk});
+        if (closed) {
+            st.SetIdxFile.close();
+            st.SetMrkFile.close();
+        }
+        ui.boxes.clear();
+        ui.answer();
+        EXPECT_FALSE(RewriteSet(st, f.path("data/./ABC.i00"), mrk, keepHeader, [](RewriteFiles &) { return true; }));
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_TRUE(ui.boxes[0].text.startsWith("This set is open in label entry")) << ui.boxes[0].text.toStdString();
+        EXPECT_EQ(fileBytes(idx), before);
+        ui.boxAnswers.clear();
+        sets::closeSetFiles(st);
+    }
 }
 
 // Every file step of a rewrite of a three-marker double-sided set fails in turn, once: up to the

@@ -308,18 +308,29 @@ TEST_F(SetEntryWindowTest, TheNameOfTheSetLabelEntryHoldsIsLookedUpUnderItsLock)
         journal.write("copied from the old machine\n");
     }
     st.LineWdth = common::kLineWidth;
-    ui.answer(); // the notice as label entry opens it
-    sets::openSetFiles(st, {data("PANEL.i00"), data("PANEL.m00")});
-    ui.boxes.clear();
-    open(ShowSetEntryNew(st));
-    w->txtsetNme->setText("PANEL");
-    ui.answer();
-    leaveName();
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_TRUE(ui.boxes[0].text.startsWith("The file PANEL.i00.pelk-swap was left by an interrupted change"))
-        << ui.boxes[0].text.toStdString();
-    EXPECT_TRUE(askDialog());
-    sets::closeSetFiles(st);
+    // Its files open, then closed with the lock kept, as a failed Save leaves them.
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "its files closed" : "its files open");
+        ui.answer(); // the notice as label entry opens it
+        sets::openSetFiles(st, {data("PANEL.i00"), data("PANEL.m00")});
+        if (closed) {
+            st.SetIdxFile.close();
+            st.SetMrkFile.close();
+        }
+        ui.boxes.clear();
+        open(ShowSetEntryNew(st));
+        w->txtsetNme->setText("PANEL");
+        ui.answer();
+        leaveName();
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_TRUE(ui.boxes[0].text.startsWith("The file PANEL.i00.pelk-swap was left by an interrupted change"))
+            << ui.boxes[0].text.toStdString();
+        EXPECT_TRUE(askDialog());
+        sets::closeSetFiles(st);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }));
+    }
 }
 
 // A marker file left without its index (kept by a Delete Set that could not tell whose it was,
@@ -377,7 +388,7 @@ TEST_F(SetEntryWindowTest, ANewSetBesideALooseMarkerFileAsksBeforeTakingIt)
         EXPECT_EQ(QFileInfo(data("S.m00")).size(), 0) << "none of the old lines stay";
         EXPECT_EQ(QFileInfo(data(c.index)).size(), 190);
         sets::closeSetFiles(st);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }));
     }
 
     // Where the file cannot be told, the name is refused as every command refuses it.
@@ -615,7 +626,7 @@ TEST_F(SetEntryWindowTest, YesToALooseMarkerFileHoldsOnlyWhileItIsStillThatFile)
             after[name] = fileBytes(data(name));
         EXPECT_EQ(after, before) << "nothing written";
         w->close();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }));
     }
 }
 
@@ -791,7 +802,7 @@ protected:
     {
         if (w)
             w->close();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }));
     }
     // The operator leaves one field for another.
     void move(QWidget *from, QWidget *to)
