@@ -434,6 +434,7 @@ std::optional<RunEnd> BatchRun::printSet(const SetInHand &set)
     if (newProduct) {
         s.RowBuf.assign(static_cast<size_t>(CurAcross), QStringList(s.LineCap));
         s.iY = s.TopPos;
+        s.FeedDue = RunState::Feed::None;
         m_docOpen = true;
         if (!m_steps->setUpGroup(*this))
             return errorEnd(RunEnd::SetupFailed);
