@@ -53,8 +53,6 @@ public:
     }
 
 private:
-    enum class Next { Go, Stop };
-
     void copies()
     {
         // The pending row goes out once; it is no label of its own.
@@ -67,34 +65,59 @@ private:
                 continue;
             }
             s.SkipArmed = false;
-            Next next = Next::Go;
             if (c.CurAcross == 1) {
-                next = single();
+                single();
             } else {
                 if (!s.FlushRow) {
                     ++s.LabNo1;
                     c.placeAcross(s.LabNo1);
                 }
                 if (s.LabNo1 >= c.CurAcross || s.FlushRow)
-                    next = row();
+                    row();
             }
             if (s.FlushRow || s.PrtError)
                 return;
             // The label that completes the slot counts like any other.
-            if (c.labelCounted() || next == Next::Stop)
+            if (c.labelCounted())
                 return;
         }
     }
 
     bool slotLeft() const { return s.SlotDone < s.SlotTotal[static_cast<size_t>(s.CurSlot)] && !s.FlushRow; }
 
+    // The feed to the next label's place: at once while the slot's count has labels to come,
+    // else held until another label comes, so that no empty page ends the document and a label
+    // past the count (a marker's copies raised since it) still has a place of its own.
+    void feed(RunState::Feed f)
+    {
+        if (slotLeft())
+            feedNow(f);
+        else
+            s.FeedDue = f;
+    }
+    void payFeedDue()
+    {
+        if (s.FeedDue != RunState::Feed::None)
+            feedNow(std::exchange(s.FeedDue, RunState::Feed::None));
+    }
+    void feedNow(RunState::Feed f)
+    {
+        if (f == RunState::Feed::Page || prod.LabType == 10)
+            p.newPage();
+        else if (prod.LabType == 1 && b.PageOffs != 0)
+            p.offsetFeed(f == RunState::Feed::SheetRow);
+        else if (prod.LabType == 1)
+            newPages(qint64(b.OffsFeeds) + 1);
+    }
+
     void line(const QString &text, qint64 left, qint64 labelWidth, Cell cell)
     {
         p.print(text, printing::justifiedX(c.justCode, left, labelWidth, [&] { return p.width(text, cell); }), s.iY);
     }
 
-    Next single()
+    void single()
     {
+        payFeedDue();
         if (c.in.SetLand) {
             s.iY = s.TopPos;
             for (int i = s.FirstLine; i <= s.LastLine; ++i) {
@@ -103,10 +126,9 @@ private:
             }
             ++s.SlotDone;
             ++s.LabsDrawn;
-            if (slotLeft())
-                p.newPage();
+            feed(RunState::Feed::Page);
             s.iY = s.TopPos;
-            return Next::Go;
+            return;
         }
         s.lMarg = b.LeftPos;
         for (int i = s.FirstLine; i <= s.LastLine; ++i) {
@@ -116,11 +138,12 @@ private:
         ++s.SlotDone;
         ++b.CurRow;
         ++s.LabsDrawn;
-        return endOfLabel(false);
+        endOfLabel(false);
     }
 
-    Next row()
+    void row()
     {
+        payFeedDue();
         const qint64 placed = s.LabNo1;
         const size_t across = std::min(static_cast<size_t>(std::max<qint16>(c.CurAcross, 1)), s.RowBuf.size());
         if (c.in.SetLand) {
@@ -138,10 +161,9 @@ private:
             ++b.CurRow;
             s.LabNo1 = 0;
             s.LabsDrawn += placed;
-            if (slotLeft())
-                p.newPage();
+            feed(RunState::Feed::Page);
             s.iY = static_cast<qint32>(top);
-            return Next::Go;
+            return;
         }
         for (int i = s.FirstLine; i <= s.LastLine; ++i) {
             for (size_t col = 0; col < across; ++col) {
@@ -157,9 +179,8 @@ private:
         s.SlotDone += c.CurAcross;
         ++b.CurRow;
         s.LabsDrawn += placed;
-        const Next next = endOfLabel(true);
+        endOfLabel(true);
         s.LabNo1 = 0;
-        return next;
     }
 
     void newPages(qint64 n)
@@ -169,36 +190,29 @@ private:
     }
 
     // Upright labels and rows: the end of the slot, a full sheet, or the gap to the next.
-    Next endOfLabel(bool isRow)
+    void endOfLabel(bool isRow)
     {
         if (b.PageRows != 0) {
-            if (s.SlotDone >= s.SlotTotal[static_cast<size_t>(s.CurSlot)] || s.FlushRow)
-                return Next::Stop;
+            if (s.FlushRow)
+                return;
             if (b.CurRow - 1 == b.PageRows) {
-                if (prod.LabType == 10)
-                    p.newPage();
-                else if (prod.LabType == 1 && b.PageOffs != 0)
-                    p.offsetFeed(isRow);
-                else if (prod.LabType == 1)
-                    newPages(qint64(b.OffsFeeds) + 1);
+                feed(isRow ? RunState::Feed::SheetRow : RunState::Feed::Sheet);
                 s.iY = s.TopPos;
                 b.CurRow = 1;
             } else {
                 s.iY += s.BlnkSpc;
                 if (p.breakOnSheet(s.iY)) {
-                    p.newPage();
+                    feed(RunState::Feed::Page);
                     s.iY = s.TopPos;
                 }
             }
-            return Next::Go;
+            return;
         }
         s.iY += s.BlnkSpc;
         if (isRow ? p.breakRow(s.iY) : p.breakSingle(s.iY)) {
-            if (slotLeft())
-                p.newPage();
+            feed(RunState::Feed::Page);
             s.iY = s.TopPos;
         }
-        return Next::Go;
     }
 
     LoopContext &c;

@@ -44,6 +44,35 @@ qint64 saturatedSum(qint64 a, qint64 b)
     return __builtin_add_overflow(a, b, &r) ? std::numeric_limits<qint64>::max() : r;
 }
 
+// What is said of a set whose files would not open: words of its own, or a program that has no
+// file left to open it with, which is no fault of the set, or a set that cannot be opened.
+QString openFailureText(common::AppState &st, const common::PelkError &e, const QString &idxPath)
+{
+    if (e.isPlain())
+        return e.description();
+    if (e.number() == common::ErrTooManyFiles)
+        return common::errorBoxText(common::PelkError(e.number(), e.description() + QStringLiteral(": ") + idxPath));
+    return LangMsg(st, 90) + QLatin1Char(' ') + idxPath;
+}
+
+// The file names of the list's sets, each once, a long list cut short.
+QString setNames(const QStringList &paths)
+{
+    constexpr qsizetype kNamed = 10;
+    QStringList names;
+    for (const QString &path : paths) {
+        const QString name = QFileInfo(path).fileName();
+        if (!names.contains(name))
+            names.append(name);
+    }
+    if (names.isEmpty())
+        return QStringLiteral("none");
+    if (names.size() <= kNamed)
+        return names.join(QStringLiteral(", "));
+    return names.first(kNamed).join(QStringLiteral(", ")) +
+           QStringLiteral(" and %1 more").arg(names.size() - kNamed);
+}
+
 } // namespace
 
 std::unique_ptr<sets::SetSnapshot> openSetToRead(common::AppState &st, const QString &idxPath, QChar letter,
@@ -55,9 +84,7 @@ std::unique_ptr<sets::SetSnapshot> openSetToRead(common::AppState &st, const QSt
         // Label entry here holding the set is no other program.
         set = sets::SetSnapshot::open(idxPath, marker, sets::labelEntryHoldsSet(st, idxPath));
     } catch (const common::PelkError &e) {
-        // Words of their own say what keeps the set from being read; a file that would not open
-        // is told as a set that cannot be opened.
-        missing = e.isPlain() ? e.description() : LangMsg(st, 90) + QLatin1Char(' ') + idxPath;
+        missing = openFailureText(st, e, idxPath);
         return nullptr;
     }
     if (!set) {
@@ -112,19 +139,24 @@ std::optional<RunEnd> BatchRun::readSet(const QString &path, QChar markerLetter,
 
 std::optional<RunEnd> BatchRun::lookUpStock(SetInHand &set, RunEnd failure)
 {
+    const std::optional<QString> missing = stockMissing(set);
+    if (!missing)
+        return std::nullopt;
+    st.ui.messageBox(*missing);
+    return failure;
+}
+
+std::optional<QString> BatchRun::stockMissing(SetInHand &set)
+{
     rsProd.setIndex(QStringLiteral("ProdIdx"));
     rsProd.Seek(QStringLiteral("="), set.SetHdr.SetProd);
-    if (rsProd.NoMatch()) {
-        st.ui.messageBox(LangMsg(st, 89));
-        return failure;
-    }
+    if (rsProd.NoMatch())
+        return LangMsg(st, 89);
     set.prod = printing::readStockRow(rsProd);
     rsStyle.setIndex(QStringLiteral("StyleIdx"));
     rsStyle.Seek(QStringLiteral("="), set.SetHdr.SetPoint);
-    if (rsStyle.NoMatch()) {
-        st.ui.messageBox(LangMsg(st, 93));
-        return failure;
-    }
+    if (rsStyle.NoMatch())
+        return LangMsg(st, 93);
     set.PointSiz = rsStyle.value(QStringLiteral("PointSiz")).toFloat();
     set.LinPinch = static_cast<qint16>(rsStyle.value(QStringLiteral("LinPinch")).toInt());
     return std::nullopt;
@@ -194,7 +226,9 @@ bool BatchRun::CountLabels(const QStringList &paths)
                 st.ui.messageBox(LangMsg(st, 90) + QLatin1Char(' ') + IdxPath);
             return false;
         }
-        // The print reads the very files counted, so that it prints the state counted.
+        // The print opens the very files counted again, so that it prints the state counted; only
+        // the set in hand is held open, whatever the list's length.
+        set.files->close();
         m_counted.push_back(std::move(set));
     }
     StoreSlotTotal();
@@ -243,7 +277,7 @@ RunEnd BatchRun::PrintList(const QStringList &entries, const RunOptions &opts)
     QStringList paths;
     for (const QString &e : entries)
         paths.append(entryPath(e));
-    // The sets' files stay open from the count to the end of the print, and no longer.
+    // What the count learnt of the sets stays to the end of the print, and no longer.
     const auto release = qScopeGuard([this] {
         m_counted.clear();
         m_files.reset();
@@ -318,13 +352,16 @@ RunEnd BatchRun::printSets()
     m_docOpen = false;
 
     // Each set prints as it was counted, from the files then opened, unless it has been changed
-    // since: then it is not printed at all. Its stock is looked up again, as it always was.
-    for (SetInHand &set : m_counted) {
-        if (auto end = refuseChangedSet(set))
-            return errorEnd(*end);
-        if (auto end = lookUpStock(set, RunEnd::SetMissing))
-            return errorEnd(*end);
-        if (auto end = printSet(set))
+    // since: then the run stops before it. Its stock is looked up again, as it always was.
+    for (size_t i = 0; i < m_counted.size(); ++i) {
+        SetInHand &set = m_counted[i];
+        if (std::optional<QString> why = takeUpAgain(set))
+            return stopBefore(i, *why);
+        if (std::optional<QString> why = stockMissing(set))
+            return stopBefore(i, *why);
+        const std::optional<RunEnd> end = printSet(set);
+        set.files->close();
+        if (end)
             return *end;
     }
     if (auto end = flushRow())
@@ -366,27 +403,54 @@ std::optional<RunEnd> BatchRun::flushRow()
     return end;
 }
 
-std::optional<RunEnd> BatchRun::refuseChangedSet(const SetInHand &set)
+std::optional<QString> BatchRun::takeUpAgain(SetInHand &set)
 {
-    const sets::SetSnapshot::Standing standing = set.files->standing();
-    if (standing == sets::SetSnapshot::Standing::AsOpened)
-        return std::nullopt;
     const QString &path = set.IdxPath;
+    sets::SetSnapshot::Standing standing;
+    try {
+        standing = set.files->reopen();
+    } catch (const common::PelkError &e) {
+        return openFailureText(st, e, path);
+    }
     switch (standing) {
+    case sets::SetSnapshot::Standing::AsOpened:
+        return std::nullopt;
     case sets::SetSnapshot::Standing::MarkerGone:
-        st.ui.messageBox(LangMsg(st, 91) + QLatin1Char(' ') + path.left(path.size() - 3) + QLatin1Char('m') +
-                         path.right(2));
-        break;
+        return LangMsg(st, 91) + QLatin1Char(' ') + path.left(path.size() - 3) + QLatin1Char('m') + path.right(2);
     case sets::SetSnapshot::Standing::IndexGone:
-        st.ui.messageBox(LangMsg(st, 90) + QLatin1Char(' ') + path);
-        break;
-    default:
-        st.ui.messageBox(QStringLiteral("The set %1 was changed by another window or program after its labels were "
-                                        "counted. The run stopped before printing it: print it again to print it as "
-                                        "it now stands.")
-                             .arg(QFileInfo(path).fileName()));
+        return LangMsg(st, 90) + QLatin1Char(' ') + path;
+    case sets::SetSnapshot::Standing::Changed:
         break;
     }
+    return QStringLiteral("The set %1 was changed by another window or program after its labels were counted. The run "
+                          "stopped before printing it: print it again to print it as it now stands.")
+        .arg(QFileInfo(path).fileName());
+}
+
+RunEnd BatchRun::stopBefore(size_t next, const QString &why)
+{
+    QStringList printed, notPrinted;
+    for (size_t i = 0; i < m_counted.size(); ++i)
+        (i < next ? printed : notPrinted).append(m_counted[i].IdxPath);
+    const QString notPrintedLine = QStringLiteral("Not printed: ") + setNames(notPrinted);
+    // What the sets before it put in the document in hand reaches its printer, as their groups
+    // ended before it did: the pending row first.
+    if (m_docOpen) {
+        if (CurAcross != 1 && s.LabNo1 > 0) {
+            for (QString &line : s.PrtLine)
+                line.clear();
+            s.FlushRow = true;
+            m_steps->printLabels(*this);
+            s.FlushRow = false;
+        }
+        if (!s.PrtError)
+            m_steps->endDocument(*this);
+        if (s.PrtError)
+            return printerErrorEnd(why + QStringLiteral("\n\n") + notPrintedLine);
+        m_docOpen = false;
+    }
+    s.PrtDone = true;
+    st.ui.messageBox(why + QStringLiteral("\n\nPrinted: ") + setNames(printed) + QLatin1Char('\n') + notPrintedLine);
     return RunEnd::SetMissing;
 }
 
@@ -435,6 +499,7 @@ std::optional<RunEnd> BatchRun::printSet(const SetInHand &set)
     if (newProduct) {
         s.RowBuf.assign(static_cast<size_t>(CurAcross), QStringList(s.LineCap));
         s.iY = s.TopPos;
+        s.FeedDue = RunState::Feed::None;
         m_docOpen = true;
         if (!m_steps->setUpGroup(*this))
             return errorEnd(RunEnd::SetupFailed);

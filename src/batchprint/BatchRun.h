@@ -134,6 +134,10 @@ struct RunState {
 
     // The print position and the row in hand, handed to the print loop.
     qint32 lMarg = 0;
+    // A feed that the last label drawn made due, held back while no label counted was to come;
+    // the next label drawn in the document takes it first.
+    enum class Feed : quint8 { None, Page, Sheet, SheetRow };
+    Feed FeedDue = Feed::None;
     qint32 iY = 0;
     qint16 linsize = 0;
     qint32 BlnkSpc = 0;
@@ -208,7 +212,8 @@ public:
 private:
     // A set as read from its files and the database, before the run takes it in hand.
     struct SetInHand {
-        // The set's files as opened when it was counted: it prints from them.
+        // The set's files as opened when it was counted, closed between its count and its print:
+        // it prints from them.
         std::shared_ptr<sets::SetSnapshot> files;
         QString IdxPath, MrkPath;
         common::SetHeader SetHdr;
@@ -224,8 +229,14 @@ private:
     std::optional<RunEnd> readSet(const QString &path, QChar markerLetter, RunEnd failure, SetInHand &set);
     // The set's stock and point code from the database, as readSet finds them.
     std::optional<RunEnd> lookUpStock(SetInHand &set, RunEnd failure);
-    // SetMissing, after saying why, when the set's names no longer lead to the files counted.
-    std::optional<RunEnd> refuseChangedSet(const SetInHand &set);
+    // The same without a word: what is to be said when one is missing.
+    std::optional<QString> stockMissing(SetInHand &set);
+    // Opens the set's files counted again; what is to be said when the set's names no longer
+    // lead to them, or they cannot be opened.
+    std::optional<QString> takeUpAgain(SetInHand &set);
+    // The run stops before the list's set `next`, and keeps what the sets before it printed:
+    // SetMissing, after saying why and which sets printed and which did not.
+    RunEnd stopBefore(size_t next, const QString &why);
     void takeSet(const SetInHand &set);
     std::optional<RunEnd> printSet(const SetInHand &set);
     std::optional<RunEnd> printMarker(printing::MarkerReader &reader, qint64 k);

@@ -99,6 +99,19 @@ bool RecordFile::isFileAt(const QString &path) const
     return own.st_dev == named.st_dev && own.st_ino == named.st_ino;
 }
 
+QByteArray RecordFile::identity() const
+{
+    checkOpen();
+    struct statx sx {};
+    if (::statx(m_fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &sx) != 0)
+        raiseErrno(ErrDeviceIO);
+    QByteArray id = QByteArray::number(sx.stx_dev_major) + ':' + QByteArray::number(sx.stx_dev_minor) + ':' +
+                    QByteArray::number(quint64(sx.stx_ino));
+    if (sx.stx_mask & STATX_BTIME)
+        id += ':' + QByteArray::number(qint64(sx.stx_btime.tv_sec)) + '.' + QByteArray::number(sx.stx_btime.tv_nsec);
+    return id;
+}
+
 qint64 RecordFile::recordCount() const { return byteSize() / m_length; }
 
 qint64 RecordFile::readBytes(qint64 offset, char *data, qint64 size)

@@ -83,6 +83,9 @@ public:
     // Whether path names this very open file (no link there, the same device and inode): a
     // reader that takes no lock asks it to learn that no other file has taken the name since.
     bool isFileAt(const QString &path) const;
+    // The open file's identity: its device and inode, with its birth time where the file system
+    // keeps one, so that a file made later on an inode number freed meanwhile is told apart.
+    QByteArray identity() const;
 
 private:
     friend class RecordFileView;

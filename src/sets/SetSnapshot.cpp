@@ -55,6 +55,8 @@ std::unique_ptr<SetSnapshot> SetSnapshot::open(const QString &indexPath, MarkerF
         }
         if (set->m_index.isFileAt(indexPath) && set->m_markers.isFileAt(marker.path)) {
             set->m_indexBytes = set->m_index.byteSize();
+            set->m_indexId = set->m_index.identity();
+            set->m_markersId = set->m_markers.identity();
             return set;
         }
         if (last)
@@ -71,12 +73,47 @@ common::SetHeader SetSnapshot::header()
     return common::SetHeader::decode(bytes);
 }
 
-SetSnapshot::Standing SetSnapshot::standing()
+void SetSnapshot::close()
 {
-    if (!m_index.isFileAt(m_indexPath))
-        return QFileInfo::exists(m_indexPath) ? Standing::Changed : Standing::IndexGone;
-    if (!m_markers.isFileAt(m_markerPath))
-        return QFileInfo::exists(m_markerPath) ? Standing::Changed : Standing::MarkerGone;
+    m_index.close();
+    m_markers.close();
+}
+
+namespace {
+
+// Opens path again; false, with the file closed, when the name leads to no file or to another
+// than the one of that identity.
+bool openAgain(common::RecordFile &file, const QString &path, int recordLength, const QByteArray &identity)
+{
+    try {
+        file.open(path, recordLength, common::RecordFile::Mode::Read);
+    } catch (const common::PelkError &) {
+        if (!QFileInfo::exists(path))
+            return false;
+        throw;
+    }
+    if (file.identity() == identity && file.isFileAt(path))
+        return true;
+    file.close();
+    return false;
+}
+
+} // namespace
+
+SetSnapshot::Standing SetSnapshot::reopen()
+{
+    close();
+    try {
+        if (!openAgain(m_index, m_indexPath, common::kMarkerIndexLength, m_indexId))
+            return QFileInfo::exists(m_indexPath) ? Standing::Changed : Standing::IndexGone;
+        if (!openAgain(m_markers, m_markerPath, common::kMarkerLineLength, m_markersId)) {
+            m_index.close();
+            return QFileInfo::exists(m_markerPath) ? Standing::Changed : Standing::MarkerGone;
+        }
+    } catch (...) {
+        close();
+        throw;
+    }
     return Standing::AsOpened;
 }
 

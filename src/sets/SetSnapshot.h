@@ -40,17 +40,24 @@ public:
     // Markers of the opened index, as long as it was when it was opened.
     qint64 markerCount() const;
 
-    // Whether the set's names still lead to the files opened, for a reader that comes back to
-    // them later: neither name has gone or leads to another file. (A change under way that has
-    // renamed nothing yet leaves the files opened as the set.)
+    // Closes both files, for a reader that holds many sets and takes up one at a time: the names,
+    // what was read at the opening and the files' identities stay for reopen.
+    void close();
+    // Opens the set's files again by their names after close, for a reader that comes back to
+    // them later. AsOpened, with both open again, only when the names lead to the very files first
+    // opened (one made since on a freed inode number is another): a writer replaces a set's files
+    // whole, so those are still the state first opened, also while a change that has renamed
+    // nothing yet is under way. Otherwise whether a name has gone or leads to another file, with
+    // nothing open. Raises PelkError when a name stands but cannot be opened.
     enum class Standing { AsOpened, Changed, IndexGone, MarkerGone };
-    Standing standing();
+    Standing reopen();
 
 private:
     SetSnapshot() = default;
 
     QString m_indexPath, m_markerPath, m_notice;
     common::RecordFile m_index, m_markers;
+    QByteArray m_indexId, m_markersId;
     qint64 m_indexBytes = 0;
 };
 

@@ -4,6 +4,8 @@
 #include "support/ScriptedUi.h"
 
 #include <gtest/gtest.h>
+#include <set>
+#include <tuple>
 
 using namespace batchprint;
 using testing_support::RecordingComponent;
@@ -58,6 +60,30 @@ struct Group {
         component.queues = {"Office"};
         PrtObj = component.grabPrinter("Office");
         s.PrtJob = PrtObj->createPrintJob(b.JobForm, "Brivon PELK Job", false);
+    }
+
+    // Laser sheets of `rows` rows an inch apart on the job path, starting at row `from`.
+    void onLaserSheets(qint16 rows, qint16 from)
+    {
+        in.prod.VertRep = 1440;
+        b.PageRows = rows;
+        b.CurRow = from;
+        b.FormHt = 14400;
+        b.JobForm = "Letter";
+        s.BlnkSpc = 1440 - 240;
+        s.iY = s.TopPos + (from - 1) * 1440; // where the set-up starts a sheet at that row
+        onJob();
+    }
+
+    // Wide dot-matrix sheets of two rows on the printer object, fed through a page offset.
+    void onOffsetSheets()
+    {
+        b.PrtKind = 2;
+        b.PageRows = 2;
+        b.CurRow = 1;
+        b.FormHt = 1800;
+        b.PageWdth = 5040;
+        b.PageOffs = 360;
     }
 
     void call()
@@ -116,6 +142,77 @@ struct Group {
     }
 };
 
+// Where each label of one line was drawn, as (page, x, y), and whether a page was fed after the
+// last. A document ended by a page offset's feed counts as a page.
+struct Places {
+    std::vector<std::tuple<int, double, double>> labels;
+    bool feedAtTheEnd = false;
+};
+Places placesOf(const Group &g)
+{
+    Places out;
+    int page = 0;
+    const auto take = [&](const QString &op, const QString &text, double x, double y) {
+        if (op == QLatin1String("newPage") || op == QLatin1String("endDoc") || op == QLatin1String("release"))
+            ++page;
+        else if ((op == QLatin1String("print") || op == QLatin1String("text")) && !text.isEmpty())
+            out.labels.emplace_back(page, x, y);
+        out.feedAtTheEnd = op == QLatin1String("newPage");
+    };
+    if (g.b.PrtPath == kPath2k) {
+        for (const auto &e : g.component.events)
+            take(e.op, e.text, double(e.x), double(e.y));
+    } else {
+        for (const auto &o : g.printer.outputs)
+            take(o.op, o.text, o.x, o.y);
+    }
+    return out;
+}
+
+// A marker's copies raised in another program between the count and the print bring labels past
+// the slot's count: each still takes a place of its own, on a new page or sheet where needed,
+// and no page is fed after the last.
+TEST(BatchLoopsTest, LabelsPastTheCountEachTakeAPlaceOfTheirOwn)
+{
+    const struct {
+        const char *name;
+        qint16 across, labType;
+        std::function<void(Group &)> setUp;
+    } cases[] = {
+        {"a label printer, a label a page", 1, 5, [](Group &g) { g.b.PrtKind = 1; }},
+        {"a page printer, labels down the page", 1, 0, [](Group &g) { g.printer.h = 1800; }},
+        {"rows of three on a label printer", 3, 5, [](Group &g) { g.b.PrtKind = 1; }},
+        {"sideways, a label a page", 1, 6,
+         [](Group &g) {
+             g.b.PrtKind = 1;
+             g.in.SetLand = true;
+         }},
+        {"sideways rows of two", 2, 6,
+         [](Group &g) {
+             g.b.PrtKind = 1;
+             g.in.SetLand = true;
+         }},
+        {"laser sheets of two rows", 1, 10, [](Group &g) { g.onLaserSheets(2, 1); }},
+        {"dot-matrix sheets of two rows with a page offset", 1, 1, [](Group &g) { g.onOffsetSheets(); }},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        // Two labels counted; marker A now has three copies.
+        Group g(k.across, k.labType, 2);
+        k.setUp(g);
+        g.marker("A", 3);
+        g.marker("B", 1);
+        if (k.across > 1)
+            g.flush();
+        const Places p = placesOf(g);
+        EXPECT_EQ(p.labels.size(), 4u) << "every label of the markers as read";
+        std::set<std::tuple<int, double, double>> distinct(p.labels.begin(), p.labels.end());
+        EXPECT_EQ(distinct.size(), p.labels.size()) << "two labels in one place";
+        EXPECT_FALSE(p.feedAtTheEnd);
+        EXPECT_EQ(g.s.LabsDrawn, 4);
+    }
+}
+
 TEST(BatchLoopsTest, RowOfThreeWithFiveCopiesThenTheFlush)
 {
     Group g(3, 5, 5);
@@ -140,14 +237,7 @@ TEST(BatchLoopsTest, RowOfThreeWithFiveCopiesThenTheFlush)
 TEST(BatchLoopsTest, LaserSheetFromStartRowFour)
 {
     Group g(1, 10, 20);
-    g.in.prod.VertRep = 1440;
-    g.b.PageRows = 10;
-    g.b.CurRow = 4;
-    g.b.FormHt = 14400;
-    g.b.JobForm = "Letter";
-    g.s.BlnkSpc = 1440 - 240;
-    g.s.iY = g.s.TopPos + 3 * 1440; // where the set-up starts a sheet at row 4
-    g.onJob();
+    g.onLaserSheets(10, 4);
     for (int k = 1; k <= 20; ++k)
         g.marker(QString::number(k), 1);
     EXPECT_EQ(g.textsPerPage(), (std::vector<int>{7, 10, 3}));
@@ -226,12 +316,7 @@ TEST(BatchLoopsTest, PageOffsetFeedsThroughAShortJob)
 TEST(BatchLoopsTest, PageOffsetOnThePrinterObjectIsADocumentOfItsOwn)
 {
     Group g(1, 1, 3);
-    g.b.PrtKind = 2;
-    g.b.PageRows = 2;
-    g.b.CurRow = 1;
-    g.b.FormHt = 1800;
-    g.b.PageWdth = 5040;
-    g.b.PageOffs = 360;
+    g.onOffsetSheets();
     g.in.SetFont = "Courier New";
     g.in.PointSiz = 12;
     for (const char *text : {"1", "2", "3"})

@@ -59,4 +59,33 @@ TEST(BatchPagesTest, TheRunMakesTheCopiesOnEveryLabelPrinter)
     }
 }
 
+// Another program raises a marker's copies in place while the count's prompt shows: the run
+// prints the marker as it reads it, each label on a page of its own where the count saw none.
+TEST(BatchPagesTest, CopiesRaisedAfterTheCountEachTakeAPlaceOfTheirOwn)
+{
+    const struct {
+        qint16 product;
+        QStringList pages;
+    } cases[] = {
+        {68, {"A", "A", "A", "B"}},
+        {31, {"A A A", "B"}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.product);
+        BatchRunSetup c;
+        const QString entry = c.writeSet("C.I01", k.product, {{{"A"}, 1}, {{"B"}, 1}});
+        const QString path = entry.mid(6);
+        c.ui.onBox = [&](const testing_support::ScriptedUi::Box &box) {
+            if (!box.text.startsWith("Labels to print"))
+                return;
+            common::MarkerIndexRecord r = testing_support::indexRecordAt(path, 1);
+            r.MrkCopies = 3;
+            common::RecordFile(path, common::kMarkerIndexLength, common::RecordFile::Mode::ReadWrite).write(6, r.encode());
+        };
+        ASSERT_EQ(c.print({entry}), batchprint::RunEnd::Normal);
+        EXPECT_EQ(c.ui.boxes.at(0).text, "Labels to print - Default = 2");
+        EXPECT_EQ(pages(*c.printer), k.pages);
+    }
+}
+
 } // namespace

@@ -1,15 +1,42 @@
 #include "BatchPrintFixture.h"
+#include "support/FileFaultScope.h"
 
+#include <QDir>
 #include <QFile>
 #include <utility>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
 using testing_support::BatchPrintSetup;
 using testing_support::FixtureMarker;
+
+// The soft limit of open files lowered for the life of the scope, as a desktop session sets it.
+class FileLimit {
+public:
+    explicit FileLimit(rlim_t files)
+    {
+        EXPECT_EQ(::getrlimit(RLIMIT_NOFILE, &m_before), 0);
+        rlimit lowered = m_before;
+        lowered.rlim_cur = std::min(files, m_before.rlim_cur);
+        EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    }
+    ~FileLimit() { ::setrlimit(RLIMIT_NOFILE, &m_before); }
+
+private:
+    rlimit m_before{};
+};
+
+qsizetype openDescriptors()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+}
 
 // A marker of one line with serial groups {From, To, Inc, Lev}.
 FixtureMarker serial(const QString &line, QList<std::array<qint16, 4>> groups, qint32 copies = 1)
@@ -212,8 +239,6 @@ TEST_F(BatchRunTest, ErrorsWhilePrintingDiscardTheDocument)
         QString box;
         bool screenStays;
     } cases[] = {
-        {"the next set's marker file goes", [](BatchPrintSetup &c) { QFile::remove(c.f.path("data/S2.m01")); },
-         "Could not find file - " + data("S2.m01"), false},
         {"the printer fails", [](BatchPrintSetup &) { throw platform::PrinterError("jammed"); },
          "Printer error, check printer setup\n\nOffice: jammed", true},
     };
@@ -244,6 +269,111 @@ TEST_F(BatchRunTest, ErrorsWhilePrintingDiscardTheDocument)
         EXPECT_EQ(bool(c.dlg), k.screenStays);
         c.recorders["Office"]->onPrint = nullptr;
     }
+}
+
+// A run that stops before a set keeps what the sets before it printed: their labels reach their
+// printers, whatever group they were in, and the words say which sets printed and which did not.
+TEST_F(BatchRunTest, AStopBeforeASetKeepsWhatTheSetsBeforeItPrinted)
+{
+    const QString changed = "The set B.I01 was changed by another window or program after its labels were counted. "
+                            "The run stopped before printing it: print it again to print it as it now stands.";
+    const QString markerGone = "Could not find file - " + data("B.m01");
+    // Another program writes B anew and renames its files over the set's.
+    const auto replaceB = [this] {
+        ASSERT_TRUE(QDir().mkpath(data("new")));
+        c.writeSet("new/B.I01", 68, {{{"B-NEW"}}});
+        ASSERT_EQ(::rename(QFile::encodeName(data("new/B.I01")).constData(), QFile::encodeName(data("B.I01")).constData()), 0);
+        ASSERT_EQ(::rename(QFile::encodeName(data("new/B.m01")).constData(), QFile::encodeName(data("B.m01")).constData()), 0);
+    };
+    const auto removeBsMarkers = [this] { ASSERT_TRUE(QFile::remove(data("B.m01"))); };
+    const struct {
+        const char *name;
+        QStringList sets;
+        bool whileAPrints; // else at the prompt
+        std::function<void()> change;
+        QString box;
+        QStringList printed; // by queue: the labels, then the document handed over
+    } cases[] = {
+        {"B replaced at the prompt", {"A", "B", "C"}, false, replaceB,
+         changed + "\n\nPrinted: A.I01\nNot printed: B.I01, C.I01", {"Office:print A", "Office:newPage", "Office:endDoc"}},
+        {"B's marker file gone at the prompt", {"A", "B", "C"}, false, removeBsMarkers,
+         markerGone + "\n\nPrinted: A.I01\nNot printed: B.I01, C.I01", {"Office:print A", "Office:newPage", "Office:endDoc"}},
+        {"B's marker file gone while A prints", {"A", "B", "C"}, true, removeBsMarkers,
+         markerGone + "\n\nPrinted: A.I01\nNot printed: B.I01, C.I01", {"Office:print A", "Office:newPage", "Office:endDoc"}},
+        {"a group on another printer before", {"Q", "A", "B", "C"}, false, replaceB,
+         changed + "\n\nPrinted: Q.I01, A.I01\nNot printed: B.I01, C.I01",
+         {"Therm:print Q (current Office)", "Therm:endDoc (current Office)", "Office:print A", "Office:newPage",
+          "Office:endDoc"}},
+        {"B first", {"B", "C"}, false, replaceB, changed + "\n\nPrinted: none\nNot printed: B.I01, C.I01", {}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        if (!c.dlg) {
+            ASSERT_TRUE(c.open());
+        }
+        c.dlg->cmdClear->click();
+        for (const QString &set : k.sets) {
+            c.writeSet(set + ".I01", set == "Q" ? 30 : 68, {{{set}}});
+            ASSERT_EQ(c.add(set + ".I01"), "");
+        }
+        c.st.PrinterObjectFor("Office");
+        c.recorders["Office"]->onPrint = [&] {
+            if (k.whileAPrints)
+                k.change();
+        };
+        c.ui.onBox = [&](const testing_support::ScriptedUi::Box &box) {
+            if (!k.whileAPrints && box.text.startsWith("Labels to print"))
+                k.change();
+        };
+        c.trace.clear();
+        c.ui.answer();
+        EXPECT_TRUE(c.print().startsWith("Labels to print"));
+        c.ui.onBox = nullptr;
+        c.recorders["Office"]->onPrint = nullptr;
+        EXPECT_EQ(c.ui.boxes.back().text, k.box);
+        QStringList trace = c.trace;
+        trace.removeAll("choose Therm");
+        trace.removeAll("choose Office");
+        EXPECT_EQ(trace, k.printed);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(c.dlg) << "the screen closes as after a set missing while printing";
+        QDir(data("new")).removeRecursively();
+    }
+}
+
+// The run holds a few files open whatever its list's length: a list of 2,000 entries, distinct
+// sets and one set added a thousand times, counts and prints under a desktop's limit of 1,024
+// open files.
+TEST_F(BatchRunTest, AListOfAnyLengthPrintsUnderTheDesktopsLimitOfOpenFiles)
+{
+    constexpr int kEntries = 2000;
+    const FileLimit limit(1024);
+    for (int i = 0; i < kEntries; ++i) {
+        // A hundred sets a folder, so that looking a set up stays cheap.
+        const bool distinct = i % 2 == 0;
+        const QString name = distinct ? QString("d%1/S%2.I01").arg(i / 200).arg(i, 4, 10, QLatin1Char('0')) : "ONE.I01";
+        if (distinct || i == 1) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(data(name)).path()));
+            testing_support::writeFixtureSet(data(name), testing_support::fixtureHeader(1), {{{QFileInfo(name).baseName()}}});
+        }
+        c.dlg->lstPrint->addItem("068 - " + data(name));
+    }
+    const qsizetype before = openDescriptors();
+    qsizetype atThePrompt = -1;
+    c.ui.onBox = [&](const testing_support::ScriptedUi::Box &box) {
+        if (box.text.startsWith("Labels to print"))
+            atThePrompt = openDescriptors();
+    };
+    EXPECT_EQ(c.print(), QString("Labels to print - Default = %1").arg(kEntries));
+    c.ui.onBox = nullptr;
+    EXPECT_EQ(c.ui.boxes.size(), 1u) << c.ui.boxes.back().text.toStdString();
+    EXPECT_LE(atThePrompt, before + 2) << "files held at the prompt";
+    EXPECT_EQ(c.trace.filter(QRegularExpression("^Office:print ")).size(), kEntries);
+    EXPECT_EQ(c.trace.count("Office:print ONE"), kEntries / 2);
+    EXPECT_EQ(c.trace.count("Office:endDoc"), 1);
+    EXPECT_FALSE(c.trace.contains("Office:killDoc"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(c.dlg) << "a finished run closes the screen";
 }
 
 TEST_F(BatchRunTest, EndsBeforeThePromptLeaveNothingPrinted)
@@ -286,6 +416,16 @@ TEST_F(BatchRunTest, TheMarginsAreCheckedAgainstTheLastSetOfTheList)
 
 TEST_F(BatchRunTest, ASetThatCannotBeCountedClosesTheScreenBeforeThePrompt)
 {
+    // The program has no file left to open when the count opens the set: from its first opening
+    // of P until the box.
+    testing_support::FileFaultScope faults;
+    std::vector<int> taken;
+    const auto giveBack = [&] {
+        for (const int fd : taken)
+            ::close(fd);
+        taken.clear();
+    };
+    std::unique_ptr<FileLimit> limit;
     const struct {
         const char *name;
         std::function<void(const QString &idx)> spoil;
@@ -314,6 +454,18 @@ TEST_F(BatchRunTest, ASetThatCannotBeCountedClosesTheScreenBeforeThePrompt)
              sets::writeSetHeader(idx, h);
          },
          "Style not found"},
+        {"no file left to open",
+         [&](const QString &idx) {
+             limit = std::make_unique<FileLimit>(1024);
+             faults.set([&, idx](common::FileStep step, const QString &path) {
+                 if (step != common::FileStep::Open || path != idx || !taken.empty())
+                     return;
+                 for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+                     taken.push_back(fd);
+             });
+             c.ui.onBox = [&](const testing_support::ScriptedUi::Box &) { giveBack(); };
+         },
+         "Error 67 = Too many files: " + data("P.I01")},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.name);
@@ -324,6 +476,10 @@ TEST_F(BatchRunTest, ASetThatCannotBeCountedClosesTheScreenBeforeThePrompt)
         ASSERT_EQ(c.add("P.I01"), "");
         k.spoil(idx);
         EXPECT_EQ(c.print(), k.box);
+        faults.clear();
+        c.ui.onBox = nullptr;
+        giveBack();
+        limit.reset();
         EXPECT_TRUE(c.recorders.empty());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(c.dlg);
