@@ -20,6 +20,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QFile>
 #include <QLabel>
@@ -30,7 +32,9 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <algorithm>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
 #include <sanitizer/lsan_interface.h>
@@ -54,6 +58,7 @@ enum class Step {
     DragWhileTheSetIsClosed,            // on A's marker 1, a Save fails and the thumb is dragged
     RangeDeleteThatLeavesTheSetClosed,  // on R's marker 3, marker 1 goes and the index is not opened again
     SerialisationDoneWhileTheSetIsClosed, // a Save fails, then a marker with a serial field is accepted
+    DragWhileAMarkerFileReadFails,      // on A's marker 1, the thumb is dragged while A.M00 cannot be read
 };
 
 struct Row {
@@ -106,6 +111,37 @@ public:
 private:
     static constexpr const char *kName = "another-program";
     bool m_held = false;
+};
+
+// While it lasts, every read of the file open at `path` fails as on a failing disk: each descriptor
+// on it is pointed at a folder, which the system refuses to read. The file stays open as it was.
+class FailingReads {
+public:
+    explicit FailingReads(const QString &path)
+    {
+        const QString target = QFileInfo(path).canonicalFilePath();
+        const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+        for (const QFileInfo &fd : QDir("/proc/self/fd").entryInfoList(QDir::AllEntries | QDir::System))
+            if (fd.symLinkTarget() == target) {
+                const int n = fd.fileName().toInt();
+                m_saved.append({n, ::dup(n)});
+                EXPECT_GE(::dup2(folder, n), 0);
+            }
+        ::close(folder);
+        EXPECT_FALSE(m_saved.isEmpty()) << "no descriptor open on " << path.toStdString();
+    }
+    ~FailingReads()
+    {
+        for (const auto &[fd, saved] : m_saved) {
+            ::dup2(saved, fd);
+            ::close(saved);
+        }
+    }
+    FailingReads(const FailingReads &) = delete;
+    FailingReads &operator=(const FailingReads &) = delete;
+
+private:
+    QList<std::pair<int, int>> m_saved; // each descriptor and its copy
 };
 
 // Leaks of allocations made in the scope go unreported.
@@ -476,6 +512,32 @@ TEST_P(WindowStepTable, WindowStep)
         EXPECT_EQ(fileBytes(c.f.path("data/A.M00")), markerBytes);
         return;
     }
+    case Step::DragWhileAMarkerFileReadFails: {
+        openLabelEntryOn("A");
+        const QString index = c.f.path("data/A.I00");
+        const Markers before = readMarkers(index);
+        w->VscrLab->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->VscrLab->hasFocus(); }));
+        w->VscrLab->setValue(0);
+        ASSERT_EQ(gridOf(*w), before[0].lines);
+        {
+            const FailingReads failing(c.st.MrkPath);
+            c.ui.answer();
+            w->VscrLab->setSliderDown(true);
+            w->VscrLab->setSliderPosition(2);
+            w->VscrLab->setSliderDown(false);
+            ASSERT_EQ(c.ui.boxes.size(), 1u);
+        }
+        // Marker 3 was never shown to alter: Accept stores marker 1 as it was, and marker 3 keeps
+        // its lines.
+        EXPECT_EQ(w->lblNxtLab->text(), "1");
+        EXPECT_EQ(gridOf(*w), before[0].lines);
+        w->txtLab[0]->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->txtLab[0]->hasFocus(); }));
+        w->cmdOk->click();
+        EXPECT_EQ(readMarkers(index), before);
+        return;
+    }
     }
 }
 
@@ -490,6 +552,7 @@ const Row kRows[] = {
     {"ADragOverAClosedSetSaysSoAndTheNextAcceptStoresIntoTheMarkerShown", Step::DragWhileTheSetIsClosed},
     {"ARangeDeleteThatLeavesTheSetClosedLeavesNoMarkerToOverwrite", Step::RangeDeleteThatLeavesTheSetClosed},
     {"SerialisationDoneOverAClosedSetSaysSo", Step::SerialisationDoneWhileTheSetIsClosed},
+    {"AMarkerWhoseLinesCouldNotBeReadIsNeverShownToAlter", Step::DragWhileAMarkerFileReadFails},
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, WindowStepTable, ::testing::ValuesIn(kRows),
