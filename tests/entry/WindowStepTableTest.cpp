@@ -120,13 +120,16 @@ public:
     explicit FailingReads(const QString &path)
     {
         const QString target = QFileInfo(path).canonicalFilePath();
-        const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+        // All are found before any is copied: a copy may take a number listed a moment before.
+        QList<int> open;
         for (const QFileInfo &fd : QDir("/proc/self/fd").entryInfoList(QDir::AllEntries | QDir::System))
-            if (fd.symLinkTarget() == target) {
-                const int n = fd.fileName().toInt();
-                m_saved.append({n, ::dup(n)});
-                EXPECT_GE(::dup2(folder, n), 0);
-            }
+            if (fd.symLinkTarget() == target)
+                open.append(fd.fileName().toInt());
+        const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+        for (const int fd : open) {
+            m_saved.append({fd, ::dup(fd)});
+            EXPECT_GE(::dup2(folder, fd), 0);
+        }
         ::close(folder);
         EXPECT_FALSE(m_saved.isEmpty()) << "no descriptor open on " << path.toStdString();
     }
@@ -526,7 +529,7 @@ TEST_P(WindowStepTable, WindowStep)
             w->VscrLab->setSliderDown(true);
             w->VscrLab->setSliderPosition(2);
             w->VscrLab->setSliderDown(false);
-            ASSERT_EQ(c.ui.boxes.size(), 1u);
+            EXPECT_EQ(c.ui.boxes.size(), 1u);
         }
         // Marker 3 was never shown to alter: Accept stores marker 1 as it was, and marker 3 keeps
         // its lines.
