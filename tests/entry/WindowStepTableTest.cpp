@@ -33,6 +33,7 @@
 #include <QTest>
 #include <algorithm>
 #include <fcntl.h>
+#include <optional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -59,6 +60,7 @@ enum class Step {
     RangeDeleteThatLeavesTheSetClosed,  // on R's marker 3, marker 1 goes and the index is not opened again
     SerialisationDoneWhileTheSetIsClosed, // a Save fails, then a marker with a serial field is accepted
     DragWhileAMarkerFileReadFails,      // on A's marker 1, the thumb is dragged while A.M00 cannot be read
+    AcceptWhileAMarkerFileReadFails,    // marker 1 of A is altered, and A.M00 cannot be read once it is stored
 };
 
 struct Row {
@@ -541,6 +543,36 @@ TEST_P(WindowStepTable, WindowStep)
         EXPECT_EQ(readMarkers(index), before);
         return;
     }
+    case Step::AcceptWhileAMarkerFileReadFails: {
+        openLabelEntryOn("A");
+        const QString index = c.f.path("data/A.I00");
+        Markers expected = readMarkers(index);
+        w->showMarker(1);
+        expected[0].lines = QStringList({"X1", "X2"});
+        w->txtLab[0]->setText("X1");
+        w->txtLab[1]->setText("X2");
+        // The marker's record is the last write of the store: from then on A.M00 cannot be read.
+        std::optional<FailingReads> failing;
+        FileFaultScope faults([&](common::FileStep step, const QString &path) {
+            if (step == common::FileStep::Write && path == index && !failing)
+                failing.emplace(c.st.MrkPath);
+        });
+        c.ui.answer();
+        w->cmdOk->click();
+        ASSERT_TRUE(failing);
+        EXPECT_EQ(c.ui.boxes.size(), 1u);
+        faults.clear();
+        failing.reset();
+        // Label entry stays on the marker it stored, as typed; marker 2 was never shown to alter.
+        EXPECT_EQ(w->lblNxtLab->text(), "1");
+        EXPECT_EQ(gridOf(*w), expected[0].lines);
+        EXPECT_EQ(readMarkers(index), expected);
+        w->cmdOk->click();
+        EXPECT_EQ(w->lblNxtLab->text(), "2");
+        w->cmdOk->click();
+        EXPECT_EQ(readMarkers(index), expected);
+        return;
+    }
     }
 }
 
@@ -556,6 +588,7 @@ const Row kRows[] = {
     {"ARangeDeleteThatLeavesTheSetClosedLeavesNoMarkerToOverwrite", Step::RangeDeleteThatLeavesTheSetClosed},
     {"SerialisationDoneOverAClosedSetSaysSo", Step::SerialisationDoneWhileTheSetIsClosed},
     {"AMarkerWhoseLinesCouldNotBeReadIsNeverShownToAlter", Step::DragWhileAMarkerFileReadFails},
+    {"AnAcceptWhoseNextMarkerCannotBeReadStaysOnTheMarkerItStored", Step::AcceptWhileAMarkerFileReadFails},
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, WindowStepTable, ::testing::ValuesIn(kRows),
