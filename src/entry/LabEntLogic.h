@@ -83,12 +83,6 @@ ReturnWordStep returnWordStep(const QString &word);
 // The previous marker's lines as its preview slot shows them; blank lines for marker 1.
 QStringList previousCaptions(const sets::MarkerDisplay &display, int labLines);
 
-// Before a command on label entry's set (IdxPath, MrkPath): a Save or a rebuild whose reopening
-// failed left the set's files closed, and they are opened again (sets::reopenHeldSetFiles) once
-// they are back. True when they are open; otherwise the operator is told that the set is closed
-// and how to go on, and the command does nothing, so nothing typed is taken as stored.
-bool setFilesOpenAgain(common::AppState &st);
-
 // What a key pressed in a grid line does.
 enum class GridKey {
     Enter,  // on to the next line, or Accept from the last

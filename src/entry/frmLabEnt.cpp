@@ -358,7 +358,7 @@ void frmLabEnt::MnuSetSave_Click()
         m_store->Save();
 }
 
-bool frmLabEnt::setOpen() { return setFilesOpenAgain(st); }
+bool frmLabEnt::setOpen() { return sets::setFilesOpenAgain(st); }
 
 // ---- the grid ----
 
@@ -486,12 +486,10 @@ void frmLabEnt::VscrLab_Change()
 // While the thumb is dragged the position runs ahead of the value.
 void frmLabEnt::VscrLab_Scroll()
 {
-    // A closed set is said once: the value the drag moves then shows nothing either.
-    if (!setOpen()) {
+    // A closed set, or a marker that cannot be read, is said once: the value the drag moves then
+    // shows nothing either.
+    if (!setOpen() || !showMarker(VscrLab->sliderPosition() + 1))
         ScrollFocused = 0;
-        return;
-    }
-    showMarker(VscrLab->sliderPosition() + 1);
 }
 
 void frmLabEnt::RefreshScrollMax()

@@ -8,6 +8,7 @@
 #include "entry/EntryDialogs.h"
 #include "sets/MarkerStore.h"
 #include "sets/PointRules.h"
+#include "sets/SetFiles.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -136,6 +137,8 @@ void frmRngDel::cmdDel_Click()
         st.ui.messageBox(common::LangMsg(st, message));
         focus->setFocus(Qt::OtherFocusReason);
     };
+    if (!sets::setFilesOpenAgain(st))
+        return;
     try {
         st.MrkTotal = sets::markersInOpenIndex(st);
     } catch (const common::PelkError &e) {

@@ -20,6 +20,7 @@
 #include "printing/PrinterKind.h"
 #include "sets/MarkerStore.h"
 #include "sets/SerialFields.h"
+#include "sets/SetFiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -477,6 +478,9 @@ void frmLabprt::cmdOk_Click()
 {
     m_lastDrawn = 0;
     if (m_running) // one run at a time
+        return;
+    // Label entry's set, which a Save may have left closed since the window opened.
+    if (!sets::setFilesOpenAgain(st))
         return;
     if (common::leadingNumber(txtTo->text()) < common::leadingNumber(txtFrm->text())) {
         st.ui.messageBox(common::LangMsg(st, 238));

@@ -382,11 +382,18 @@ QStringList MarkerStore::markerLines(qint32 k, MarkerIndexRecord &rec)
 
 QStringList MarkerStore::linesOf(qint32 k, const MarkerIndexRecord &rec)
 {
+    if (std::optional<QStringList> lines = linesIfInSet(rec))
+        return *std::move(lines);
+    throw damagedMarker(k);
+}
+
+std::optional<QStringList> MarkerStore::linesIfInSet(const MarkerIndexRecord &rec)
+{
     QByteArray bytes;
     // All of a marker's lines in one read; fewer than it has means it points past the file.
     const qint64 got = rec.MrkFirst >= 1 ? st.SetMrkFile.readMany(rec.MrkFirst, st.LabLines, bytes) : 0;
     if (got < st.LabLines)
-        throw damagedMarker(k);
+        return std::nullopt;
     const int length = st.SetMrkFile.recordLength();
     QStringList lines;
     for (int i = 0; i < st.LabLines; ++i)
@@ -418,16 +425,24 @@ bool MarkerStore::composeMarker(qint32 N, int lines, MarkerDisplay &d, MarkerInd
             failure = failure.value_or(e);
             return false;
         }
-        // Lines that cannot be read show as an empty grid over the marker's own record, which a
-        // store then refuses to write through.
+        // Lines that could not be read are no grid to alter: the marker is not shown, as when its
+        // record cannot be read. Lines outside the set show as an empty grid over the marker's
+        // own record, which a store then refuses to write through.
+        std::optional<QStringList> text;
         try {
-            d.txtLab = linesOf(N, rec);
+            text = linesIfInSet(rec);
+        } catch (const PelkError &e) {
+            failure = failure.value_or(e);
+            return false;
+        }
+        if (text) {
+            d.txtLab = *std::move(text);
             const GridSummary g = gridSerSummary(rec, CountSerFields(d.txtLab, m_ph), words());
             d.lblNxtCop = g.lblNxtCop;
             d.lblNcopies = g.lblNcopies;
-        } catch (const PelkError &e) {
+        } else {
             d.txtLab = QStringList(lines, QString());
-            failure = failure.value_or(e);
+            failure = failure.value_or(damagedMarker(N));
         }
     } else {
         d.txtLab = QStringList(lines, QString());

@@ -90,8 +90,9 @@ public:
     enum class IfUnread { StayPut, ShowNewMarker };
     // Shows marker N in the grid (an empty grid for a new marker) and the markers before it
     // in the preview; sets the entry mode, corrects N = 0 to 1. The grid, the marker's
-    // number, the entry mode and MrkIdx change only once N's index record was read; false,
-    // after the error box, when it was not. Lines that cannot be read show as an empty grid.
+    // number, the entry mode and MrkIdx change only once N's index record and lines were read;
+    // false, after the error box, when they were not. Lines outside the set show as an empty
+    // grid, which a store refuses to write through.
     bool ShowMarker(qint32 &N, int &entryMode, int lines, IfUnread ifUnread = IfUnread::StayPut);
 
     // Copies 1 and every serial value 0; MrkFirst and the flags stay.
@@ -136,8 +137,11 @@ private:
     static void clearSlot(PreviewSlot &p, int lines);
     // Marker N's lines with its record rec. Raises PelkError.
     QStringList linesOf(qint32 k, const common::MarkerIndexRecord &rec);
-    // Marker N's display into d and its record into rec; false when N's record could not be
-    // read. A preview slot that cannot be read shows empty. The first failure goes into
+    // The lines of a marker with record rec, none when they lie outside the set. Raises
+    // PelkError when the marker file cannot be read.
+    std::optional<QStringList> linesIfInSet(const common::MarkerIndexRecord &rec);
+    // Marker N's display into d and its record into rec; false when N's record or lines could
+    // not be read. A preview slot that cannot be read shows empty. The first failure goes into
     // failure.
     bool composeMarker(qint32 N, int lines, MarkerDisplay &d, common::MarkerIndexRecord &rec,
                        std::optional<common::PelkError> &failure);

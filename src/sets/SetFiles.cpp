@@ -533,6 +533,22 @@ void reopenHeldSetFiles(common::AppState &st, const SetPaths &files)
     openSetFilesWith(st, files, nullptr, {}, true);
 }
 
+bool setFilesOpenAgain(common::AppState &st)
+{
+    if (st.SetIdxFile.isOpen() && st.SetMrkFile.isOpen())
+        return true;
+    try {
+        reopenHeldSetFiles(st, {st.IdxPath, st.MrkPath});
+        return true;
+    } catch (const common::PelkError &e) {
+        st.ui.messageBox(QStringLiteral("The set %1 is closed: its files could not be opened again (%2). Nothing was "
+                                        "written. Put its files back and try again, or close label entry and open "
+                                        "the set again.")
+                             .arg(QFileInfo(st.IdxPath).fileName(), common::errorBoxText(e)));
+        return false;
+    }
+}
+
 void openSetFilesWritingHeader(common::AppState &st, const SetPaths &files, const common::SetHeader &header,
                                const SetMaking &making)
 {

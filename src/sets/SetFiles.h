@@ -206,6 +206,12 @@ void openSetFiles(common::AppState &st);
 // came between. A file missing is not made afresh (53). Raises the error of openSetFiles, the files
 // as they were.
 void reopenHeldSetFiles(common::AppState &st, const SetPaths &files);
+// Before a command on label entry's set (IdxPath, MrkPath), in label entry or a dialog over it: a
+// Save or a rebuild whose reopening failed left the set's files closed, and they are opened again
+// (reopenHeldSetFiles) once they are back. True when they are open; otherwise the operator is told
+// that the set is closed and how to go on, and the command does nothing, so nothing typed is taken
+// as stored.
+bool setFilesOpenAgain(common::AppState &st);
 // What Set Entry's Accept makes of the set's files, weighed again once the set's lock is held.
 struct SetMaking {
     enum class Kind {

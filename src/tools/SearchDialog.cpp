@@ -9,6 +9,7 @@
 #include "entry/EntryDialogs.h"
 #include "sets/MarkerStore.h"
 #include "sets/PointRules.h"
+#include "sets/SetFiles.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -96,6 +97,9 @@ void SearchDialog::closeEvent(QCloseEvent *event)
 
 SearchDialog::Outcome SearchDialog::searchNext(bool exact, qint32 &found, qint32 &count)
 {
+    // A set a Save left closed since the dialog opened is opened again, or said to be closed.
+    if (!sets::setFilesOpenAgain(st))
+        return Outcome::Failed;
     const qint64 start = FirstSrch ? 1 : numberShownIn(st, QStringLiteral("lblNxtLab")) + 1;
     FirstSrch = false;
     if (SrchText.isEmpty()) {

@@ -36,8 +36,9 @@ protected:
     enum class Outcome { NoText, PastEnd, NotFound, Found, Failed };
     // Searches for SrchText from the marker after the one label entry shows (marker 1 the first
     // time) to the last: messages 180, 181 and 182 for no text, a start past the last marker and
-    // no marker found; a read failure goes through fail(). found: the marker found, with its
-    // index record in foundRecord; count: the markers of the set.
+    // no marker found; a read failure goes through fail(), and a set left closed by a failed Save
+    // is said to be closed (Failed, the dialog stays). found: the marker found, with its index
+    // record in foundRecord; count: the markers of the set.
     Outcome searchNext(bool exact, qint32 &found, qint32 &count);
     // The error box; then the dialog closes and label entry keeps its marker, read again when
     // the failure may have changed it.

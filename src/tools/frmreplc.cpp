@@ -5,6 +5,7 @@
 #include "common/Twips.h"
 #include "entry/EntryDialogs.h"
 #include "sets/MarkerStore.h"
+#include "sets/SetFiles.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -121,6 +122,8 @@ void frmreplc::cmdReplace_Click()
         close();
         return;
     }
+    if (!sets::setFilesOpenAgain(st))
+        return;
     int notFit = 0;
     try {
         const OpenSet set = openSet();
@@ -158,6 +161,8 @@ void frmreplc::cmdCon_Click()
         txtSrchFor->setFocus(Qt::OtherFocusReason);
         return;
     }
+    if (!sets::setFilesOpenAgain(st))
+        return;
     qint32 count = 0;
     try {
         count = sets::markersInOpenIndex(st);

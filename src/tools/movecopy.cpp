@@ -9,6 +9,7 @@
 #include "entry/EntryDialogs.h"
 #include "sets/MarkerStore.h"
 #include "sets/PointRules.h"
+#include "sets/SetFiles.h"
 #include "tools/MoveCopy.h"
 #include "tools/SearchRules.h"
 
@@ -138,7 +139,7 @@ bool movecopy::eventFilter(QObject *watched, QEvent *event)
 
 void movecopy::cmdOk_Click()
 {
-    if (m_done)
+    if (m_done || !sets::setFilesOpenAgain(st))
         return;
     qint32 count = 0;
     try {

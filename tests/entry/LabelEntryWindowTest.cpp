@@ -26,12 +26,15 @@
 #include "support/WindowSteps.h"
 #include "tools/ToolWindows.h"
 #include "tools/frmSer.h"
+#include "tools/frmreplc.h"
+#include "tools/frmsrch.h"
 #include "tools/movecopy.h"
 #include "sets/frmAskSet.h"
 #include <QRadioButton>
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -459,6 +462,112 @@ TEST_F(LabelEntryWindowTest, ItsDialogsOpenAClosedSetAgainFirst)
     ASSERT_TRUE(testing_support::waitActive(w));
     w->MnusetPrt->trigger();
     EXPECT_NE(st.windows.loaded("frmLabprt"), nullptr);
+}
+
+// A dialog left open over label entry while a Save leaves the set closed: its command says that
+// the set is closed and does nothing, and label entry keeps the marker it shows, which the next
+// Accept, once the files are back, stores as it was.
+TEST_F(LabelEntryWindowTest, ItsDialogsOpenBeforeAFailedSaveSayTheSetIsClosed)
+{
+    entry::registerEntryDialogs(st.windows);
+    tools::registerToolWindows(st.windows);
+    printing::registerWindows(st);
+    // Every box is answered: a question with Yes, as an operator going on would.
+    ui.onBox = [this](const ScriptedUi::Box &b) {
+        ui.answer(b.buttons == common::MsgButtons::YesNo ? common::vbYes : common::vbOK);
+    };
+    // Replace's texts, the search typed as an operator types it.
+    const auto replaceTexts = [](QWidget *d) {
+        auto *r = static_cast<tools::frmreplc *>(d);
+        r->txtSrchFor->setFocus();
+        QTest::keyClicks(r->txtSrchFor, "A3-1");
+        QTest::keyClick(r->txtSrchFor, Qt::Key_Tab);
+        r->txtReplace->setText("Q3");
+        return r;
+    };
+    const struct {
+        const char *name;
+        QAction *frmLabEnt::*item;
+        const char *window;
+        std::function<void(QWidget *)> before, press; // before the Save, and after it
+    } rows[] = {
+        {"Search", &frmLabEnt::MnuSetSer, "frmsrch",
+         [](QWidget *d) { static_cast<tools::frmsrch *>(d)->txtSrchFor->setText("A3-1"); },
+         [](QWidget *d) { static_cast<tools::frmsrch *>(d)->cmdSrch->click(); }},
+        {"Search and Replace, Global", &frmLabEnt::MnuSetRep, "frmreplc",
+         [&](QWidget *d) { replaceTexts(d)->chkGlobal->click(); },
+         [](QWidget *d) { static_cast<tools::frmreplc *>(d)->cmdCon->click(); }},
+        {"Search and Replace, Replace after a search", &frmLabEnt::MnuSetRep, "frmreplc",
+         [&](QWidget *d) {
+             replaceTexts(d)->cmdSrch->click();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return w->lblNxtLab->text() == "3"; }));
+         },
+         [](QWidget *d) { static_cast<tools::frmreplc *>(d)->cmdReplace->click(); }},
+        {"Range Delete", &frmLabEnt::MnusetRange, "frmRngDel",
+         [](QWidget *d) {
+             auto *r = static_cast<entry::frmRngDel *>(d);
+             r->txtDelFrm->setText("1");
+             r->txtDelTo->setText("1");
+         },
+         [](QWidget *d) { static_cast<entry::frmRngDel *>(d)->cmdDel->click(); }},
+        {"Move Markers", &frmLabEnt::MnuSetMov, "movecopy",
+         [](QWidget *d) {
+             auto *m = static_cast<tools::movecopy *>(d);
+             m->txtFrom->setText("1");
+             m->txtTo->setText("1");
+             m->txtMovto->setText("4");
+         },
+         [](QWidget *d) { static_cast<tools::movecopy *>(d)->cmdOk->click(); }},
+        {"Label Printing's Ok", &frmLabEnt::MnusetPrt, "frmLabprt", [](QWidget *) {},
+         [](QWidget *d) { static_cast<printing::frmLabprt *>(d)->cmdOk->click(); }},
+    };
+    const auto stored = [this] {
+        QStringList out;
+        for (const StoredMarker &m : readSet())
+            out.append(m.lines.join('|') + " x" + QString::number(m.idx.MrkCopies));
+        return out;
+    };
+    int n = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString name = QString("open%1").arg(n++);
+        ASSERT_TRUE(open(name, 68, 2));
+        accept({"A1-1", "A1-2"});
+        w->lblNcopies->setText("2");
+        accept({"A2-1", "A2-2"});
+        accept({"A3-1", "A3-2"});
+        const QStringList before = stored();
+        ASSERT_EQ(before, QStringList({"A1-1|A1-2 x1", "A2-1|A2-2 x2", "A3-1|A3-2 x1"}));
+        w->showMarker(2);
+
+        (w->*row.item)->trigger();
+        QPointer<QWidget> d = st.windows.loaded(row.window);
+        ASSERT_TRUE(d && testing_support::waitActive(d));
+        row.before(d);
+        const QStringList shownGrid = grid();
+        const QString shown = w->lblNxtLab->text(), copies = w->lblNcopies->text();
+
+        const QString aside = f.path("aside.m01");
+        ASSERT_TRUE(QFile::rename(st.MrkPath, aside));
+        w->MnuSetSave->trigger();
+        ASSERT_EQ(ui.boxes.back().text, "Error 53 = File not found");
+
+        const size_t boxes = ui.boxes.size();
+        row.press(d);
+        EXPECT_EQ(ui.boxes.size(), boxes + 1) << ui.boxes.back().text.toStdString();
+        EXPECT_TRUE(ui.boxes.back().text.startsWith("The set " + name + ".i01 is closed"))
+            << ui.boxes.back().text.toStdString();
+        EXPECT_EQ(grid(), shownGrid);
+        EXPECT_EQ(w->lblNxtLab->text(), shown);
+        EXPECT_EQ(w->lblNcopies->text(), copies);
+        if (d)
+            d->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !d || !d->isVisible(); }));
+
+        ASSERT_TRUE(QFile::rename(aside, st.MrkPath));
+        w->cmdOk->click();
+        EXPECT_EQ(stored(), before);
+    }
 }
 
 TEST_F(LabelEntryWindowTest, ScrollBarBrowsesWhileItHasTheFocus)

@@ -20,6 +20,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QFile>
 #include <QLabel>
@@ -30,7 +32,10 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <algorithm>
+#include <fcntl.h>
+#include <optional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
 #include <sanitizer/lsan_interface.h>
@@ -54,6 +59,8 @@ enum class Step {
     DragWhileTheSetIsClosed,            // on A's marker 1, a Save fails and the thumb is dragged
     RangeDeleteThatLeavesTheSetClosed,  // on R's marker 3, marker 1 goes and the index is not opened again
     SerialisationDoneWhileTheSetIsClosed, // a Save fails, then a marker with a serial field is accepted
+    DragWhileAMarkerFileReadFails,      // on A's marker 1, the thumb is dragged while A.M00 cannot be read
+    AcceptWhileAMarkerFileReadFails,    // marker 1 of A is altered, and A.M00 cannot be read once it is stored
 };
 
 struct Row {
@@ -106,6 +113,40 @@ public:
 private:
     static constexpr const char *kName = "another-program";
     bool m_held = false;
+};
+
+// While it lasts, every read of the file open at `path` fails as on a failing disk: each descriptor
+// on it is pointed at a folder, which the system refuses to read. The file stays open as it was.
+class FailingReads {
+public:
+    explicit FailingReads(const QString &path)
+    {
+        const QString target = QFileInfo(path).canonicalFilePath();
+        // All are found before any is copied: a copy may take a number listed a moment before.
+        QList<int> open;
+        for (const QFileInfo &fd : QDir("/proc/self/fd").entryInfoList(QDir::AllEntries | QDir::System))
+            if (fd.symLinkTarget() == target)
+                open.append(fd.fileName().toInt());
+        const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+        for (const int fd : open) {
+            m_saved.append({fd, ::dup(fd)});
+            EXPECT_GE(::dup2(folder, fd), 0);
+        }
+        ::close(folder);
+        EXPECT_FALSE(m_saved.isEmpty()) << "no descriptor open on " << path.toStdString();
+    }
+    ~FailingReads()
+    {
+        for (const auto &[fd, saved] : m_saved) {
+            ::dup2(saved, fd);
+            ::close(saved);
+        }
+    }
+    FailingReads(const FailingReads &) = delete;
+    FailingReads &operator=(const FailingReads &) = delete;
+
+private:
+    QList<std::pair<int, int>> m_saved; // each descriptor and its copy
 };
 
 // Leaks of allocations made in the scope go unreported.
@@ -476,6 +517,62 @@ TEST_P(WindowStepTable, WindowStep)
         EXPECT_EQ(fileBytes(c.f.path("data/A.M00")), markerBytes);
         return;
     }
+    case Step::DragWhileAMarkerFileReadFails: {
+        openLabelEntryOn("A");
+        const QString index = c.f.path("data/A.I00");
+        const Markers before = readMarkers(index);
+        w->VscrLab->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->VscrLab->hasFocus(); }));
+        w->VscrLab->setValue(0);
+        ASSERT_EQ(gridOf(*w), before[0].lines);
+        {
+            const FailingReads failing(c.st.MrkPath);
+            c.ui.answer();
+            w->VscrLab->setSliderDown(true);
+            w->VscrLab->setSliderPosition(2);
+            w->VscrLab->setSliderDown(false);
+            EXPECT_EQ(c.ui.boxes.size(), 1u);
+        }
+        // Marker 3 was never shown to alter: Accept stores marker 1 as it was, and marker 3 keeps
+        // its lines.
+        EXPECT_EQ(w->lblNxtLab->text(), "1");
+        EXPECT_EQ(gridOf(*w), before[0].lines);
+        w->txtLab[0]->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->txtLab[0]->hasFocus(); }));
+        w->cmdOk->click();
+        EXPECT_EQ(readMarkers(index), before);
+        return;
+    }
+    case Step::AcceptWhileAMarkerFileReadFails: {
+        openLabelEntryOn("A");
+        const QString index = c.f.path("data/A.I00");
+        Markers expected = readMarkers(index);
+        w->showMarker(1);
+        expected[0].lines = QStringList({"X1", "X2"});
+        w->txtLab[0]->setText("X1");
+        w->txtLab[1]->setText("X2");
+        // The marker's record is the last write of the store: from then on A.M00 cannot be read.
+        std::optional<FailingReads> failing;
+        FileFaultScope faults([&](common::FileStep step, const QString &path) {
+            if (step == common::FileStep::Write && path == index && !failing)
+                failing.emplace(c.st.MrkPath);
+        });
+        c.ui.answer();
+        w->cmdOk->click();
+        ASSERT_TRUE(failing);
+        EXPECT_EQ(c.ui.boxes.size(), 1u);
+        faults.clear();
+        failing.reset();
+        // Label entry stays on the marker it stored, as typed; marker 2 was never shown to alter.
+        EXPECT_EQ(w->lblNxtLab->text(), "1");
+        EXPECT_EQ(gridOf(*w), expected[0].lines);
+        EXPECT_EQ(readMarkers(index), expected);
+        w->cmdOk->click();
+        EXPECT_EQ(w->lblNxtLab->text(), "2");
+        w->cmdOk->click();
+        EXPECT_EQ(readMarkers(index), expected);
+        return;
+    }
     }
 }
 
@@ -490,6 +587,8 @@ const Row kRows[] = {
     {"ADragOverAClosedSetSaysSoAndTheNextAcceptStoresIntoTheMarkerShown", Step::DragWhileTheSetIsClosed},
     {"ARangeDeleteThatLeavesTheSetClosedLeavesNoMarkerToOverwrite", Step::RangeDeleteThatLeavesTheSetClosed},
     {"SerialisationDoneOverAClosedSetSaysSo", Step::SerialisationDoneWhileTheSetIsClosed},
+    {"AMarkerWhoseLinesCouldNotBeReadIsNeverShownToAlter", Step::DragWhileAMarkerFileReadFails},
+    {"AnAcceptWhoseNextMarkerCannotBeReadStaysOnTheMarkerItStored", Step::AcceptWhileAMarkerFileReadFails},
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, WindowStepTable, ::testing::ValuesIn(kRows),
