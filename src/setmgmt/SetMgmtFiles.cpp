@@ -418,7 +418,11 @@ ExportResult exportSetText(sets::SetSnapshot &set, int labLines, const QString &
                 if (got <= 0)
                     throw PelkError(common::ErrInputPastEnd);
                 step = set.markerPath();
-                exportLines(records, got, k, mrk, labLines, buffer);
+                {
+                    // Read a line at a time: a write in place waits for the chunk's lines.
+                    const common::RecordReadLock reading(mrk);
+                    exportLines(records, got, k, mrk, labLines, buffer);
+                }
                 step = set.indexPath();
                 if (idx.readMany(k + common::kHeaderIndexRecords, got, again) == got && again == records)
                     break;

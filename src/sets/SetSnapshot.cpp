@@ -55,6 +55,9 @@ std::unique_ptr<SetSnapshot> SetSnapshot::open(const QString &indexPath, MarkerF
         }
         if (set->m_index.isFileAt(indexPath) && set->m_markers.isFileAt(marker.path)) {
             set->m_indexBytes = set->m_index.byteSize();
+            // Label entry in another program writes markers in place while they are read.
+            set->m_index.setReadsLocked(true);
+            set->m_markers.setReadsLocked(true);
             return set;
         }
         if (last)
