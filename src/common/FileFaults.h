@@ -6,12 +6,14 @@
 
 namespace common {
 
-// The file steps of the record-file and set-file layers, and the reads of a FaultableFile.
-enum class FileStep { Open, Write, Sync, Rename, Delete, Lock, Read };
+// The file steps of the record-file and set-file layers, and the reads of a FaultableFile. Wait: a
+// read or a write in place finds the bytes it takes held by another open file (see
+// RecordFile::setReadsLocked), and waits.
+enum class FileStep { Open, Write, Sync, Rename, Delete, Lock, Read, Wait };
 
-// A test seam: when set, it runs before each open, write, sync, rename, delete and lock of those
-// layers with the step and the path, and may raise PelkError to act out a failing disk or end
-// the process to act out a crash. Never set in the programs.
+// A test seam: when set, it runs before each open, write, sync, rename, delete, lock and wait of
+// those layers with the step and the path, and may raise PelkError to act out a failing disk or
+// end the process to act out a crash. Never set in the programs.
 using FileFaultHook = std::function<void(FileStep step, const QString &path)>;
 void setFileFaultHook(FileFaultHook hook);
 void beforeFileStep(FileStep step, const QString &path);

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
@@ -22,7 +23,128 @@ namespace {
 
 [[noreturn]] void raiseErrno(int otherwise) { throw PelkError(errorForErrno(errno, otherwise)); }
 
+// A writer holds its lock for one write, a reader for one read or a span of them: each waits
+// that long, and far longer only for a holder that has stopped. A read then gives up; a write
+// goes on regardless, so that no reader keeps label entry from storing.
+constexpr auto kReadWait = std::chrono::seconds(5);
+constexpr auto kWriteWait = std::chrono::seconds(2);
+
+enum class RangeLock { Held, NotKept, TimedOut };
+
+// Takes a byte-range lock of the open file description on bytes [offset, offset + bytes) (0 bytes:
+// to the end of the file, however far it grows), waiting up to `bound` while another open file
+// holds a conflicting one. NotKept where the file system keeps no such locks: nothing to wait for.
+RangeLock lockRange(int fd, short type, qint64 offset, qint64 bytes, const QString &path,
+                    std::chrono::steady_clock::duration bound)
+{
+    struct flock fl = {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = offset;
+    fl.l_len = bytes;
+    bool waiting = false;
+    std::chrono::steady_clock::time_point until;
+    useconds_t pause = 20;
+    for (;;) {
+        if (::fcntl(fd, F_OFD_SETLK, &fl) == 0)
+            return RangeLock::Held;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EACCES)
+            return RangeLock::NotKept;
+        const auto now = std::chrono::steady_clock::now();
+        if (!waiting) {
+            waiting = true;
+            until = now + bound;
+            beforeFileStep(FileStep::Wait, path);
+        } else if (now >= until) {
+            return RangeLock::TimedOut;
+        }
+        // The holder lets go within microseconds as a rule: a short pause first, longer ones after.
+        ::usleep(pause);
+        pause = qMin<useconds_t>(pause * 2, 1000);
+    }
+}
+
+void unlockRange(int fd, qint64 offset, qint64 bytes)
+{
+    struct flock fl = {};
+    fl.l_type = F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = offset;
+    fl.l_len = bytes;
+    while (::fcntl(fd, F_OFD_SETLK, &fl) != 0 && errno == EINTR) {
+    }
+}
+
+[[noreturn]] void raiseWrittenTooLong(const QString &path)
+{
+    throw PelkError::plain(ErrPermissionDenied,
+                           QStringLiteral("The file %1 was being written by another window or program while it "
+                                          "was read, and was not read. Try again when it is done.")
+                               .arg(QFileInfo(path).fileName()));
+}
+
+// A lock held for the life of the scope: a reader's shared one where its reads are locked and no
+// span holds them, a writer's exclusive one.
+class ScopedRangeLock {
+public:
+    ScopedRangeLock(int fd, short type, qint64 offset, qint64 bytes, const QString &path) : m_fd(fd)
+    {
+        if (fd < 0)
+            return;
+        const RangeLock got = lockRange(fd, type, offset, bytes, path, type == F_RDLCK ? kReadWait : kWriteWait);
+        if (got == RangeLock::TimedOut && type == F_RDLCK)
+            raiseWrittenTooLong(path);
+        if (got == RangeLock::Held) {
+            m_offset = offset;
+            m_bytes = bytes;
+        } else {
+            m_fd = -1;
+        }
+    }
+    ~ScopedRangeLock()
+    {
+        if (m_fd >= 0)
+            unlockRange(m_fd, m_offset, m_bytes);
+    }
+    ScopedRangeLock(const ScopedRangeLock &) = delete;
+    ScopedRangeLock &operator=(const ScopedRangeLock &) = delete;
+
+private:
+    int m_fd = -1;
+    qint64 m_offset = 0, m_bytes = 0;
+};
+
 } // namespace
+
+RecordReadLock::RecordReadLock(RecordFile &file, qint64 first, qint64 n)
+{
+    if (!file.isOpen() || !file.m_readsLocked || file.m_spanLocked || first < 1 || n < 0)
+        return;
+    const qint64 offset = (first - 1) * file.m_length, bytes = n * file.m_length;
+    const RangeLock got = lockRange(file.m_fd, F_RDLCK, offset, bytes, file.m_path, kReadWait);
+    if (got == RangeLock::TimedOut)
+        raiseWrittenTooLong(file.m_path);
+    // Where no lock is kept, the reads inside take none either.
+    file.m_spanLocked = true;
+    if (got == RangeLock::Held) {
+        m_offset = offset;
+        m_bytes = bytes;
+    } else {
+        m_bytes = -1;
+    }
+    m_file = &file;
+}
+
+RecordReadLock::~RecordReadLock()
+{
+    if (!m_file)
+        return;
+    m_file->m_spanLocked = false;
+    if (m_bytes >= 0 && m_file->isOpen())
+        unlockRange(m_file->m_fd, m_offset, m_bytes);
+}
 
 void RecordFile::open(const QString &path, int recordLength, Mode mode)
 {
@@ -58,6 +180,7 @@ void RecordFile::close()
     m_fd = -1;
     m_path.clear();
     m_length = 0;
+    m_readsLocked = m_spanLocked = false;
 }
 
 void RecordFile::checkOpen() const
@@ -142,6 +265,8 @@ qint64 RecordFile::readMany(qint64 k, qint64 n, QByteArray &out)
         return 0;
     n = qMin<qint64>(n, (std::numeric_limits<int>::max() / 2) / m_length);
     out.resize(n * m_length);
+    const bool locked = m_readsLocked && !m_spanLocked;
+    const ScopedRangeLock lock(locked ? m_fd : -1, F_RDLCK, (k - 1) * m_length, out.size(), m_path);
     const qint64 whole = readBytes((k - 1) * m_length, out.data(), out.size()) / m_length;
     out.resize(whole * m_length);
     return whole;
@@ -173,6 +298,8 @@ bool RecordFile::read(qint64 k, QByteArray &out)
     checkOpen();
     checkRecordNumber(k);
     out.fill('\0', m_length);
+    const bool locked = m_readsLocked && !m_spanLocked;
+    const ScopedRangeLock lock(locked ? m_fd : -1, F_RDLCK, (k - 1) * m_length, m_length, m_path);
     return readBytes((k - 1) * m_length, out.data(), m_length) == m_length;
 }
 
@@ -184,10 +311,12 @@ void RecordFile::writeAt(qint64 offset, const char *data, qint64 size)
     // damaged file must not grow it by gigabytes.
     if (offset > before)
         throw PelkError(ErrBadRecordNumber);
-    beforeFileStep(FileStep::Write, m_path);
     // What a write in place replaces, kept to be put back should the write stop half-way (a
     // file-size limit, or a disk that fills under a copy-on-write file system).
     const qint64 replaced = qMin(size, before - offset);
+    // Held until the write is whole or put back: a reader that locks its reads never sees a part.
+    const ScopedRangeLock lock(replaced > 0 ? m_fd : -1, F_WRLCK, offset, size, m_path);
+    beforeFileStep(FileStep::Write, m_path);
     QByteArray old;
     if (replaced > 0) {
         old.resize(replaced);

@@ -38,7 +38,19 @@ public:
         m_path.swap(other.m_path);
         std::swap(m_mode, other.m_mode);
         std::swap(m_length, other.m_length);
+        std::swap(m_readsLocked, other.m_readsLocked);
+        std::swap(m_spanLocked, other.m_spanLocked);
     }
+
+    // For a reader that takes no set lock, while label entry in another program may write the
+    // set in place. Every write in place holds an exclusive byte-range lock on the bytes it
+    // replaces while it writes; with this on, each read holds a shared one on the bytes it reads,
+    // so that a read overlapping a write gets those bytes all as they were or all as they are.
+    // Open-file-description locks: another open file's close drops none. A read waits a few
+    // seconds at most for a write, then raises PelkError; a write waits for readers a second or
+    // two at most, then writes regardless. Reads that must agree together share a RecordReadLock.
+    // Off again once the file is closed.
+    void setReadsLocked(bool on) { m_readsLocked = on; }
 
     // Whole records in the file.
     qint64 recordCount() const;
@@ -89,6 +101,7 @@ public:
 
 private:
     friend class RecordFileView;
+    friend class RecordReadLock;
     void checkOpen() const;
     void checkWritable() const;
     void checkRecordNumber(qint64 k) const;
@@ -99,6 +112,25 @@ private:
     QString m_path;
     Mode m_mode = Mode::Read;
     int m_length = 0;
+    bool m_readsLocked = false;
+    bool m_spanLocked = false; // a RecordReadLock holds the file's reads
+};
+
+// A shared lock over a span of reads of a file whose reads are locked (RecordFile::setReadsLocked),
+// as for a marker's lines read a line at a time: a write in place of those bytes waits for the
+// span, and the reads inside it take no lock of their own. Nothing for another file; the file stays
+// open while it lives.
+class RecordReadLock {
+public:
+    // Records first to first + n - 1; n 0: to the end of the file, however far it grows.
+    explicit RecordReadLock(RecordFile &file, qint64 first = 1, qint64 n = 0);
+    ~RecordReadLock();
+    RecordReadLock(const RecordReadLock &) = delete;
+    RecordReadLock &operator=(const RecordReadLock &) = delete;
+
+private:
+    RecordFile *m_file = nullptr;
+    qint64 m_offset = 0, m_bytes = 0;
 };
 
 // Records appended to the end of a record file through a buffer: they reach the file in

@@ -7,6 +7,8 @@
 #include "sets/MarkerChunks.h"
 #include "sets/SetFiles.h"
 
+#include <cstring>
+
 namespace printing {
 
 using sets::SerialField;
@@ -168,6 +170,8 @@ const char *MarkerReader::records(common::RecordFile &file, Block &block, qint64
     const qint64 first = k < block.first ? std::max<qint64>(1, k + n - wanted) : k;
     block.count = file.readMany(first, wanted, block.bytes);
     block.first = first;
+    if (&block == &m_mrkBlock)
+        ++m_linesReads;
     if (k + n > block.first + block.count)
         return nullptr;
     return block.bytes.constData() + (k - block.first) * file.recordLength();
@@ -190,21 +194,36 @@ common::MarkerIndexRecord MarkerReader::index(qint64 marker)
     return common::MarkerIndexRecord::decode(QByteArray::fromRawData(indexRecord(marker), m_idx.recordLength()));
 }
 
+bool MarkerReader::recordStands(qint64 marker, const char *record)
+{
+    const qint64 k = marker + common::kHeaderIndexRecords;
+    const int length = m_idx.recordLength();
+    // The whole block again, once after each read of lines, serves every marker whose lines that
+    // read brought: the comparison is with a reading made after them.
+    const Block &check = m_checkBlock;
+    if (m_checkedAfter != m_linesReads || k < check.first || k >= check.first + check.count) {
+        m_checkBlock.first = m_idxBlock.first;
+        m_checkBlock.count = m_idx.readMany(m_idxBlock.first, m_idxBlock.count, m_checkBlock.bytes);
+        m_checkedAfter = m_linesReads;
+        if (k < check.first || k >= check.first + check.count)
+            return false;
+    }
+    return std::memcmp(check.bytes.constData() + (k - check.first) * length, record, size_t(length)) == 0;
+}
+
 StoredMarker MarkerReader::read(qint64 marker)
 {
-    const QByteArray first(indexRecord(marker), m_idx.recordLength());
+    const char *first = indexRecord(marker);
     StoredMarker m;
-    m.rec = common::MarkerIndexRecord::decode(first);
+    m.rec = common::MarkerIndexRecord::decode(QByteArray::fromRawData(first, m_idx.recordLength()));
     if (m_lineRecords < 0)
         m_lineRecords = m_mrk.recordCount();
     const char *lines = nullptr;
     if (m.rec.MrkFirst >= 1 && static_cast<qint64>(m.rec.MrkFirst) + m_lines - 1 <= m_lineRecords)
         lines = records(m_mrk, m_mrkBlock, m.rec.MrkFirst, m_lines);
-    // The record read again after the lines: unchanged, the lines are its own. Label entry in
-    // another program may alter the marker meanwhile.
-    QByteArray now;
-    const bool same = !m_recheck || (m_idx.read(marker + common::kHeaderIndexRecords, now) && now == first);
-    if (!same || !lines)
+    // Unchanged once its lines are read, the record has those lines. Label entry in another
+    // program may alter the marker meanwhile.
+    if (!lines || (m_recheck && !recordStands(marker, first)))
         return settle(marker);
     const int length = m_mrk.recordLength();
     for (int i = 0; i < m_lines; ++i)
@@ -217,6 +236,7 @@ StoredMarker MarkerReader::settle(qint64 marker)
     // What was read ahead may be of an older state.
     m_idxBlock = {};
     m_mrkBlock = {};
+    m_checkBlock = {};
     QByteArray record, lines;
     sets::readMarkerSettled(m_idx, m_mrk, marker, m_lines, record, lines);
     m_lineRecords = m_mrk.recordCount();

@@ -96,9 +96,9 @@ StoredMarker readStoredMarker(common::RecordFile &idx, common::RecordFile &mrk, 
 
 // The markers of one pass of a run, read as readStoredMarker reads them, through blocks of
 // records in either direction: a pass over many markers costs a few reads in place of three
-// calls a marker. Each marker's record is read once more after its lines, so that a marker that
-// label entry in another program alters meanwhile is read as it was or as it is, never its new
-// record with its old lines.
+// calls a marker. The block of records in hand is read once more after each block of lines, so
+// that a marker that label entry in another program alters meanwhile is read as it was or as it
+// is, never its new record with its old lines: one whose record differs is read again alone.
 class MarkerReader {
 public:
     MarkerReader(common::RecordFile &idx, common::RecordFile &mrk, int LabLines, qint64 blockRecords = 512);
@@ -115,6 +115,8 @@ private:
         QByteArray bytes;
     };
     const char *indexRecord(qint64 marker);
+    // Whether the marker's record, as read again since its lines were, is still `record`.
+    bool recordStands(qint64 marker, const char *record);
     // Reads the marker alone (sets::readMarkerSettled).
     StoredMarker settle(qint64 marker);
     // Records k to k + n - 1 of the file, or null when the file does not hold them all.
@@ -126,6 +128,9 @@ private:
     qint64 m_lineRecords = -1;
     bool m_recheck = true;
     Block m_idxBlock, m_mrkBlock;
+    // The index block's records read again, after the m_checkedAfter-th read of lines.
+    Block m_checkBlock;
+    qint64 m_linesReads = 0, m_checkedAfter = -1;
 };
 
 // CountLabels: the labels a run of markers RunFrom..RunTo prints, read from the set's

@@ -20,6 +20,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <unistd.h>
 
 namespace setmgmt {
@@ -243,6 +244,13 @@ QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing h
         sets::NewFile newIdx(dstIdx), newMrk(dstMrk);
         QString step = srcIndex;
         try {
+            // Label entry in another program writes markers in place: it waits while both files
+            // are copied, so no marker is copied half-written.
+            std::optional<common::RecordReadLock> idxHeld, mrkHeld;
+            if (source) {
+                idxHeld.emplace(source->index());
+                mrkHeld.emplace(source->markers());
+            }
             if (source)
                 copyInto(source->index(), newIdx);
             else
@@ -454,7 +462,11 @@ ExportResult exportSetText(sets::SetSnapshot &set, int labLines, const QString &
                 if (got <= 0)
                     throw PelkError(common::ErrInputPastEnd);
                 step = set.markerPath();
-                exportLines(records, got, k, mrk, labLines, buffer);
+                {
+                    // Read a line at a time: a write in place waits for the chunk's lines.
+                    const common::RecordReadLock reading(mrk);
+                    exportLines(records, got, k, mrk, labLines, buffer);
+                }
                 step = set.indexPath();
                 if (idx.readMany(k + common::kHeaderIndexRecords, got, again) == got && again == records)
                     break;

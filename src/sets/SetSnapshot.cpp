@@ -57,6 +57,9 @@ std::unique_ptr<SetSnapshot> SetSnapshot::open(const QString &indexPath, MarkerF
             set->m_indexBytes = set->m_index.byteSize();
             set->m_indexId = set->m_index.identity();
             set->m_markersId = set->m_markers.identity();
+            // Label entry in another program writes markers in place while they are read.
+            set->m_index.setReadsLocked(true);
+            set->m_markers.setReadsLocked(true);
             return set;
         }
         if (last)
@@ -114,6 +117,8 @@ SetSnapshot::Standing SetSnapshot::reopen()
         close();
         throw;
     }
+    m_index.setReadsLocked(true);
+    m_markers.setReadsLocked(true);
     return Standing::AsOpened;
 }
 

@@ -13,8 +13,9 @@ namespace sets {
 // One state of a set, for a reader that takes no lock (label entry in another program may hold
 // the set) and prints or shows the whole of it: both files opened once, and everything read from
 // those open files. A writer replaces a set's files whole, so what was opened stays one state
-// however long the reading takes; label entry's own changes in place are met marker by marker
-// (see MarkerChunks and printing::MarkerReader).
+// however long the reading takes; label entry's own changes in place are met by locked reads
+// (common::RecordFile::setReadsLocked) and marker by marker (see MarkerChunks and
+// printing::MarkerReader).
 class SetSnapshot {
 public:
     // Opens the set of indexPath. A change of the set cut short is finished first where no one

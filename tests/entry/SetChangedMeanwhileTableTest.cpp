@@ -2,6 +2,7 @@
 // presses, finds the set changed meanwhile by another program or another window: it writes
 // nothing, says so, and asks again about what stands now.
 #include "batchprint/BatchPrintFixture.h"
+#include "batchprint/TextListing.h"
 #include "common/MessageTable.h"
 #include "import/SetWriter.h"
 #include "import/frmImport.h"
@@ -19,6 +20,7 @@
 #include "sets/SetEntry.h"
 #include "sets/frmAskSet.h"
 #include "sets/MarkerStore.h"
+#include "sets/SetSnapshot.h"
 #include "sets/frmsethd.h"
 #include "support/FileFaultScope.h"
 #include "support/WindowSteps.h"
@@ -38,6 +40,7 @@
 #include <string>
 #include <tuple>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -330,6 +333,27 @@ protected:
         EXPECT_TRUE(w && waitActive(w));
         EXPECT_TRUE(w && w->picker->clickFile("S.I00"));
         return w;
+    }
+
+    // Label entry of the program `other` stores marker n of S (two lines) with this text, and
+    // these copies where given; whether it stored.
+    bool alterInLabelEntry(common::AppState &other, qint32 n, const QStringList &text, const QString &copies = {})
+    {
+        other.IdxPath = data("S.I00");
+        other.MrkPath = sets::markerPathFor(other.IdxPath);
+        other.LabLines = 2;
+        other.LineWdth = common::kLineWidth;
+        sets::openSetFiles(other);
+        other.MrkCount = sets::markersInOpenIndex(other);
+        sets::MarkerStore store(other, 1, 1);
+        int mode = -1;
+        store.ShowMarker(n, mode, 2);
+        store.display().txtLab = text;
+        if (!copies.isEmpty())
+            store.display().lblNcopies = copies;
+        const bool stored = store.StoreMarker(mode).stored;
+        sets::closeSetFiles(other);
+        return stored;
     }
 
     BatchPrintSetup c;
@@ -706,20 +730,7 @@ TEST_F(SetChangedMeanwhileFixture, AMarkerAlteredDuringABatchRunPrintsAsItWasOrA
     c.recorders["Office"]->onPrint = [&] {
         if (std::exchange(altered, true))
             return;
-        other.IdxPath = data("S.I00");
-        other.MrkPath = sets::markerPathFor(other.IdxPath);
-        other.LabLines = 2;
-        other.LineWdth = common::kLineWidth;
-        sets::openSetFiles(other);
-        other.MrkCount = sets::markersInOpenIndex(other);
-        sets::MarkerStore store(other, 1, 1);
-        int mode = -1;
-        qint32 n = 300;
-        store.ShowMarker(n, mode, 2);
-        store.display().txtLab = QStringList{"NEW-1", "NEW-2"};
-        store.display().lblNcopies = "2";
-        store.StoreMarker(mode);
-        sets::closeSetFiles(other);
+        alterInLabelEntry(other, 300, {"NEW-1", "NEW-2"}, "2");
     };
     c.trace.clear();
     c.print();
@@ -730,6 +741,137 @@ TEST_F(SetChangedMeanwhileFixture, AMarkerAlteredDuringABatchRunPrintsAsItWasOrA
         << oldText << " labels of the old text, " << newText << " of the new";
     EXPECT_EQ(c.trace.count("Office:print M299-1"), 1);
 }
+
+// The reader of a whole set that reads S while label entry in another program changes the text
+// of its marker 2; the lines it gives each marker, in order.
+enum class WholeSetReader { BatchRun, PrintTextOnly, Export };
+struct WholeSetReaderRow {
+    const char *name;
+    WholeSetReader reader;
+};
+const WholeSetReaderRow kWholeSetReaders[] = {
+    {"BatchRun", WholeSetReader::BatchRun},
+    {"PrintTextOnly", WholeSetReader::PrintTextOnly},
+    {"Export", WholeSetReader::Export},
+};
+void PrintTo(const WholeSetReaderRow &row, std::ostream *os) { *os << row.name; }
+
+class TextEditDuringAReadTest : public SetChangedMeanwhileFixture,
+                                public ::testing::WithParamInterface<WholeSetReaderRow> {
+protected:
+    QStringList readS(WholeSetReader reader)
+    {
+        QStringList lines;
+        switch (reader) {
+        case WholeSetReader::BatchRun:
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (!c.dlg)
+                EXPECT_TRUE(c.open());
+            c.dlg->cmdClear->click();
+            EXPECT_EQ(c.add("S.I00"), "");
+            c.trace.clear();
+            c.ui.answer().answer();
+            c.print();
+            c.ui.boxAnswers.clear();
+            for (const QString &t : std::as_const(c.trace))
+                if (t.startsWith("Office:print ") && t.size() > 13)
+                    lines << t.mid(13);
+            break;
+        case WholeSetReader::PrintTextOnly: {
+            sets::MarkerFileOf marker;
+            const auto set = sets::SetSnapshot::open(data("S.I00"), marker);
+            EXPECT_TRUE(set);
+            if (!set)
+                break;
+            RecordingPrinter printer("Office");
+            batchprint::ListingPrinter listing(printer);
+            batchprint::listSet(listing, set->index(), set->markers(), 2, 3, {}, [](qint32) { return true; });
+            for (const auto &o : printer.outputs)
+                if (o.op == "print")
+                    lines << o.text;
+            break;
+        }
+        case WholeSetReader::Export:
+            setmgmt::exportSetText(data("S.I00"), 2, c.f.path("S.TXT"));
+            lines = QString::fromLatin1(fileBytes(c.f.path("S.TXT"))).split("\r\n", Qt::SkipEmptyParts);
+            break;
+        }
+        return lines;
+    }
+};
+
+// Label entry in another program changes a marker's text alone, its record as it was, while a
+// reader that takes no lock reads the set: the write is held once its first line is on file, as
+// a write under way may leave it, until the reader waits for it. The reader gives the marker as
+// it was or as it is, never a line of each, and label entry stores.
+TEST_P(TextEditDuringAReadTest, TheMarkerIsReadAsItWasOrAsItIs)
+{
+    writeFixtureSet(data("S.I00"), headerOf("Stored", 2), {{{"M1-1", "M1-2"}}, {{"M2-1", "M2-2"}}, {{"M3-1", "M3-2"}}});
+    const QString mrkPath = sets::markerPathFor(data("S.I00"));
+    const qint64 lineAt = (indexRecordAt(data("S.I00"), 2).MrkFirst - 1) * common::kMarkerLineLength;
+
+    int ready[2] = {-1, -1}, go[2] = {-1, -1};
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool held = false;
+        common::setFileFaultHook([&](common::FileStep step, const QString &path) {
+            if (held || step != common::FileStep::Write || path != mrkPath)
+                return;
+            held = true;
+            const QByteArray first = common::MarkerLineRecord{QString("NEW-1").leftJustified(common::kLineWidth)}.encode(
+                common::kLineWidth + 2);
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+            char b = 'h';
+            if (fd < 0 || ::pwrite(fd, first.constData(), size_t(first.size()), lineAt) != first.size() ||
+                ::write(ready[1], &b, 1) != 1 || ::read(go[0], &b, 1) != 1)
+                ::_exit(3);
+            ::close(fd);
+        });
+        ScriptedUi otherUi;
+        common::AppState other{otherUi};
+        const bool stored = alterInLabelEntry(other, 2, {"NEW-1", "NEW-2"});
+        ::_exit(held && stored ? 0 : 1);
+    }
+    ::close(ready[1]);
+    char b = 0;
+    ASSERT_EQ(::read(ready[0], &b, 1), 1) << "label entry stored without writing the lines";
+    ::close(ready[0]);
+
+    bool waited = false;
+    const auto release = [&] {
+        if (std::exchange(waited, true))
+            return;
+        char g = 'g';
+        EXPECT_EQ(::write(go[1], &g, 1), 1);
+    };
+    QStringList lines;
+    {
+        FileFaultScope faults([&](common::FileStep step, const QString &path) {
+            if (step == common::FileStep::Wait && path == mrkPath)
+                release();
+        });
+        lines = readS(GetParam().reader);
+    }
+    const bool readerWaited = waited;
+    release();
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(go[0]);
+    ::close(go[1]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "label entry did not store";
+
+    lines.removeIf([](const QString &l) { return !l.startsWith("M2-") && !l.startsWith("NEW-"); });
+    EXPECT_TRUE(lines == QStringList({"M2-1", "M2-2"}) || lines == QStringList({"NEW-1", "NEW-2"}))
+        << lines.join('|').toStdString();
+    EXPECT_TRUE(readerWaited) << "the read did not wait for the write under way";
+    EXPECT_EQ(readS(GetParam().reader).filter("NEW-"), QStringList({"NEW-1", "NEW-2"})) << "the edit is not stored";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachReader, TextEditDuringAReadTest, ::testing::ValuesIn(kWholeSetReaders),
+                         [](const ::testing::TestParamInfo<WholeSetReaderRow> &info) { return std::string(info.param.name); });
 
 // A swap journal that recovery leaves alone is no change under way: the set prints as it stands,
 // and the operator is told of the journal. So it is while label entry here holds the set with its
