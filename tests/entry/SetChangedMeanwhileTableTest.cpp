@@ -743,8 +743,8 @@ TEST_F(SetChangedMeanwhileFixture, AMarkerAlteredDuringABatchRunPrintsAsItWasOrA
 }
 
 // The reader of a whole set that reads S while label entry in another program changes the text
-// of its marker 2; the lines it gives each marker, in order.
-enum class WholeSetReader { BatchRun, PrintTextOnly, Export };
+// of its marker 2; the lines it gives each marker, in order. A Copy gives those of the copy it made.
+enum class WholeSetReader { BatchRun, PrintTextOnly, Export, Copy };
 struct WholeSetReaderRow {
     const char *name;
     WholeSetReader reader;
@@ -753,6 +753,7 @@ const WholeSetReaderRow kWholeSetReaders[] = {
     {"BatchRun", WholeSetReader::BatchRun},
     {"PrintTextOnly", WholeSetReader::PrintTextOnly},
     {"Export", WholeSetReader::Export},
+    {"Copy", WholeSetReader::Copy},
 };
 void PrintTo(const WholeSetReaderRow &row, std::ostream *os) { *os << row.name; }
 
@@ -792,9 +793,16 @@ protected:
             break;
         }
         case WholeSetReader::Export:
-            setmgmt::exportSetText(data("S.I00"), 2, c.f.path("S.TXT"));
+        case WholeSetReader::Copy: {
+            QString read = data("S.I00");
+            if (reader == WholeSetReader::Copy) {
+                read = data("C.I00");
+                EXPECT_EQ(setmgmt::placeSetPair(data("S.I00"), read, setmgmt::Placing::Copy), QString());
+            }
+            setmgmt::exportSetText(read, 2, c.f.path("S.TXT"));
             lines = QString::fromLatin1(fileBytes(c.f.path("S.TXT"))).split("\r\n", Qt::SkipEmptyParts);
             break;
+        }
         }
         return lines;
     }
