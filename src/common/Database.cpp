@@ -276,14 +276,19 @@ void Recordset::reload()
     q.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
                   .arg(cols.join(QStringLiteral(", ")), quoted(m_def->name), order.join(QStringLiteral(", "))));
     exec(q);
-    m_rows.clear();
+    std::vector<Row> rows;
     while (q.next()) {
         Row r{q.value(0).toLongLong(), {}};
         r.values.reserve(m_def->columns.size());
         for (int i = 0; i < m_def->columns.size(); ++i)
             r.values.append(q.value(i + 1));
-        m_rows.push_back(std::move(r));
+        rows.push_back(std::move(r));
     }
+    // A step that fails (an unreadable page, say) also ends the loop: the rows read so far are
+    // not the table.
+    if (q.lastError().isValid())
+        throw PelkError(errorForSql(q.lastError()), q.lastError().databaseText());
+    m_rows = std::move(rows);
 }
 
 void Recordset::setIndex(const QString &indexName)

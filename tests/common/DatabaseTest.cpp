@@ -288,6 +288,24 @@ TEST_F(DatabaseTest, ClosedDatabaseAndMissingFile)
     EXPECT_EQ(errorOf([&] { Database::Create(folder.databasePath()); }), ErrFileAlreadyExists);
 }
 
+// A page that cannot be read (a damaged disk) fails the read of its table also after the rows
+// of the pages before it: part of a table is never taken for the table.
+TEST_F(DatabaseTest, ATableReadThatFailsPartWayIsAnErrorNotAShorterTable)
+{
+    db.Close();
+    folder.runSql({"WITH RECURSIVE n(c) AS (SELECT 1 UNION ALL SELECT c + 1 FROM n WHERE c < 400) "
+                   "INSERT INTO tblProd (ProdCode, Desc_1, Active) SELECT c, 'Part ' || c, -1 FROM n"});
+    folder.damageLastPageOf("tblProd");
+    folder.runSql({"SELECT * FROM tblProd ORDER BY rowid LIMIT 1"}); // the first rows still read
+    Database damaged;
+    damaged.Open(folder.databasePath());
+    EXPECT_EQ(errorOf([&] {
+                  auto rs = damaged.OpenRecordset("tblProd");
+                  ADD_FAILURE() << "read " << rs->RecordCount() << " of 400 rows";
+              }),
+              ErrDatabaseIO);
+}
+
 TEST_F(DatabaseTest, AMissingColumnIsAnErrorNotItsName)
 {
     db.Close();

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QTemporaryDir>
 
@@ -33,6 +34,11 @@ public:
     void writeSettings(const QList<QPair<QString, QVariant>> &columns);
     // Writes these columns into an existing product row.
     void writeProduct(qint16 code, const QList<QPair<QString, QVariant>> &columns);
+    // Runs these statements on the database file directly, past the program's own checks.
+    void runSql(const QStringList &statements);
+    // Damages the page that holds the table's last rows (in rowid order) as a failing disk
+    // leaves it: a read of the table fails when it reaches that page.
+    void damageLastPageOf(const QString &table);
 
     // Makes this the program folder of st as start-up leaves it: the shipped English message
     // table open, the caption words loaded, and an empty "data" folder as the data folder.
