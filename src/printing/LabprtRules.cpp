@@ -12,30 +12,25 @@ namespace printing {
 PrintSettings readPrintSettings(common::db::Database &db)
 {
     PrintSettings s;
-    PrintSettings read;
-    try {
-        auto rs = common::db::OpenSettingsRow(db);
-        if (rs->NoMatch())
-            return s;
-        s.row = true;
-        const auto v = [&](const char *column) { return rs->value(QLatin1String(column)); };
-        // Column by column, so that a failed read keeps the built-in values of the rest.
-        s.BoldDflt = v("DBold").toInt() != 0 ? -1 : 0;
-        s.VarCopOn = static_cast<qint16>(v("DVarCop").toInt());
-        s.OddEvnOn = static_cast<qint16>(v("DOddEvn").toInt());
-        s.UnderOn = static_cast<quint8>(v("Dunder").toInt());
-        s.TopDflt = static_cast<qint16>(v("DTop").toInt());
-        s.LeftDflt = static_cast<qint16>(v("DLeft").toInt());
-        s.ZeroSlash = static_cast<quint8>(v("DZero").toInt());
-        s.DblSdDflt = static_cast<quint8>(v("DDblSd").toInt());
-        s.SerNumChr = v("DSerNum").toString();
-        s.SerAlphaChr = v("DSerAlpha").toString();
-        s.FillPrint = static_cast<quint8>(v("FillPrint").toInt());
-        s.UseGraphics = static_cast<quint8>(v("UseGraphics").toInt());
-        s.BackDflt = v("BackWardPrint").toBool() ? -1 : 0;
-        s.DvJust = static_cast<qint16>(v("DvJust").toInt());
-    } catch (const common::PelkError &) {
-    }
+    auto rs = common::db::OpenSettingsRow(db);
+    if (rs->NoMatch())
+        return s;
+    s.row = true;
+    const auto v = [&](const char *column) { return rs->value(QLatin1String(column)); };
+    s.BoldDflt = v("DBold").toInt() != 0 ? -1 : 0;
+    s.VarCopOn = static_cast<qint16>(v("DVarCop").toInt());
+    s.OddEvnOn = static_cast<qint16>(v("DOddEvn").toInt());
+    s.UnderOn = static_cast<quint8>(v("Dunder").toInt());
+    s.TopDflt = static_cast<qint16>(v("DTop").toInt());
+    s.LeftDflt = static_cast<qint16>(v("DLeft").toInt());
+    s.ZeroSlash = static_cast<quint8>(v("DZero").toInt());
+    s.DblSdDflt = static_cast<quint8>(v("DDblSd").toInt());
+    s.SerNumChr = v("DSerNum").toString();
+    s.SerAlphaChr = v("DSerAlpha").toString();
+    s.FillPrint = static_cast<quint8>(v("FillPrint").toInt());
+    s.UseGraphics = static_cast<quint8>(v("UseGraphics").toInt());
+    s.BackDflt = v("BackWardPrint").toBool() ? -1 : 0;
+    s.DvJust = static_cast<qint16>(v("DvJust").toInt());
     return s;
 }
 

@@ -13,8 +13,8 @@ class Database;
 
 namespace printing {
 
-// The settings row as the label printing dialog reads it; the built-in values stand for a
-// missing row and for every column after a failed read.
+// The settings row as the label printing dialog reads it. The built-in values stand only for a
+// missing row: a failed read raises PelkError, as labels printed on them land off the stock.
 struct PrintSettings {
     bool row = false;
     qint16 BoldDflt = 0, VarCopOn = 0, OddEvnOn = 0;

@@ -254,15 +254,21 @@ void frmLabprt::Form_Load()
         rsStyle = MainDb->OpenRecordset(QStringLiteral("tblStyle"));
         rsProd->setIndex(QStringLiteral("ProdIdx"));
         rsProd->Seek(QStringLiteral("="), st.SetHdr.SetProd);
-        if (!rsProd->NoMatch())
-            prod = readStockRow(*rsProd);
+        // A product or point code deleted from the catalogue since the set was opened: a
+        // default row in its place would print off the label.
+        if (rsProd->NoMatch()) {
+            st.ui.messageBox(common::LangMsg(st, 89));
+            return;
+        }
+        prod = readStockRow(*rsProd);
         rsStyle->setIndex(QStringLiteral("StyleIdx"));
         rsStyle->Seek(QStringLiteral("="), st.SetHdr.SetPoint);
-        if (!rsStyle->NoMatch())
-        {
-            PointSiz = rsStyle->value(QStringLiteral("PointSiz")).toFloat();
-            LinPinch = static_cast<qint16>(rsStyle->value(QStringLiteral("LinPinch")).toInt());
+        if (rsStyle->NoMatch()) {
+            st.ui.messageBox(common::LangMsg(st, 93));
+            return;
         }
+        PointSiz = rsStyle->value(QStringLiteral("PointSiz")).toFloat();
+        LinPinch = static_cast<qint16>(rsStyle->value(QStringLiteral("LinPinch")).toInt());
         settings = readPrintSettings(*MainDb);
     } catch (const common::PelkError &e) {
         // Without its stock row, point size and settings it would print on defaults: the

@@ -313,19 +313,61 @@ TEST_F(LabelPrintDialogTest, DialogsOpenedFromLabelEntryStayAboveIt)
     main.close();
 }
 
-// The database cannot be read as the dialog opens (held by another program, or gone for a
-// moment): without the stock row, point size and settings it would print on defaults.
+// What the dialog prints on must be there and read whole: without its stock row, point size
+// and settings it would print on defaults. Each case shows one box and opens no dialog.
 TEST_F(LabelPrintDialogTest, ADialogThatCouldNotReadItsStockDoesNotOpen)
 {
     const QString db = f.databasePath();
-    ASSERT_TRUE(QFile::rename(db, db + ".away"));
-    ui.answer();
-    open(3, false);
-    ASSERT_TRUE(QFile::rename(db + ".away", db));
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_TRUE(ui.boxes[0].text.startsWith("Error 3024 = ")) << ui.boxes[0].text.toStdString();
-    EXPECT_FALSE(dlg) << "no dialog to press Ok in";
-    EXPECT_EQ(st.printers().currentPrinter(), "Office") << "the program's printer is back";
+    ASSERT_TRUE(QFile::copy(db, db + ".as-shipped"));
+    const struct {
+        const char *name;
+        std::function<void()> before, after;
+        QString box; // the box's text, or its start
+    } cases[] = {
+        {"the database gone for a moment",
+         [&] { ASSERT_TRUE(QFile::rename(db, db + ".away")); }, [&] { ASSERT_TRUE(QFile::rename(db + ".away", db)); },
+         "Error 3024 = "},
+        {"the product deleted from the catalogue since the set was opened",
+         [&] { f.runSql({"DELETE FROM tblProd WHERE ProdCode = 68"}); }, {}, "Product code not found"},
+        {"the point code deleted likewise", [&] { f.runSql({"DELETE FROM tblStyle WHERE PointSiz = 10"}); }, {},
+         "Style not found"},
+        {"the settings row on a page that cannot be read",
+         [&] {
+             f.writeSettings({{"DTop", 102}, {"DLeft", 147}});
+             f.damageLastPageOf("tblDeflt");
+         },
+         {}, "Error 3051 = "},
+        {"the product on a later page of the stock table, which cannot be read",
+         [&] {
+             QStringList spread;
+             for (int more : {1000, 2000, 3000})
+                 spread << QString("INSERT INTO tblProd (ProdCode, Desc_1, Active) SELECT ProdCode + %1, "
+                                   "'Spare ' || (ProdCode + %1), Active FROM tblProd WHERE ProdCode < 1000")
+                               .arg(more);
+             spread << "UPDATE tblProd SET rowid = (SELECT max(rowid) + 1 FROM tblProd) WHERE ProdCode = 68";
+             f.runSql(spread);
+             f.damageLastPageOf("tblProd");
+             // The rows before that page still read: the table fails part-way.
+             f.runSql({"SELECT * FROM tblProd ORDER BY rowid LIMIT 1"});
+         },
+         {}, "Error 3051 = "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.boxes.clear();
+        c.before();
+        ui.answer();
+        open(3, false);
+        if (c.after)
+            c.after();
+        EXPECT_EQ(ui.boxes.size(), 1u);
+        if (!ui.boxes.empty())
+            EXPECT_TRUE(ui.boxes[0].text.startsWith(c.box)) << ui.boxes[0].text.toStdString();
+        EXPECT_FALSE(dlg) << "no dialog to press Ok in";
+        EXPECT_EQ(st.printers().currentPrinter(), "Office") << "the program's printer is back";
+        closeDialog();
+        ASSERT_TRUE(QFile::remove(db) && QFile::copy(db + ".as-shipped", db));
+    }
 }
 
 TEST_F(LabelPrintDialogTest, ASetWithoutMarkersClosesOnEntry)
