@@ -42,17 +42,23 @@ Qt::Alignment justification(const QString &code)
     }
 }
 
-// Runs use on the settings row when there is one; a database error shows its box.
+// Runs use on the settings row when there is one; a database error raises PelkError.
+void useSettingsRow(common::AppState &st, const std::function<void(common::db::Recordset &)> &use)
+{
+    common::db::Database db;
+    db.Open(st.AppDir + QString::fromLatin1(common::db::Database::FileName));
+    auto rsDeflt = common::db::OpenSettingsRow(db);
+    if (!rsDeflt->NoMatch())
+        use(*rsDeflt);
+    rsDeflt.reset();
+    db.Close();
+}
+
+// As useSettingsRow, with a database error shown in its box.
 void onSettingsRow(common::AppState &st, const std::function<void(common::db::Recordset &)> &use)
 {
     try {
-        common::db::Database db;
-        db.Open(st.AppDir + QString::fromLatin1(common::db::Database::FileName));
-        auto rsDeflt = common::db::OpenSettingsRow(db);
-        if (!rsDeflt->NoMatch())
-            use(*rsDeflt);
-        rsDeflt.reset();
-        db.Close();
+        useSettingsRow(st, use);
     } catch (const common::PelkError &e) {
         common::ShowErrorBox(st, e);
     }
@@ -63,7 +69,7 @@ void onSettingsRow(common::AppState &st, const std::function<void(common::db::Re
 LabEntSettings readLabEntSettings(common::AppState &st)
 {
     LabEntSettings s;
-    onSettingsRow(st, [&s](common::db::Recordset &rsDeflt) {
+    useSettingsRow(st, [&s](common::db::Recordset &rsDeflt) {
         s.MirrorChar = rsDeflt.value(QStringLiteral("DMirr")).toString();
         s.MirrorBlank = static_cast<quint8>(rsDeflt.value(QStringLiteral("DBlank")).toInt());
         s.MirrorDbl = static_cast<quint8>(rsDeflt.value(QStringLiteral("DmirDbl")).toInt());
@@ -178,9 +184,10 @@ QStringList previousCaptions(const sets::MarkerDisplay &display, int labLines)
     return QStringList(labLines, QString());
 }
 
-void closeLabelEntry(common::AppState &st, const QString &kind, bool numericMode, bool superseded)
+void closeLabelEntry(common::AppState &st, const QString &kind, std::optional<bool> numericMode, bool superseded)
 {
-    storePlusOneMode(st, numericMode);
+    if (numericMode)
+        storePlusOneMode(st, *numericMode);
     common::SelectPrinterAt(st, st.WinPrinterIndex);
     // Its dialogs work on label entry's set, so they go with it, also when a newer label entry
     // takes over.

@@ -35,7 +35,7 @@ struct LabEntSettings {
     bool alphaMode = true;    // the +1 at end tool advances a letter (AlphaNum false)
     bool useGraphics = false; // Edit Advanced Template is offered
 };
-// An unreadable database shows its error box and keeps what was read before the error.
+// The built-in values stand for a missing row; an unreadable database raises PelkError.
 LabEntSettings readLabEntSettings(common::AppState &st);
 // The +1 at end mode back into the settings row, when there is one (AlphaNum true is numeric).
 void storePlusOneMode(common::AppState &st, bool numeric);
@@ -102,9 +102,10 @@ bool focusMoveCounts(FocusControl control, Qt::FocusReason reason, bool boxUp);
 // it (a value), the one whose centre is nearest to y, the first of equals; -1 when none can.
 int nearestLine(const std::vector<std::optional<int>> &centres, int y);
 
-// Label entry's closing: the +1 at end mode stored, the printer put back, the dialogs working
-// on its set closed, and unless a newer label entry has taken the set over, the set files shut
-// and the window that follows the kind of set ("S" standard, "Q" quick) shown.
-void closeLabelEntry(common::AppState &st, const QString &kind, bool numericMode, bool superseded);
+// Label entry's closing: the +1 at end mode stored (none when its opening could not read the
+// settings row), the printer put back, the dialogs working on its set closed, and unless a newer
+// label entry has taken the set over, the set files shut and the window that follows the kind of
+// set ("S" standard, "Q" quick) shown.
+void closeLabelEntry(common::AppState &st, const QString &kind, std::optional<bool> numericMode, bool superseded);
 
 } // namespace entry

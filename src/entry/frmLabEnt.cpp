@@ -115,7 +115,13 @@ frmLabEnt::~frmLabEnt() = default;
 
 void frmLabEnt::readSettings(common::AppState &state)
 {
-    const LabEntSettings s = readLabEntSettings(state);
+    LabEntSettings s;
+    try {
+        s = readLabEntSettings(state);
+    } catch (const common::PelkError &e) {
+        common::ShowErrorBox(state, e);
+        settingsUnread = true;
+    }
     MirrorChar = s.MirrorChar;
     MirrorBlank = s.MirrorBlank;
     MirrorDbl = s.MirrorDbl;
@@ -674,7 +680,8 @@ void frmLabEnt::closeEvent(QCloseEvent *event)
                 cancel->click();
     m_closing = true;
     // Nothing here stops the closing.
-    closeLabelEntry(st, lblType->text(), MnuSetNum->isChecked(), superseded);
+    closeLabelEntry(st, lblType->text(), settingsUnread ? std::nullopt : std::optional(MnuSetNum->isChecked()),
+                    superseded);
     QWidget::closeEvent(event);
 }
 
@@ -696,7 +703,9 @@ void registerEntryWindows(common::AppState &st)
         auto *w = qobject_cast<frmLabEnt *>(
             st.windows.show(st, kWindowName, {{QStringLiteral("lblType"), h.Kind}}));
         *pending = nullptr;
-        if (w)
+        if (w && w->settingsUnread)
+            w->close();
+        else if (w)
             w->applyHandOver(h);
     };
 }

@@ -63,6 +63,9 @@ public:
     int HelpContextID = 0;
     // Set when a newer label entry took the open set over: closing leaves the set alone.
     bool superseded = false;
+    // Set when the settings row could not be read at opening: the window closes at once, as
+    // its placeholders and modes would be guesses.
+    bool settingsUnread = false;
 
     // Window state.
     int EntryMode = 0;

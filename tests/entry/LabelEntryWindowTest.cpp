@@ -923,6 +923,32 @@ TEST_F(LabelEntryWindowTest, SettingsRowGivesModesPlaceholdersAndKeepsThePlusOne
     EXPECT_FALSE(rs->value("AlphaNum").toBool());
 }
 
+// A settings row that cannot be read: its placeholders and modes would be guesses, so label
+// entry says so once and closes as it closes, storing no +1 mode over the row.
+TEST_F(LabelEntryWindowTest, ASettingsRowThatCannotBeReadClosesLabelEntryAndStoresNothing)
+{
+    f.writeSettings({{"DLang", "eng"}, {"AlphaNum", true}, {"DSerNum", "#"}});
+    const QString db = f.databasePath();
+    ASSERT_TRUE(QFile::copy(db, db + ".whole"));
+    f.damageLastPageOf("tblDeflt");
+    ui.answer();
+    open("wiring", 68, 1);
+    ASSERT_TRUE(QFile::remove(db) && QFile::copy(db + ".whole", db));
+    EXPECT_FALSE(w) << "label entry stayed open";
+    if (w)
+        w->close();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.startsWith("Error 3051 = ")) << ui.boxes[0].text.toStdString();
+    EXPECT_FALSE(st.SetIdxFile.isOpen());
+    QWidget *next = st.windows.loaded("frmGetSet");
+    EXPECT_TRUE(next && next->isVisible());
+    common::db::Database check;
+    check.Open(db);
+    auto rs = common::db::OpenSettingsRow(check);
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_TRUE(rs->value("AlphaNum").toBool()) << "the numeric mode is kept";
+}
+
 } // namespace
 
 TEST_F(LabelEntryWindowTest, ToolButtonsWorkOnThePreviousMarkerAndStore)

@@ -37,10 +37,11 @@ inline entry::frmLabEnt *openLabelEntry(common::AppState &st, const QString &dat
     ho.rsProd = rsProd.get();
     st.OpenLabelEntry(ho);
     auto *w = qobject_cast<entry::frmLabEnt *>(st.windows.loaded("frmLabEnt"));
-    if (w) {
-        w->activateWindow();
-        EXPECT_TRUE(testing_support::waitActive(w));
-    }
+    // One that closed itself at once did not open either.
+    if (!w || !w->isVisible())
+        return nullptr;
+    w->activateWindow();
+    EXPECT_TRUE(testing_support::waitActive(w));
     return w;
 }
 
