@@ -15,6 +15,7 @@
 #include <limits>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace common {
@@ -235,6 +236,27 @@ QByteArray RecordFile::identity() const
     return id;
 }
 
+QByteArray RecordFile::changeMark() const
+{
+    checkOpen();
+    struct statx sx {};
+    // A write stamps the file with the clock's last tick, so one in the tick of the last change
+    // may leave the stamp as it was: the mark is taken once the clock has passed that tick (a few
+    // milliseconds at most; bounded for a file system that stamps by another clock).
+    for (int tries = 0;; ++tries) {
+        if (::statx(m_fd, "", AT_EMPTY_PATH, STATX_CTIME | STATX_SIZE, &sx) != 0)
+            raiseErrno(ErrDeviceIO);
+        struct timespec now {};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (tries == 50 || now.tv_sec > sx.stx_ctime.tv_sec ||
+            (now.tv_sec == sx.stx_ctime.tv_sec && now.tv_nsec > qint64(sx.stx_ctime.tv_nsec)))
+            break;
+        ::usleep(1000);
+    }
+    return QByteArray::number(qint64(sx.stx_ctime.tv_sec)) + '.' + QByteArray::number(sx.stx_ctime.tv_nsec) + ':' +
+           QByteArray::number(quint64(sx.stx_size));
+}
+
 qint64 RecordFile::recordCount() const { return byteSize() / m_length; }
 
 qint64 RecordFile::readBytes(qint64 offset, char *data, qint64 size)
@@ -279,6 +301,8 @@ qint64 RecordFile::readBytesAt(qint64 offset, qint64 size, QByteArray &out)
     if (offset < 0 || size <= 0)
         return 0;
     out.resize(qMin<qint64>(size, std::numeric_limits<int>::max() / 2));
+    const bool locked = m_readsLocked && !m_spanLocked;
+    const ScopedRangeLock lock(locked ? m_fd : -1, F_RDLCK, offset, out.size(), m_path);
     out.resize(readBytes(offset, out.data(), out.size()));
     return out.size();
 }
