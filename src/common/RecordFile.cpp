@@ -239,19 +239,24 @@ QByteArray RecordFile::identity() const
 QByteArray RecordFile::changeMark() const
 {
     checkOpen();
+    // A write stamps the file with the clock's last tick, cut to the file system's grain (whole
+    // seconds on some; a stamp without nanoseconds is taken for those): a write within the grain
+    // of the last change may leave the stamp as it was. So the mark is taken once the clock has
+    // left that grain. A stamp further ahead is another machine's clock; waiting would not help.
+    constexpr qint64 kSecond = 1'000'000'000, kWholeSecondsGrain = 2 * kSecond, kOtherClock = kSecond / 20;
     struct statx sx {};
-    // A write stamps the file with the clock's last tick, so one in the tick of the last change
-    // may leave the stamp as it was: the mark is taken once the clock has passed that tick (a few
-    // milliseconds at most; bounded for a file system that stamps by another clock).
-    for (int tries = 0;; ++tries) {
-        if (::statx(m_fd, "", AT_EMPTY_PATH, STATX_CTIME | STATX_SIZE, &sx) != 0)
+    for (;;) {
+        // Asked of the server itself on a network folder, not of what this machine last heard.
+        if (::statx(m_fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_CTIME | STATX_SIZE, &sx) != 0)
             raiseErrno(ErrDeviceIO);
         struct timespec now {};
         ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-        if (tries == 50 || now.tv_sec > sx.stx_ctime.tv_sec ||
-            (now.tv_sec == sx.stx_ctime.tv_sec && now.tv_nsec > qint64(sx.stx_ctime.tv_nsec)))
+        const qint64 grain = sx.stx_ctime.tv_nsec == 0 ? kWholeSecondsGrain : 0;
+        const qint64 ahead =
+            (qint64(sx.stx_ctime.tv_sec) - now.tv_sec) * kSecond + (qint64(sx.stx_ctime.tv_nsec) - now.tv_nsec) + grain;
+        if (ahead < 0 || ahead > grain + kOtherClock)
             break;
-        ::usleep(1000);
+        ::usleep(useconds_t(qMin<qint64>(ahead / 1000 + 1000, 100'000)));
     }
     return QByteArray::number(qint64(sx.stx_ctime.tv_sec)) + '.' + QByteArray::number(sx.stx_ctime.tv_nsec) + ':' +
            QByteArray::number(quint64(sx.stx_size));
