@@ -904,10 +904,12 @@ enum class EditDuringACopy { TextAndCopies, Delete };
 struct EditDuringACopyRow {
     const char *name;
     EditDuringACopy edit;
+    bool atEveryTry; // label entry stores again each time the Copy is made again: it is refused
 };
 const EditDuringACopyRow kEditsDuringACopy[] = {
-    {"TextAndCopiesOfMarker2", EditDuringACopy::TextAndCopies},
-    {"DeleteOfMarker2", EditDuringACopy::Delete},
+    {"TextAndCopiesOfMarker2", EditDuringACopy::TextAndCopies, false},
+    {"DeleteOfMarker2", EditDuringACopy::Delete, false},
+    {"TextAndCopiesAtEveryTry", EditDuringACopy::TextAndCopies, true},
 };
 void PrintTo(const EditDuringACopyRow &row, std::ostream *os) { *os << row.name; }
 
@@ -915,33 +917,43 @@ class EditDuringACopyTest : public SetChangedMeanwhileFixture, public ::testing:
 
 TEST_P(EditDuringACopyTest, TheCopyIsOfOneStateAndLabelEntryStoresAtOnce)
 {
+    const EditDuringACopyRow &row = GetParam();
     writeFixtureSet(data("S.I00"), headerOf("Stored", 2),
                     {{{"M1-1", "M1-2"}, 1}, {{"M2-1", "M2-2"}, 1}, {{"M3-1", "M3-2"}, 1}});
     const QString sIdx = data("S.I00"), sMrk = sets::markerPathFor(sIdx), cIdx = data("C.I00");
     const std::pair<QByteArray, QByteArray> before{fileBytes(sIdx), fileBytes(sMrk)};
 
-    // The Copy is held at its first write of C's index while label entry, in a child process
-    // under the same hook, stores.
-    pid_t child = -1;
-    int status = -1;
-    bool waited = false;
+    // The Copy is held at its first write of a new index of C while label entry, in a child
+    // process under the same hook, stores; each child's exit: 0 stored, 1 not, 2 stored after a wait.
+    bool inChild = false, waited = false;
+    QString heldAt;
+    QList<int> exits;
     QString refused;
     {
         FileFaultScope faults([&](common::FileStep step, const QString &path) {
-            if (child == 0)
+            if (inChild) {
                 waited = waited || step == common::FileStep::Wait;
-            if (child >= 0 || step != common::FileStep::Write || !path.startsWith(cIdx + '.'))
                 return;
-            child = ::fork();
+            }
+            if (step != common::FileStep::Write || !path.startsWith(cIdx + '.') || path == heldAt ||
+                (!exits.isEmpty() && !row.atEveryTry))
+                return;
+            heldAt = path;
+            const pid_t child = ::fork();
             if (child == 0) {
+                inChild = true;
                 ScriptedUi otherUi;
                 common::AppState other{otherUi};
-                const bool stored = GetParam().edit == EditDuringACopy::Delete
+                const QString text = QString("NEW%1-").arg(exits.size() + 1);
+                const bool stored = row.edit == EditDuringACopy::Delete
                                         ? deleteInLabelEntry(other, otherUi, 2)
-                                        : alterInLabelEntry(other, 2, {"NEW-1", "NEW-2"}, "5");
+                                        : alterInLabelEntry(other, 2, {text + "1", text + "2"},
+                                                            QString::number(exits.size() + 5));
                 ::_exit(!stored ? 1 : waited ? 2 : 0);
             }
+            int status = -1;
             EXPECT_EQ(::waitpid(child, &status, 0), child);
+            exits << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
         });
         try {
             EXPECT_EQ(setmgmt::placeSetPair(sIdx, cIdx, setmgmt::Placing::Copy), QString());
@@ -949,14 +961,13 @@ TEST_P(EditDuringACopyTest, TheCopyIsOfOneStateAndLabelEntryStoresAtOnce)
             refused = e.description();
         }
     }
-    ASSERT_GT(child, 0) << "the Copy wrote nothing";
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << (WEXITSTATUS(status) == 2 ? "label entry waited for the Copy"
-                                                                   : "label entry did not store");
+    ASSERT_FALSE(exits.isEmpty()) << "the Copy wrote nothing";
+    for (const int exit : std::as_const(exits))
+        EXPECT_EQ(exit, 0) << (exit == 2 ? "label entry waited for the Copy" : "label entry did not store");
 
     const std::pair<QByteArray, QByteArray> after{fileBytes(sIdx), fileBytes(sMrk)};
     ASSERT_NE(after, before) << "the edit changed nothing";
-    if (!refused.isEmpty()) {
+    if (row.atEveryTry || !refused.isEmpty()) {
         EXPECT_EQ(refused, sets::setChangingWhileRead(sIdx).description());
         EXPECT_EQ(QDir(c.f.path("data")).entryList({"C.*"}, QDir::Files | QDir::Hidden), QStringList());
         return;
