@@ -15,6 +15,7 @@
 #include <limits>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace common {
@@ -235,6 +236,32 @@ QByteArray RecordFile::identity() const
     return id;
 }
 
+QByteArray RecordFile::changeMark() const
+{
+    checkOpen();
+    // A write stamps the file with the clock's last tick, cut to the file system's grain (whole
+    // seconds on some; a stamp without nanoseconds is taken for those): a write within the grain
+    // of the last change may leave the stamp as it was. So the mark is taken once the clock has
+    // left that grain. A stamp further ahead is another machine's clock; waiting would not help.
+    constexpr qint64 kSecond = 1'000'000'000, kWholeSecondsGrain = 2 * kSecond, kOtherClock = kSecond / 20;
+    struct statx sx {};
+    for (;;) {
+        // Asked of the server itself on a network folder, not of what this machine last heard.
+        if (::statx(m_fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_CTIME | STATX_SIZE, &sx) != 0)
+            raiseErrno(ErrDeviceIO);
+        struct timespec now {};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        const qint64 grain = sx.stx_ctime.tv_nsec == 0 ? kWholeSecondsGrain : 0;
+        const qint64 ahead =
+            (qint64(sx.stx_ctime.tv_sec) - now.tv_sec) * kSecond + (qint64(sx.stx_ctime.tv_nsec) - now.tv_nsec) + grain;
+        if (ahead < 0 || ahead > grain + kOtherClock)
+            break;
+        ::usleep(useconds_t(qMin<qint64>(ahead / 1000 + 1000, 100'000)));
+    }
+    return QByteArray::number(qint64(sx.stx_ctime.tv_sec)) + '.' + QByteArray::number(sx.stx_ctime.tv_nsec) + ':' +
+           QByteArray::number(quint64(sx.stx_size));
+}
+
 qint64 RecordFile::recordCount() const { return byteSize() / m_length; }
 
 qint64 RecordFile::readBytes(qint64 offset, char *data, qint64 size)
@@ -279,6 +306,8 @@ qint64 RecordFile::readBytesAt(qint64 offset, qint64 size, QByteArray &out)
     if (offset < 0 || size <= 0)
         return 0;
     out.resize(qMin<qint64>(size, std::numeric_limits<int>::max() / 2));
+    const bool locked = m_readsLocked && !m_spanLocked;
+    const ScopedRangeLock lock(locked ? m_fd : -1, F_RDLCK, offset, out.size(), m_path);
     out.resize(readBytes(offset, out.data(), out.size()));
     return out.size();
 }

@@ -64,7 +64,8 @@ public:
     qint64 readMany(qint64 k, qint64 n, QByteArray &out);
 
     // Reads up to size bytes from byte offset on, records aside, into out; returns their number
-    // (fewer at the end of the file). For a copy byte for byte of a file opened once.
+    // (fewer at the end of the file). For a copy byte for byte of a file opened once. With reads
+    // locked, each call holds its own shared lock, so a write in place waits for one call at most.
     qint64 readBytesAt(qint64 offset, qint64 size, QByteArray &out);
 
     // The first record from k on that may hold anything but 0 bytes: records wholly inside a
@@ -98,6 +99,10 @@ public:
     // The open file's identity: its device and inode, with its birth time where the file system
     // keeps one, so that a file made later on an inode number freed meanwhile is told apart.
     QByteArray identity() const;
+    // The open file's change time, to the nanosecond, and its length: any write to the file
+    // after the call gives another. For a reader that takes no lock over all its reads, to learn
+    // that nothing was written meanwhile.
+    QByteArray changeMark() const;
 
 private:
     friend class RecordFileView;

@@ -34,6 +34,7 @@ const QString kOpenInLabelEntry = QStringLiteral("This set is open in label entr
 namespace {
 
 constexpr qint64 kCopyChunk = 1 << 20;
+constexpr int kCopyTries = 4;
 constexpr qint64 kExportChunkMarkers = 4096;
 
 QString nameOf(const QString &path) { return QFileInfo(path).fileName(); }
@@ -47,24 +48,67 @@ QString nameOf(const QString &path) { return QFileInfo(path).fileName(); }
     throw PelkError(e.number(), e.description() + QStringLiteral(": ") + nameOf(path));
 }
 
-// Byte for byte from the file opened, whatever has taken its name since.
+// Byte for byte from the file opened, whatever has taken its name since. A failure names the
+// file it befell: the source read, or the target written.
 void copyInto(RecordFile &src, sets::NewFile &to)
 {
-    RecordFile &dst = to.records(1);
     QByteArray chunk;
-    for (qint64 at = 0;;) {
-        const qint64 got = src.readBytesAt(at, kCopyChunk, chunk);
-        if (got <= 0)
-            break;
-        dst.writeMany(at + 1, chunk);
-        at += got;
+    try {
+        RecordFile &dst = to.records(1);
+        for (qint64 at = 0;;) {
+            qint64 got = 0;
+            try {
+                got = src.readBytesAt(at, kCopyChunk, chunk);
+            } catch (const PelkError &e) {
+                raiseNaming(e, src.path());
+            }
+            if (got <= 0)
+                break;
+            dst.writeMany(at + 1, chunk);
+            at += got;
+        }
+    } catch (const PelkError &e) {
+        raiseNaming(e, to.target());
     }
 }
 
 void copyInto(const QString &from, sets::NewFile &to)
 {
-    RecordFile src(from, 1, RecordFile::Mode::Read);
+    RecordFile src;
+    try {
+        src.open(from, 1, RecordFile::Mode::Read);
+    } catch (const PelkError &e) {
+        raiseNaming(e, from);
+    }
     copyInto(src, to);
+}
+
+// Both files' change marks, or nothing where a name no longer leads to the file opened.
+QByteArray stateMark(sets::SetSnapshot &source)
+{
+    QByteArray mark;
+    for (const auto &[file, path] : {std::pair{&source.index(), source.indexPath()},
+                                     std::pair{&source.markers(), source.markerPath()}}) {
+        try {
+            if (!file->isFileAt(path))
+                return {};
+            mark += file->changeMark() + ' ';
+        } catch (const PelkError &e) {
+            raiseNaming(e, path);
+        }
+    }
+    return mark;
+}
+
+// The source copied into the new files as one state of it: false when it was written in place
+// while it was read, or other files took its names (label entry blanks a deleted marker only
+// after its index is replaced), and the copy is to be made again.
+bool copyAsOneState(sets::SetSnapshot &source, sets::NewFile &idx, sets::NewFile &mrk)
+{
+    const QByteArray before = stateMark(source);
+    copyInto(source.index(), idx);
+    copyInto(source.markers(), mrk);
+    return !before.isEmpty() && stateMark(source) == before;
 }
 
 // The target names the source set: the same file, or, where nothing stands at its own spelling,
@@ -240,28 +284,28 @@ QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing h
         for (const QString &f : {srcIndex, srcMarker})
             if (!QFileInfo(f).isFile())
                 raiseNaming(PelkError(common::ErrFileNotFound), f);
-    {
-        sets::NewFile newIdx(dstIdx), newMrk(dstMrk);
-        QString step = srcIndex;
+    // Label entry in another program writes the source in place, waiting for a read a moment
+    // at most: a copy that met such a write is made again, and then refused.
+    for (int attempt = 1;; ++attempt) {
+        QString step = dstIdx;
         try {
-            // Label entry in another program writes markers in place: it waits while both files
-            // are copied, so no marker is copied half-written.
-            std::optional<common::RecordReadLock> idxHeld, mrkHeld;
-            if (source) {
-                idxHeld.emplace(source->index());
-                mrkHeld.emplace(source->markers());
-            }
-            if (source)
-                copyInto(source->index(), newIdx);
-            else
+            sets::NewFile newIdx(dstIdx);
+            step = dstMrk;
+            sets::NewFile newMrk(dstMrk);
+            if (!source) {
                 copyInto(srcIndex, newIdx);
-            step = srcMarker;
-            if (source)
-                copyInto(source->markers(), newMrk);
-            else
                 copyInto(srcMarker, newMrk);
+            } else if (!copyAsOneState(*source, newIdx, newMrk)) {
+                if (attempt == kCopyTries)
+                    throw sets::setChangingWhileRead(srcIndex);
+                source.reset();
+                step = srcIndex;
+                source = openSetOnce(srcIndex, sourceHeldHere);
+                continue;
+            }
             step = dstIdx;
             sets::swapIn(dstIdx, {&newIdx, &newMrk});
+            break;
         } catch (const PelkError &e) {
             // Also when the new pair stands but may not be on the disk yet: the source stays.
             raiseNaming(e, step);

@@ -44,13 +44,15 @@ extern const QString kOpenInLabelEntry;
 // (a pair already there is replaced whole). The target's files are worked out once its lock is
 // held and a change of it cut short is finished; when the operator was asked about the target,
 // they must still be the files asked about (sets::checkSetAsSeen). A move then removes the
-// source pair as Delete Set does. Raises PelkError naming the file that failed; until the swap,
-// the source and the target are as they were. A set held by another program is refused. Returns,
-// for a move whose removal did not go through, what the operator is told: the set renamed or
-// moved with its old marker file left for later, or copied and still where it was. A swap
-// journal that recovery leaves alone beside the target, or beside a source that is moved, refuses
-// the placing in its own words (sets::refuseSwapLeftAlone). sourceHeldHere: label entry here
-// holds the source's lock (sets::labelEntryHoldsSet).
+// source pair as Delete Set does. A copy is of one state of its source: a source written in place
+// while it was read is copied again, a few times, and then refused (sets::setChangingWhileRead).
+// Raises PelkError naming the file that failed; until the swap, the source and the target are
+// as they were. A set held by another program is refused. Returns, for a move whose removal did
+// not go through, what the operator is told: the set renamed or moved with its old marker file
+// left for later, or copied and still where it was. A swap journal that recovery leaves alone
+// beside the target, or beside a source that is moved, refuses the placing in its own words
+// (sets::refuseSwapLeftAlone). sourceHeldHere: label entry here holds the source's lock
+// (sets::labelEntryHoldsSet).
 enum class Placing { Copy, Move };
 QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing how,
                      const sets::SetAsSeen *asked = nullptr, bool sourceHeldHere = false);

@@ -335,9 +335,9 @@ protected:
         return w;
     }
 
-    // Label entry of the program `other` stores marker n of S (two lines) with this text, and
-    // these copies where given; whether it stored.
-    bool alterInLabelEntry(common::AppState &other, qint32 n, const QStringList &text, const QString &copies = {})
+    // Label entry of the program `other` shows marker n of S (two lines) and acts on it; whether
+    // the act went through.
+    bool inLabelEntry(common::AppState &other, qint32 n, const std::function<bool(sets::MarkerStore &, int &)> &act)
     {
         other.IdxPath = data("S.I00");
         other.MrkPath = sets::markerPathFor(other.IdxPath);
@@ -348,12 +348,27 @@ protected:
         sets::MarkerStore store(other, 1, 1);
         int mode = -1;
         store.ShowMarker(n, mode, 2);
-        store.display().txtLab = text;
-        if (!copies.isEmpty())
-            store.display().lblNcopies = copies;
-        const bool stored = store.StoreMarker(mode).stored;
+        const bool done = act(store, mode);
         sets::closeSetFiles(other);
-        return stored;
+        return done;
+    }
+    // It stores the marker with this text, and these copies where given.
+    bool alterInLabelEntry(common::AppState &other, qint32 n, const QStringList &text, const QString &copies = {})
+    {
+        return inLabelEntry(other, n, [&](sets::MarkerStore &store, int &mode) {
+            store.display().txtLab = text;
+            if (!copies.isEmpty())
+                store.display().lblNcopies = copies;
+            return store.StoreMarker(mode).stored;
+        });
+    }
+    // It deletes the marker, its question answered by ui.
+    bool deleteInLabelEntry(common::AppState &other, ScriptedUi &ui, qint32 n)
+    {
+        return inLabelEntry(other, n, [&](sets::MarkerStore &store, int &mode) {
+            ui.answer(common::vbYes);
+            return store.Delete(mode);
+        });
     }
 
     BatchPrintSetup c;
@@ -880,6 +895,91 @@ TEST_P(TextEditDuringAReadTest, TheMarkerIsReadAsItWasOrAsItIs)
 
 INSTANTIATE_TEST_SUITE_P(EachReader, TextEditDuringAReadTest, ::testing::ValuesIn(kWholeSetReaders),
                          [](const ::testing::TestParamInfo<WholeSetReaderRow> &info) { return std::string(info.param.name); });
+
+// Label entry in another program alters or deletes marker 2 of S while a Copy of S has read S's
+// index and not yet its marker file, the Copy held there. Label entry stores without waiting for
+// the Copy. The copy is of one state of S, or is refused by name and nothing is made: never the
+// old record with the new lines, nor a deleted marker's lines blanked under the old index.
+enum class EditDuringACopy { TextAndCopies, Delete };
+struct EditDuringACopyRow {
+    const char *name;
+    EditDuringACopy edit;
+    bool atEveryTry; // label entry stores again each time the Copy is made again: it is refused
+};
+const EditDuringACopyRow kEditsDuringACopy[] = {
+    {"TextAndCopiesOfMarker2", EditDuringACopy::TextAndCopies, false},
+    {"DeleteOfMarker2", EditDuringACopy::Delete, false},
+    {"TextAndCopiesAtEveryTry", EditDuringACopy::TextAndCopies, true},
+};
+void PrintTo(const EditDuringACopyRow &row, std::ostream *os) { *os << row.name; }
+
+class EditDuringACopyTest : public SetChangedMeanwhileFixture, public ::testing::WithParamInterface<EditDuringACopyRow> {};
+
+TEST_P(EditDuringACopyTest, TheCopyIsOfOneStateAndLabelEntryStoresAtOnce)
+{
+    const EditDuringACopyRow &row = GetParam();
+    writeFixtureSet(data("S.I00"), headerOf("Stored", 2),
+                    {{{"M1-1", "M1-2"}, 1}, {{"M2-1", "M2-2"}, 1}, {{"M3-1", "M3-2"}, 1}});
+    const QString sIdx = data("S.I00"), sMrk = sets::markerPathFor(sIdx), cIdx = data("C.I00");
+    const std::pair<QByteArray, QByteArray> before{fileBytes(sIdx), fileBytes(sMrk)};
+
+    // The Copy is held at its first write of a new index of C while label entry, in a child
+    // process under the same hook, stores; each child's exit: 0 stored, 1 not, 2 stored after a wait.
+    bool inChild = false, waited = false;
+    QString heldAt;
+    QList<int> exits;
+    QString refused;
+    {
+        FileFaultScope faults([&](common::FileStep step, const QString &path) {
+            if (inChild) {
+                waited = waited || step == common::FileStep::Wait;
+                return;
+            }
+            if (step != common::FileStep::Write || !path.startsWith(cIdx + '.') || path == heldAt ||
+                (!exits.isEmpty() && !row.atEveryTry))
+                return;
+            heldAt = path;
+            const pid_t child = ::fork();
+            if (child == 0) {
+                inChild = true;
+                ScriptedUi otherUi;
+                common::AppState other{otherUi};
+                const QString text = QString("NEW%1-").arg(exits.size() + 1);
+                const bool stored = row.edit == EditDuringACopy::Delete
+                                        ? deleteInLabelEntry(other, otherUi, 2)
+                                        : alterInLabelEntry(other, 2, {text + "1", text + "2"},
+                                                            QString::number(exits.size() + 5));
+                ::_exit(!stored ? 1 : waited ? 2 : 0);
+            }
+            int status = -1;
+            EXPECT_EQ(::waitpid(child, &status, 0), child);
+            exits << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        });
+        try {
+            EXPECT_EQ(setmgmt::placeSetPair(sIdx, cIdx, setmgmt::Placing::Copy), QString());
+        } catch (const common::PelkError &e) {
+            refused = e.description();
+        }
+    }
+    ASSERT_FALSE(exits.isEmpty()) << "the Copy wrote nothing";
+    for (const int exit : std::as_const(exits))
+        EXPECT_EQ(exit, 0) << (exit == 2 ? "label entry waited for the Copy" : "label entry did not store");
+
+    const std::pair<QByteArray, QByteArray> after{fileBytes(sIdx), fileBytes(sMrk)};
+    ASSERT_NE(after, before) << "the edit changed nothing";
+    if (row.atEveryTry || !refused.isEmpty()) {
+        EXPECT_EQ(refused, sets::setChangingWhileRead(sIdx).description());
+        EXPECT_EQ(QDir(c.f.path("data")).entryList({"C.*"}, QDir::Files | QDir::Hidden), QStringList());
+        return;
+    }
+    const std::pair<QByteArray, QByteArray> copied{fileBytes(cIdx), fileBytes(sets::markerPathFor(cIdx))};
+    setmgmt::exportSetText(cIdx, 2, c.f.path("C.TXT"));
+    EXPECT_TRUE(copied == before || copied == after)
+        << "the copy is of neither state: " << fileBytes(c.f.path("C.TXT")).replace("\r\n", "|").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachEdit, EditDuringACopyTest, ::testing::ValuesIn(kEditsDuringACopy),
+                         [](const ::testing::TestParamInfo<EditDuringACopyRow> &info) { return std::string(info.param.name); });
 
 // A swap journal that recovery leaves alone is no change under way: the set prints as it stands,
 // and the operator is told of the journal. So it is while label entry here holds the set with its

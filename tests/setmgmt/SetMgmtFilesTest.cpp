@@ -104,14 +104,17 @@ TEST(SetMgmtPlacing, CopyReplacesATargetPairWholeAndMoveRemovesTheSource)
     EXPECT_TRUE(leftovers(d).isEmpty()) << leftovers(d).join(' ').toStdString();
 }
 
+// The words name the file that failed, the target's, never the source's.
 TEST(SetMgmtPlacing, AFailureAtAnyStepBeforeTheSwapLeavesBothPairsAsTheyWere)
 {
     struct Fault {
         common::FileStep step;
         const char *pathPart;
+        const char *named;
     } faults[] = {
-        {common::FileStep::Open, "XYZ.m05."},  {common::FileStep::Write, "XYZ.m05."}, {common::FileStep::Sync, "XYZ.m05."},
-        {common::FileStep::Write, "XYZ.i05."}, {common::FileStep::Open, ".pelk-swap"},
+        {common::FileStep::Open, "XYZ.m05.", "XYZ.m05"},  {common::FileStep::Write, "XYZ.m05.", "XYZ.m05"},
+        {common::FileStep::Sync, "XYZ.m05.", "XYZ.i05"},  {common::FileStep::Write, "XYZ.i05.", "XYZ.i05"},
+        {common::FileStep::Open, ".pelk-swap", "XYZ.i05"},
     };
     for (const Fault &fault : faults) {
         SCOPED_TRACE(fault.pathPart);
@@ -124,7 +127,14 @@ TEST(SetMgmtPlacing, AFailureAtAnyStepBeforeTheSwapLeavesBothPairsAsTheyWere)
                 throw common::PelkError(common::ErrDiskFull);
         });
         for (const Placing how : {Placing::Copy, Placing::Move}) {
-            EXPECT_THROW(placeSetPair(at(d, "ABC.i05"), at(d, "XYZ.i05"), how), common::PelkError);
+            QString said;
+            try {
+                placeSetPair(at(d, "ABC.i05"), at(d, "XYZ.i05"), how);
+                ADD_FAILURE() << "placed";
+            } catch (const common::PelkError &e) {
+                said = e.description();
+            }
+            EXPECT_EQ(said.toStdString(), (common::errorDescription(common::ErrDiskFull) + ": " + fault.named).toStdString());
             EXPECT_EQ(fileBytes(at(d, "XYZ.i05")), oldIdx);
             EXPECT_EQ(fileBytes(at(d, "XYZ.m05")), oldMrk);
             EXPECT_TRUE(QFile::exists(at(d, "ABC.i05")) && QFile::exists(at(d, "ABC.m05")));
