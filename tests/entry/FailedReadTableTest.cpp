@@ -1,0 +1,282 @@
+// Each command run again and again with one more of its reads failing, the first, then the
+// second, and so on until a run fails none: every run ends as the run without a fault does, or
+// with one box and the files as they were, or as the command leaves them when the read that
+// failed came after its work, for what the window shows next.
+#include "common/SharedRoutines.h"
+#include "entry/RealLabelEntry.h"
+#include "entry/frmLabEnt.h"
+#include "import/frmImp.h"
+#include "import/frmImport.h"
+#include "platform/PrinterFonts.h"
+#include "setmgmt/SetMgmtFiles.h"
+#include "setops/SortSet.h"
+#include "sets/MarkerSetFixture.h"
+#include "sets/SetEntry.h"
+#include "sets/frmsethd.h"
+#include "support/FakePrinters.h"
+#include "support/FileFaultScope.h"
+#include "support/ScriptedUi.h"
+#include "support/TestProgramFolder.h"
+#include "support/WindowSteps.h"
+#include "tools/ToolWindows.h"
+#include "tools/frmsrch.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <map>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+// What a run leaves: the bytes of the data and export folders' files, the boxes it showed, and
+// what label entry shows.
+struct Outcome {
+    std::map<QString, QByteArray> files;
+    QStringList boxes;
+    QString window;
+};
+
+struct Command {
+    const char *name;
+    // Brings the program to where the command starts, with no fault.
+    std::function<void()> prepare;
+    std::function<void()> run;
+    // A fault known and left for now: true for the outcome it leaves.
+    std::function<bool(const Outcome &before, const Outcome &clean, const Outcome &now)> known = {};
+};
+
+class FailedReadTable : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(f.path("out")));
+        ASSERT_TRUE(QDir().mkpath(f.path("in")));
+        QFile text(f.path("in/a.txt"));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("N1\r\nN2\r\nN3\r\nN4\r\n");
+        text.close();
+        f.makeDatabase(true);
+        f.copyShipped(platform::kResidentFontsFile);
+        f.installInto(st);
+        f.writeSettings({{"DProd", 68}, {"DPoint", 10}, {"DFont", "Arial"}, {"OpenImport", 0}});
+        st.setPrinterSystem(std::make_unique<FakePrinters>());
+        st.AccessLevel = 1;
+        st.SetFileStamp = common::kCurrentSetStamp;
+        entry::registerEntryWindows(st);
+        import::registerImportWindows(st.windows);
+        tools::registerToolWindows(st.windows);
+        st.windows.registerWindow("frmGetSet", [](common::AppState &) {
+            auto *w = new QWidget;
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            return w;
+        });
+        idx = f.path("data/S.i00");
+        writeFixtureSet(idx, fixtureHeader(2), {{{"C1", "C2"}}, {{"A1", "A2"}, 3}, {{"B1", "B2"}}});
+        fixture = {{idx, fileBytes(idx)}, {sets::markerPathFor(idx), fileBytes(sets::markerPathFor(idx))}};
+    }
+    void TearDown() override { reset(); }
+
+    void reset()
+    {
+        closeEveryWindow();
+        sets::closeSetFiles(st);
+        w = nullptr;
+        for (const QString &folder : {f.path("data"), f.path("out")})
+            for (const QString &name : QDir(folder).entryList(QDir::Files))
+                QFile::remove(folder + '/' + name);
+        for (const auto &[path, bytes] : fixture) {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            ASSERT_EQ(out.write(bytes), bytes.size());
+        }
+    }
+
+    void openEntry()
+    {
+        st.CurSetName = "S";
+        st.IdxPath = idx;
+        w = openLabelEntry(st, f.databasePath());
+        ASSERT_TRUE(w);
+    }
+    void openOnMarker2()
+    {
+        openEntry();
+        w->AlterLab(1);
+        ASSERT_EQ(w->lblNxtLab->text(), "2");
+    }
+    void accept(const QString &word)
+    {
+        for (size_t i = 0; i < w->txtLab.size(); ++i)
+            w->txtLab[i]->setText(QStringLiteral("%1-%2").arg(word).arg(i + 1));
+        w->cmdOk->click();
+    }
+    // A command below the windows: its error shown as its window shows it.
+    void showingError(const std::function<void()> &work)
+    {
+        try {
+            work();
+        } catch (const common::PelkError &e) {
+            common::ShowErrorBox(st, e);
+        }
+    }
+
+    std::vector<Command> commands()
+    {
+        return {
+            {"OpenInLabelEntry", [] {},
+             [this] {
+                 QPointer<sets::frmsethd> setEntry = sets::ShowSetEntryOpen(st, f.path("data"), "S.i00");
+                 if (setEntry && QTest::qWaitForWindowActive(setEntry))
+                     setEntry->cmdAccept->click();
+                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                 w = qobject_cast<entry::frmLabEnt *>(st.windows.loaded("frmLabEnt"));
+             }},
+            {"StoreANewMarker", [this] { openEntry(); }, [this] { accept("NEW"); }},
+            {"ShowMarker2", [this] { openEntry(); }, [this] { w->AlterLab(1); }},
+            {"StoreMarker2Altered", [this] { openOnMarker2(); }, [this] { accept("ALT"); }},
+            {"Delete", [this] { openOnMarker2(); }, [this] { w->MnuSetDel->trigger(); },
+             // Known: the dead lines' blanking fails once the index is rebuilt, and the box says
+             // only the error, not that the marker was deleted.
+             [this](const Outcome &, const Outcome &clean, const Outcome &now) {
+                 return now.files.at(idx) == clean.files.at(idx);
+             }},
+            {"Insert", [this] { openOnMarker2(); },
+             [this] {
+                 w->MnuSetIns->trigger();
+                 if (w->EntryMode == 2)
+                     accept("INS");
+             }},
+            {"Search", [this] { openEntry(); },
+             [this] {
+                 w->MnuSetSer->trigger();
+                 QPointer<tools::frmsrch> dlg = qobject_cast<tools::frmsrch *>(st.windows.loaded("frmsrch"));
+                 ASSERT_TRUE(dlg && QTest::qWaitForWindowActive(dlg));
+                 dlg->txtSrchFor->setText("B1");
+                 dlg->cmdSrch->click();
+                 ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg || dlg->cmdSrch->hasFocus(); }));
+             }},
+            {"ImportATextFile", [] {},
+             [this] {
+                 import::ImportRequest r;
+                 r.path = f.path("in/a.txt");
+                 r.caption = "Import";
+                 auto *d = new import::frmImport(st, r);
+                 d->setAttribute(Qt::WA_DeleteOnClose);
+                 d->show();
+                 d->txtsetNme->setText("N");
+                 d->txtLines->setText("2");
+                 d->cmdImp_Click();
+             }},
+            {"Sort", [] {}, [this] { setops::SortMarkerSet(st, idx); }},
+            {"Export", [] {},
+             [this] { showingError([this] { setmgmt::exportSetText(idx, 2, f.path("out/S.TXT")); }); }},
+            {"Copy", [] {},
+             [this] {
+                 showingError([this] { setmgmt::placeSetPair(idx, f.path("data/T.i00"), setmgmt::Placing::Copy); });
+             }},
+            {"Rename", [] {},
+             [this] {
+                 showingError([this] { setmgmt::placeSetPair(idx, f.path("data/T.i00"), setmgmt::Placing::Move); });
+             }},
+        };
+    }
+
+    Outcome outcome(size_t boxesFrom) const
+    {
+        Outcome o;
+        for (const QString &folder : {f.path("data"), f.path("out")})
+            for (const QString &name : QDir(folder).entryList(QDir::Files))
+                o.files[folder + '/' + name] = fileBytes(folder + '/' + name);
+        for (size_t i = boxesFrom; i < ui.boxes.size(); ++i)
+            o.boxes.append(ui.boxes[i].text);
+        if (w && w->isVisible()) {
+            QStringList preview;
+            for (const QLabel *l : w->lblLab)
+                preview.append(l->text());
+            o.window = QStringList({w->lblTotLab->text(), w->lblNxtLab->text(), gridOf(*w).join('|'),
+                                    QString::number(w->EntryMode), preview.join('|')})
+                           .join(", ");
+        }
+        return o;
+    }
+
+    // Runs the command from where it starts, answering every box Yes; whether the Nth read
+    // (counted from 1; 0 for none) was reached and failed, and the outcomes before and after.
+    bool runFailingRead(const Command &c, int failAt, Outcome &before, Outcome &after)
+    {
+        reset();
+        c.prepare();
+        if (::testing::Test::HasFatalFailure())
+            return false;
+        const size_t from = ui.boxes.size();
+        before = outcome(from);
+        int reads = 0;
+        faults.set([&](common::FileStep step, const QString &path) {
+            // The message table's failed read gives blank words by design; it is not failed here.
+            if (step == common::FileStep::Read && path != st.Lang.path() && ++reads == failAt) {
+                failedPath = QFileInfo(path).fileName();
+                throw common::PelkError(common::ErrDeviceIO);
+            }
+        });
+        for (int i = 0; i < 8; ++i)
+            ui.answer(common::vbYes);
+        c.run();
+        faults.clear();
+        ui.boxAnswers.clear();
+        after = outcome(from);
+        readsMade = reads;
+        return failAt > 0 && reads >= failAt;
+    }
+
+    FileFaultScope faults;
+    TestProgramFolder f;
+    ScriptedUi ui;
+    common::AppState st{ui};
+    QPointer<entry::frmLabEnt> w;
+    QString idx, failedPath;
+    int readsMade = 0;
+    std::map<QString, QByteArray> fixture;
+};
+
+TEST_F(FailedReadTable, EachReadFailedInTurnEndsAsWithoutFaultOrInOneBoxChangingNothing)
+{
+    for (const Command &c : commands()) {
+        Outcome before, clean;
+        runFailingRead(c, 0, before, clean);
+        ASSERT_FALSE(HasFatalFailure()) << c.name;
+        ASSERT_GT(readsMade, 0) << c.name;
+        // The command does something, so that a run that changes nothing is told from it.
+        ASSERT_TRUE(clean.files != before.files || clean.window != before.window || !clean.boxes.isEmpty()) << c.name;
+        for (int n = 1;; ++n) {
+            Outcome now;
+            const bool failed = runFailingRead(c, n, before, now);
+            ASSERT_FALSE(HasFatalFailure()) << c.name;
+            if (!failed) {
+                EXPECT_EQ(now.files, clean.files) << c.name;
+                break;
+            }
+            const std::string where = std::string(c.name) + ", read " + std::to_string(n) + " of " +
+                                      failedPath.toStdString() + " fails";
+            if (now.files == clean.files && now.boxes == clean.boxes && now.window == clean.window)
+                continue;
+            QStringList errors;
+            for (const QString &text : now.boxes)
+                if (!clean.boxes.contains(text))
+                    errors.append(text);
+            EXPECT_EQ(errors.size(), 1) << where << ": " << now.boxes.join(" / ").toStdString();
+            // Done whole and then a read for the display failed, or nothing done.
+            const bool whole = now.files == clean.files, unchanged = now.files == before.files;
+            EXPECT_TRUE(whole || unchanged || (c.known && c.known(before, clean, now)))
+                << where << ": the files are neither as they were nor as the command leaves them";
+        }
+    }
+}
+
+} // namespace
