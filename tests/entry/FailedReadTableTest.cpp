@@ -245,9 +245,13 @@ protected:
     std::map<QString, QByteArray> fixture;
 };
 
-TEST_F(FailedReadTable, EachReadFailedInTurnEndsAsWithoutFaultOrInOneBoxChangingNothing)
+class EachReadFailedInTurn : public FailedReadTable, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(EachReadFailedInTurn, EndsAsWithoutFaultOrInOneBoxChangingNothing)
 {
     for (const Command &c : commands()) {
+        if (QByteArray(c.name) != GetParam())
+            continue;
         Outcome before, clean;
         runFailingRead(c, 0, before, clean);
         ASSERT_FALSE(HasFatalFailure()) << c.name;
@@ -278,5 +282,11 @@ TEST_F(FailedReadTable, EachReadFailedInTurnEndsAsWithoutFaultOrInOneBoxChanging
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, EachReadFailedInTurn,
+                         ::testing::Values("OpenInLabelEntry", "StoreANewMarker", "ShowMarker2", "StoreMarker2Altered",
+                                           "Delete", "Insert", "Search", "ImportATextFile", "Sort", "Export", "Copy",
+                                           "Rename"),
+                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 
 } // namespace
