@@ -167,7 +167,7 @@ std::optional<QByteArray> journalText(const QString &path)
     const int fd = common::paths::openRegularFd(path, O_RDONLY | O_NOFOLLOW);
     if (fd == common::paths::kNotRegularFile || (fd < 0 && errno == ELOOP))
         return std::nullopt;
-    QFile f;
+    common::FaultableFile f(path);
     if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         const PelkError e(common::errorForErrno(fd < 0 ? errno : EIO, common::ErrPathFileAccess));
         if (fd >= 0)

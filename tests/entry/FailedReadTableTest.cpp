@@ -30,6 +30,9 @@
 #include <functional>
 #include <map>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace testing_support;
 
@@ -91,9 +94,43 @@ protected:
         for (const QString &folder : {f.path("data"), f.path("out")})
             for (const QString &name : QDir(folder).entryList(QDir::Files))
                 QFile::remove(folder + '/' + name);
-        for (const auto &[path, bytes] : fixture) {
+        writeFiles(fixture);
+    }
+
+    // The Open Set chooser's Open, then Set Entry's Accept.
+    void openFromSetEntry()
+    {
+        QPointer<sets::frmsethd> setEntry = sets::ShowSetEntryOpen(st, f.path("data"), "S.i00");
+        if (setEntry && QTest::qWaitForWindowActive(setEntry))
+            setEntry->cmdAccept->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        w = qobject_cast<entry::frmLabEnt *>(st.windows.loaded("frmLabEnt"));
+    }
+    // S as a sort leaves it when the program ends between the swap's renames of the index file
+    // and of the marker file: the sort runs in a child process, killed there.
+    void cutSortShort()
+    {
+        const QString mrk = sets::markerPathFor(idx);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            common::setFileFaultHook([&](common::FileStep step, const QString &path) {
+                if (step == common::FileStep::Rename && path == mrk)
+                    ::raise(SIGKILL);
+            });
+            setops::SortMarkerSet(st, idx);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_TRUE(QFile::exists(idx + ".pelk-swap"));
+    }
+    void writeFiles(const std::map<QString, QByteArray> &files)
+    {
+        for (const auto &[path, bytes] : files) {
             QFile out(path);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
             ASSERT_EQ(out.write(bytes), bytes.size());
         }
     }
@@ -130,14 +167,8 @@ protected:
     std::vector<Command> commands()
     {
         return {
-            {"OpenInLabelEntry", [] {},
-             [this] {
-                 QPointer<sets::frmsethd> setEntry = sets::ShowSetEntryOpen(st, f.path("data"), "S.i00");
-                 if (setEntry && QTest::qWaitForWindowActive(setEntry))
-                     setEntry->cmdAccept->click();
-                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                 w = qobject_cast<entry::frmLabEnt *>(st.windows.loaded("frmLabEnt"));
-             }},
+            {"OpenInLabelEntry", [] {}, [this] { openFromSetEntry(); }},
+            {"OpenASetWhoseSortWasCutShort", [this] { cutSortShort(); }, [this] { openFromSetEntry(); }},
             {"StoreANewMarker", [this] { openEntry(); }, [this] { accept("NEW"); }},
             {"ShowMarker2", [this] { openEntry(); }, [this] { w->AlterLab(1); }},
             {"StoreMarker2Altered", [this] { openOnMarker2(); }, [this] { accept("ALT"); }},
@@ -284,9 +315,9 @@ TEST_P(EachReadFailedInTurn, EndsAsWithoutFaultOrInOneBoxChangingNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, EachReadFailedInTurn,
-                         ::testing::Values("OpenInLabelEntry", "StoreANewMarker", "ShowMarker2", "StoreMarker2Altered",
-                                           "Delete", "Insert", "Search", "ImportATextFile", "Sort", "Export", "Copy",
-                                           "Rename"),
+                         ::testing::Values("OpenInLabelEntry", "OpenASetWhoseSortWasCutShort", "StoreANewMarker",
+                                           "ShowMarker2", "StoreMarker2Altered", "Delete", "Insert", "Search",
+                                           "ImportATextFile", "Sort", "Export", "Copy", "Rename"),
                          [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 
 } // namespace
