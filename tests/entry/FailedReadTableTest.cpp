@@ -51,6 +51,9 @@ struct Command {
     // Brings the program to where the command starts, with no fault.
     std::function<void()> prepare;
     std::function<void()> run;
+    // The command finishes a change of the set cut short before its own work: the files as that
+    // leaves them count as the files as they were.
+    bool finishesACutChange = false;
     // A fault known and left for now: true for the outcome it leaves.
     std::function<bool(const Outcome &before, const Outcome &clean, const Outcome &now)> known = {};
 };
@@ -168,13 +171,14 @@ protected:
     {
         return {
             {"OpenInLabelEntry", [] {}, [this] { openFromSetEntry(); }},
-            {"OpenASetWhoseSortWasCutShort", [this] { cutSortShort(); }, [this] { openFromSetEntry(); }},
+            {"OpenASetWhoseSortWasCutShort", [this] { cutSortShort(); }, [this] { openFromSetEntry(); }, true},
             {"StoreANewMarker", [this] { openEntry(); }, [this] { accept("NEW"); }},
             {"ShowMarker2", [this] { openEntry(); }, [this] { w->AlterLab(1); }},
             {"StoreMarker2Altered", [this] { openOnMarker2(); }, [this] { accept("ALT"); }},
             {"Delete", [this] { openOnMarker2(); }, [this] { w->MnuSetDel->trigger(); },
              // Known: the dead lines' blanking fails once the index is rebuilt, and the box says
              // only the error, not that the marker was deleted.
+             false,
              [this](const Outcome &, const Outcome &clean, const Outcome &now) {
                  return now.files.at(idx) == clean.files.at(idx);
              }},
@@ -216,6 +220,8 @@ protected:
              [this] {
                  showingError([this] { setmgmt::placeSetPair(idx, f.path("data/T.i00"), setmgmt::Placing::Move); });
              }},
+            {"ExportASetWhoseSortWasCutShort", [this] { cutSortShort(); },
+             [this] { showingError([this] { setmgmt::exportSetText(idx, 2, f.path("out/S.TXT")); }); }, true},
         };
     }
 
@@ -289,6 +295,13 @@ TEST_P(EachReadFailedInTurn, EndsAsWithoutFaultOrInOneBoxChangingNothing)
         ASSERT_GT(readsMade, 0) << c.name;
         // The command does something, so that a run that changes nothing is told from it.
         ASSERT_TRUE(clean.files != before.files || clean.window != before.window || !clean.boxes.isEmpty()) << c.name;
+        std::map<QString, QByteArray> finished;
+        if (c.finishesACutChange) {
+            reset();
+            c.prepare();
+            ASSERT_NO_THROW(sets::recoverSetIfFree(idx));
+            finished = outcome(ui.boxes.size()).files;
+        }
         for (int n = 1;; ++n) {
             Outcome now;
             const bool failed = runFailingRead(c, n, before, now);
@@ -307,7 +320,8 @@ TEST_P(EachReadFailedInTurn, EndsAsWithoutFaultOrInOneBoxChangingNothing)
                     errors.append(text);
             EXPECT_EQ(errors.size(), 1) << where << ": " << now.boxes.join(" / ").toStdString();
             // Done whole and then a read for the display failed, or nothing done.
-            const bool whole = now.files == clean.files, unchanged = now.files == before.files;
+            const bool whole = now.files == clean.files,
+                       unchanged = now.files == before.files || (c.finishesACutChange && now.files == finished);
             EXPECT_TRUE(whole || unchanged || (c.known && c.known(before, clean, now)))
                 << where << ": the files are neither as they were nor as the command leaves them";
         }
@@ -317,7 +331,8 @@ TEST_P(EachReadFailedInTurn, EndsAsWithoutFaultOrInOneBoxChangingNothing)
 INSTANTIATE_TEST_SUITE_P(Commands, EachReadFailedInTurn,
                          ::testing::Values("OpenInLabelEntry", "OpenASetWhoseSortWasCutShort", "StoreANewMarker",
                                            "ShowMarker2", "StoreMarker2Altered", "Delete", "Insert", "Search",
-                                           "ImportATextFile", "Sort", "Export", "Copy", "Rename"),
+                                           "ImportATextFile", "Sort", "Export", "ExportASetWhoseSortWasCutShort",
+                                           "Copy", "Rename"),
                          [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 
 } // namespace
