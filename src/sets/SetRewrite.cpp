@@ -174,7 +174,16 @@ std::optional<QByteArray> journalText(const QString &path)
             ::close(fd);
         throw PelkError(e.number(), e.description() + QStringLiteral(": ") + nameOf(path));
     }
-    return f.read(kJournalReadLimit);
+    // A journal that could not be read is no journal that is not ours: the set may stand between
+    // the renames it names.
+    QByteArray text(kJournalReadLimit, Qt::Uninitialized);
+    const qint64 got = f.read(text.data(), text.size());
+    if (got < 0) {
+        const PelkError e(common::ErrDeviceIO);
+        throw PelkError(e.number(), e.description() + QStringLiteral(": ") + nameOf(path));
+    }
+    text.truncate(got);
+    return text;
 }
 
 struct JournalEntry {
