@@ -114,9 +114,15 @@ TEST(BatchRunFailedReads, EachReadFailedInTurnPrintsAsWithoutFaultOrNothingWithO
         const QStringList list = c.entries();
         const size_t from = c.ui.boxes.size();
         int reads = 0;
+        QString failing;
         testing_support::FileFaultScope faults([&](common::FileStep step, const QString &path) {
-            if (step == common::FileStep::Read && path != c.st.Lang.path() && ++reads == failAt)
+            if (step != common::FileStep::Read || path == c.st.Lang.path())
+                return;
+            // A file whose read failed fails again, as a bad sector does.
+            if (++reads == failAt || path == failing) {
+                failing = path;
                 throw common::PelkError(common::ErrDeviceIO);
+            }
         });
         for (int i = 0; i < 4; ++i)
             c.ui.answer();

@@ -257,9 +257,15 @@ TEST_F(ListingWindowTest, EachReadFailedInTurnListsAsWithoutFaultOrDiscardsWithO
         ASSERT_TRUE(w);
         const size_t from = ui.boxes.size();
         int reads = 0;
+        QString failing;
         FileFaultScope faults([&](common::FileStep step, const QString &path) {
-            if (step == common::FileStep::Read && path != st.Lang.path() && ++reads == failAt)
+            if (step != common::FileStep::Read || path == st.Lang.path())
+                return;
+            // A file whose read failed fails again, as a bad sector does.
+            if (++reads == failAt || path == failing) {
+                failing = path;
                 throw common::PelkError(common::ErrDeviceIO);
+            }
         });
         for (int i = 0; i < 3; ++i)
             ui.answer();

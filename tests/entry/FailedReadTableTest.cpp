@@ -1,7 +1,8 @@
 // Each command run again and again with one more of its reads failing, the first, then the
-// second, and so on until a run fails none: every run ends as the run without a fault does, or
-// with one box and the files as they were, or as the command leaves them when the read that
-// failed came after its work, for what the window shows next.
+// second, and so on until a run fails none; a file whose read failed fails every read after it,
+// as a bad sector does. Every run ends as the run without a fault does, or with one box and the
+// files as they were, or as the command leaves them when the read that failed came after its
+// work, for what the window shows next; label entry never shows a marker the set does not hold.
 #include "common/SharedRoutines.h"
 #include "entry/RealLabelEntry.h"
 #include "entry/frmLabEnt.h"
@@ -39,11 +40,12 @@ using namespace testing_support;
 namespace {
 
 // What a run leaves: the bytes of the data and export folders' files, the boxes it showed, and
-// what label entry shows.
+// what label entry shows, its preview of the markers apart.
 struct Outcome {
     std::map<QString, QByteArray> files;
     QStringList boxes;
     QString window;
+    QStringList preview;
 };
 
 struct Command {
@@ -176,8 +178,8 @@ protected:
             {"ShowMarker2", [this] { openEntry(); }, [this] { w->AlterLab(1); }},
             {"StoreMarker2Altered", [this] { openOnMarker2(); }, [this] { accept("ALT"); }},
             {"Delete", [this] { openOnMarker2(); }, [this] { w->MnuSetDel->trigger(); },
-             // Known: the dead lines' blanking fails once the index is rebuilt, and the box says
-             // only the error, not that the marker was deleted.
+             // Known: the dead lines' blanking fails once the index is rebuilt, and the boxes say
+             // only the error, twice, not that the marker was deleted.
              false,
              [this](const Outcome &, const Outcome &clean, const Outcome &now) {
                  return now.files.at(idx) == clean.files.at(idx);
@@ -234,11 +236,10 @@ protected:
         for (size_t i = boxesFrom; i < ui.boxes.size(); ++i)
             o.boxes.append(ui.boxes[i].text);
         if (w && w->isVisible()) {
-            QStringList preview;
             for (const QLabel *l : w->lblLab)
-                preview.append(l->text());
+                o.preview.append(l->text());
             o.window = QStringList({w->lblTotLab->text(), w->lblNxtLab->text(), gridOf(*w).join('|'),
-                                    QString::number(w->EntryMode), preview.join('|')})
+                                    QString::number(w->EntryMode), o.preview.join('|')})
                            .join(", ");
         }
         return o;
@@ -255,9 +256,14 @@ protected:
         const size_t from = ui.boxes.size();
         before = outcome(from);
         int reads = 0;
+        QString failing;
         faults.set([&](common::FileStep step, const QString &path) {
             // The message table's failed read gives blank words by design; it is not failed here.
-            if (step == common::FileStep::Read && path != st.Lang.path() && ++reads == failAt) {
+            if (step != common::FileStep::Read || path == st.Lang.path())
+                return;
+            // A file whose read failed fails again, as a bad sector does.
+            if (++reads == failAt || path == failing) {
+                failing = path;
                 failedPath = QFileInfo(path).fileName();
                 throw common::PelkError(common::ErrDeviceIO);
             }
@@ -314,6 +320,8 @@ TEST_P(EachReadFailedInTurn, EndsAsWithoutFaultOrInOneBoxChangingNothing)
                                       failedPath.toStdString() + " fails";
             if (now.files == clean.files && now.boxes == clean.boxes && now.window == clean.window)
                 continue;
+            if (c.known && c.known(before, clean, now))
+                continue;
             QStringList errors;
             for (const QString &text : now.boxes)
                 if (!clean.boxes.contains(text))
@@ -322,8 +330,14 @@ TEST_P(EachReadFailedInTurn, EndsAsWithoutFaultOrInOneBoxChangingNothing)
             // Done whole and then a read for the display failed, or nothing done.
             const bool whole = now.files == clean.files,
                        unchanged = now.files == before.files || (c.finishesACutChange && now.files == finished);
-            EXPECT_TRUE(whole || unchanged || (c.known && c.known(before, clean, now)))
+            EXPECT_TRUE(whole || unchanged)
                 << where << ": the files are neither as they were nor as the command leaves them";
+            // Label entry shows no marker the set does not hold: what it shows before or after
+            // the command, or nothing where a read failed.
+            for (qsizetype i = 0; i < now.preview.size(); ++i)
+                EXPECT_TRUE(now.preview[i].isEmpty() || now.preview[i] == clean.preview.value(i) ||
+                            now.preview[i] == before.preview.value(i))
+                    << where << ": label entry shows " << now.preview.join('|').toStdString();
         }
     }
 }
