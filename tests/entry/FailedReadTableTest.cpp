@@ -21,6 +21,7 @@
 #include "support/WindowSteps.h"
 #include "tools/ToolWindows.h"
 #include "tools/frmsrch.h"
+#include "tools/movecopy.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -199,6 +200,16 @@ protected:
                  dlg->cmdSrch->click();
                  ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg || dlg->cmdSrch->hasFocus(); }));
              }},
+            {"MoveMarkers", [this] { openEntry(); },
+             [this] {
+                 w->MnuSetMov->trigger();
+                 QPointer<tools::movecopy> dlg = qobject_cast<tools::movecopy *>(st.windows.loaded("movecopy"));
+                 ASSERT_TRUE(dlg && QTest::qWaitForWindowActive(dlg));
+                 dlg->txtFrom->setText("1");
+                 dlg->txtTo->setText("1");
+                 dlg->txtMovto->setText("3");
+                 dlg->cmdOk->click();
+             }},
             {"ImportATextFile", [] {},
              [this] {
                  import::ImportRequest r;
@@ -345,8 +356,8 @@ TEST_P(EachReadFailedInTurn, EndsAsWithoutFaultOrInOneBoxChangingNothing)
 INSTANTIATE_TEST_SUITE_P(Commands, EachReadFailedInTurn,
                          ::testing::Values("OpenInLabelEntry", "OpenASetWhoseSortWasCutShort", "StoreANewMarker",
                                            "ShowMarker2", "StoreMarker2Altered", "Delete", "Insert", "Search",
-                                           "ImportATextFile", "Sort", "Export", "ExportASetWhoseSortWasCutShort",
-                                           "Copy", "Rename"),
+                                           "MoveMarkers", "ImportATextFile", "Sort", "Export",
+                                           "ExportASetWhoseSortWasCutShort", "Copy", "Rename"),
                          [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 
 } // namespace
