@@ -23,6 +23,7 @@
 #include "tools/frmsrch.h"
 #include "tools/movecopy.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -160,6 +161,14 @@ protected:
             w->txtLab[i]->setText(QStringLiteral("%1-%2").arg(word).arg(i + 1));
         w->cmdOk->click();
     }
+    // A tool dialog of label entry, opened from its menu; null when it did not open.
+    template <typename T>
+    T *openTool(QAction *item, const char *name)
+    {
+        item->trigger();
+        auto *dlg = qobject_cast<T *>(st.windows.loaded(name));
+        return dlg && QTest::qWaitForWindowActive(dlg) ? dlg : nullptr;
+    }
     // A command below the windows: its error shown as its window shows it.
     void showingError(const std::function<void()> &work)
     {
@@ -193,18 +202,16 @@ protected:
              }},
             {"Search", [this] { openEntry(); },
              [this] {
-                 w->MnuSetSer->trigger();
-                 QPointer<tools::frmsrch> dlg = qobject_cast<tools::frmsrch *>(st.windows.loaded("frmsrch"));
-                 ASSERT_TRUE(dlg && QTest::qWaitForWindowActive(dlg));
+                 QPointer<tools::frmsrch> dlg = openTool<tools::frmsrch>(w->MnuSetSer, "frmsrch");
+                 ASSERT_TRUE(dlg);
                  dlg->txtSrchFor->setText("B1");
                  dlg->cmdSrch->click();
                  ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg || dlg->cmdSrch->hasFocus(); }));
              }},
             {"MoveMarkers", [this] { openEntry(); },
              [this] {
-                 w->MnuSetMov->trigger();
-                 QPointer<tools::movecopy> dlg = qobject_cast<tools::movecopy *>(st.windows.loaded("movecopy"));
-                 ASSERT_TRUE(dlg && QTest::qWaitForWindowActive(dlg));
+                 tools::movecopy *dlg = openTool<tools::movecopy>(w->MnuSetMov, "movecopy");
+                 ASSERT_TRUE(dlg);
                  dlg->txtFrom->setText("1");
                  dlg->txtTo->setText("1");
                  dlg->txtMovto->setText("3");
