@@ -11,9 +11,9 @@ namespace common {
 // RecordFile::setReadsLocked), and waits.
 enum class FileStep { Open, Write, Sync, Rename, Delete, Lock, Read, Wait };
 
-// A test seam: when set, it runs before each open, write, sync, rename, delete, lock and wait of
-// those layers with the step and the path, and may raise PelkError to act out a failing disk or
-// end the process to act out a crash. Never set in the programs.
+// A test seam: when set, it runs before each open, read, write, sync, rename, delete, lock and wait
+// of those layers with the step and the path, and may raise PelkError to act out a failing disk
+// or end the process to act out a crash. Never set in the programs.
 using FileFaultHook = std::function<void(FileStep step, const QString &path)>;
 void setFileFaultHook(FileFaultHook hook);
 void beforeFileStep(FileStep step, const QString &path);

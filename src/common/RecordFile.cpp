@@ -266,6 +266,7 @@ qint64 RecordFile::recordCount() const { return byteSize() / m_length; }
 
 qint64 RecordFile::readBytes(qint64 offset, char *data, qint64 size)
 {
+    beforeFileStep(FileStep::Read, m_path);
     qint64 got = 0;
     while (got < size) {
         const ssize_t r = ::pread(m_fd, data + got, size - got, offset + got);
@@ -512,6 +513,8 @@ constexpr qint64 kPopulateBytes = qint64(256) << 20;
 RecordFileView::RecordFileView(const RecordFile &file) : m_length(file.recordLength())
 {
     file.checkOpen();
+    // Mapping is where the view reads: its pages are taken in here or as they are touched.
+    beforeFileStep(FileStep::Read, file.m_path);
     m_records = file.recordCount();
     m_bytes = m_records * m_length;
     if (m_bytes == 0)

@@ -167,14 +167,23 @@ std::optional<QByteArray> journalText(const QString &path)
     const int fd = common::paths::openRegularFd(path, O_RDONLY | O_NOFOLLOW);
     if (fd == common::paths::kNotRegularFile || (fd < 0 && errno == ELOOP))
         return std::nullopt;
-    QFile f;
+    common::FaultableFile f(path);
     if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         const PelkError e(common::errorForErrno(fd < 0 ? errno : EIO, common::ErrPathFileAccess));
         if (fd >= 0)
             ::close(fd);
         throw PelkError(e.number(), e.description() + QStringLiteral(": ") + nameOf(path));
     }
-    return f.read(kJournalReadLimit);
+    // A journal that could not be read is no journal that is not ours: the set may stand between
+    // the renames it names.
+    QByteArray text(kJournalReadLimit, Qt::Uninitialized);
+    const qint64 got = f.read(text.data(), text.size());
+    if (got < 0) {
+        const PelkError e(common::ErrDeviceIO);
+        throw PelkError(e.number(), e.description() + QStringLiteral(": ") + nameOf(path));
+    }
+    text.truncate(got);
+    return text;
 }
 
 struct JournalEntry {

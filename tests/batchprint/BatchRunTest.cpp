@@ -97,6 +97,78 @@ TEST(BatchRunCount, ThePromptShowsEverySlotThatPrints)
     EXPECT_EQ(c.dlg->run()->s.RunTotal, 174);
 }
 
+// The run counted and printed again and again with one more of the sets' reads failing, until
+// a run fails none: each prints as the run without a fault does, or prints nothing and shows one
+// box, leaving the list as it was.
+TEST(BatchRunFailedReads, EachReadFailedInTurnPrintsAsWithoutFaultOrNothingWithOneBox)
+{
+    QStringList cleanBoxes, cleanTrace;
+    for (int failAt = 0;; ++failAt) {
+        BatchPrintSetup c;
+        c.assign(1, 30, "Therm");
+        c.writeSet("S1.I01", 68, {{{"S1"}}, serial("S1-$", {{1, 2, 1, 1}}, 2)});
+        c.writeSet("S2.I01", 30, {{{"S2"}, 3}});
+        ASSERT_TRUE(c.open());
+        ASSERT_EQ(c.add("S1.I01"), "");
+        ASSERT_EQ(c.add("S2.I01"), "");
+        const QStringList list = c.entries();
+        const size_t from = c.ui.boxes.size();
+        int reads = 0;
+        QString failing;
+        testing_support::FileFaultScope faults([&](common::FileStep step, const QString &path) {
+            if (step != common::FileStep::Read || path == c.st.Lang.path())
+                return;
+            // A file whose read failed fails again, as a bad sector does.
+            if (++reads == failAt || path == failing) {
+                failing = path;
+                throw common::PelkError(common::ErrDeviceIO);
+            }
+        });
+        for (int i = 0; i < 4; ++i)
+            c.ui.answer();
+        c.dlg->cmdprint->click();
+        faults.clear();
+        c.ui.boxAnswers.clear();
+        QStringList boxes;
+        for (size_t i = from; i < c.ui.boxes.size(); ++i)
+            boxes << c.ui.boxes[i].text;
+        c.trace.removeIf([](const QString &t) { return t.startsWith("choose "); });
+        if (failAt == 0) {
+            cleanBoxes = boxes;
+            cleanTrace = c.trace;
+            ASSERT_GT(reads, 0);
+            ASSERT_TRUE(cleanTrace.join(' ').contains("S1-2")) << cleanTrace.join(' ').toStdString();
+            continue;
+        }
+        if (reads < failAt) {
+            EXPECT_EQ(c.trace, cleanTrace);
+            break;
+        }
+        const std::string where = "read " + std::to_string(failAt) + " fails";
+        if (boxes == cleanBoxes && c.trace == cleanTrace)
+            continue;
+        QStringList errors;
+        for (const QString &text : boxes)
+            if (!cleanBoxes.contains(text))
+                errors << text;
+        EXPECT_EQ(errors.size(), 1) << where << ": " << boxes.join(" / ").toStdString();
+        // A printer's document handed over before the read failed is the one the run without a
+        // fault hands over; the one the failed read was for is killed, never handed over.
+        for (const QString &queue : {QStringLiteral("Office"), QStringLiteral("Therm")}) {
+            const auto of = [&](const QStringList &trace) {
+                return trace.filter(QRegularExpression('^' + queue + ':'));
+            };
+            const QStringList now = of(c.trace);
+            if (now.join(' ').contains(":endDoc"))
+                EXPECT_EQ(now, of(cleanTrace)) << where;
+            else
+                EXPECT_TRUE(now.isEmpty() || now.back().startsWith(queue + ":killDoc"))
+                    << where << ": " << now.join(' ').toStdString();
+        }
+        EXPECT_EQ(c.entries(), list) << where;
+    }
+}
+
 class BatchRunTest : public ::testing::Test {
 protected:
     void SetUp() override

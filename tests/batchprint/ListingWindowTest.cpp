@@ -8,6 +8,7 @@
 #include "shell/PrtSetup.h"
 #include "shell/ShellWindows.h"
 #include "support/FakePrinters.h"
+#include "support/FileFaultScope.h"
 #include "support/RecordingPrinter.h"
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
@@ -242,6 +243,53 @@ TEST_F(ListingWindowTest, ADamagedSetShowsItsErrorAndDiscardsTheDocument)
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_TRUE(ui.boxes[0].text.startsWith("Error 59 = ")) << ui.boxes[0].text.toStdString();
     EXPECT_EQ(ops(), QStringList{"killDoc"});
+}
+
+// The set listed again and again with one more of its reads failing, until a run fails none: each
+// hands over the listing the run without a fault hands over, or discards it and shows one box.
+TEST_F(ListingWindowTest, EachReadFailedInTurnListsAsWithoutFaultOrDiscardsWithOneBox)
+{
+    makeSet("S.i00", {{{"W-$$", "A"}, 3, "      ", 0, {{1, 10, 1, 1}}}, {{"W-2", "B"}}, {{"W-3", "C"}}}, 2);
+    QStringList clean;
+    for (int failAt = 0;; ++failAt) {
+        printer = std::make_shared<HookedPrinter>("Office_Laser");
+        frmprtst *w = open();
+        ASSERT_TRUE(w);
+        const size_t from = ui.boxes.size();
+        int reads = 0;
+        QString failing;
+        FileFaultScope faults([&](common::FileStep step, const QString &path) {
+            if (step != common::FileStep::Read || path == st.Lang.path())
+                return;
+            // A file whose read failed fails again, as a bad sector does.
+            if (++reads == failAt || path == failing) {
+                failing = path;
+                throw common::PelkError(common::ErrDeviceIO);
+            }
+        });
+        for (int i = 0; i < 3; ++i)
+            ui.answer();
+        print(w, "S.i00");
+        faults.clear();
+        ui.boxAnswers.clear();
+        const QStringList boxes = boxTexts().mid(qsizetype(from));
+        if (failAt == 0) {
+            clean = texts();
+            ASSERT_GT(reads, 0);
+            ASSERT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
+            ASSERT_EQ(ops(), QStringList{"endDoc"});
+            continue;
+        }
+        if (reads < failAt) {
+            EXPECT_EQ(texts(), clean);
+            break;
+        }
+        const std::string where = "read " + std::to_string(failAt) + " fails";
+        if (boxes.isEmpty() && texts() == clean && ops() == QStringList{"endDoc"})
+            continue;
+        EXPECT_EQ(boxes.size(), 1) << where << ": " << boxes.join(" | ").toStdString();
+        EXPECT_FALSE(ops().contains("endDoc")) << where << ": " << ops().join(' ').toStdString();
+    }
 }
 
 TEST_F(ListingWindowTest, CancelWhileListingStopsAndDiscardsTheDocument)

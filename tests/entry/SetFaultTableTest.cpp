@@ -390,8 +390,8 @@ protected:
         EXPECT_GE(child, 0);
         if (child == 0) {
             int step = 0;
-            common::setFileFaultHook([&](FileStep, const QString &) {
-                if (++step == killAt)
+            common::setFileFaultHook([&](FileStep s, const QString &) {
+                if (s != FileStep::Read && ++step == killAt)
                     ::raise(SIGKILL);
             });
             work();
@@ -426,7 +426,7 @@ TEST_P(EachFailedStep, LeavesTheSetWholeAndUsable)
             makeSetFor(op, shape);
             const Markers before = fixtureContent(shape);
             int steps = 0;
-            faults.set([&](FileStep, const QString &) { ++steps; });
+            faults.set([&](FileStep s, const QString &) { steps += s != FileStep::Read; });
             runAnswering(op);
             faults.clear();
             const Markers after = readMarkers(idx);
@@ -436,8 +436,8 @@ TEST_P(EachFailedStep, LeavesTheSetWholeAndUsable)
                 makeSetFor(op, shape);
                 const QByteArray idxBefore = fileBytes(idx), mrkBefore = fileBytes(mrk);
                 int step = 0;
-                faults.set([&](FileStep, const QString &) {
-                    if (++step == failAt)
+                faults.set([&](FileStep s, const QString &) {
+                    if (s != FileStep::Read && ++step == failAt)
                         throw common::PelkError(common::ErrDiskFull);
                 });
                 runAnswering(op);
@@ -519,7 +519,7 @@ TEST_F(SetFaultTable, KilledSwapsLeaveTheOldSetOrTheNewOne)
         make();
         const QByteArray idxOld = fileBytes(idx), mrkOld = fileBytes(mrk);
         int steps = 0;
-        faults.set([&](FileStep, const QString &) { ++steps; });
+        faults.set([&](FileStep s, const QString &) { steps += s != FileStep::Read; });
         swap.run();
         faults.clear();
         const QByteArray idxNew = fileBytes(idx), mrkNew = fileBytes(mrk);
@@ -571,7 +571,7 @@ TEST_F(SetFaultTable, ASwapCutShortNeverLandsOnALaterSetOfItsName)
 
     makeSetFor(repair, shape);
     int steps = 0;
-    faults.set([&](FileStep, const QString &) { ++steps; });
+    faults.set([&](FileStep s, const QString &) { steps += s != FileStep::Read; });
     runAnswering(repair);
     faults.clear();
 
@@ -670,7 +670,7 @@ TEST_F(SetFaultTable, ARemovalCutShortIsFinishedWhenTheNameIsNextUsed)
         make();
         const QByteArray mrkOld = fileBytes(mrk);
         int steps = 0;
-        faults.set([&](FileStep, const QString &) { ++steps; });
+        faults.set([&](FileStep s, const QString &) { steps += s != FileStep::Read; });
         removal.run();
         faults.clear();
         ASSERT_FALSE(QFile::exists(idx)) << removal.name;

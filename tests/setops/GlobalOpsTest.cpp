@@ -299,6 +299,8 @@ TEST_F(GlobalOpsTest, EachFailingFileStepLeavesTheOldSetOrACompleteNewOne)
         ui.answer();
         {
             FileFaultScope record([&](common::FileStep s, const QString &p) {
+                if (s == common::FileStep::Read)
+                    return;
                 steps.append(s);
                 paths.append(p);
             });
@@ -319,8 +321,8 @@ TEST_F(GlobalOpsTest, EachFailingFileStepLeavesTheOldSetOrACompleteNewOne)
             qsizetype at = 0;
             bool result;
             {
-                FileFaultScope faults([&](common::FileStep, const QString &) {
-                    if (at++ == fail)
+                FileFaultScope faults([&](common::FileStep s, const QString &) {
+                    if (s != common::FileStep::Read && at++ == fail)
                         throw common::PelkError(common::ErrDeviceIO);
                 });
                 result = run();

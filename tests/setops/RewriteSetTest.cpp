@@ -262,7 +262,10 @@ TEST_F(RewriteSetTest, EachFailingFileStepLeavesTheOldSetOrACompleteNewOne)
     };
     QList<Step> steps;
     {
-        FileFaultScope record([&](common::FileStep s, const QString &p) { steps.append({s, p}); });
+        FileFaultScope record([&](common::FileStep s, const QString &p) {
+            if (s != common::FileStep::Read)
+                steps.append({s, p});
+        });
         ASSERT_TRUE(RewriteSet(st, idx, mrk, keepHeader, step));
     }
     const QByteArray idxAfter = fileBytes(idx), mrkAfter = fileBytes(mrk);
@@ -295,8 +298,8 @@ TEST_F(RewriteSetTest, EachFailingFileStepLeavesTheOldSetOrACompleteNewOne)
         qsizetype at = 0;
         bool result;
         {
-            FileFaultScope faults([&](common::FileStep, const QString &) {
-                if (at++ == fail)
+            FileFaultScope faults([&](common::FileStep s, const QString &) {
+                if (s != common::FileStep::Read && at++ == fail)
                     throw common::PelkError(common::ErrDeviceIO);
             });
             result = RewriteSet(st, idx, mrk, keepHeader, step);

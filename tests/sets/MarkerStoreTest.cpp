@@ -337,7 +337,7 @@ TEST_F(MarkerStoreTest, ClearSelectionsIsAllOrNothing)
         const QStringList selected{"S     ", "X     ", "S     "}, cleared{"      ", "X     ", "      "};
         int steps = 0;
         openSet(markers);
-        faults.set([&](common::FileStep, const QString &) { ++steps; });
+        faults.set([&](common::FileStep s, const QString &) { steps += s != common::FileStep::Read; });
         store->ClearSelections();
         faults.clear();
         ASSERT_EQ(flags(), cleared) << last;
@@ -347,8 +347,8 @@ TEST_F(MarkerStoreTest, ClearSelectionsIsAllOrNothing)
             openSet(markers);
             const QByteArray idxBefore = fileBytes(idx);
             int step = 0;
-            faults.set([&](common::FileStep, const QString &) {
-                if (++step == failAt)
+            faults.set([&](common::FileStep s, const QString &) {
+                if (s != common::FileStep::Read && ++step == failAt)
                     throw common::PelkError(common::ErrDiskFull);
             });
             ui.answer().answer();

@@ -180,7 +180,7 @@ TEST_F(MoveCopyDialogTest, AFailedStepLeavesBothFilesAsTheyWereAndOpen)
             int steps = 0;
             bool failed = false, swapped = false;
             FileFaultScope faults([&](common::FileStep step, const QString &path) {
-                if (failed || swapped)
+                if (failed || swapped || step == common::FileStep::Read)
                     return;
                 const bool swap = step == common::FileStep::Rename && path == st.IdxPath;
                 if (steps++ == failAt) {
