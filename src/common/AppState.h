@@ -93,6 +93,9 @@ public:
     QString IdxPath;
     QString MrkPath;
     qint32 CurMrk = 0;
+    // The number of an error just shown for the open set while its markers are shown again
+    // straight after: showing them says no more of it. 0 when none.
+    int FailureShown = 0;
     qint32 MrkCount = 0;
     qint32 MrkTotal = 0;
     qint32 FirstRec = 0;

@@ -34,7 +34,7 @@ std::optional<RangeRefusal> checkDeleteRange(const QString &from, const QString 
     return std::nullopt;
 }
 
-bool deleteMarkerRange(common::AppState &st, qint32 from, qint32 to)
+bool deleteMarkerRange(common::AppState &st, qint32 from, qint32 to, int *notCleared)
 {
     sets::MarkerStore store(st, 1, 0);
     // The index goes first: should it fail, every marker keeps its index record and its lines.
@@ -57,7 +57,9 @@ bool deleteMarkerRange(common::AppState &st, qint32 from, qint32 to)
                 st.SetMrkFile.writeMany(rec.MrkFirst, blanks);
         }
     } catch (const common::PelkError &e) {
-        common::ShowErrorBox(st, e);
+        common::ShowErrorBox(st, sets::linesNotCleared(from, to, e));
+        if (notCleared)
+            *notCleared = e.number();
     }
     st.MrkCount = sets::markersInOpenIndexOr(st, st.MrkCount - static_cast<qint32>(removed.size()));
     st.CurMrk = st.MrkCount - 1;
@@ -158,12 +160,15 @@ void frmRngDel::cmdDel_Click()
     // Both values lie within 1 to MrkTotal once the checks have passed.
     const auto from = static_cast<qint32>(sets::numberOfText(txtDelFrm->text()));
     const auto to = static_cast<qint32>(sets::numberOfText(txtDelTo->text()));
-    if (!deleteMarkerRange(st, from, to)) {
+    int notCleared = 0;
+    if (!deleteMarkerRange(st, from, to, &notCleared)) {
         cmdCan->setFocus(Qt::OtherFocusReason);
         return;
     }
     m_done = true;
     close();
+    // Label entry shows the set again at once: a failure of its files just said is not said twice.
+    const sets::FailureSaid said(st, notCleared);
     handBackToLabelEntry(st, QStringLiteral("Global"), st.CurMrk);
 }
 

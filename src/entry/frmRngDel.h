@@ -30,8 +30,9 @@ std::optional<RangeRefusal> checkDeleteRange(const QString &from, const QString 
 // Deletes markers from to to of the open set: the index is rebuilt without them beside the
 // old one and swapped in only when complete, then their line records are blanked; MrkCount
 // and CurMrk follow (CurMrk on the last remaining marker less 1). A failure shows the error
-// box and returns false with the set as it was.
-bool deleteMarkerRange(common::AppState &st, qint32 from, qint32 to);
+// box and returns false with the set as it was. Lines that could not be blanked once the
+// markers are gone are said to be so, and the error's number goes into *notCleared.
+bool deleteMarkerRange(common::AppState &st, qint32 from, qint32 to, int *notCleared = nullptr);
 
 // "Range Delete": deletes markers From to To of the set open in label entry and hands back
 // with the return word "Global". Cancel, Escape and turning to another window close it

@@ -666,11 +666,16 @@ std::unique_ptr<SpreadsheetReader> SpreadsheetReader::open(const QString &path, 
 {
     std::unique_ptr<SpreadsheetReader> reader(new SpreadsheetReader(QFileInfo(path).fileName(), limits));
     reader->m_path = path;
-    QFile file;
+    common::FaultableFile file(path);
     // Never waits on a pipe or device under a workbook's name.
     if (!common::paths::openRegularFile(file, path))
         reader->fail(QStringLiteral("it cannot be opened"));
-    const QByteArray head = file.read(8);
+    QByteArray head(8, '\0');
+    const qint64 got = file.read(head.data(), head.size());
+    // A failed read tells nothing of the file's kind.
+    if (got < 0)
+        reader->fail(QStringLiteral("a read of the file failed"), file.errorString());
+    head.truncate(got);
     file.close();
     try {
         if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06")) {

@@ -1,10 +1,17 @@
 #include "platform/PrinterFonts.h"
 
+#include "common/Errors.h"
+#include "common/FileFaults.h"
+#include "common/Paths.h"
+
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QRegularExpression>
-#include <QTextStream>
+#include <QStringDecoder>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utility>
 
 namespace platform {
@@ -12,12 +19,38 @@ namespace platform {
 QList<QStringList> readTabList(const QString &path)
 {
     QList<QStringList> out;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    common::FaultableFile f(path);
+    const auto unreadable = [&](int number, const QString &why) {
+        return common::PelkError(number, QStringLiteral("%1 could not be read: %2").arg(QFileInfo(path).fileName(), why));
+    };
+    const int fd = common::paths::openRegularFd(path, O_RDONLY);
+    if (fd == -1 && errno == ENOENT)
         return out;
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
+    if (fd == common::paths::kNotRegularFile)
+        throw unreadable(common::ErrPathFileAccess, QStringLiteral("it is not a file"));
+    if (fd < 0) {
+        const int e = errno;
+        throw unreadable(common::errorForErrno(e, common::ErrPathFileAccess), qt_error_string(e));
+    }
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw unreadable(common::ErrPathFileAccess, f.errorString());
+    }
+    QByteArray bytes;
+    char buf[4096];
+    for (;;) {
+        // A failed read does not move on: it is no end of the file.
+        const qint64 got = f.read(buf, sizeof buf);
+        if (got < 0)
+            throw unreadable(common::ErrDeviceIO, f.errorString());
+        if (got == 0)
+            break;
+        bytes.append(buf, got);
+    }
+    QStringDecoder decode(QStringConverter::encodingForData(bytes).value_or(QStringConverter::Utf8));
+    QString text = decode(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
         if (!line.trimmed().isEmpty() && !line.trimmed().startsWith(QLatin1Char('#')))
             out.append(line.split(QLatin1Char('\t')));
     }

@@ -18,7 +18,8 @@ struct ResidentFont {
 inline const QString kResidentFontsFile = QStringLiteral("PrinterFonts.txt");
 
 // The entries of a list file of the program folder, each cut at its tabs; blank lines and
-// "#" comments left out. A missing file gives none.
+// "#" comments left out. A missing file gives none; one that cannot be read raises PelkError
+// naming it.
 QList<QStringList> readTabList(const QString &path);
 
 // Reads "name<TAB>family" lines ("#" comments); a line whose name gives no pitch before "cpi"

@@ -501,10 +501,27 @@ bool MarkerStore::ShowMarker(qint32 &N, int &entryMode, int lines, IfUnread ifUn
         st.CurMrk = N - 1;
     }
     m_display.lblTotLab = QString::number(st.MrkCount) + QLatin1Char(' ') + st.CapMarkers;
-    if (failure)
+    if (failure && failure->number() != st.FailureShown)
         common::ShowErrorBox(st, *failure);
     return shown;
 }
+
+PelkError linesNotCleared(qint32 from, qint32 to, const PelkError &e)
+{
+    const QString done = from == to ? QStringLiteral("Marker %1 was deleted, but its lines could not be cleared").arg(from)
+                                    : QStringLiteral("Markers %1 to %2 were deleted, but their lines could not be cleared")
+                                          .arg(from)
+                                          .arg(to);
+    return PelkError::plain(e.number(), done + QStringLiteral(": ") + common::errorBoxText(e));
+}
+
+FailureSaid::FailureSaid(common::AppState &st, int number) : m_st(st), m_before(st.FailureShown)
+{
+    if (number != 0)
+        st.FailureShown = number;
+}
+
+FailureSaid::~FailureSaid() { m_st.FailureShown = m_before; }
 
 bool linesInSet(common::AppState &st, const MarkerIndexRecord &rec)
 {
@@ -543,6 +560,7 @@ bool MarkerStore::Delete(int &entryMode)
         return false;
     // The marker is gone from the index; its lines are dead records from here on. The lines of
     // a damaged record are not written through.
+    int notCleared = 0;
     if (linesInSet(st, st.MrkIdx)) {
         QByteArray blank;
         for (int i = 0; i < st.LabLines; ++i)
@@ -550,13 +568,15 @@ bool MarkerStore::Delete(int &entryMode)
         try {
             st.SetMrkFile.writeMany(st.MrkIdx.MrkFirst, blank);
         } catch (const PelkError &e) {
-            common::ShowErrorBox(st, e);
+            common::ShowErrorBox(st, linesNotCleared(n, n, e));
+            notCleared = e.number();
         }
     }
     st.CurMrk = n - 1;
     st.MrkCount = markersInOpenIndexOr(st, st.MrkCount - 1);
     qint32 shown = n;
     // The marker the grid held is gone: whatever cannot be read, the grid never stays on it.
+    const FailureSaid said(st, notCleared);
     ShowMarker(shown, entryMode, st.LabLines, IfUnread::ShowNewMarker);
     return true;
 }

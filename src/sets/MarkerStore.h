@@ -179,6 +179,23 @@ qint32 markersInOpenIndexOr(common::AppState &st, qint32 otherwise);
 // Whether a marker's lines all lie in the open set's marker file.
 bool linesInSet(common::AppState &st, const common::MarkerIndexRecord &rec);
 
+// The box after markers from to to were deleted from the index but their lines could not be
+// blanked: the operator must know they are gone, or a second try deletes the next ones.
+common::PelkError linesNotCleared(qint32 from, qint32 to, const common::PelkError &e);
+
+// Holds st.FailureShown at number for its life; 0 holds nothing.
+class FailureSaid {
+public:
+    FailureSaid(common::AppState &st, int number);
+    ~FailureSaid();
+    FailureSaid(const FailureSaid &) = delete;
+    FailureSaid &operator=(const FailureSaid &) = delete;
+
+private:
+    common::AppState &m_st;
+    int m_before;
+};
+
 // Marker k's index record (record k + 5 of an index file open at 38 bytes).
 common::MarkerIndexRecord readMarkerRecord(common::RecordFile &index, qint64 marker);
 

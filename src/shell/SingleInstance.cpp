@@ -1,5 +1,8 @@
 #include "shell/SingleInstance.h"
 
+#include "common/FileFaults.h"
+#include "common/Paths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
@@ -8,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -100,9 +104,23 @@ void writeProfileHandle(const QString &iniPath, quint64 handle)
 {
     QStringList lines;
     {
-        QFile in(iniPath);
-        if (in.open(QIODevice::ReadOnly | QIODevice::Text))
-            lines = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
+        // A profile that cannot be read is left as it is: written back, it would keep only the handle.
+        QByteArray bytes;
+        common::FaultableFile in(iniPath);
+        errno = 0;
+        if (!common::paths::openRegularFile(in, iniPath)) {
+            if (errno != ENOENT)
+                return;
+        } else {
+            char buf[4096];
+            for (qint64 got; (got = in.read(buf, sizeof buf)) != 0;) {
+                if (got < 0)
+                    return;
+                bytes.append(buf, got);
+            }
+        }
+        bytes.replace("\r\n", "\n");
+        lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
         while (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
     }

@@ -40,7 +40,8 @@ private:
 };
 
 // Writes the running main window's handle to the profile file, section Background, key
-// Hwnd, as one blank and the decimal value; other sections and keys are kept.
+// Hwnd, as one blank and the decimal value; other sections and keys are kept. A profile that
+// exists but cannot be read is left as it is.
 void writeProfileHandle(const QString &iniPath, quint64 handle);
 QString defaultProfilePath();
 

@@ -52,7 +52,7 @@ QByteArray readMarkerLines(const OpenSet &set, const common::MarkerIndexRecord &
 }
 
 int replaceInMarker(const OpenSet &set, qint32 mrkFirst, const QByteArray &lineRecords, const QString &search,
-                    const QString &replacement)
+                    const QString &replacement, bool *wrote)
 {
     const int length = set.markers.recordLength();
     QByteArray written = lineRecords;
@@ -69,8 +69,11 @@ int replaceInMarker(const OpenSet &set, qint32 mrkFirst, const QByteArray &lineR
         }
     }
     // One write, so that a marker's lines are all replaced or none.
-    if (changed)
+    if (changed) {
         set.markers.writeMany(mrkFirst, written);
+        if (wrote)
+            *wrote = true;
+    }
     return notFit;
 }
 
@@ -91,7 +94,9 @@ ReplaceAllOutcome replaceInAllMarkers(const OpenSet &set, const QString &search,
                     break;
                 const qint32 i = static_cast<qint32>((from + r) / set.lines);
                 const QByteArray own = lines.mid(qsizetype(i) * set.lines * length, set.lines * length);
-                out.notFit += replaceInMarker(set, chunk.mrkFirst(i), own, search, replacement);
+                bool wrote = false;
+                out.notFit += replaceInMarker(set, chunk.mrkFirst(i), own, search, replacement, &wrote);
+                out.replaced += wrote;
                 from = qsizetype(i + 1) * set.lines;
             }
             return true;

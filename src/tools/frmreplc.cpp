@@ -2,6 +2,7 @@
 
 #include "common/AppState.h"
 #include "common/MessageTable.h"
+#include "common/SharedRoutines.h"
 #include "common/Twips.h"
 #include "entry/EntryDialogs.h"
 #include "sets/MarkerStore.h"
@@ -172,7 +173,17 @@ void frmreplc::cmdCon_Click()
     }
     const ReplaceAllOutcome out = replaceInAllMarkers(openSet(), SrchText, replacement, count);
     if (out.failure) {
-        fail(*out.failure, true);
+        // Markers already written keep the replacement: the operator must know it went part-way.
+        if (out.replaced > 0)
+            fail(common::PelkError::plain(out.failure->number(),
+                                          QStringLiteral("The text was replaced in %1 %2; the replacement stopped there "
+                                                         "and the rest were not changed: %3")
+                                              .arg(out.replaced)
+                                              .arg(out.replaced == 1 ? QStringLiteral("marker") : QStringLiteral("markers"),
+                                                   common::errorBoxText(*out.failure))),
+                 true);
+        else
+            fail(*out.failure, true);
         return;
     }
     if (out.notFit > 0)

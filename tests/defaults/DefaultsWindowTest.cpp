@@ -1,8 +1,10 @@
 #include "DefaultsFixture.h"
 
+#include "common/Errors.h"
 #include "defaults/frmDeflt.h"
 #include "sets/FolderPicker.h"
 #include "shell/Startup.h"
+#include "support/FileFaultScope.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -438,6 +440,21 @@ TEST_F(DefaultsWindowTest, ADatabaseFailureWritesNothingAndKeepsTheWindow)
     w->cmdAccept->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!w); }));
     EXPECT_EQ(column(settingsRow(), "DBold").toInt(), 1);
+}
+
+TEST_F(DefaultsWindowTest, AFontsListThatCannotBeReadIsOneBoxNamingItAndOpensNothing)
+{
+    int reads = 0;
+    testing_support::FileFaultScope faults([&](common::FileStep step, const QString &path) {
+        // Past a thousand they go through, so that a reader that keeps trying ends all the same.
+        if (step == common::FileStep::Read && path == folder.path(platform::kResidentFontsFile) && ++reads <= 1000)
+            throw common::PelkError(common::ErrDeviceIO);
+    });
+    ui.answer();
+    EXPECT_FALSE(st.windows.show(st, "frmDeflt"));
+    EXPECT_EQ(reads, 1) << "a failed read is no end of the file, nor one to try again";
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Error 57 = PrinterFonts.txt could not be read: Input/output error");
 }
 
 TEST_F(DefaultsWindowTest, ClickingTheMainWindowClosesWithoutWriting)

@@ -54,6 +54,8 @@
 #include <functional>
 #include <limits>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 using entry::frmLabEnt;
@@ -352,6 +354,115 @@ TEST_F(LabelEntryWindowTest, InsertBeforeMarkerTwoAndDelete)
     w->MnuSetIns->trigger();
     EXPECT_EQ(ui.boxes.back().text, "Illegal Insert");
     EXPECT_EQ(w->EntryMode, 0);
+}
+
+// Every descriptor this process holds on a file turned write-only for the life of the object:
+// its reads fail, as on a disk that can no longer read it, while its size and writes stay.
+class UnreadableFile {
+public:
+    explicit UnreadableFile(const QString &path)
+    {
+        const QString target = QFileInfo(path).canonicalFilePath();
+        const QDir fds("/proc/self/fd");
+        for (const QString &name : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+            if (QFileInfo(fds.filePath(name)).symLinkTarget() != target)
+                continue;
+            const int fd = name.toInt();
+            const int writeOnly = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+            EXPECT_GE(writeOnly, 0);
+            m_saved.append({fd, ::dup(fd)});
+            EXPECT_EQ(::dup2(writeOnly, fd), fd);
+            ::close(writeOnly);
+        }
+        EXPECT_FALSE(m_saved.isEmpty()) << path.toStdString();
+    }
+    ~UnreadableFile()
+    {
+        for (const auto &[fd, saved] : m_saved) {
+            ::dup2(saved, fd);
+            ::close(saved);
+        }
+    }
+
+private:
+    QList<std::pair<int, int>> m_saved;
+};
+
+// A delete whose blanking fails once the index no longer holds the markers says that they are
+// gone, in one box, or a second try deletes the next ones; label entry showing the set again
+// straight after says nothing more of a marker file it cannot read.
+TEST_F(LabelEntryWindowTest, ADeleteWhoseLinesCannotBeClearedSaysTheMarkersAreGoneInOneBox)
+{
+    entry::registerEntryDialogs(st.windows);
+    testing_support::FileFaultScope faults;
+    // Each opens its dialog or shows its marker first, then presses Delete.
+    const auto rangeDelete = [&](const std::function<void()> &faultOn) {
+        w->MnusetRange->trigger();
+        QPointer<entry::frmRngDel> d = qobject_cast<entry::frmRngDel *>(st.windows.loaded("frmRngDel"));
+        ASSERT_TRUE(d && testing_support::waitActive(d));
+        d->txtDelFrm->setText("2");
+        d->txtDelTo->setText("3");
+        ui.answer(common::vbYes).answer();
+        faultOn();
+        d->cmdDel->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !d || !d->isVisible(); }));
+    };
+    const auto deleteTwo = [&](const std::function<void()> &faultOn) {
+        w->showMarker(2);
+        ui.answer(common::vbYes).answer();
+        faultOn();
+        w->MnuSetDel->trigger();
+    };
+    const struct {
+        const char *name;
+        std::function<void(const std::function<void()> &)> press;
+        bool unreadable;
+        QStringList boxes, left;
+    } rows[] = {
+        {"Range Delete, the disk full", rangeDelete, false,
+         {"Delete Labels", "Markers 2 to 3 were deleted, but their lines could not be cleared: Error 61 = Disk full"},
+         {"m1", "m4"}},
+        {"Delete, the disk full", deleteTwo, false,
+         {"Delete Label No. 2", "Marker 2 was deleted, but its lines could not be cleared: Error 61 = Disk full"},
+         {"m1", "m3", "m4"}},
+        {"Range Delete, the marker file unreadable", rangeDelete, true,
+         {"Delete Labels",
+          "Markers 2 to 3 were deleted, but their lines could not be cleared: Error 57 = Device I/O error"},
+         {"m1", "m4"}},
+        {"Delete, the marker file unreadable", deleteTwo, true,
+         {"Delete Label No. 2",
+          "Marker 2 was deleted, but its lines could not be cleared: Error 57 = Device I/O error"},
+         {"m1", "m3", "m4"}},
+    };
+    int n = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(open(QString("cleared%1").arg(n++), 68, 1));
+        for (const char *t : {"m1", "m2", "m3", "m4"})
+            accept({t});
+        const size_t before = ui.boxes.size();
+        {
+            std::optional<UnreadableFile> unreadable;
+            row.press([&] {
+                if (row.unreadable)
+                    unreadable.emplace(st.MrkPath);
+                else
+                    faults.set([mrk = st.MrkPath](common::FileStep step, const QString &path) {
+                        if (step == common::FileStep::Write && path == mrk)
+                            throw common::PelkError(common::ErrDiskFull);
+                    });
+            });
+            faults.clear();
+        }
+        QStringList boxes;
+        for (size_t i = before; i < ui.boxes.size(); ++i)
+            boxes << ui.boxes[i].text;
+        EXPECT_EQ(boxes.join(" | ").toStdString(), row.boxes.join(" | ").toStdString());
+        EXPECT_EQ(texts(readSet()).join(' ').toStdString(), row.left.join(' ').toStdString());
+        EXPECT_EQ(st.MrkCount, row.left.size());
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(LabelEntryWindowTest, SaveReopensTheFilesAndSaysSo)

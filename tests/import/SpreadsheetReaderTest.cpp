@@ -526,17 +526,28 @@ TEST_F(ReaderTest, DamagedAndProtectedCompoundFilesThroughTheConverter)
     encrypted += QByteArray::fromRawData("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
     const QString lockedPackage = writeFile(dir, "locked.xlsx", encrypted + QByteArray(1000, '\0'));
     EXPECT_EQ(messageOf([&] { SpreadsheetReader::open(lockedPackage); }), "The workbook locked.xlsx is protected by a password");
-    // Reads that fail after the first block (a failed read stays where it was) end the search.
+    // Reads that fail after the first block (a failed read stays where it was) end the search;
+    // the first, of the kind's 8 bytes, is read 1.
     const QString unreadable = writeFile(dir, "unreadable.xls", ole + QByteArray(3 << 20, '\0'));
     int reads = 0;
     testing_support::FileFaultScope faults([&](common::FileStep step, const QString &path) {
         // Past a hundred they go through, so that a search that keeps trying ends all the same.
-        if (step == common::FileStep::Read && path == unreadable && ++reads > 1 && reads <= 100)
+        if (step == common::FileStep::Read && path == unreadable && ++reads > 2 && reads <= 100)
             throw common::PelkError(common::ErrDeviceIO);
     });
     EXPECT_EQ(messageOf([&] { SpreadsheetReader::open(unreadable); }),
               "The workbook unreadable.xls cannot be read: a read of the file failed");
-    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(reads, 3);
+    // A file whose 8 bytes cannot be read is no file of another kind.
+    const QString text = writeFile(dir, "unread.xlsx", "name,copies\nW1,2\n");
+    reads = 0;
+    faults.set([&](common::FileStep step, const QString &path) {
+        if (step == common::FileStep::Read && path == text && ++reads <= 100)
+            throw common::PelkError(common::ErrDeviceIO);
+    });
+    EXPECT_EQ(messageOf([&] { SpreadsheetReader::open(text); }),
+              "The workbook unread.xlsx cannot be read: a read of the file failed");
+    EXPECT_EQ(reads, 1);
 }
 
 // A stand-in for the converter: a shell script in its place, called with its four arguments.

@@ -1,5 +1,7 @@
 #include "common/Database.h"
+#include "common/Errors.h"
 #include "shell/SingleInstance.h"
+#include "support/FileFaultScope.h"
 #include "support/TestProgramFolder.h"
 
 #include <QFile>
@@ -125,4 +127,32 @@ TEST(SingleInstanceTest, ProfileKeepsOtherEntries)
     writeProfileHandle(path, 1234);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("[Other]\nKey=1\n[Background]\nHwnd= 1234\nMore=x\n"));
+}
+
+TEST(SingleInstanceTest, AProfileThatCannotBeReadIsLeftAsItIs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/MdiPelk.INI";
+    const QByteArray before("[Other]\nKey=1\n[Background]\nHwnd= 5\n");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(before);
+    f.close();
+    int reads = 0;
+    {
+        testing_support::FileFaultScope faults([&](common::FileStep step, const QString &at) {
+            if (step == common::FileStep::Read && at == path && ++reads <= 1000)
+                throw common::PelkError(common::ErrDeviceIO);
+        });
+        writeProfileHandle(path, 1234);
+    }
+    EXPECT_EQ(reads, 1);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    f.close();
+    // A missing profile is no failed read: it is made.
+    ASSERT_TRUE(QFile::remove(path));
+    writeProfileHandle(path, 1234);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("[Background]\nHwnd= 1234\n"));
 }

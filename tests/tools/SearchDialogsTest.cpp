@@ -309,7 +309,9 @@ TEST_F(SearchDialogsTest, AFailedWriteStopsTheReplacementWhereItFailed)
     dlg->cmdCon->click();
     faults.clear();
     EXPECT_EQ(ui.boxes.size(), 1u);
-    EXPECT_TRUE(boxTexts().back().startsWith("Error 61"));
+    EXPECT_EQ(boxTexts().back(),
+              "The text was replaced in 1 marker; the replacement stopped there and the rest were not changed: "
+              "Error 61 = Disk full");
     EXPECT_EQ(storedFirstLines(), QStringList({"Z1", "A2", "A3"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!dlg); }));
     EXPECT_EQ(returnWord(), "");
