@@ -92,17 +92,21 @@ bool listSet(ListingPrinter &out, common::RecordFile &index, common::RecordFile 
              const sets::SummaryWords &words, const std::function<bool(qint32)> &afterMarker)
 {
     sets::MarkerChunks chunks(index, markers, setLines, 1, count);
+    chunks.watchForDeletes();
     QStringList lines;
     while (chunks.next()) {
         const QByteArray &records = chunks.lineRecords();
         for (qint32 i = 0; i < chunks.size(); ++i) {
-            lines.clear();
-            for (int j = 0; j < setLines; ++j) {
-                const qsizetype at = (qsizetype(i) * setLines + j) * common::kMarkerLineLength;
-                lines.append(common::rtrimmed(
-                    common::MarkerLineRecord::decode(records.mid(at, common::kMarkerLineLength)).Text));
+            // Deleted in another program while the set was read: left out.
+            if (!chunks.deleted(i)) {
+                lines.clear();
+                for (int j = 0; j < setLines; ++j) {
+                    const qsizetype at = (qsizetype(i) * setLines + j) * common::kMarkerLineLength;
+                    lines.append(common::rtrimmed(
+                        common::MarkerLineRecord::decode(records.mid(at, common::kMarkerLineLength)).Text));
+                }
+                out.printMarker(lines, listingSummary(chunks.record(i), lines, words));
             }
-            out.printMarker(lines, listingSummary(chunks.record(i), lines, words));
             if (!afterMarker(chunks.firstMarker() + i))
                 return false;
         }

@@ -157,7 +157,7 @@ StoredMarker readStoredMarker(common::RecordFile &idx, common::RecordFile &mrk, 
 }
 
 MarkerReader::MarkerReader(common::RecordFile &idx, common::RecordFile &mrk, int LabLines, qint64 blockRecords)
-    : m_idx(idx), m_mrk(mrk), m_lines(LabLines), m_blockRecords(std::max<qint64>(blockRecords, 1))
+    : m_idx(idx), m_mrk(mrk), m_lines(LabLines), m_blockRecords(std::max<qint64>(blockRecords, 1)), m_deletes(idx, mrk)
 {
 }
 
@@ -225,6 +225,7 @@ StoredMarker MarkerReader::read(qint64 marker)
     // program may alter the marker meanwhile.
     if (!lines || (m_recheck && !recordStands(marker, first)))
         return settle(marker);
+    m.deleted = m_recheck && m_deletes.deleted(m.rec.MrkFirst, lines, m_lines);
     const int length = m_mrk.recordLength();
     for (int i = 0; i < m_lines; ++i)
         m.lines.append(common::MarkerLineRecord::decode(QByteArray::fromRawData(lines + qsizetype(i) * length, length)).Text);
@@ -242,6 +243,7 @@ StoredMarker MarkerReader::settle(qint64 marker)
     m_lineRecords = m_mrk.recordCount();
     StoredMarker m;
     m.rec = common::MarkerIndexRecord::decode(record);
+    m.deleted = m_recheck && m_deletes.deleted(m.rec.MrkFirst, lines.constData(), m_lines);
     const int length = m_mrk.recordLength();
     for (int i = 0; i < m_lines; ++i)
         m.lines.append(common::MarkerLineRecord::decode(lines.mid(qsizetype(i) * length, length)).Text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sets/SerialFields.h"
+#include "sets/SetSnapshot.h"
 
 #include <QList>
 #include <QStringList>
@@ -91,6 +92,8 @@ bool skipMarker(qint32 marker, int oddEvenChoice);
 struct StoredMarker {
     common::MarkerIndexRecord rec;
     QStringList lines;
+    // Deleted by label entry in another program before its lines were read: they are blank.
+    bool deleted = false;
 };
 StoredMarker readStoredMarker(common::RecordFile &idx, common::RecordFile &mrk, qint64 marker, int LabLines);
 
@@ -127,6 +130,7 @@ private:
     qint64 m_blockRecords;
     qint64 m_lineRecords = -1;
     bool m_recheck = true;
+    sets::DeletedMeanwhile m_deletes;
     Block m_idxBlock, m_mrkBlock;
     // The index block's records read again, after the m_checkedAfter-th read of lines.
     Block m_checkBlock;

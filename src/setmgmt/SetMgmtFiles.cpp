@@ -149,18 +149,29 @@ std::unique_ptr<sets::SetSnapshot> openSetOnce(const QString &indexPath, bool he
 
 // The lines of the `count` markers whose records are given, from marker `first` on: each trimmed of
 // blanks and ended with CR LF.
-void exportLines(const QByteArray &records, qint64 count, qint64 first, RecordFile &mrk, int labLines,
-                 QByteArray &buffer)
+// Returns the markers left out: those deleted in another program while they were read.
+qint64 exportLines(const QByteArray &records, qint64 count, qint64 first, RecordFile &mrk, int labLines,
+                   sets::DeletedMeanwhile &deletes, QByteArray &buffer)
 {
-    QByteArray line;
+    QByteArray line, lines;
+    qint64 leftOut = 0;
     buffer.clear();
     for (qint64 i = 0; i < count; ++i) {
         const qint32 at = qFromLittleEndian<qint32>(records.constData() + i * common::kMarkerIndexLength);
         if (at < 1)
             throw PelkError(common::ErrBadRecordNumber, QStringLiteral("Marker %1 has no lines in the set.").arg(first + i));
+        lines.clear();
         for (int j = 0; j < labLines; ++j) {
             if (!mrk.read(qint64(at) + j, line))
                 throw sets::damagedMarker(first + i);
+            lines += line;
+        }
+        if (deletes.deleted(at, lines.constData(), labLines)) {
+            ++leftOut;
+            continue;
+        }
+        for (int j = 0; j < labLines; ++j) {
+            line = lines.sliced(qsizetype(j) * mrk.recordLength(), mrk.recordLength());
             const qint16 length = qFromLittleEndian<qint16>(line.constData());
             if (length < 0 || length > common::kMarkerLineLength - 2)
                 throw PelkError(common::ErrBadRecordLength, QStringLiteral("Marker %1 has a damaged line.").arg(first + i));
@@ -174,6 +185,7 @@ void exportLines(const QByteArray &records, qint64 count, qint64 first, RecordFi
             buffer.append("\r\n", 2);
         }
     }
+    return leftOut;
 }
 
 } // namespace
@@ -491,17 +503,19 @@ ExportResult exportSetText(sets::SetSnapshot &set, int labLines, const QString &
         RecordFile &text = out.records(1);
         qint64 written = 1;
 
+        const qint64 count = qMax<qint64>(0, set.markerCount());
         ExportResult result;
-        result.markers = qMax<qint64>(0, set.markerCount());
+        result.markers = count;
+        sets::DeletedMeanwhile deletes(idx, mrk);
         QByteArray records, again, buffer;
-        for (qint64 k = 1; k <= result.markers && labLines > 0;) {
-            qint64 got = 0;
+        for (qint64 k = 1; k <= count && labLines > 0;) {
+            qint64 got = 0, leftOut = 0;
             // The chunk's records are read again after its lines: label entry in another program
             // may alter a marker meanwhile, and then the chunk is read again, so that each marker
             // goes out with the lines of one state.
             for (int attempt = 0;; ++attempt) {
                 step = set.indexPath();
-                got = idx.readMany(k + common::kHeaderIndexRecords, qMin(kExportChunkMarkers, result.markers - k + 1),
+                got = idx.readMany(k + common::kHeaderIndexRecords, qMin(kExportChunkMarkers, count - k + 1),
                                    records);
                 if (got <= 0)
                     throw PelkError(common::ErrInputPastEnd);
@@ -509,7 +523,7 @@ ExportResult exportSetText(sets::SetSnapshot &set, int labLines, const QString &
                 {
                     // Read a line at a time: a write in place waits for the chunk's lines.
                     const common::RecordReadLock reading(mrk);
-                    exportLines(records, got, k, mrk, labLines, buffer);
+                    leftOut = exportLines(records, got, k, mrk, labLines, deletes, buffer);
                 }
                 step = set.indexPath();
                 if (idx.readMany(k + common::kHeaderIndexRecords, got, again) == got && again == records)
@@ -517,6 +531,7 @@ ExportResult exportSetText(sets::SetSnapshot &set, int labLines, const QString &
                 if (attempt == sets::kMarkerReadTries)
                     throw sets::markerChangingWhileRead(k);
             }
+            result.markers -= leftOut;
             step = exportPath;
             if (!buffer.isEmpty()) {
                 text.writeMany(written, buffer);

@@ -50,15 +50,26 @@ bool MarkerChunks::next()
         m_lines.resize(qsizetype(m_count) * m_linesEach * m_markers.recordLength());
         for (qint32 i = 0; i < m_count; ++i)
             settle(i);
-        return true;
+        return tellDeleted();
     }
     if (m_index.readMany(m_first + common::kHeaderIndexRecords, m_count, again) == m_count && again == m_records)
-        return true;
+        return tellDeleted();
     const qsizetype length = common::kMarkerIndexLength;
     for (qint32 i = 0; i < m_count; ++i)
         if (again.size() < (i + 1) * length ||
             std::memcmp(again.constData() + i * length, m_records.constData() + i * length, size_t(length)) != 0)
             settle(i);
+    return tellDeleted();
+}
+
+bool MarkerChunks::tellDeleted()
+{
+    if (!m_watchDeletes)
+        return true;
+    m_deleted.assign(size_t(m_count), false);
+    const qsizetype bytes = qsizetype(m_linesEach) * m_markers.recordLength();
+    for (qint32 i = 0; i < m_count && m_linesEach > 0; ++i)
+        m_deleted[size_t(i)] = m_deletes.deleted(mrkFirst(i), m_lines.constData() + i * bytes, m_linesEach);
     return true;
 }
 

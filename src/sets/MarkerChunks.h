@@ -2,6 +2,7 @@
 
 #include "common/RecordFile.h"
 #include "common/SetRecords.h"
+#include "sets/SetSnapshot.h"
 
 #include <QByteArray>
 
@@ -41,11 +42,18 @@ public:
     // The chunk's line records, `lines` a marker, in the order of its markers.
     QByteArray &lineRecords() { return m_lines; }
 
+    // For a reader of a SetSnapshot's files: tells the markers that label entry in another
+    // program deleted while they were read (DeletedMeanwhile), whose lines are then blank.
+    void watchForDeletes() { m_watchDeletes = true; }
+    bool deleted(qint32 i) const { return m_watchDeletes && m_deleted[size_t(i)]; }
+
 private:
     void readLines(qint64 lineRecordCount);
     // Reads marker i of the chunk alone, its record before and after its lines, until both
     // readings of the record agree.
     void settle(qint32 i);
+    // Marks the chunk's markers deleted meanwhile, once its lines and records are read.
+    bool tellDeleted();
 
     common::RecordFile &m_index;
     common::RecordFile &m_markers;
@@ -53,6 +61,9 @@ private:
     qint64 m_next, m_last;
     qint32 m_first = 0, m_count = 0;
     QByteArray m_records, m_lines, m_stretch;
+    bool m_watchDeletes = false;
+    DeletedMeanwhile m_deletes{m_index, m_markers};
+    std::vector<bool> m_deleted;
 };
 
 } // namespace sets

@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 #include <QThread>
+#include <QtEndian>
+#include <algorithm>
 
 namespace sets {
 
@@ -123,5 +125,58 @@ SetSnapshot::Standing SetSnapshot::reopen()
 }
 
 qint64 SetSnapshot::markerCount() const { return markerCountForLength(m_indexBytes); }
+
+namespace {
+
+// Lines as a Delete leaves them, or stored with nothing on them.
+bool blankLines(const char *lines, int count, int length)
+{
+    for (int i = 0; i < count; ++i) {
+        const char *record = lines + qsizetype(i) * length;
+        const qint16 n = qFromLittleEndian<qint16>(record);
+        if (n < 0 || n > length - 2 || std::any_of(record + 2, record + 2 + n, [](char c) { return c != ' '; }))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool DeletedMeanwhile::deleted(qint32 first, const char *lines, int count)
+{
+    if (!blankLines(lines, count, m_markers.recordLength()) || m_index.isFileAt(m_index.path()))
+        return false;
+    if (!m_now || !m_now->index().isFileAt(m_index.path())) {
+        m_now.reset();
+        m_standing.clear();
+        MarkerFileOf marker;
+        std::unique_ptr<SetSnapshot> now;
+        try {
+            now = SetSnapshot::open(m_index.path(), marker);
+        } catch (const common::PelkError &) {
+            // A name gone is a change this reader cannot tell through.
+            if (QFileInfo::exists(m_index.path()))
+                throw;
+            throw setChangingWhileRead(m_index.path());
+        }
+        // Line records of another marker file tell nothing of these.
+        if (!now || now->markers().identity() != m_markers.identity())
+            throw setChangingWhileRead(m_index.path());
+        constexpr qint64 kChunk = 4096;
+        QByteArray records;
+        for (qint64 k = 1; k <= now->markerCount(); k += kChunk) {
+            const qint64 got = now->index().readMany(k + common::kHeaderIndexRecords,
+                                                     std::min(kChunk, now->markerCount() - k + 1), records);
+            for (qint64 i = 0; i < got; ++i)
+                if (const qint32 f = qFromLittleEndian<qint32>(records.constData() + i * common::kMarkerIndexLength); f > 0)
+                    m_standing.push_back(f);
+            if (got < kChunk)
+                break;
+        }
+        std::sort(m_standing.begin(), m_standing.end());
+        m_now = std::move(now);
+    }
+    return !std::binary_search(m_standing.begin(), m_standing.end(), first);
+}
 
 } // namespace sets

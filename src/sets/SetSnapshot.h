@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace sets {
 
@@ -60,6 +61,27 @@ private:
     common::RecordFile m_index, m_markers;
     QByteArray m_indexId, m_markersId;
     qint64 m_indexBytes = 0;
+};
+
+// Tells, for a reader of a SetSnapshot's files, the markers that label entry in another program
+// deleted while they were read. Its Delete (and Range Delete) swaps in a new index, then blanks
+// the deleted markers' lines in place, in the marker file the opened index still names. So lines
+// that read blank were either the marker's own or read after the swap: then the index's name had
+// moved by the time they were read, and the index the name now leads to tells whether the marker
+// still stands. Asks nothing of lines that are not blank.
+class DeletedMeanwhile {
+public:
+    DeletedMeanwhile(common::RecordFile &index, common::RecordFile &markers) : m_index(index), m_markers(markers) {}
+    // Whether the marker whose `count` line records, from record `first` on, were read as
+    // `lines` (count * the line length bytes) was deleted before they were read. Raises
+    // setChangingWhileRead when that cannot be told: the set's marker file was replaced too.
+    bool deleted(qint32 first, const char *lines, int count);
+
+private:
+    common::RecordFile &m_index, &m_markers;
+    // The set as the index's name now has it, and its markers' first line records, sorted.
+    std::unique_ptr<SetSnapshot> m_now;
+    std::vector<qint32> m_standing;
 };
 
 // The refusal of a set that kept changing while it was opened.

@@ -4,6 +4,7 @@
 #include "batchprint/BatchPrintFixture.h"
 #include "batchprint/TextListing.h"
 #include "common/MessageTable.h"
+#include "entry/frmRngDel.h"
 #include "import/SetWriter.h"
 #include "import/frmImport.h"
 #include "platform/PrinterFonts.h"
@@ -34,9 +35,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <csignal>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <gtest/gtest.h>
@@ -335,9 +338,8 @@ protected:
         return w;
     }
 
-    // Label entry of the program `other` shows marker n of S (two lines) and acts on it; whether
-    // the act went through.
-    bool inLabelEntry(common::AppState &other, qint32 n, const std::function<bool(sets::MarkerStore &, int &)> &act)
+    // S open in label entry of `other`.
+    void openInLabelEntry(common::AppState &other)
     {
         other.IdxPath = data("S.I00");
         other.MrkPath = sets::markerPathFor(other.IdxPath);
@@ -345,6 +347,12 @@ protected:
         other.LineWdth = common::kLineWidth;
         sets::openSetFiles(other);
         other.MrkCount = sets::markersInOpenIndex(other);
+    }
+    // Label entry of the program `other` shows marker n of S (two lines) and acts on it; whether
+    // the act went through.
+    bool inLabelEntry(common::AppState &other, qint32 n, const std::function<bool(sets::MarkerStore &, int &)> &act)
+    {
+        openInLabelEntry(other);
         sets::MarkerStore store(other, 1, 1);
         int mode = -1;
         store.ShowMarker(n, mode, 2);
@@ -787,10 +795,16 @@ protected:
             EXPECT_EQ(c.add("S.I00"), "");
             c.trace.clear();
             c.ui.answer().answer();
+            if (midRead) {
+                c.st.PrinterObjectFor("Office");
+                c.recorders["Office"]->onPrint = [this] { runMidRead(); };
+            }
             c.print();
+            if (c.recorders.count("Office"))
+                c.recorders["Office"]->onPrint = nullptr;
             c.ui.boxAnswers.clear();
             for (const QString &t : std::as_const(c.trace))
-                if (t.startsWith("Office:print ") && t.size() > 13)
+                if (t.startsWith("Office:print "))
                     lines << t.mid(13);
             break;
         case WholeSetReader::PrintTextOnly: {
@@ -801,7 +815,10 @@ protected:
                 break;
             RecordingPrinter printer("Office");
             batchprint::ListingPrinter listing(printer);
-            batchprint::listSet(listing, set->index(), set->markers(), 2, 3, {}, [](qint32) { return true; });
+            batchprint::listSet(listing, set->index(), set->markers(), 2, qint32(set->markerCount()), {}, [this](qint32) {
+                runMidRead();
+                return true;
+            });
             for (const auto &o : printer.outputs)
                 if (o.op == "print")
                     lines << o.text;
@@ -814,12 +831,31 @@ protected:
                 read = data("C.I00");
                 EXPECT_EQ(setmgmt::placeSetPair(data("S.I00"), read, setmgmt::Placing::Copy), QString());
             }
-            setmgmt::exportSetText(read, 2, c.f.path("S.TXT"));
-            lines = QString::fromLatin1(fileBytes(c.f.path("S.TXT"))).split("\r\n", Qt::SkipEmptyParts);
+            {
+                // The first chunk written out.
+                std::optional<FileFaultScope> writes;
+                if (midRead)
+                    writes.emplace([this](common::FileStep step, const QString &path) {
+                        if (step == common::FileStep::Write && path.startsWith(c.f.path("S.TXT")))
+                            runMidRead();
+                    });
+                setmgmt::exportSetText(read, 2, c.f.path("S.TXT"));
+            }
+            lines = QString::fromLatin1(fileBytes(c.f.path("S.TXT"))).split("\r\n");
+            if (!lines.isEmpty() && lines.last().isEmpty())
+                lines.removeLast();
             break;
         }
         }
         return lines;
+    }
+
+    // Run once as the reader has put out its first marker.
+    std::function<void()> midRead;
+    void runMidRead()
+    {
+        if (const auto run = std::exchange(midRead, nullptr))
+            run();
     }
 };
 
@@ -980,6 +1016,71 @@ TEST_P(EditDuringACopyTest, TheCopyIsOfOneStateAndLabelEntryStoresAtOnce)
 
 INSTANTIATE_TEST_SUITE_P(EachEdit, EditDuringACopyTest, ::testing::ValuesIn(kEditsDuringACopy),
                          [](const ::testing::TestParamInfo<EditDuringACopyRow> &info) { return std::string(info.param.name); });
+
+// Label entry in another program deletes markers of S while a reader that takes no lock reads the
+// set, once the reader has put out its first marker: marker 4150 through Delete, then the markers
+// first 4161 and 4162 through Range Delete. Each swaps in a new index and then blanks the deleted
+// lines in place, past the reader's first read of lines. The reader gives each deleted marker as
+// it was or leaves it out, never blank, and the others as stored.
+class DeleteDuringAReadTest : public TextEditDuringAReadTest {};
+
+TEST_P(DeleteDuringAReadTest, ADeletedMarkerIsReadAsItWasOrLeftOutNeverBlank)
+{
+    const QList<int> deleted = {4150, 4161, 4162};
+    QList<FixtureMarker> markers;
+    QStringList kept;
+    for (int k = 1; k <= 4200; ++k) {
+        const QStringList text = {QString("M%1-1").arg(k), QString("M%1-2").arg(k)};
+        markers.append({text, 1});
+        if (!deleted.contains(k))
+            kept << text;
+    }
+    writeFixtureSet(data("S.I00"), headerOf("Stored", 2), markers);
+    midRead = [this] {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            common::setFileFaultHook({});
+            ScriptedUi otherUi;
+            common::AppState other{otherUi};
+            openInLabelEntry(other);
+            sets::MarkerStore store(other, 1, 1);
+            int mode = -1;
+            qint32 n = 4150;
+            store.ShowMarker(n, mode, 2);
+            otherUi.answer(common::vbYes);
+            const bool done = store.Delete(mode) && entry::deleteMarkerRange(other, 4160, 4161);
+            sets::closeSetFiles(other);
+            ::_exit(done ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "label entry did not delete";
+    };
+    QStringList lines = readS(GetParam().reader);
+    EXPECT_FALSE(midRead) << "the reader put out no marker";
+    EXPECT_EQ(lines.count(QString()), 0) << "blank lines put out";
+    lines.removeIf([](const QString &l) { return !l.startsWith('M'); });
+    for (const int k : deleted) {
+        const QStringList text = {QString("M%1-1").arg(k), QString("M%1-2").arg(k)};
+        const qsizetype at = lines.indexOf(text[0]);
+        if (at < 0)
+            continue;
+        EXPECT_EQ(lines.mid(at, 2), text);
+        lines.remove(at, 2);
+    }
+    EXPECT_EQ(lines, kept);
+    if (GetParam().reader == WholeSetReader::BatchRun) {
+        // The count held the labels left out.
+        const qsizetype end = c.trace.indexOf(QRegularExpression("^Office:endDoc"));
+        ASSERT_GT(end, 0);
+        EXPECT_FALSE(c.trace[end - 1].startsWith("Office:newPage")) << "an empty page ends the document";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachReader, DeleteDuringAReadTest,
+                         ::testing::Values(kWholeSetReaders[0], kWholeSetReaders[1], kWholeSetReaders[2]),
+                         [](const ::testing::TestParamInfo<WholeSetReaderRow> &info) { return std::string(info.param.name); });
 
 // A swap journal that recovery leaves alone is no change under way: the set prints as it stands,
 // and the operator is told of the journal. So it is while label entry here holds the set with its
