@@ -19,6 +19,7 @@
 
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSet>
 #include <limits>
 
 namespace batchprint {
@@ -60,10 +61,13 @@ QString setNames(const QStringList &paths)
 {
     constexpr qsizetype kNamed = 10;
     QStringList names;
+    QSet<QString> seen;
     for (const QString &path : paths) {
-        const QString name = QFileInfo(path).fileName();
-        if (!names.contains(name))
-            names.append(name);
+        QString name = QFileInfo(path).fileName();
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            names.append(std::move(name));
+        }
     }
     if (names.isEmpty())
         return QStringLiteral("none");
@@ -429,10 +433,18 @@ std::optional<QString> BatchRun::takeUpAgain(SetInHand &set)
 
 RunEnd BatchRun::stopBefore(size_t next, const QString &why)
 {
-    QStringList printed, notPrinted;
-    for (size_t i = 0; i < m_counted.size(); ++i)
-        (i < next ? printed : notPrinted).append(m_counted[i].IdxPath);
-    const QString notPrintedLine = QStringLiteral("Not printed: ") + setNames(notPrinted);
+    // The sets before it up to the last change of product are in the document in hand.
+    size_t inHand = next;
+    if (m_docOpen)
+        while (inHand > 0 && m_counted[inHand - 1].SetHdr.SetProd == s.PrevProd)
+            --inHand;
+    const auto sayWhich = [&](size_t firstNotPrinted) {
+        QStringList printed, notPrinted;
+        for (size_t i = 0; i < m_counted.size(); ++i)
+            (i < firstNotPrinted ? printed : notPrinted).append(m_counted[i].IdxPath);
+        return why + QStringLiteral("\n\nPrinted: ") + setNames(printed) + QStringLiteral("\nNot printed: ") +
+               setNames(notPrinted);
+    };
     // What the sets before it put in the document in hand reaches its printer, as their groups
     // ended before it did: the pending row first.
     if (m_docOpen) {
@@ -446,11 +458,11 @@ RunEnd BatchRun::stopBefore(size_t next, const QString &why)
         if (!s.PrtError)
             m_steps->endDocument(*this);
         if (s.PrtError)
-            return printerErrorEnd(why + QStringLiteral("\n\n") + notPrintedLine);
+            return printerErrorEnd(sayWhich(inHand));
         m_docOpen = false;
     }
     s.PrtDone = true;
-    st.ui.messageBox(why + QStringLiteral("\n\nPrinted: ") + setNames(printed) + QLatin1Char('\n') + notPrintedLine);
+    st.ui.messageBox(sayWhich(next));
     return RunEnd::SetMissing;
 }
 
@@ -626,11 +638,14 @@ RunEnd BatchRun::errorEnd(RunEnd end)
 RunEnd BatchRun::printerErrorEnd(const QString &why)
 {
     errorEnd(RunEnd::PrinterError);
-    QString detail = why;
-    if (detail.isEmpty() && !s.PrtWords.isEmpty()) {
+    // The printer's words first, then what the run has to say of its own.
+    QString detail;
+    if (!s.PrtWords.isEmpty()) {
         const QString device = printer().deviceName;
         detail = s.PrtWords.contains(device) ? s.PrtWords : device + QStringLiteral(": ") + s.PrtWords;
     }
+    if (!why.isEmpty())
+        detail = detail.isEmpty() ? why : detail + QStringLiteral("\n\n") + why;
     const QString text = detail.isEmpty() ? LangMsg(st, 244) : LangMsg(st, 244) + QStringLiteral("\n\n") + detail;
     st.MsgAnswer = static_cast<qint16>(st.ui.messageBox(text, common::MsgButtons::OK, common::MsgIcon::Critical));
     s.LabsDone = 0;

@@ -9,7 +9,7 @@
 #include <QFont>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPrinter>
+#include <QPdfWriter>
 #include <QScopeGuard>
 #include <QTemporaryFile>
 #include <malloc.h>
@@ -35,6 +35,28 @@ namespace {
 
 // The PDF page keeps whole points, so that is what a width or height can be.
 int wholePoints(int twips) { return std::max(1, static_cast<int>(std::lround(twips / 20.0))); }
+
+// Whether a PDF file ends in its trailer, with its cross-reference table where the trailer puts
+// it: bytes lost on the way to the disk, at the end or before it, show.
+bool pdfIsWhole(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = f.size();
+    constexpr qint64 kTail = 64;
+    if (!f.seek(std::max<qint64>(0, size - kTail)))
+        return false;
+    const QByteArray tail = f.read(kTail).trimmed();
+    const QByteArray eof = "%%EOF", mark = "startxref";
+    const qsizetype at = tail.lastIndexOf(mark);
+    if (!tail.endsWith(eof) || at < 0)
+        return false;
+    const qsizetype from = at + mark.size();
+    bool ok = false;
+    const qint64 table = tail.mid(from, tail.size() - eof.size() - from).trimmed().toLongLong(&ok);
+    return ok && table >= 0 && table < size && f.seek(table) && f.read(4) == "xref";
+}
 
 class QtPrinter final : public PrinterObject {
 public:
@@ -105,8 +127,11 @@ public:
             m_printer->setPageLayout(layout());
             m_laid = {m_width, m_height, m_orientation};
         }
-        if (!m_printer->newPage())
+        if (!m_printer->newPage()) {
+            if (const QString fault = writeFault(); !fault.isEmpty())
+                throw PrinterError(notWrittenText(fault).toStdString());
             throw PrinterError("The printer refused a new page.");
+        }
         CurrentX = CurrentY = 0;
     }
 
@@ -114,15 +139,21 @@ public:
     {
         if (!m_painter)
             return;
-        m_painter->end();
+        const bool ended = m_painter->end();
         m_painter.reset();
         m_printer.reset();
         CurrentX = CurrentY = 0;
+        const QString fault = closeFile(ended);
         const QString file = std::exchange(m_file, QString());
-        if (m_target.queue.isEmpty())
-            return;
-        const auto removeFile = qScopeGuard([&] { QFile::remove(file); });
-        send(file);
+        const auto removeFile = qScopeGuard([&] {
+            if (!m_target.queue.isEmpty() || !fault.isEmpty())
+                QFile::remove(file);
+        });
+        // A file cut short would print as much of the document as it holds, or nothing.
+        if (!fault.isEmpty())
+            throw PrinterError(notWrittenText(fault, file).toStdString());
+        if (!m_target.queue.isEmpty())
+            send(file);
     }
 
     void killDoc() override
@@ -192,13 +223,20 @@ private:
         } else {
             m_file = m_target.pdfFile;
         }
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        m_printer->setOutputFormat(QPrinter::PdfFormat);
-        m_printer->setOutputFileName(m_file);
-        m_printer->setFullPage(true);
+        // The file is the program's own, not the PDF engine's, whose write errors go unreported.
+        m_out = std::make_unique<QFile>(m_file);
+        if (!m_out->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            const QString why = notWrittenText(m_out->errorString());
+            discard();
+            throw PrinterError(why.toStdString());
+        }
+        m_printer = std::make_unique<QPdfWriter>(m_out.get());
+        // As the printer in PDF mode drew: at its high resolution, naming no creator.
+        m_printer->setResolution(1200);
+        m_printer->setCreator(QString());
         m_printer->setPageLayout(layout());
         m_laid = {m_width, m_height, m_orientation};
-        m_printer->setDocName(m_title);
+        m_printer->setTitle(m_title);
         m_painter = std::make_unique<QPainter>();
         if (!m_painter->begin(m_printer.get())) {
             discard();
@@ -220,6 +258,37 @@ private:
         sendPdfToQueue({m_target.queue, file, double(width), double(height), m_title, m_copies});
     }
 
+    // What went wrong in writing the finished document to its file, empty when it is whole on disk.
+    QString closeFile(bool ended)
+    {
+        // An error that a later write got past is still a gap in the file, and closing would clear it.
+        QString fault = writeFault();
+        const auto out = std::move(m_out);
+        out->close();
+        if (fault.isEmpty() && out->error() != QFileDevice::NoError)
+            fault = out->errorString();
+        if (fault.isEmpty() && !ended)
+            fault = QStringLiteral("the document could not be finished");
+        if (fault.isEmpty() && !pdfIsWhole(out->fileName()))
+            fault = QStringLiteral("the file on disk is not whole");
+        return fault;
+    }
+
+    // Why the file's writes stopped, empty when none did.
+    QString writeFault() const
+    {
+        if (m_out->error() == QFileDevice::NoError && m_out->flush())
+            return {};
+        // A write cut short says no more than that; writing what it left says why.
+        m_out->flush();
+        return m_out->errorString();
+    }
+
+    QString notWrittenText(const QString &why, const QString &file = {}) const
+    {
+        return QStringLiteral("The print file %1 could not be written: %2").arg(file.isEmpty() ? m_file : file, why);
+    }
+
     void discard()
     {
         if (m_painter) {
@@ -227,6 +296,7 @@ private:
             m_painter.reset();
         }
         m_printer.reset();
+        m_out.reset();
         if (!m_file.isEmpty())
             QFile::remove(std::exchange(m_file, QString()));
     }
@@ -243,7 +313,8 @@ private:
     int m_copies = 1;
     int m_pageWidth = 0, m_pageHeight = 0, m_pageOrientation = 1;
     std::tuple<int, int, int> m_laid; // width, height and orientation the printer has
-    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QFile> m_out;
+    std::unique_ptr<QPdfWriter> m_printer;
     std::unique_ptr<QPainter> m_painter;
     QString m_file;
     mutable std::unique_ptr<PrinterTextMeasure> m_measure;

@@ -15,6 +15,9 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
+#include <signal.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -100,54 +103,94 @@ TEST(BatchPrintCupsTest, EachProductGroupPrintsOnItsOwnQueue)
     EXPECT_EQ(words["Office"], "O-1 O-2");
 }
 
-// An alignment test on a queue that accepts no jobs is one box with the queue's words, and once
-// the queue accepts jobs again Print sends every label.
-TEST(BatchPrintCupsTest, AnAlignmentTestTheQueueRefusesSkipsNothing)
+// Files may not grow past `bytes` while it lives, as on a disk that is full.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::signal(SIGXFSZ, SIG_IGN);
+        EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &m_old), 0);
+        rlimit tight = m_old;
+        tight.rlim_cur = bytes;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_old); }
+
+private:
+    rlimit m_old{};
+};
+
+// An alignment test whose document does not reach the queue whole is one box with the words
+// of what went wrong and skips nothing, and once the fault is gone Print sends every label.
+TEST(BatchPrintCupsTest, AnAlignmentTestThatPrintsNothingSkipsNothing)
 {
-    PrivateCups cups;
-    const QString failed = cups.startWith({{"PELK-T1_Thermal", "PELK-T1 Thermal Label Printer", "Thermal labels"}}, "PELK-T1_Thermal");
-    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    const struct {
+        const char *name;
+        bool queueRefuses; // else the print file is cut short by a full disk
+        const char *box;
+    } cases[] = {
+        {"the queue refuses", true, R"(^The printer PELK-T1_Thermal refused the document: )"},
+        {"the print file written short", false,
+         R"(^PELK-T1_Thermal: The print file \S+ could not be written: File too large$)"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        PrivateCups cups;
+        const QString failed =
+            cups.startWith({{"PELK-T1_Thermal", "PELK-T1 Thermal Label Printer", "Thermal labels"}}, "PELK-T1_Thermal");
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
 
-    TestProgramFolder f;
-    ScriptedUi ui;
-    common::AppState st{ui};
-    installProgram(f, st);
-    f.writeProduct(30, {{"LabsForm", 4}});
-    st.PrinterNames[0] = "PELK-T1_Thermal";
-    common::SetHeader therm = fixtureHeader(1);
-    therm.SetProd = 30;
-    writeFixtureSet(f.path("data/P5.I01"), therm, {{{"P5-$"}, 1, "      ", 0, {{1, 6, 1, 1}}}});
+        TestProgramFolder f;
+        ScriptedUi ui;
+        common::AppState st{ui};
+        installProgram(f, st);
+        f.writeProduct(30, {{"LabsForm", 4}});
+        st.PrinterNames[0] = "PELK-T1_Thermal";
+        common::SetHeader therm = fixtureHeader(1);
+        therm.SetProd = 30;
+        writeFixtureSet(f.path("data/P5.I01"), therm, {{{"P5-$"}, 1, "      ", 0, {{1, 6, 1, 1}}}});
 
-    QPointer<batchprint::frmprint> dlg = qobject_cast<batchprint::frmprint *>(st.windows.show(st, "frmprint"));
-    ASSERT_TRUE(dlg);
-    ASSERT_TRUE(dlg->picker->clickFile("P5.I01"));
-    dlg->cmdAdd->click();
-    ASSERT_EQ(dlg->lstPrint->count(), 1);
+        QPointer<batchprint::frmprint> dlg = qobject_cast<batchprint::frmprint *>(st.windows.show(st, "frmprint"));
+        ASSERT_TRUE(dlg);
+        ASSERT_TRUE(dlg->picker->clickFile("P5.I01"));
+        dlg->cmdAdd->click();
+        ASSERT_EQ(dlg->lstPrint->count(), 1);
 
-    bool ok = false;
-    cups.run("/usr/sbin/cupsreject", {"PELK-T1_Thermal"}, &ok);
-    ASSERT_TRUE(ok);
-    ui.answer();
-    dlg->cmdAlgn->click();
-    ASSERT_TRUE(dlg);
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_TRUE(ui.boxes[0].text.startsWith("Printer error, check printer setup\n\nThe printer PELK-T1_Thermal refused "
-                                            "the document: "))
-        << ui.boxes[0].text.toStdString();
-    EXPECT_TRUE(dlg->cmdAlgn->isEnabled());
-    EXPECT_EQ(dlg->lblSkip->text(), "");
+        bool ok = false;
+        if (k.queueRefuses) {
+            cups.run("/usr/sbin/cupsreject", {"PELK-T1_Thermal"}, &ok);
+            ASSERT_TRUE(ok);
+        }
+        {
+            std::optional<FileSizeLimit> full;
+            if (!k.queueRefuses)
+                full.emplace(2000);
+            ui.answer();
+            dlg->cmdAlgn->click();
+        }
+        ASSERT_TRUE(dlg);
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        const QString prefix = "Printer error, check printer setup\n\n";
+        EXPECT_TRUE(ui.boxes[0].text.startsWith(prefix)) << ui.boxes[0].text.toStdString();
+        EXPECT_TRUE(QRegularExpression(k.box).match(ui.boxes[0].text.mid(prefix.size())).hasMatch())
+            << ui.boxes[0].text.toStdString();
+        EXPECT_TRUE(dlg->cmdAlgn->isEnabled());
+        EXPECT_EQ(dlg->lblSkip->text(), "");
 
-    cups.run("/usr/sbin/cupsaccept", {"PELK-T1_Thermal"}, &ok);
-    ASSERT_TRUE(ok);
-    ui.answer(common::vbOK);
-    dlg->cmdprint->click();
-    ASSERT_EQ(ui.boxes.size(), 2u);
-    EXPECT_EQ(ui.boxes[1].text, "Labels to print - Default = 6");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cups.jobFiles().size() == 1; }, 30000));
-    QStringList text;
-    for (const PdfWord &w : pdfWords(cups.outDir() + "/" + cups.jobFiles().first()))
-        text << w.text;
-    EXPECT_EQ(text.join(' '), "P5-1 P5-2 P5-3 P5-4 P5-5 P5-6");
+        if (k.queueRefuses) {
+            cups.run("/usr/sbin/cupsaccept", {"PELK-T1_Thermal"}, &ok);
+            ASSERT_TRUE(ok);
+        }
+        ui.answer(common::vbOK);
+        dlg->cmdprint->click();
+        ASSERT_EQ(ui.boxes.size(), 2u);
+        EXPECT_EQ(ui.boxes[1].text, "Labels to print - Default = 6");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cups.jobFiles().size() == 1; }, 30000));
+        QStringList text;
+        for (const PdfWord &w : pdfWords(cups.outDir() + "/" + cups.jobFiles().first()))
+            text << w.text;
+        EXPECT_EQ(text.join(' '), "P5-1 P5-2 P5-3 P5-4 P5-5 P5-6");
+    }
 }
 
 } // namespace

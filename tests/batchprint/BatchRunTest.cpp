@@ -358,6 +358,7 @@ TEST_F(BatchRunTest, AStopBeforeASetKeepsWhatTheSetsBeforeItPrinted)
         ASSERT_EQ(::rename(QFile::encodeName(data("new/B.m01")).constData(), QFile::encodeName(data("B.m01")).constData()), 0);
     };
     const auto removeBsMarkers = [this] { ASSERT_TRUE(QFile::remove(data("B.m01"))); };
+    const QString refused = "The printer Office refused the document: Destination \"Office\" is not accepting jobs.";
     const struct {
         const char *name;
         QStringList sets;
@@ -365,6 +366,7 @@ TEST_F(BatchRunTest, AStopBeforeASetKeepsWhatTheSetsBeforeItPrinted)
         std::function<void()> change;
         QString box;
         QStringList printed; // by queue: the labels, then the document handed over
+        QString refusal = {}; // of the document in hand, by Office
     } cases[] = {
         {"B replaced at the prompt", {"A", "B", "C"}, false, replaceB,
          changed + "\n\nPrinted: A.I01\nNot printed: B.I01, C.I01", {"Office:print A", "Office:newPage", "Office:endDoc"}},
@@ -377,6 +379,20 @@ TEST_F(BatchRunTest, AStopBeforeASetKeepsWhatTheSetsBeforeItPrinted)
          {"Therm:print Q (current Office)", "Therm:endDoc (current Office)", "Office:print A", "Office:newPage",
           "Office:endDoc"}},
         {"B first", {"B", "C"}, false, replaceB, changed + "\n\nPrinted: none\nNot printed: B.I01, C.I01", {}},
+        // The sets of the refused document did not print either, and the printer says why.
+        {"the document in hand refused", {"Q", "A", "B", "C"}, false, replaceB,
+         "Printer error, check printer setup\n\n" + refused + "\n\n" + changed +
+             "\n\nPrinted: Q.I01\nNot printed: A.I01, B.I01, C.I01",
+         {"Therm:print Q (current Office)", "Therm:endDoc (current Office)", "Office:print A", "Office:newPage",
+          "Office:endDoc", "Office:killDoc"},
+         refused},
+        {"a long list, names repeating", {"A", "A", "B", "C", "D", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "E"},
+         false, replaceB,
+         "Printer error, check printer setup\n\n" + refused + "\n\n" + changed +
+             "\n\nPrinted: none\nNot printed: A.I01, B.I01, C.I01, D.I01, E.I01, F.I01, G.I01, H.I01, I.I01, J.I01 "
+             "and 2 more",
+         {"Office:print A", "Office:newPage", "Office:print A", "Office:newPage", "Office:endDoc", "Office:killDoc"},
+         refused},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.name);
@@ -393,6 +409,7 @@ TEST_F(BatchRunTest, AStopBeforeASetKeepsWhatTheSetsBeforeItPrinted)
             if (k.whileAPrints)
                 k.change();
         };
+        c.recorders["Office"]->refusal = k.refusal;
         c.ui.onBox = [&](const testing_support::ScriptedUi::Box &box) {
             if (!k.whileAPrints && box.text.startsWith("Labels to print"))
                 k.change();
@@ -402,13 +419,15 @@ TEST_F(BatchRunTest, AStopBeforeASetKeepsWhatTheSetsBeforeItPrinted)
         EXPECT_TRUE(c.print().startsWith("Labels to print"));
         c.ui.onBox = nullptr;
         c.recorders["Office"]->onPrint = nullptr;
+        c.recorders["Office"]->refusal.clear();
         EXPECT_EQ(c.ui.boxes.back().text, k.box);
         QStringList trace = c.trace;
         trace.removeAll("choose Therm");
         trace.removeAll("choose Office");
         EXPECT_EQ(trace, k.printed);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_FALSE(c.dlg) << "the screen closes as after a set missing while printing";
+        // The screen closes as after a set missing while printing; a printer error keeps it.
+        EXPECT_EQ(bool(c.dlg), !k.refusal.isEmpty());
         QDir(data("new")).removeRecursively();
     }
 }
