@@ -58,7 +58,7 @@ struct Command {
     // The command finishes a change of the set cut short before its own work: the files as that
     // leaves them count as the files as they were.
     bool finishesACutChange = false;
-    // A fault known and left for now: true for the outcome it leaves.
+    // An outcome of a fault that is neither of the above and is sound all the same.
     std::function<bool(const Outcome &before, const Outcome &clean, const Outcome &now)> known = {};
 };
 
@@ -188,11 +188,13 @@ protected:
             {"ShowMarker2", [this] { openEntry(); }, [this] { w->AlterLab(1); }},
             {"StoreMarker2Altered", [this] { openOnMarker2(); }, [this] { accept("ALT"); }},
             {"Delete", [this] { openOnMarker2(); }, [this] { w->MnuSetDel->trigger(); },
-             // Known: the dead lines' blanking fails once the index is rebuilt, and the boxes say
-             // only the error, twice, not that the marker was deleted.
+             // The dead lines' blanking that fails once the index is rebuilt leaves the marker
+             // deleted and its lines as they were, in one box that says so.
              false,
              [this](const Outcome &, const Outcome &clean, const Outcome &now) {
-                 return now.files.at(idx) == clean.files.at(idx);
+                 return now.files.at(idx) == clean.files.at(idx) &&
+                        now.boxes.filter("was deleted, but its lines could not be cleared").size() == 1 &&
+                        now.boxes.size() == clean.boxes.size() + 1;
              }},
             {"Insert", [this] { openOnMarker2(); },
              [this] {
@@ -276,8 +278,10 @@ protected:
         int reads = 0;
         QString failing;
         faults.set([&](common::FileStep step, const QString &path) {
-            // The message table's failed read gives blank words by design; it is not failed here.
-            if (step != common::FileStep::Read || path == st.Lang.path())
+            // The message table's failed read gives blank words by design; a printer list's is
+            // the program's one error box wherever it is read, shown by a row of its own.
+            if (step != common::FileStep::Read || path == st.Lang.path() ||
+                QFileInfo(path).fileName() == platform::kResidentFontsFile)
                 return;
             // A file whose read failed fails again, as a bad sector does.
             if (++reads == failAt || path == failing) {
