@@ -432,7 +432,7 @@ void swapIn(const QString &indexPath, const QList<NewFile *> &files)
     }
 }
 
-QString recoverSet(const QString &indexPath, SetAfterRecovery after, RecoveryDone *done)
+QString recoverSet(const QString &indexPath, SetAfterRecovery after, RecoveryDone *done, const QStringList *setEntries)
 {
     QList<QByteArray> *removed = done ? &done->removed : nullptr;
     const QString folder = folderOf(indexPath);
@@ -440,7 +440,7 @@ QString recoverSet(const QString &indexPath, SetAfterRecovery after, RecoveryDon
     const QString mrkName = nameOf(markerPathFor(indexPath));
     const QString journalName = idxName + kJournalSuffix;
     const QString removalName = idxName + kRemovalSuffix;
-    const QStringList entries = folderEntries(folder);
+    const QStringList entries = setEntries ? *setEntries : folderEntries(folder);
 
     // A removal cut short belongs to the set the name held before any swap now under way. One
     // that is not ours stays for someone to look at; the set's own swap is finished all the same.
