@@ -356,14 +356,15 @@ namespace {
 
 enum class SetLocks { TakeEach, AllHeld };
 
-// The folder's entries, found by the beginning of their names in any letter case.
-class EntriesByName {
+// The leftovers among the folder's entries, found by the beginning of their names in any letter
+// case.
+class LeftoversByName {
 public:
-    explicit EntriesByName(const QStringList &entries) : m_entries(entries)
+    explicit LeftoversByName(const QStringList &entries) : m_entries(entries)
     {
-        m_folded.reserve(entries.size());
         for (qsizetype i = 0; i < entries.size(); ++i)
-            m_folded.push_back({entries[i].toCaseFolded(), i});
+            if (sets::isSwapLeftoverInAnyCase(entries[i]))
+                m_folded.push_back({entries[i].toCaseFolded(), i});
         std::sort(m_folded.begin(), m_folded.end());
     }
 
@@ -440,7 +441,7 @@ QStringList finishSwapsIn(const QString &folder, SetLocks locks)
         const std::optional<QStringList> entries = paths::entryNames(folder);
         if (!entries)
             throw PelkError(common::errorForErrno(errno, common::ErrPathNotFound));
-        const EntriesByName byName(*entries);
+        const LeftoversByName byName(*entries);
         for (const QString &name : toFinish) {
             const QStringList own = byName.ofSet(name);
             if (const QString notice = sets::recoverSet(paths::join(folder, name), sets::SetAfterRecovery::Stays,

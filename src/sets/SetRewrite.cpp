@@ -493,6 +493,12 @@ bool isSwapLeftover(const QString &fileName)
     return fileName.endsWith(kTempSuffix) || fileName.endsWith(kJournalSuffix) || fileName.endsWith(kRemovalSuffix);
 }
 
+bool isSwapLeftoverInAnyCase(const QString &fileName)
+{
+    return fileName.endsWith(kTempSuffix, Qt::CaseInsensitive) || fileName.endsWith(kJournalSuffix, Qt::CaseInsensitive) ||
+           fileName.endsWith(kRemovalSuffix, Qt::CaseInsensitive);
+}
+
 QString removedSetOf(const QString &fileName)
 {
     return fileName.endsWith(kRemovalSuffix) ? fileName.chopped(kRemovalSuffix.size()) : QString();

@@ -74,8 +74,8 @@ void swapIn(const QString &indexPath, const QList<NewFile *> &files);
 // from being finished. The notice tells what becomes of the set next: it stays, or the caller
 // deletes it. Raises PelkError when a step fails. What it finished goes to done, when given.
 // A pass over many sets hands each its entries of the folder, listed while the set's lock was
-// held: those whose names begin with its index file's or marker file's name in any letter case,
-// in the folder's order. Otherwise the folder is listed.
+// held: the leftovers (isSwapLeftoverInAnyCase) whose names begin with its index file's
+// or marker file's name in any letter case, in the folder's order. Otherwise the folder is listed.
 enum class SetAfterRecovery { Stays, Deleted };
 // What a recoverSet finished: the identities (fileIdentity) of the files its finish of a removal
 // took, and the files its finish of a swap put in, each by name with its identity and that of the
@@ -99,6 +99,8 @@ QByteArray fileIdentity(const QString &path);
 
 // A name a swap or a removal of ours gives its journal or its temporaries.
 bool isSwapLeftover(const QString &fileName);
+// The same in any letter case: every name recoverSet may take for one.
+bool isSwapLeftoverInAnyCase(const QString &fileName);
 
 // The name of the marker file that the removal whose journal is notePath has still to take away,
 // as recoverSet would find it; empty when it takes none or the journal is not one of ours.
