@@ -9,7 +9,8 @@
 // which finishes a change of the target cut short, then the set placed under the locks), beside seven
 // plain listings: what a rename listed before its check under the lock.
 // Then Delete Folder's pass over what changes cut short left (finishSwapsInFolder) in a folder of
-// 2,000 sets, with one temporary left and without it, each beside one plain listing of the folder.
+// 2,000 sets, with one temporary left and without it, and in a folder of 20,000 sets with 1,000 left,
+// each beside one plain listing of the folder.
 #include "BenchSets.h"
 
 #include "common/AppState.h"
@@ -20,6 +21,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 
@@ -156,17 +158,21 @@ void SevenListings_plain(benchmark::State &state)
 
 constexpr int kDeletedFolderSets = 2000;
 
+// Sets of empty files, named prefix00000 on.
+bool makeEmptySets(const QTemporaryDir &dir, const QString &prefix, int count)
+{
+    for (int k = 0; k < count; ++k)
+        for (const char *kind : {".i00", ".m00"})
+            if (!QFile(dir.filePath(prefix + QStringLiteral("%1").arg(k, 5, 10, QLatin1Char('0')) + QLatin1String(kind)))
+                     .open(QIODevice::WriteOnly))
+                std::abort();
+    return true;
+}
+
 QTemporaryDir &deletedFolder()
 {
     static QTemporaryDir dir;
-    static const bool made = [] {
-        for (int k = 0; k < kDeletedFolderSets; ++k)
-            for (const char *kind : {".i00", ".m00"})
-                if (!QFile(dir.filePath(QStringLiteral("D%1").arg(k, 5, 10, QLatin1Char('0')) + QLatin1String(kind)))
-                         .open(QIODevice::WriteOnly))
-                    std::abort();
-        return true;
-    }();
+    static const bool made = makeEmptySets(dir, QStringLiteral("D"), kDeletedFolderSets);
     (void)made;
     return dir;
 }
@@ -197,6 +203,49 @@ void ListDeletedFolder_plain(benchmark::State &state)
         listFolder(folder);
 }
 
+constexpr int kManyLeftSets = 20000;
+constexpr int kManyLeftovers = 1000;
+
+QTemporaryDir &manyLeftFolder()
+{
+    static QTemporaryDir dir;
+    static const bool made = makeEmptySets(dir, QStringLiteral("E"), kManyLeftSets);
+    (void)made;
+    return dir;
+}
+
+// A temporary of the index or of the marker file of every 20th set; the pass removes them all.
+void FinishManyLeftovers_pelk(benchmark::State &state)
+{
+    const QString folder = manyLeftFolder().path();
+    QStringList temporaries;
+    for (int k = 0; k < kManyLeftovers; ++k) {
+        const QString set = QStringLiteral("E%1").arg(k * (kManyLeftSets / kManyLeftovers), 5, 10, QLatin1Char('0'));
+        temporaries.append(manyLeftFolder().filePath(
+            set + QLatin1String(k % 2 ? ".m00.XyZ789.pelk-tmp" : ".i00.AbC123.pelk-tmp")));
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const QString &t : temporaries)
+            if (!QFile(t).open(QIODevice::WriteOnly))
+                std::abort();
+        state.ResumeTiming();
+        if (!setmgmt::finishSwapsInFolder(folder).isEmpty())
+            state.SkipWithError("a notice came");
+        state.PauseTiming();
+        if (std::any_of(temporaries.begin(), temporaries.end(), [](const QString &t) { return QFile::exists(t); }))
+            state.SkipWithError("a temporary stayed");
+        state.ResumeTiming();
+    }
+}
+
+void ListManyLeftFolder_plain(benchmark::State &state)
+{
+    const QByteArray folder = QFile::encodeName(manyLeftFolder().path());
+    for (auto _ : state)
+        listFolder(folder);
+}
+
 } // namespace
 
 BENCHMARK(MarkerFileOf_pelk)
@@ -223,3 +272,9 @@ BENCHMARK_CAPTURE(FinishLeftovers_pelk, none, false)
     ->Name("Delete Folder, 2,000 sets, none/pelk")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(ListDeletedFolder_plain)->Name("Delete Folder, 2,000 sets, none/plain")->Unit(benchmark::kMillisecond);
+BENCHMARK(FinishManyLeftovers_pelk)
+    ->Name("Delete Folder, 20,000 sets, 1,000 left/pelk")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ListManyLeftFolder_plain)
+    ->Name("Delete Folder, 20,000 sets, 1,000 left/plain")
+    ->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 // The search of the Search dialog through the shared 100,000-marker set, finding nothing, beside
-// reading the same two files whole through stdio's buffers.
+// reading the same two files whole through stdio's buffers. Then Search/Replace's Global over that
+// set rewriting every marker, beside reading both files and writing the marker file back whole.
 #include "BenchSets.h"
 
 #include "sets/SetFiles.h"
@@ -39,6 +40,49 @@ void ReadBothFiles_plain(benchmark::State &state)
     }
 }
 
+// Each run turns a text of every line into another and the next turns it back: the same writes each time.
+void ReplaceEveryMarker_pelk(benchmark::State &state)
+{
+    bench::BenchUi ui;
+    common::AppState st(ui);
+    bench::standardSet().openInto(st);
+    const tools::OpenSet set{st.SetIdxFile, st.SetMrkFile, st.LabLines};
+    bool there = true;
+    for (auto _ : state) {
+        const tools::ReplaceAllOutcome out =
+            tools::replaceInAllMarkers(set, there ? QStringLiteral("TB") : QStringLiteral("TQ"),
+                                       there ? QStringLiteral("TQ") : QStringLiteral("TB"), st.MrkCount);
+        if (out.failure || out.notFit > 0)
+            state.SkipWithError("the replacement failed");
+        there = !there;
+    }
+    sets::closeSetFiles(st);
+    bench::standardSet().restoreWhole();
+}
+
+void ReadBothWriteMarkers_plain(benchmark::State &state)
+{
+    std::vector<char> buf(1 << 16);
+    const QString mrk = bench::standardSet().mrkPath();
+    for (auto _ : state) {
+        std::FILE *idx = bench::openOrDie(bench::standardSet().idxPath(), "rb");
+        while (const size_t n = std::fread(buf.data(), 1, buf.size(), idx))
+            benchmark::DoNotOptimize(n);
+        std::fclose(idx);
+        std::FILE *f = bench::openOrDie(mrk, "r+b");
+        for (long at = 0;; at += long(buf.size())) {
+            std::fseek(f, at, SEEK_SET);
+            const size_t n = std::fread(buf.data(), 1, buf.size(), f);
+            if (n == 0)
+                break;
+            std::fseek(f, at, SEEK_SET);
+            std::fwrite(buf.data(), 1, n, f);
+        }
+        std::fclose(f);
+        benchmark::ClobberMemory();
+    }
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(SearchNothing_pelk, upper, false)
@@ -49,3 +93,5 @@ BENCHMARK_CAPTURE(SearchNothing_pelk, exact, true)
     ->Name("search, exact, nothing found/pelk")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadBothFiles_plain)->Name("search, exact, nothing found/plain")->Unit(benchmark::kMillisecond);
+BENCHMARK(ReplaceEveryMarker_pelk)->Name("Global replace, 100,000 markers/pelk")->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadBothWriteMarkers_plain)->Name("Global replace, 100,000 markers/plain")->Unit(benchmark::kMillisecond);

@@ -60,6 +60,22 @@ bool FileLock::tryLock(const QString &lockPath, qint64 at, unsigned newFileMode,
     throw PelkError(ErrPathFileAccess);
 }
 
+bool FileLock::tryLockMore(qint64 at, qint64 length)
+{
+    if (m_fd < 0)
+        return false;
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = at;
+    fl.l_len = length;
+    if (::fcntl(m_fd, F_OFD_SETLK, &fl) == 0)
+        return true;
+    if (errno == EAGAIN || errno == EACCES)
+        return false;
+    throw PelkError(errorForErrno(errno, ErrPathFileAccess));
+}
+
 void FileLock::release()
 {
     if (m_fd >= 0)

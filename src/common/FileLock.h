@@ -21,6 +21,9 @@ public:
     // taken counts for nothing: the lock is taken again on the file at the path then. Raises
     // PelkError when it cannot be opened.
     bool tryLock(const QString &lockPath, qint64 at, unsigned newFileMode = 0666, qint64 length = 1);
+    // Takes `length` bytes more from `at` of the lock file held, keeping what is held: many locks
+    // on one open file. False when another holder has any of them, or when nothing is held.
+    bool tryLockMore(qint64 at, qint64 length = 1);
     void release();
     bool isLocked() const { return m_fd >= 0; }
     // Hands the locks over: each holds what the other held.

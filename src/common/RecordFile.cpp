@@ -24,9 +24,9 @@ namespace {
 
 [[noreturn]] void raiseErrno(int otherwise) { throw PelkError(errorForErrno(errno, otherwise)); }
 
-// A writer holds its lock for one write, a reader for one read or a span of them: each waits
-// that long, and far longer only for a holder that has stopped. A read then gives up; a write
-// goes on regardless, so that no reader keeps label entry from storing.
+// A writer holds its lock for one write or a block of them, a reader for one read or a span of
+// them: each waits that long, and far longer only for a holder that has stopped. A read then gives
+// up; a write goes on regardless, so that no reader keeps label entry from storing.
 constexpr auto kReadWait = std::chrono::seconds(5);
 constexpr auto kWriteWait = std::chrono::seconds(2);
 
@@ -147,6 +147,27 @@ RecordReadLock::~RecordReadLock()
         unlockRange(m_file->m_fd, m_offset, m_bytes);
 }
 
+RecordWriteLock::RecordWriteLock(RecordFile &file, qint64 first, qint64 n)
+{
+    if (!file.isOpen() || file.m_writeSpanBytes > 0 || first < 1 || n < 1)
+        return;
+    const qint64 offset = (first - 1) * file.m_length, bytes = n * file.m_length;
+    // Where the lock was not had, the writes inside go on without one, as a write's own would.
+    m_held = lockRange(file.m_fd, F_WRLCK, offset, bytes, file.m_path, kWriteWait) == RangeLock::Held;
+    file.m_writeSpanOffset = m_offset = offset;
+    file.m_writeSpanBytes = m_bytes = bytes;
+    m_file = &file;
+}
+
+RecordWriteLock::~RecordWriteLock()
+{
+    if (!m_file)
+        return;
+    m_file->m_writeSpanOffset = m_file->m_writeSpanBytes = 0;
+    if (m_held && m_file->isOpen())
+        unlockRange(m_file->m_fd, m_offset, m_bytes);
+}
+
 void RecordFile::open(const QString &path, int recordLength, Mode mode)
 {
     close();
@@ -182,6 +203,7 @@ void RecordFile::close()
     m_path.clear();
     m_length = 0;
     m_readsLocked = m_spanLocked = false;
+    m_writeSpanOffset = m_writeSpanBytes = 0;
 }
 
 void RecordFile::checkOpen() const
@@ -345,7 +367,8 @@ void RecordFile::writeAt(qint64 offset, const char *data, qint64 size)
     // file-size limit, or a disk that fills under a copy-on-write file system).
     const qint64 replaced = qMin(size, before - offset);
     // Held until the write is whole or put back: a reader that locks its reads never sees a part.
-    const ScopedRangeLock lock(replaced > 0 ? m_fd : -1, F_WRLCK, offset, size, m_path);
+    const bool inSpan = offset >= m_writeSpanOffset && offset + size <= m_writeSpanOffset + m_writeSpanBytes;
+    const ScopedRangeLock lock(replaced > 0 && !inSpan ? m_fd : -1, F_WRLCK, offset, size, m_path);
     beforeFileStep(FileStep::Write, m_path);
     QByteArray old;
     if (replaced > 0) {

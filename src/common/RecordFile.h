@@ -40,12 +40,15 @@ public:
         std::swap(m_length, other.m_length);
         std::swap(m_readsLocked, other.m_readsLocked);
         std::swap(m_spanLocked, other.m_spanLocked);
+        std::swap(m_writeSpanOffset, other.m_writeSpanOffset);
+        std::swap(m_writeSpanBytes, other.m_writeSpanBytes);
     }
 
     // For a reader that takes no set lock, while label entry in another program may write the
     // set in place. Every write in place holds an exclusive byte-range lock on the bytes it
-    // replaces while it writes; with this on, each read holds a shared one on the bytes it reads,
-    // so that a read overlapping a write gets those bytes all as they were or all as they are.
+    // replaces while it writes (or a RecordWriteLock holds them for its block of writes); with
+    // this on, each read holds a shared one on the bytes it reads, so that a read overlapping a
+    // write gets those bytes all as they were or all as they are.
     // Open-file-description locks: another open file's close drops none. A read waits a few
     // seconds at most for a write, then raises PelkError; a write waits for readers a second or
     // two at most, then writes regardless. Reads that must agree together share a RecordReadLock.
@@ -107,6 +110,7 @@ public:
 private:
     friend class RecordFileView;
     friend class RecordReadLock;
+    friend class RecordWriteLock;
     void checkOpen() const;
     void checkWritable() const;
     void checkRecordNumber(qint64 k) const;
@@ -119,6 +123,8 @@ private:
     int m_length = 0;
     bool m_readsLocked = false;
     bool m_spanLocked = false; // a RecordReadLock holds the file's reads
+    // The bytes a RecordWriteLock holds for the writes inside it; none while m_writeSpanBytes is 0.
+    qint64 m_writeSpanOffset = 0, m_writeSpanBytes = 0;
 };
 
 // A shared lock over a span of reads of a file whose reads are locked (RecordFile::setReadsLocked),
@@ -135,6 +141,25 @@ public:
 
 private:
     RecordFile *m_file = nullptr;
+    qint64 m_offset = 0, m_bytes = 0;
+};
+
+// An exclusive lock over a span of writes in place, as for the markers of a block rewritten one
+// at a time: a reader that locks its reads waits for the whole span, as a write waits for readers
+// (then writes regardless), and a write inside it takes no lock of its own. Each write still puts
+// back what it overwrote should it stop half-way. Nothing for another file; the file stays open
+// while it lives.
+class RecordWriteLock {
+public:
+    // Records first to first + n - 1.
+    RecordWriteLock(RecordFile &file, qint64 first, qint64 n);
+    ~RecordWriteLock();
+    RecordWriteLock(const RecordWriteLock &) = delete;
+    RecordWriteLock &operator=(const RecordWriteLock &) = delete;
+
+private:
+    RecordFile *m_file = nullptr;
+    bool m_held = false;
     qint64 m_offset = 0, m_bytes = 0;
 };
 

@@ -20,8 +20,10 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <optional>
 #include <unistd.h>
+#include <vector>
 
 namespace setmgmt {
 
@@ -410,6 +412,41 @@ namespace {
 
 enum class SetLocks { TakeEach, AllHeld };
 
+// The leftovers among the folder's entries, found by the beginning of their names in any letter
+// case.
+class LeftoversByName {
+public:
+    explicit LeftoversByName(const QStringList &entries) : m_entries(entries)
+    {
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            if (sets::isSwapLeftoverInAnyCase(entries[i]))
+                m_folded.push_back({entries[i].toCaseFolded(), i});
+        std::sort(m_folded.begin(), m_folded.end());
+    }
+
+    // Those that begin with the set's index or marker file name, in the folder's order: all that
+    // sets::recoverSet may take as the set's.
+    QStringList ofSet(const QString &indexName) const
+    {
+        QList<qsizetype> found;
+        for (const QString &prefix : {indexName, nameOf(sets::markerPathFor(indexName))}) {
+            const QString folded = prefix.toCaseFolded();
+            for (auto it = std::lower_bound(m_folded.begin(), m_folded.end(), std::pair{folded, qsizetype(0)});
+                 it != m_folded.end() && it->first.startsWith(folded); ++it)
+                found.append(it->second);
+        }
+        std::sort(found.begin(), found.end());
+        QStringList names;
+        for (const qsizetype i : found)
+            names.append(m_entries[i]);
+        return names;
+    }
+
+private:
+    const QStringList &m_entries;
+    std::vector<std::pair<QString, qsizetype>> m_folded;
+};
+
 // Finishes every set's swap or removal cut short in the folder, and removes its temporaries. A
 // set removed half-way has lost its index file, and a new set's swap may be cut short before its
 // index went in: their journals name them. A new set's run killed before its journal leaves only
@@ -418,8 +455,8 @@ QStringList finishSwapsIn(const QString &folder, SetLocks locks)
 {
     QStringList notices;
     const QStringList files = ordinaryFiles(folder);
-    // Only a set that leftovers name has anything to finish (recoverSet touches nothing else),
-    // and each such set lists the folder once more. Without leftovers no lock file is left behind.
+    // Only a set that leftovers name has anything to finish (recoverSet touches nothing else).
+    // Without leftovers no lock file is left behind.
     QSet<QString> named;
     for (const QString &f : files)
         if (sets::isSwapLeftover(f))
@@ -427,27 +464,50 @@ QStringList finishSwapsIn(const QString &folder, SetLocks locks)
                 named.insert(leftOf.toLower());
     if (named.isEmpty())
         return notices;
-    // Each set once: a journal left alone says so once.
-    QStringList done;
-    for (const QString &f : files) {
-        const QString leftOf = sets::leftoverSetOf(f);
-        const QString name = leftOf.isEmpty() ? f : leftOf;
-        if (!isDeletableIndexFile(name) || !named.contains(name.toLower()) || done.contains(name, Qt::CaseInsensitive))
-            continue;
-        if (!leftOf.isEmpty() && files.contains(leftOf))
-            continue;
-        const QString indexPath = paths::join(folder, name);
-        // A temporary of a name held elsewhere stays: the folder is then refused as in use.
-        const bool temporaryOnly = sets::journaledSetOf(f).isEmpty() && !leftOf.isEmpty();
-        common::FileLock lock;
-        if (locks == SetLocks::TakeEach && temporaryOnly && !sets::tryLockSet(lock, indexPath))
-            continue;
-        if (locks == SetLocks::TakeEach && !temporaryOnly)
-            sets::lockSet(lock, indexPath);
-        done.append(name);
-        if (const QString notice = sets::recoverSet(indexPath); !notice.isEmpty())
-            notices.append(notice);
+    const QSet<QString> listed(files.begin(), files.end());
+    // Each set once, in the listing's order: a journal left alone says so once. Their locks are
+    // held together, so that one listing taken under them shows every such set as it stands.
+    QStringList toFinish;
+    QSet<QString> taken;
+    common::FileLock lock;
+    std::exception_ptr refused;
+    try {
+        for (const QString &f : files) {
+            const QString leftOf = sets::leftoverSetOf(f);
+            const QString name = leftOf.isEmpty() ? f : leftOf;
+            if (!isDeletableIndexFile(name) || !named.contains(name.toLower()) || taken.contains(name.toCaseFolded()))
+                continue;
+            if (!leftOf.isEmpty() && listed.contains(leftOf))
+                continue;
+            const QString indexPath = paths::join(folder, name);
+            // A temporary of a name held elsewhere stays: the folder is then refused as in use.
+            const bool temporaryOnly = sets::journaledSetOf(f).isEmpty() && !leftOf.isEmpty();
+            if (locks == SetLocks::TakeEach && temporaryOnly && !sets::tryLockSetBeside(lock, indexPath))
+                continue;
+            if (locks == SetLocks::TakeEach && !temporaryOnly)
+                sets::lockSetBeside(lock, indexPath);
+            taken.insert(name.toCaseFolded());
+            toFinish.append(name);
+        }
+    } catch (...) {
+        // The sets before the one refused are finished first.
+        refused = std::current_exception();
     }
+    if (!toFinish.isEmpty()) {
+        const std::optional<QStringList> entries = paths::entryNames(folder);
+        if (!entries)
+            throw PelkError(common::errorForErrno(errno, common::ErrPathNotFound));
+        const LeftoversByName byName(*entries);
+        for (const QString &name : toFinish) {
+            const QStringList own = byName.ofSet(name);
+            if (const QString notice = sets::recoverSet(paths::join(folder, name), sets::SetAfterRecovery::Stays,
+                                                        nullptr, &own);
+                !notice.isEmpty())
+                notices.append(notice);
+        }
+    }
+    if (refused)
+        std::rethrow_exception(refused);
     return notices;
 }
 

@@ -253,6 +253,19 @@ void lockSet(common::FileLock &lock, const QString &indexPath)
         throw inUse(QStringLiteral("The set %1").arg(QFileInfo(indexPath).fileName()));
 }
 
+void lockSetBeside(common::FileLock &lock, const QString &indexPath)
+{
+    if (!lock.isLocked())
+        lockSet(lock, indexPath);
+    else if (!lock.tryLockMore(setLockByte(indexPath)))
+        throw inUse(QStringLiteral("The set %1").arg(QFileInfo(indexPath).fileName()));
+}
+
+bool tryLockSetBeside(common::FileLock &lock, const QString &indexPath)
+{
+    return lock.isLocked() ? lock.tryLockMore(setLockByte(indexPath)) : tryLockSet(lock, indexPath);
+}
+
 void lockFolderSets(common::FileLock &lock, const QString &folder, const std::function<QStringList()> &indexNames)
 {
     if (takeSetLocks(lock, common::paths::join(folder, QStringLiteral("x.i00")), 0, 0))

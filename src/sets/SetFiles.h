@@ -102,6 +102,10 @@ void lockSetForRewrite(common::FileLock &lock, const QString &indexPath, const Q
                        SetAsSeen *seen = nullptr);
 // Takes the set's lock only when it is free.
 bool tryLockSet(common::FileLock &lock, const QString &indexPath);
+// lockSet and tryLockSet for a pass over many sets of one folder: the set's lock is taken beside
+// those that lock holds already, all on one open lock file.
+void lockSetBeside(common::FileLock &lock, const QString &indexPath);
+bool tryLockSetBeside(common::FileLock &lock, const QString &indexPath);
 // Before the set is read: finishes a swap of the set cut short, unless another program holds
 // the set or the folder cannot take a lock file (reading goes on without one). A set held while
 // the swap journal of its change stands beside it may be half replaced, and is refused:

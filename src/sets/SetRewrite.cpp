@@ -441,7 +441,7 @@ void swapIn(const QString &indexPath, const QList<NewFile *> &files)
     }
 }
 
-QString recoverSet(const QString &indexPath, SetAfterRecovery after, RecoveryDone *done)
+QString recoverSet(const QString &indexPath, SetAfterRecovery after, RecoveryDone *done, const QStringList *setEntries)
 {
     QList<QByteArray> *removed = done ? &done->removed : nullptr;
     const QString folder = folderOf(indexPath);
@@ -449,7 +449,7 @@ QString recoverSet(const QString &indexPath, SetAfterRecovery after, RecoveryDon
     const QString mrkName = nameOf(markerPathFor(indexPath));
     const QString journalName = idxName + kJournalSuffix;
     const QString removalName = idxName + kRemovalSuffix;
-    const QStringList entries = folderEntries(folder);
+    const QStringList entries = setEntries ? *setEntries : folderEntries(folder);
 
     // A removal cut short belongs to the set the name held before any swap now under way. One
     // that is not ours stays for someone to look at; the set's own swap is finished all the same.
@@ -500,6 +500,12 @@ QString markerRemovedBy(const QString &notePath)
 bool isSwapLeftover(const QString &fileName)
 {
     return fileName.endsWith(kTempSuffix) || fileName.endsWith(kJournalSuffix) || fileName.endsWith(kRemovalSuffix);
+}
+
+bool isSwapLeftoverInAnyCase(const QString &fileName)
+{
+    return fileName.endsWith(kTempSuffix, Qt::CaseInsensitive) || fileName.endsWith(kJournalSuffix, Qt::CaseInsensitive) ||
+           fileName.endsWith(kRemovalSuffix, Qt::CaseInsensitive);
 }
 
 QString removedSetOf(const QString &fileName)

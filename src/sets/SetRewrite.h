@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -72,6 +73,9 @@ void swapIn(const QString &indexPath, const QList<NewFile *> &files);
 // temporaries and files as they are; a removal journal left alone does not keep the set's own swap
 // from being finished. The notice tells what becomes of the set next: it stays, or the caller
 // deletes it. Raises PelkError when a step fails. What it finished goes to done, when given.
+// A pass over many sets hands each its entries of the folder, listed while the set's lock was
+// held: the leftovers (isSwapLeftoverInAnyCase) whose names begin with its index file's
+// or marker file's name in any letter case, in the folder's order. Otherwise the folder is listed.
 enum class SetAfterRecovery { Stays, Deleted };
 // What a recoverSet finished: the identities (fileIdentity) of the files its finish of a removal
 // took, and the files its finish of a swap put in, each by name with its identity and that of the
@@ -85,7 +89,7 @@ struct RecoveryDone {
     QList<SwappedIn> swappedIn;
 };
 QString recoverSet(const QString &indexPath, SetAfterRecovery after = SetAfterRecovery::Stays,
-                   RecoveryDone *done = nullptr);
+                   RecoveryDone *done = nullptr, const QStringList *setEntries = nullptr);
 
 // What tells one file apart from any other that later takes its name: inode, size and
 // modification time to the nanosecond ("-" for no file). A rename keeps all three; a set made
@@ -95,6 +99,8 @@ QByteArray fileIdentity(const QString &path);
 
 // A name a swap or a removal of ours gives its journal or its temporaries.
 bool isSwapLeftover(const QString &fileName);
+// The same in any letter case: every name recoverSet may take for one.
+bool isSwapLeftoverInAnyCase(const QString &fileName);
 
 // The name of the marker file that the removal whose journal is notePath has still to take away,
 // as recoverSet would find it; empty when it takes none or the journal is not one of ours.

@@ -4,6 +4,7 @@
 #include "sets/MarkerStore.h"
 #include "sets/SetFiles.h"
 
+#include <limits>
 #include <new>
 
 namespace tools {
@@ -88,16 +89,27 @@ ReplaceAllOutcome replaceInAllMarkers(const OpenSet &set, const QString &search,
             const QByteArray &lines = chunk.lineRecords();
             const qsizetype total = qsizetype(chunk.size()) * set.lines;
             // Only the markers holding the text are worked on, each once.
+            QList<qint32> holding;
+            qint64 low = std::numeric_limits<qint64>::max(), high = 0;
             for (qsizetype from = 0; from < total;) {
                 const qsizetype r = matcher.firstHolding(lines.constData() + from * length, total - from);
                 if (r < 0)
                     break;
                 const qint32 i = static_cast<qint32>((from + r) / set.lines);
+                holding.append(i);
+                low = qMin<qint64>(low, chunk.mrkFirst(i));
+                high = qMax<qint64>(high, qint64(chunk.mrkFirst(i)) + set.lines);
+                from = qsizetype(i + 1) * set.lines;
+            }
+            if (holding.isEmpty())
+                return true;
+            // One lock over the chunk's writes, not one for each marker's.
+            const common::RecordWriteLock writing(set.markers, low, high - low);
+            for (const qint32 i : holding) {
                 const QByteArray own = lines.mid(qsizetype(i) * set.lines * length, set.lines * length);
                 bool wrote = false;
                 out.notFit += replaceInMarker(set, chunk.mrkFirst(i), own, search, replacement, &wrote);
                 out.replaced += wrote;
-                from = qsizetype(i + 1) * set.lines;
             }
             return true;
         });

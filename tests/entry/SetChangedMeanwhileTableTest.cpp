@@ -25,6 +25,7 @@
 #include "sets/frmsethd.h"
 #include "support/FileFaultScope.h"
 #include "support/WindowSteps.h"
+#include "tools/MarkerSearch.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -377,6 +378,20 @@ protected:
             ui.answer(common::vbYes);
             return store.Delete(mode);
         });
+    }
+
+    // Search/Replace's Global over every marker of S, as label entry holding S runs it.
+    bool replaceEverywhere(common::AppState &other, const QString &search, const QString &replacement)
+    {
+        other.IdxPath = data("S.I00");
+        other.MrkPath = sets::markerPathFor(other.IdxPath);
+        other.LabLines = 2;
+        other.LineWdth = common::kLineWidth;
+        sets::openSetFiles(other);
+        const tools::ReplaceAllOutcome out = tools::replaceInAllMarkers(
+            {other.SetIdxFile, other.SetMrkFile, 2}, search, replacement, sets::markersInOpenIndex(other));
+        sets::closeSetFiles(other);
+        return !out.failure && out.notFit == 0;
     }
 
     BatchPrintSetup c;
@@ -766,17 +781,23 @@ TEST_F(SetChangedMeanwhileFixture, AMarkerAlteredDuringABatchRunPrintsAsItWasOrA
 }
 
 // The reader of a whole set that reads S while label entry in another program changes the text
-// of its marker 2; the lines it gives each marker, in order. A Copy gives those of the copy it made.
+// of its marker 2, or its Search/Replace's Global rewrites every marker's text (M to N) under one
+// lock for the block; the lines it gives each marker, in order. A Copy gives those of the copy it
+// made.
 enum class WholeSetReader { BatchRun, PrintTextOnly, Export, Copy };
+enum class TextEdit { OneMarker, GlobalReplace };
 struct WholeSetReaderRow {
     const char *name;
     WholeSetReader reader;
+    TextEdit edit = TextEdit::OneMarker;
 };
 const WholeSetReaderRow kWholeSetReaders[] = {
     {"BatchRun", WholeSetReader::BatchRun},
     {"PrintTextOnly", WholeSetReader::PrintTextOnly},
     {"Export", WholeSetReader::Export},
     {"Copy", WholeSetReader::Copy},
+    {"BatchRunDuringGlobalReplace", WholeSetReader::BatchRun, TextEdit::GlobalReplace},
+    {"ExportDuringGlobalReplace", WholeSetReader::Export, TextEdit::GlobalReplace},
 };
 void PrintTo(const WholeSetReaderRow &row, std::ostream *os) { *os << row.name; }
 
@@ -868,6 +889,10 @@ TEST_P(TextEditDuringAReadTest, TheMarkerIsReadAsItWasOrAsItIs)
     writeFixtureSet(data("S.I00"), headerOf("Stored", 2), {{{"M1-1", "M1-2"}}, {{"M2-1", "M2-2"}}, {{"M3-1", "M3-2"}}});
     const QString mrkPath = sets::markerPathFor(data("S.I00"));
     const qint64 lineAt = (indexRecordAt(data("S.I00"), 2).MrkFirst - 1) * common::kMarkerLineLength;
+    // Global's write of marker 2 is held, that of marker 1 done before it.
+    const bool global = GetParam().edit == TextEdit::GlobalReplace;
+    const QString newText = global ? "N2-" : "NEW-";
+    const QStringList newLines = {newText + "1", newText + "2"};
 
     int ready[2] = {-1, -1}, go[2] = {-1, -1};
     ASSERT_EQ(::pipe(ready), 0);
@@ -876,11 +901,12 @@ TEST_P(TextEditDuringAReadTest, TheMarkerIsReadAsItWasOrAsItIs)
     ASSERT_GE(child, 0);
     if (child == 0) {
         bool held = false;
+        int writes = 0;
         common::setFileFaultHook([&](common::FileStep step, const QString &path) {
-            if (held || step != common::FileStep::Write || path != mrkPath)
+            if (held || step != common::FileStep::Write || path != mrkPath || (global && ++writes < 2))
                 return;
             held = true;
-            const QByteArray first = common::MarkerLineRecord{QString("NEW-1").leftJustified(common::kLineWidth)}.encode(
+            const QByteArray first = common::MarkerLineRecord{newLines[0].leftJustified(common::kLineWidth)}.encode(
                 common::kLineWidth + 2);
             const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
             char b = 'h';
@@ -891,7 +917,7 @@ TEST_P(TextEditDuringAReadTest, TheMarkerIsReadAsItWasOrAsItIs)
         });
         ScriptedUi otherUi;
         common::AppState other{otherUi};
-        const bool stored = alterInLabelEntry(other, 2, {"NEW-1", "NEW-2"});
+        const bool stored = global ? replaceEverywhere(other, "M", "N") : alterInLabelEntry(other, 2, newLines);
         ::_exit(held && stored ? 0 : 1);
     }
     ::close(ready[1]);
@@ -922,11 +948,10 @@ TEST_P(TextEditDuringAReadTest, TheMarkerIsReadAsItWasOrAsItIs)
     ::close(go[1]);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "label entry did not store";
 
-    lines.removeIf([](const QString &l) { return !l.startsWith("M2-") && !l.startsWith("NEW-"); });
-    EXPECT_TRUE(lines == QStringList({"M2-1", "M2-2"}) || lines == QStringList({"NEW-1", "NEW-2"}))
-        << lines.join('|').toStdString();
+    lines.removeIf([&](const QString &l) { return !l.startsWith("M2-") && !l.startsWith(newText); });
+    EXPECT_TRUE(lines == QStringList({"M2-1", "M2-2"}) || lines == newLines) << lines.join('|').toStdString();
     EXPECT_TRUE(readerWaited) << "the read did not wait for the write under way";
-    EXPECT_EQ(readS(GetParam().reader).filter("NEW-"), QStringList({"NEW-1", "NEW-2"})) << "the edit is not stored";
+    EXPECT_EQ(readS(GetParam().reader).filter(newText), newLines) << "the edit is not stored";
 }
 
 INSTANTIATE_TEST_SUITE_P(EachReader, TextEditDuringAReadTest, ::testing::ValuesIn(kWholeSetReaders),

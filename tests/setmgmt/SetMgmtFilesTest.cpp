@@ -1,8 +1,10 @@
 #include "setmgmt/SetMgmtFiles.h"
 
 #include "common/AppState.h"
+#include "common/FileLock.h"
 #include "sets/MarkerSetFixture.h"
 #include "sets/SetFiles.h"
+#include "sets/SetRewrite.h"
 #include "support/FileFaultScope.h"
 #include "support/ScriptedUi.h"
 
@@ -204,6 +206,81 @@ TEST(SetMgmtRemoving, ARemovalCutShortSaysWhatHappenedAndIsFinishedLater)
         EXPECT_EQ(st.SetMrkFile.recordCount(), 0) << "the new set took over the old lines";
         sets::closeSetFiles(st);
         EXPECT_TRUE(leftovers(d).isEmpty()) << leftovers(d).join(' ').toStdString();
+    }
+}
+
+// A rewrite of the set at idxPath to the pair at fromIdx, cut short once its journal is in place:
+// the new files wait beside the old ones.
+void cutRewrite(const QString &idxPath, const QString &fromIdx)
+{
+    FileFaultScope scope([&](common::FileStep step, const QString &path) {
+        if (step == common::FileStep::Rename && path == idxPath)
+            throw common::PelkError(common::ErrDiskFull);
+    });
+    sets::SetRewrite rewrite(idxPath, sets::markerPathFor(idxPath));
+    rewrite.newIndex(1).writeMany(1, fileBytes(fromIdx));
+    rewrite.newMarker(1).writeMany(1, fileBytes(sets::markerPathFor(fromIdx)));
+    EXPECT_THROW(rewrite.commit(), common::PelkError);
+}
+
+// Delete Folder's pass over a folder where several sets were left half changed, each its own way:
+// every one is finished, before the question and once the folder's locks are held. A set held by
+// another program with its swap cut short refuses the pass; those before it are finished, and it
+// stays as it was until let go.
+TEST(SetMgmtRemoving, DeleteFoldersPassFinishesEverySetItsLeftoversName)
+{
+    for (const bool deleting : {false, true}) {
+        SCOPED_TRACE(deleting ? "once the locks are held" : "before the question");
+        QTemporaryDir d;
+        makePair(at(d, "new.i05"), "new");
+        for (const char *set : {"ABC.i05", "DEF.i05", "ghi.I05", "XYZ.i05", "ABCD.i05"})
+            makePair(at(d, set), "old");
+        cutRewrite(at(d, "ABC.i05"), at(d, "new.i05"));
+        cutRewrite(at(d, "XYZ.i05"), at(d, "new.i05"));
+        {
+            FileFaultScope scope([&](common::FileStep step, const QString &path) {
+                if (step == common::FileStep::Delete && path == at(d, "DEF.m05"))
+                    throw common::PelkError(common::ErrDiskFull);
+            });
+            EXPECT_FALSE(deleteSetPair(at(d, "DEF.i05")).isEmpty());
+        }
+        // Temporaries of runs killed before their swap: of a set under another spelling, and of
+        // a new set that never got its index.
+        for (const char *t : {"GHI.m05.Ab12Cd.pelk-tmp", "ghi.I05.Zz99Yy.pelk-tmp", "NEW.i05.Qw12Er.pelk-tmp"})
+            ASSERT_TRUE(QFile(at(d, t)).open(QIODevice::WriteOnly));
+        ASSERT_EQ(leftovers(d).size(), 10) << leftovers(d).join(' ').toStdString();
+
+        common::FileLock other;
+        ASSERT_TRUE(sets::tryLockSet(other, at(d, "XYZ.i05")));
+        try {
+            deleting ? removeFolderSetFiles(d.path()) : (void)finishSwapsInFolder(d.path());
+            ADD_FAILURE() << "a set held by another program was not refused";
+        } catch (const common::PelkError &e) {
+            EXPECT_TRUE(e.description().endsWith("The set XYZ.i05 is in use by another program."))
+                << e.description().toStdString();
+        }
+        if (!deleting) {
+            EXPECT_EQ(lineAt(at(d, "ABC.m05"), 1), "new");
+            EXPECT_FALSE(leftovers(d).join(' ').contains("ABC.")) << leftovers(d).join(' ').toStdString();
+        }
+        EXPECT_EQ(lineAt(at(d, "XYZ.m05"), 1), "old");
+        EXPECT_TRUE(leftovers(d).contains("XYZ.i05.pelk-swap")) << leftovers(d).join(' ').toStdString();
+        other.release();
+
+        if (deleting) {
+            removeFolderSetFiles(d.path());
+            EXPECT_TRUE(QDir(d.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+                << QDir(d.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(' ').toStdString();
+            continue;
+        }
+        EXPECT_EQ(finishSwapsInFolder(d.path()), QStringList());
+        EXPECT_TRUE(leftovers(d).isEmpty()) << leftovers(d).join(' ').toStdString();
+        for (const char *set : {"ABC.i05", "XYZ.i05"})
+            EXPECT_EQ(lineAt(sets::markerPathFor(at(d, set)), 1), "new") << set;
+        for (const char *set : {"ghi.I05", "ABCD.i05"})
+            EXPECT_EQ(lineAt(sets::markerPathFor(at(d, set)), 1), "old") << set;
+        EXPECT_FALSE(QFile::exists(at(d, "DEF.m05")));
+        EXPECT_FALSE(QFile::exists(at(d, "DEF.i05")));
     }
 }
 
