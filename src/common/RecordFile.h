@@ -95,8 +95,10 @@ public:
     // Whether path names this very open file (no link there, the same device and inode): a
     // reader that takes no lock asks it to learn that no other file has taken the name since.
     bool isFileAt(const QString &path) const;
-    // The open file's identity: its device and inode, with its birth time where the file system
-    // keeps one, so that a file made later on an inode number freed meanwhile is told apart.
+    // The open file's identity: its device and inode, with its birth time and its inode's
+    // generation where the file system keeps them, so that a file made later on an inode number
+    // freed meanwhile is told apart. Where it keeps neither, its change time stands in: then a
+    // write in place also makes another identity.
     QByteArray identity() const;
 
 private:
@@ -115,6 +117,14 @@ private:
     bool m_readsLocked = false;
     bool m_spanLocked = false; // a RecordReadLock holds the file's reads
 };
+
+// A test seam: identity() as on a file system that keeps no birth times, or no inode generations
+// either. Never set in the programs.
+struct IdentityMarks {
+    bool birthTime = true;
+    bool generation = true;
+};
+void setIdentityMarks(IdentityMarks marks);
 
 // A shared lock over a span of reads of a file whose reads are locked (RecordFile::setReadsLocked),
 // as for a marker's lines read a line at a time: a write in place of those bytes waits for the

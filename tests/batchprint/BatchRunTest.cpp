@@ -1,4 +1,5 @@
 #include "BatchPrintFixture.h"
+#include "common/RecordFile.h"
 #include "support/FileFaultScope.h"
 
 #include <QDir>
@@ -9,7 +10,9 @@
 #include <QRegularExpression>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +35,62 @@ public:
 private:
     rlimit m_before{};
 };
+
+struct statx statOf(const QString &path)
+{
+    struct statx sx {};
+    EXPECT_EQ(::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_CTIME, &sx), 0)
+        << path.toStdString();
+    return sx;
+}
+
+bool changedLater(const struct statx_timestamp &a, const struct statx_timestamp &b)
+{
+    return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
+}
+
+// Deletes the two files of a set and makes the set again from those of `made` (another folder)
+// on the inode numbers the deleted ones freed, as a file system without birth times does for the
+// next files made in the folder; files made meanwhile on other numbers go again. The clock is let
+// pass the old files' change time first, as a person's Delete and Copy would.
+void remakeOnFreedInodes(const QString &idxPath, const QString &mrkPath, const QString &madeIdx, const QString &madeMrk)
+{
+    const QString folder = QFileInfo(idxPath).path();
+    const struct statx oldIdx = statOf(idxPath), oldMrk = statOf(mrkPath);
+    const QString probe = folder + "/clock-probe";
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QFile(probe).open(QIODevice::WriteOnly);
+        const struct statx now = statOf(probe);
+        QFile::remove(probe);
+        return changedLater(now.stx_ctime, oldIdx.stx_ctime) && changedLater(now.stx_ctime, oldMrk.stx_ctime);
+    }));
+    ASSERT_TRUE(QFile::remove(idxPath));
+    ASSERT_TRUE(QFile::remove(mrkPath));
+    std::map<quint64, QString> made;
+    QStringList others;
+    for (int i = 0; i < 256 && made.size() < 2; ++i) {
+        const QString path = folder + QString("/remade-%1").arg(i);
+        ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly));
+        const quint64 ino = statOf(path).stx_ino;
+        if (ino == oldIdx.stx_ino || ino == oldMrk.stx_ino)
+            made[ino] = path;
+        else
+            others.append(path);
+    }
+    for (const QString &path : others)
+        QFile::remove(path);
+    ASSERT_EQ(made.count(oldIdx.stx_ino) + made.count(oldMrk.stx_ino), 2u) << "the freed inode numbers were not given again";
+    const auto fill = [](const QString &from, const QString &to, const QString &name) {
+        QFile in(from), out(to);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(in.readAll()), in.size());
+        out.close();
+        ASSERT_EQ(::rename(QFile::encodeName(to).constData(), QFile::encodeName(name).constData()), 0);
+    };
+    fill(madeIdx, made[oldIdx.stx_ino], idxPath);
+    fill(madeMrk, made[oldMrk.stx_ino], mrkPath);
+}
 
 qsizetype openDescriptors()
 {
@@ -286,6 +345,12 @@ TEST_F(BatchRunTest, AStopBeforeASetKeepsWhatTheSetsBeforeItPrinted)
         ASSERT_EQ(::rename(QFile::encodeName(data("new/B.m01")).constData(), QFile::encodeName(data("B.m01")).constData()), 0);
     };
     const auto removeBsMarkers = [this] { ASSERT_TRUE(QFile::remove(data("B.m01"))); };
+    // Another program deletes B, then makes a set of another shape under its name.
+    const auto remakeB = [this] {
+        ASSERT_TRUE(QDir().mkpath(data("new")));
+        c.writeSet("new/B.I01", 68, QList<FixtureMarker>(5, {{"B-NEW-1", "B-NEW-2", "B-NEW-3"}}), false, 3);
+        remakeOnFreedInodes(data("B.I01"), data("B.m01"), data("new/B.I01"), data("new/B.m01"));
+    };
     const struct {
         const char *name;
         QStringList sets;
@@ -293,6 +358,7 @@ TEST_F(BatchRunTest, AStopBeforeASetKeepsWhatTheSetsBeforeItPrinted)
         std::function<void()> change;
         QString box;
         QStringList printed; // by queue: the labels, then the document handed over
+        common::IdentityMarks marks = {}; // what the file system keeps to tell a file made later
     } cases[] = {
         {"B replaced at the prompt", {"A", "B", "C"}, false, replaceB,
          changed + "\n\nPrinted: A.I01\nNot printed: B.I01, C.I01", {"Office:print A", "Office:newPage", "Office:endDoc"}},
@@ -305,6 +371,12 @@ TEST_F(BatchRunTest, AStopBeforeASetKeepsWhatTheSetsBeforeItPrinted)
          {"Therm:print Q (current Office)", "Therm:endDoc (current Office)", "Office:print A", "Office:newPage",
           "Office:endDoc"}},
         {"B first", {"B", "C"}, false, replaceB, changed + "\n\nPrinted: none\nNot printed: B.I01, C.I01", {}},
+        {"B deleted and made again at the prompt, without birth times", {"A", "B", "C"}, false, remakeB,
+         changed + "\n\nPrinted: A.I01\nNot printed: B.I01, C.I01", {"Office:print A", "Office:newPage", "Office:endDoc"},
+         {.birthTime = false}},
+        {"B deleted and made again at the prompt, without birth times or generations", {"A", "B", "C"}, false, remakeB,
+         changed + "\n\nPrinted: A.I01\nNot printed: B.I01, C.I01", {"Office:print A", "Office:newPage", "Office:endDoc"},
+         {.birthTime = false, .generation = false}},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.name);
@@ -327,7 +399,9 @@ TEST_F(BatchRunTest, AStopBeforeASetKeepsWhatTheSetsBeforeItPrinted)
         };
         c.trace.clear();
         c.ui.answer();
+        common::setIdentityMarks(k.marks);
         EXPECT_TRUE(c.print().startsWith("Labels to print"));
+        common::setIdentityMarks({});
         c.ui.onBox = nullptr;
         c.recorders["Office"]->onPrint = nullptr;
         EXPECT_EQ(c.ui.boxes.back().text, k.box);
