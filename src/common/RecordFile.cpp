@@ -256,6 +256,8 @@ QByteArray RecordFile::identity() const
     // Else the change time: a file made later on the inode number was changed later.
     if (!born && !numbered)
         id += ":c" + timeText(sx.stx_ctime);
+    // A reader of a long list keeps one for each file of it.
+    id.squeeze();
     return id;
 }
 
