@@ -1,8 +1,8 @@
 // Print runs of generated two-line sets drawn to PDF on a thermal label printer (offscreen,
 // the count confirmed by script): through the label printing dialog's own run, through the
 // print selection screen's batch run of the same labels in sets of 5,000, beside
-// glabels-3-batch printing the same labels and the dialog's run through gLabels. Run one size
-// per process. Each run reports its own peak (the growth of the resident set over the run,
+// glabels-3-batch printing the same labels and the dialog's run through gLabels; and the batch
+// run of a list of many distinct one-marker sets. Run one size per process. Each run reports its own peak (the growth of the resident set over the run,
 // the peak reset when it starts) and the process's peak while it ran.
 #include "BenchSets.h"
 #include "Usage.h"
@@ -211,35 +211,60 @@ Figures printRun(int markers, const QString &pdf, const QString &labelDesignFold
     return f;
 }
 
-// The same labels through the print selection screen: sets of kBatchSet markers of the
-// product, the list printed whole.
-Figures batchRun(int markers, const QString &pdf)
+// A list of sets printed whole through the print selection screen, the data folder's.
+Figures printList(const QString &dataFolder, const QStringList &idxPaths, int labels, const QString &pdf)
 {
-    std::vector<std::unique_ptr<bench::GeneratedSet>> sets;
-    for (int first = 1; first <= markers; first += kBatchSet)
-        sets.push_back(std::make_unique<bench::GeneratedSet>(std::min(kBatchSet, markers - first + 1), kLines,
-                                                              bench::GeneratedSet::Copy::None, first));
     ConfirmingUi ui;
     common::AppState st{ui};
     st.AppDir = QStringLiteral(PELK_PROGRAM_DIR "/");
     common::OpenLanguageFile(st, QStringLiteral("eng"));
     st.AccessLevel = 1;
-    st.CurDataDir = sets.front()->folder();
+    st.CurDataDir = dataFolder;
     usePrinter(st, pdf);
     batchprint::registerWindows(st);
     QPointer<batchprint::frmprint> screen =
         qobject_cast<batchprint::frmprint *>(st.windows.show(st, QStringLiteral("frmprint")));
     if (!screen)
         std::abort();
-    // The list sorts by its entries, so the sets are named in their order.
-    for (const auto &set : sets)
-        screen->lstPrint->addItem(QStringLiteral("068 - ") + set->idxPath());
-    const Figures f = timedClick(screen->cmdprint, markers);
+    for (const QString &path : idxPaths)
+        screen->lstPrint->addItem(QStringLiteral("068 - ") + path);
+    const Figures f = timedClick(screen->cmdprint, labels);
     // A finished run closes the screen.
     if (screen && screen->isVisible())
         std::abort();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return f;
+}
+
+// The same labels through the print selection screen: sets of kBatchSet markers of the
+// product, the list printed whole.
+Figures batchRun(int markers, const QString &pdf)
+{
+    std::vector<std::unique_ptr<bench::GeneratedSet>> sets;
+    QStringList paths;
+    for (int first = 1; first <= markers; first += kBatchSet) {
+        sets.push_back(std::make_unique<bench::GeneratedSet>(std::min(kBatchSet, markers - first + 1), kLines,
+                                                              bench::GeneratedSet::Copy::None, first));
+        // The list sorts by its entries, so the sets are named in their order.
+        paths.append(sets.back()->idxPath());
+    }
+    return printList(sets.front()->folder(), paths, markers, pdf);
+}
+
+// A list of `entries` distinct sets of one marker each, all in one data folder as an operator
+// keeps them.
+Figures batchRunDistinctSets(int entries, const QString &pdf)
+{
+    const bench::GeneratedSet one(1, kLines, bench::GeneratedSet::Copy::None);
+    QTemporaryDir folder;
+    QStringList paths;
+    for (int i = 1; i <= entries; ++i) {
+        const QString idx = folder.filePath(QStringLiteral("S%1.i00").arg(i, 5, 10, QLatin1Char('0')));
+        if (!QFile::copy(one.idxPath(), idx) || !QFile::copy(one.mrkPath(), sets::markerPathFor(idx)))
+            std::abort();
+        paths.append(idx);
+    }
+    return printList(folder.path(), paths, entries, pdf);
 }
 
 // One run of state.range(0) markers into a PDF, kept under `name` for the table.
@@ -267,6 +292,7 @@ void BM_PrintRun(benchmark::State &state)
 }
 
 void BM_BatchRun(benchmark::State &state) { timedRun(state, "pelk-batch", batchRun); }
+void BM_BatchRunDistinctSets(benchmark::State &state) { timedRun(state, "pelk-batch-sets", batchRunDistinctSets); }
 
 // The gLabels template of the same label (1.5 x 0.75 in, two lines of 10 points) merging
 // the lines of a CSV file.
@@ -377,6 +403,7 @@ void BM_PrintRunGLabels(benchmark::State &state)
 
 BENCHMARK(BM_PrintRun)->Arg(3000)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_BatchRun)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_BatchRunDistinctSets)->Arg(2000)->Arg(5000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_GLabels)->Arg(3000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_PrintRunGLabels)->Arg(3000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 

@@ -128,7 +128,8 @@ std::optional<RunEnd> BatchRun::readSet(const QString &path, QChar markerLetter,
     }
     set.MrkPath = set.files->markerPath();
     try {
-        set.SetHdr = set.files->header();
+        set.HdrRecord = set.files->headerRecord();
+        set.SetHdr = common::SetHeader::decode(set.HdrRecord);
         set.MarkerCount = set.files->markerCount();
     } catch (const common::PelkError &) {
         set.SetHdr.SetLines = 0;
@@ -196,6 +197,7 @@ std::optional<printing::StoredMarker> readMarker(printing::MarkerReader &reader,
 bool BatchRun::CountLabels(const QStringList &paths)
 {
     m_counted.clear();
+    m_counted.reserve(static_cast<size_t>(paths.size()));
     s.RunTotal = 0;
     for (size_t j = 0; j < s.SlotTotal.size(); ++j)
         s.SlotTotal[j] = st.PrinterNames[j].isEmpty() ? -1 : 0;
@@ -233,7 +235,7 @@ bool BatchRun::CountLabels(const QStringList &paths)
         // The print opens the very files counted again, so that it prints the state counted; only
         // the set in hand is held open, whatever the list's length.
         set.files->close();
-        m_counted.push_back(std::move(set));
+        m_counted.push_back({std::move(set.files), std::move(set.IdxPath), std::move(set.HdrRecord)});
     }
     StoreSlotTotal();
     return true;
@@ -358,7 +360,7 @@ RunEnd BatchRun::printSets()
     // Each set prints as it was counted, from the files then opened, unless it has been changed
     // since: then the run stops before it. Its stock is looked up again, as it always was.
     for (size_t i = 0; i < m_counted.size(); ++i) {
-        SetInHand &set = m_counted[i];
+        SetInHand set = countedSet(m_counted[i]);
         if (std::optional<QString> why = takeUpAgain(set))
             return stopBefore(i, *why);
         if (std::optional<QString> why = stockMissing(set))
@@ -407,6 +409,18 @@ std::optional<RunEnd> BatchRun::flushRow()
     return end;
 }
 
+BatchRun::SetInHand BatchRun::countedSet(const CountedSet &counted) const
+{
+    SetInHand set;
+    set.files = counted.files;
+    set.IdxPath = counted.IdxPath;
+    set.MrkPath = counted.files->markerPath();
+    // Decoded once already, by the count.
+    set.SetHdr = common::SetHeader::decode(counted.HdrRecord);
+    set.MarkerCount = counted.files->markerCount();
+    return set;
+}
+
 std::optional<QString> BatchRun::takeUpAgain(SetInHand &set)
 {
     const QString &path = set.IdxPath;
@@ -436,7 +450,7 @@ RunEnd BatchRun::stopBefore(size_t next, const QString &why)
     // The sets before it up to the last change of product are in the document in hand.
     size_t inHand = next;
     if (m_docOpen)
-        while (inHand > 0 && m_counted[inHand - 1].SetHdr.SetProd == s.PrevProd)
+        while (inHand > 0 && common::SetHeader::decode(m_counted[inHand - 1].HdrRecord).SetProd == s.PrevProd)
             --inHand;
     const auto sayWhich = [&](size_t firstNotPrinted) {
         QStringList printed, notPrinted;

@@ -217,11 +217,21 @@ private:
         std::shared_ptr<sets::SetSnapshot> files;
         QString IdxPath, MrkPath;
         common::SetHeader SetHdr;
+        QByteArray HdrRecord; // SetHdr as the index holds it
         printing::StockRow prod;
         float PointSiz = 0;
         qint16 LinPinch = 0;
         qint64 MarkerCount = 0;
     };
+    // A set counted, as kept for its print: its files as opened for the count, closed meanwhile,
+    // and its header as read then. The stock is looked up again at the print.
+    struct CountedSet {
+        std::shared_ptr<sets::SetSnapshot> files;
+        QString IdxPath;
+        QByteArray HdrRecord;
+    };
+    // The counted set taken up for its print, its files not yet opened again (takeUpAgain).
+    SetInHand countedSet(const CountedSet &counted) const;
     RunEnd printPhase();
     RunEnd printSets();
     // Reads the set's header and seeks its product and point code; `failure` after the
@@ -254,7 +264,7 @@ private:
     std::optional<platform::PrinterInfo> m_printer;
     bool m_docOpen = false;
     // The sets counted, in the list's order, and the one in hand.
-    std::vector<SetInHand> m_counted;
+    std::vector<CountedSet> m_counted;
     std::shared_ptr<sets::SetSnapshot> m_files;
 };
 

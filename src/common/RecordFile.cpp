@@ -13,6 +13,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -245,16 +247,40 @@ bool RecordFile::isFileAt(const QString &path) const
     return own.st_dev == named.st_dev && own.st_ino == named.st_ino;
 }
 
+namespace {
+
+IdentityMarks g_identityMarks;
+
+QByteArray timeText(const struct statx_timestamp &t)
+{
+    return QByteArray::number(qint64(t.tv_sec)) + '.' + QByteArray::number(t.tv_nsec);
+}
+
+} // namespace
+
+void setIdentityMarks(IdentityMarks marks) { g_identityMarks = marks; }
+
 QByteArray RecordFile::identity() const
 {
     checkOpen();
     struct statx sx {};
-    if (::statx(m_fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &sx) != 0)
+    if (::statx(m_fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME | STATX_CTIME, &sx) != 0)
         raiseErrno(ErrDeviceIO);
     QByteArray id = QByteArray::number(sx.stx_dev_major) + ':' + QByteArray::number(sx.stx_dev_minor) + ':' +
                     QByteArray::number(quint64(sx.stx_ino));
-    if (sx.stx_mask & STATX_BTIME)
-        id += ':' + QByteArray::number(qint64(sx.stx_btime.tv_sec)) + '.' + QByteArray::number(sx.stx_btime.tv_nsec);
+    const bool born = (sx.stx_mask & STATX_BTIME) && g_identityMarks.birthTime;
+    if (born)
+        id += ':' + timeText(sx.stx_btime);
+    // ext2 to ext4, XFS and Btrfs number each use of an inode, also where they keep no birth time.
+    int generation = 0;
+    const bool numbered = g_identityMarks.generation && ::ioctl(m_fd, FS_IOC_GETVERSION, &generation) == 0;
+    if (numbered)
+        id += ":g" + QByteArray::number(generation);
+    // Else the change time: a file made later on the inode number was changed later.
+    if (!born && !numbered)
+        id += ":c" + timeText(sx.stx_ctime);
+    // A reader of a long list keeps one for each file of it.
+    id.squeeze();
     return id;
 }
 

@@ -99,8 +99,10 @@ public:
     // Whether path names this very open file (no link there, the same device and inode): a
     // reader that takes no lock asks it to learn that no other file has taken the name since.
     bool isFileAt(const QString &path) const;
-    // The open file's identity: its device and inode, with its birth time where the file system
-    // keeps one, so that a file made later on an inode number freed meanwhile is told apart.
+    // The open file's identity: its device and inode, with its birth time and its inode's
+    // generation where the file system keeps them, so that a file made later on an inode number
+    // freed meanwhile is told apart. Where it keeps neither, its change time stands in: then a
+    // write in place also makes another identity.
     QByteArray identity() const;
     // The open file's change time, to the nanosecond, and its length: any write to the file
     // after the call gives another. For a reader that takes no lock over all its reads, to learn
@@ -126,6 +128,14 @@ private:
     // The bytes a RecordWriteLock holds for the writes inside it; none while m_writeSpanBytes is 0.
     qint64 m_writeSpanOffset = 0, m_writeSpanBytes = 0;
 };
+
+// A test seam: identity() as on a file system that keeps no birth times, or no inode generations
+// either. Never set in the programs.
+struct IdentityMarks {
+    bool birthTime = true;
+    bool generation = true;
+};
+void setIdentityMarks(IdentityMarks marks);
 
 // A shared lock over a span of reads of a file whose reads are locked (RecordFile::setReadsLocked),
 // as for a marker's lines read a line at a time: a write in place of those bytes waits for the

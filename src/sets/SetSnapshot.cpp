@@ -69,13 +69,15 @@ std::unique_ptr<SetSnapshot> SetSnapshot::open(const QString &indexPath, MarkerF
     }
 }
 
-common::SetHeader SetSnapshot::header()
+common::SetHeader SetSnapshot::header() { return common::SetHeader::decode(headerRecord()); }
+
+QByteArray SetSnapshot::headerRecord()
 {
     QByteArray bytes;
     m_index.readMany(1, common::kHeaderIndexRecords, bytes);
     if (bytes.size() < common::kSetHeaderLength)
         bytes.append(QByteArray(common::kSetHeaderLength - bytes.size(), '\0'));
-    return common::SetHeader::decode(bytes);
+    return bytes;
 }
 
 void SetSnapshot::close()

@@ -39,6 +39,8 @@ public:
     // The header as the opened index holds it (bytes the file lacks as 0, as readSetHeader reads
     // them). Raises PelkError 59 for one that cannot be decoded.
     common::SetHeader header();
+    // The same record undecoded.
+    QByteArray headerRecord();
     // Markers of the opened index, as long as it was when it was opened.
     qint64 markerCount() const;
 

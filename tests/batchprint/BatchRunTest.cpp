@@ -1,4 +1,5 @@
 #include "BatchPrintFixture.h"
+#include "common/RecordFile.h"
 #include "support/FileFaultScope.h"
 
 #include <QDir>
@@ -9,7 +10,9 @@
 #include <QRegularExpression>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +35,86 @@ public:
 private:
     rlimit m_before{};
 };
+
+struct statx statOf(const QString &path)
+{
+    struct statx sx {};
+    EXPECT_EQ(::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_CTIME, &sx), 0)
+        << path.toStdString();
+    return sx;
+}
+
+bool changedLater(const struct statx_timestamp &a, const struct statx_timestamp &b)
+{
+    return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
+}
+
+// Deletes the two files of a set and makes the set again from those of `made` (another folder)
+// on the inode numbers the deleted ones freed, as a file system without birth times does for the
+// next files made in the folder. Such a file system gives the lowest free number: those below the
+// set's, freed by other programs, are held meanwhile, and files made on other numbers go again.
+// `reused` tells whether the numbers were given again: other programs making files in the folder's
+// part of the disk may take them first. The clock is let pass the old files' change time first, as
+// a person's Delete and Copy would.
+void remakeOnFreedInodes(const QString &idxPath, const QString &mrkPath, const QString &madeIdx, const QString &madeMrk,
+                         bool &reused)
+{
+    const QString folder = QFileInfo(idxPath).path();
+    const struct statx oldIdx = statOf(idxPath), oldMrk = statOf(mrkPath);
+    const QString probe = folder + "/clock-probe";
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QFile(probe).open(QIODevice::WriteOnly);
+        const struct statx now = statOf(probe);
+        QFile::remove(probe);
+        return changedLater(now.stx_ctime, oldIdx.stx_ctime) && changedLater(now.stx_ctime, oldMrk.stx_ctime);
+    }));
+    QStringList others;
+    int files = 0;
+    const auto makeFile = [&folder, &others, &files](quint64 &ino) {
+        const QString path = folder + QString("/held-%1").arg(files++);
+        others.append(path);
+        ino = QFile(path).open(QIODevice::WriteOnly) ? statOf(path).stx_ino : 0;
+        return path;
+    };
+    const quint64 top = std::max(oldIdx.stx_ino, oldMrk.stx_ino);
+    for (quint64 ino = 0; ino <= top && files < 100000;)
+        makeFile(ino);
+    // Written back first: a file being written back is freed only once that is done.
+    for (const QString &path : {idxPath, mrkPath}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ASSERT_EQ(::fsync(f.handle()), 0);
+    }
+    ASSERT_TRUE(QFile::remove(idxPath));
+    ASSERT_TRUE(QFile::remove(mrkPath));
+    std::map<quint64, QString> made;
+    reused = QTest::qWaitFor(
+        [&] {
+            quint64 ino = 0;
+            const QString path = makeFile(ino);
+            if (ino == oldIdx.stx_ino || ino == oldMrk.stx_ino) {
+                made[ino] = path;
+                others.removeLast();
+            }
+            return made.size() == 2;
+        },
+        1000);
+    for (const QString &path : others)
+        QFile::remove(path);
+    for (const quint64 ino : {oldIdx.stx_ino, oldMrk.stx_ino})
+        if (!made.count(ino))
+            made[ino] = folder + QString("/remade-%1").arg(ino);
+    const auto fill = [](const QString &from, const QString &to, const QString &name) {
+        QFile in(from), out(to);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(in.readAll()), in.size());
+        out.close();
+        ASSERT_EQ(::rename(QFile::encodeName(to).constData(), QFile::encodeName(name).constData()), 0);
+    };
+    fill(madeIdx, made[oldIdx.stx_ino], idxPath);
+    fill(madeMrk, made[oldMrk.stx_ino], mrkPath);
+}
 
 qsizetype openDescriptors()
 {
@@ -359,6 +442,13 @@ TEST_F(BatchRunTest, AStopBeforeASetKeepsWhatTheSetsBeforeItPrinted)
     };
     const auto removeBsMarkers = [this] { ASSERT_TRUE(QFile::remove(data("B.m01"))); };
     const QString refused = "The printer Office refused the document: Destination \"Office\" is not accepting jobs.";
+    // Another program deletes B, then makes a set of another shape under its name.
+    bool reused = true;
+    const auto remakeB = [this, &reused] {
+        ASSERT_TRUE(QDir().mkpath(data("new")));
+        c.writeSet("new/B.I01", 68, QList<FixtureMarker>(5, {{"B-NEW-1", "B-NEW-2", "B-NEW-3"}}), false, 3);
+        remakeOnFreedInodes(data("B.I01"), data("B.m01"), data("new/B.I01"), data("new/B.m01"), reused);
+    };
     const struct {
         const char *name;
         QStringList sets;
@@ -367,6 +457,7 @@ TEST_F(BatchRunTest, AStopBeforeASetKeepsWhatTheSetsBeforeItPrinted)
         QString box;
         QStringList printed; // by queue: the labels, then the document handed over
         QString refusal = {}; // of the document in hand, by Office
+        common::IdentityMarks marks = {}; // what the file system keeps to tell a file made later
     } cases[] = {
         {"B replaced at the prompt", {"A", "B", "C"}, false, replaceB,
          changed + "\n\nPrinted: A.I01\nNot printed: B.I01, C.I01", {"Office:print A", "Office:newPage", "Office:endDoc"}},
@@ -393,42 +484,58 @@ TEST_F(BatchRunTest, AStopBeforeASetKeepsWhatTheSetsBeforeItPrinted)
              "and 2 more",
          {"Office:print A", "Office:newPage", "Office:print A", "Office:newPage", "Office:endDoc", "Office:killDoc"},
          refused},
+        {"B deleted and made again at the prompt, without birth times", {"A", "B", "C"}, false, remakeB,
+         changed + "\n\nPrinted: A.I01\nNot printed: B.I01, C.I01", {"Office:print A", "Office:newPage", "Office:endDoc"},
+         {},
+         {.birthTime = false}},
+        {"B deleted and made again at the prompt, without birth times or generations", {"A", "B", "C"}, false, remakeB,
+         changed + "\n\nPrinted: A.I01\nNot printed: B.I01, C.I01", {"Office:print A", "Office:newPage", "Office:endDoc"},
+         {},
+         {.birthTime = false, .generation = false}},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.name);
-        if (!c.dlg) {
-            ASSERT_TRUE(c.open());
+        // Tried again while the freed inode numbers went to another program meanwhile.
+        reused = false;
+        for (int attempt = 1; !reused && attempt <= 5; ++attempt) {
+            reused = true;
+            if (!c.dlg) {
+                ASSERT_TRUE(c.open());
+            }
+            c.dlg->cmdClear->click();
+            for (const QString &set : k.sets) {
+                c.writeSet(set + ".I01", set == "Q" ? 30 : 68, {{{set}}});
+                ASSERT_EQ(c.add(set + ".I01"), "");
+            }
+            c.st.PrinterObjectFor("Office");
+            c.recorders["Office"]->onPrint = [&] {
+                if (k.whileAPrints)
+                    k.change();
+            };
+            c.recorders["Office"]->refusal = k.refusal;
+            c.ui.onBox = [&](const testing_support::ScriptedUi::Box &box) {
+                if (!k.whileAPrints && box.text.startsWith("Labels to print"))
+                    k.change();
+            };
+            c.trace.clear();
+            c.ui.answer();
+            common::setIdentityMarks(k.marks);
+            EXPECT_TRUE(c.print().startsWith("Labels to print"));
+            common::setIdentityMarks({});
+            c.ui.onBox = nullptr;
+            c.recorders["Office"]->onPrint = nullptr;
+            c.recorders["Office"]->refusal.clear();
+            EXPECT_EQ(c.ui.boxes.back().text, k.box);
+            QStringList trace = c.trace;
+            trace.removeAll("choose Therm");
+            trace.removeAll("choose Office");
+            EXPECT_EQ(trace, k.printed);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            // The screen closes as after a set missing while printing; a printer error keeps it.
+            EXPECT_EQ(bool(c.dlg), !k.refusal.isEmpty());
+            QDir(data("new")).removeRecursively();
         }
-        c.dlg->cmdClear->click();
-        for (const QString &set : k.sets) {
-            c.writeSet(set + ".I01", set == "Q" ? 30 : 68, {{{set}}});
-            ASSERT_EQ(c.add(set + ".I01"), "");
-        }
-        c.st.PrinterObjectFor("Office");
-        c.recorders["Office"]->onPrint = [&] {
-            if (k.whileAPrints)
-                k.change();
-        };
-        c.recorders["Office"]->refusal = k.refusal;
-        c.ui.onBox = [&](const testing_support::ScriptedUi::Box &box) {
-            if (!k.whileAPrints && box.text.startsWith("Labels to print"))
-                k.change();
-        };
-        c.trace.clear();
-        c.ui.answer();
-        EXPECT_TRUE(c.print().startsWith("Labels to print"));
-        c.ui.onBox = nullptr;
-        c.recorders["Office"]->onPrint = nullptr;
-        c.recorders["Office"]->refusal.clear();
-        EXPECT_EQ(c.ui.boxes.back().text, k.box);
-        QStringList trace = c.trace;
-        trace.removeAll("choose Therm");
-        trace.removeAll("choose Office");
-        EXPECT_EQ(trace, k.printed);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        // The screen closes as after a set missing while printing; a printer error keeps it.
-        EXPECT_EQ(bool(c.dlg), !k.refusal.isEmpty());
-        QDir(data("new")).removeRecursively();
+        EXPECT_TRUE(reused) << "the freed inode numbers were never given again";
     }
 }
 
