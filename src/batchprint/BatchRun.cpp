@@ -153,12 +153,16 @@ std::optional<RunEnd> BatchRun::lookUpStock(SetInHand &set, RunEnd failure)
 
 std::optional<QString> BatchRun::stockMissing(SetInHand &set)
 {
-    rsProd.setIndex(QStringLiteral("ProdIdx"));
+    // A seek reads its table again, so that a row deleted meanwhile is not found; choosing the
+    // index again would read it once more for nothing.
+    if (rsProd.index() != QLatin1String("ProdIdx"))
+        rsProd.setIndex(QStringLiteral("ProdIdx"));
     rsProd.Seek(QStringLiteral("="), set.SetHdr.SetProd);
     if (rsProd.NoMatch())
         return LangMsg(st, 89);
     set.prod = printing::readStockRow(rsProd);
-    rsStyle.setIndex(QStringLiteral("StyleIdx"));
+    if (rsStyle.index() != QLatin1String("StyleIdx"))
+        rsStyle.setIndex(QStringLiteral("StyleIdx"));
     rsStyle.Seek(QStringLiteral("="), set.SetHdr.SetPoint);
     if (rsStyle.NoMatch())
         return LangMsg(st, 93);
