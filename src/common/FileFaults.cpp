@@ -33,4 +33,19 @@ qint64 FaultableFile::readData(char *data, qint64 maxSize)
     return QFile::readData(data, maxSize);
 }
 
+bool FaultableFile::readToEnd(QByteArray &out)
+{
+    out.clear();
+    char buf[4096];
+    for (;;) {
+        // A failed read does not move on: read again, it would fail for ever.
+        const qint64 got = read(buf, sizeof buf);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        out.append(buf, got);
+    }
+}
+
 } // namespace common

@@ -24,6 +24,10 @@ class FaultableFile : public QFile {
 public:
     explicit FaultableFile(const QString &path) : m_path(path) {}
 
+    // Reads from where the file stands to its end into out; false when a read failed, with out
+    // holding what came before it. QFile::readAll takes a failed read for the end of the file.
+    bool readToEnd(QByteArray &out);
+
 protected:
     qint64 readData(char *data, qint64 maxSize) override;
 

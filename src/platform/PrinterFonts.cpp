@@ -37,16 +37,8 @@ QList<QStringList> readTabList(const QString &path)
         throw unreadable(common::ErrPathFileAccess, f.errorString());
     }
     QByteArray bytes;
-    char buf[4096];
-    for (;;) {
-        // A failed read does not move on: it is no end of the file.
-        const qint64 got = f.read(buf, sizeof buf);
-        if (got < 0)
-            throw unreadable(common::ErrDeviceIO, f.errorString());
-        if (got == 0)
-            break;
-        bytes.append(buf, got);
-    }
+    if (!f.readToEnd(bytes))
+        throw unreadable(common::ErrDeviceIO, f.errorString());
     QStringDecoder decode(QStringConverter::encodingForData(bytes).value_or(QStringConverter::Utf8));
     QString text = decode(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));

@@ -111,13 +111,8 @@ void writeProfileHandle(const QString &iniPath, quint64 handle)
         if (!common::paths::openRegularFile(in, iniPath)) {
             if (errno != ENOENT)
                 return;
-        } else {
-            char buf[4096];
-            for (qint64 got; (got = in.read(buf, sizeof buf)) != 0;) {
-                if (got < 0)
-                    return;
-                bytes.append(buf, got);
-            }
+        } else if (!in.readToEnd(bytes)) {
+            return;
         }
         bytes.replace("\r\n", "\n");
         lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
