@@ -22,7 +22,7 @@ void beforeFileStep(FileStep step, const QString &path);
 // PelkError raised there fails that read as a failing disk does (read() returns -1).
 class FaultableFile : public QFile {
 public:
-    explicit FaultableFile(const QString &path) : m_path(path) {}
+    explicit FaultableFile(const QString &path) : QFile(path), m_path(path) {}
 
     // Reads from where the file stands to its end into out; false when a read failed, with out
     // holding what came before it. QFile::readAll takes a failed read for the end of the file.

@@ -1066,10 +1066,14 @@ QByteArray SpreadsheetReader::convertXls(const ReadProgress &progress)
             throw WorkbookError(QStringLiteral("The workbook %1 is protected by a password").arg(m_name));
         fail(QStringLiteral("it is damaged or is not an .xls workbook"), told);
     }
-    QFile converted(output);
+    common::FaultableFile converted(output);
     if (!converted.open(QIODevice::ReadOnly))
         fail(QStringLiteral("it is damaged or is not an .xls workbook"), QStringLiteral("the converter wrote no workbook: ") + told);
-    return converted.readAll();
+    QByteArray package;
+    // Cut short by a failed read, the package would pass for a damaged workbook.
+    if (!converted.readToEnd(package))
+        fail(QStringLiteral("a read of the converted workbook failed"), converted.errorString());
+    return package;
 }
 
 } // namespace import

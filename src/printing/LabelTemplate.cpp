@@ -1,5 +1,6 @@
 #include "printing/LabelTemplate.h"
 
+#include "common/FileFaults.h"
 #include "common/Paths.h"
 
 #include <QFile>
@@ -97,12 +98,15 @@ std::optional<LabelTemplate> readLabelTemplate(const QString &path, QString *err
             *error = why;
         return std::nullopt;
     };
-    QFile file(path);
+    common::FaultableFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString());
     if (file.size() > kMaxTemplateBytes)
         return fail(QStringLiteral("The file is too large for a label template."));
-    QByteArray document = file.readAll();
+    QByteArray document;
+    // Cut short by a failed read, the template would pass for a damaged one.
+    if (!file.readToEnd(document))
+        return fail(QStringLiteral("The label template could not be read: ") + file.errorString());
     if (isGzip(document)) {
         QString why;
         auto plain = gunzip(document, why);

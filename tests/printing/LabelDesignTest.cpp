@@ -1,3 +1,4 @@
+#include "common/Errors.h"
 #include "platform/PdfFiles.h"
 #include "platform/Programs.h"
 #include "printing/LabelDesign.h"
@@ -5,6 +6,7 @@
 #include "printing/MergeRun.h"
 #include "support/FakeLabelDesign.h"
 #include "support/FakePrinters.h"
+#include "support/FileFaultScope.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,6 +104,16 @@ TEST(LabelTemplateTest, ReadsFieldsPageAndLabelsPerPagePlainOrCompressed)
         EXPECT_FALSE(error.isEmpty()) << b.name;
     }
     EXPECT_FALSE(readLabelTemplate(dir.filePath("missing.glabels"), &error));
+
+    // A sound template whose reads fail is an error, not a template cut short.
+    const QString sound = writeFile(dir, "68.glabels", kSavedTemplate);
+    testing_support::FileFaultScope faults([&](common::FileStep step, const QString &path) {
+        if (step == common::FileStep::Read && path == sound)
+            throw common::PelkError(common::ErrDeviceIO);
+    });
+    error.clear();
+    EXPECT_FALSE(readLabelTemplate(sound, &error));
+    EXPECT_TRUE(error.startsWith("The label template could not be read")) << error.toStdString();
 }
 
 TEST(LabelTemplateTest, LengthsInEveryUnitGLabelsWrites)
