@@ -154,8 +154,12 @@ RecordWriteLock::RecordWriteLock(RecordFile &file, qint64 first, qint64 n)
     if (!file.isOpen() || file.m_writeSpanBytes > 0 || first < 1 || n < 1)
         return;
     const qint64 offset = (first - 1) * file.m_length, bytes = n * file.m_length;
-    // Where the lock was not had, the writes inside go on without one, as a write's own would.
-    m_held = lockRange(file.m_fd, F_WRLCK, offset, bytes, file.m_path, kWriteWait) == RangeLock::Held;
+    const RangeLock got = lockRange(file.m_fd, F_WRLCK, offset, bytes, file.m_path, kWriteWait);
+    // A reader holds part of the span: each write inside takes its own lock then, so that only
+    // the one that meets the reader goes on without it.
+    if (got == RangeLock::TimedOut)
+        return;
+    m_held = got == RangeLock::Held;
     file.m_writeSpanOffset = m_offset = offset;
     file.m_writeSpanBytes = m_bytes = bytes;
     m_file = &file;

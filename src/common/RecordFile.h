@@ -155,10 +155,11 @@ private:
 };
 
 // An exclusive lock over a span of writes in place, as for the markers of a block rewritten one
-// at a time: a reader that locks its reads waits for the whole span, as a write waits for readers
-// (then writes regardless), and a write inside it takes no lock of its own. Each write still puts
-// back what it overwrote should it stop half-way. Nothing for another file; the file stays open
-// while it lives.
+// at a time: a reader that locks its reads waits for the whole span, as a write waits for readers,
+// and a write inside it takes no lock of its own. Where a reader keeps part of the span past that
+// wait, the span takes no lock and each write inside takes its own. Each write still puts back
+// what it overwrote should it stop half-way. Nothing for another file; the file stays open while
+// it lives.
 class RecordWriteLock {
 public:
     // Records first to first + n - 1.

@@ -785,7 +785,9 @@ TEST_F(SetChangedMeanwhileFixture, AMarkerAlteredDuringABatchRunPrintsAsItWasOrA
 // lock for the block; the lines it gives each marker, in order. A Copy gives those of the copy it
 // made.
 enum class WholeSetReader { BatchRun, PrintTextOnly, Export, Copy };
-enum class TextEdit { OneMarker, GlobalReplace };
+// GlobalBesideAHeldLine: another reader holds the last line of Global's block longer than a writer
+// waits for it.
+enum class TextEdit { OneMarker, GlobalReplace, GlobalBesideAHeldLine };
 struct WholeSetReaderRow {
     const char *name;
     WholeSetReader reader;
@@ -798,6 +800,7 @@ const WholeSetReaderRow kWholeSetReaders[] = {
     {"Copy", WholeSetReader::Copy},
     {"BatchRunDuringGlobalReplace", WholeSetReader::BatchRun, TextEdit::GlobalReplace},
     {"ExportDuringGlobalReplace", WholeSetReader::Export, TextEdit::GlobalReplace},
+    {"ExportDuringGlobalReplaceBesideAHeldLine", WholeSetReader::Export, TextEdit::GlobalBesideAHeldLine},
 };
 void PrintTo(const WholeSetReaderRow &row, std::ostream *os) { *os << row.name; }
 
@@ -890,7 +893,17 @@ TEST_P(TextEditDuringAReadTest, TheMarkerIsReadAsItWasOrAsItIs)
     const QString mrkPath = sets::markerPathFor(data("S.I00"));
     const qint64 lineAt = (indexRecordAt(data("S.I00"), 2).MrkFirst - 1) * common::kMarkerLineLength;
     // Global's write of marker 2 is held, that of marker 1 done before it.
-    const bool global = GetParam().edit == TextEdit::GlobalReplace;
+    const bool global = GetParam().edit != TextEdit::OneMarker;
+    const int holder = ::open(QFile::encodeName(mrkPath).constData(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    if (GetParam().edit == TextEdit::GlobalBesideAHeldLine) {
+        struct flock fl = {};
+        fl.l_type = F_RDLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = 5 * common::kMarkerLineLength;
+        fl.l_len = common::kMarkerLineLength;
+        ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &fl), 0);
+    }
     const QString newText = global ? "N2-" : "NEW-";
     const QStringList newLines = {newText + "1", newText + "2"};
 
@@ -947,6 +960,7 @@ TEST_P(TextEditDuringAReadTest, TheMarkerIsReadAsItWasOrAsItIs)
     ::close(go[0]);
     ::close(go[1]);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "label entry did not store";
+    ::close(holder);
 
     lines.removeIf([&](const QString &l) { return !l.startsWith("M2-") && !l.startsWith(newText); });
     EXPECT_TRUE(lines == QStringList({"M2-1", "M2-2"}) || lines == newLines) << lines.join('|').toStdString();
