@@ -1,12 +1,11 @@
 #include "printing/SerialEngine.h"
 
-#include "sets/MarkerChunks.h"
-
 #include "common/RecordFile.h"
 #include "common/SetRecords.h"
 #include "sets/MarkerChunks.h"
 #include "sets/SetFiles.h"
 
+#include <QtEndian>
 #include <cstring>
 
 namespace printing {
@@ -205,6 +204,7 @@ bool MarkerReader::recordStands(qint64 marker, const char *record)
         m_checkBlock.first = m_idxBlock.first;
         m_checkBlock.count = m_idx.readMany(m_idxBlock.first, m_idxBlock.count, m_checkBlock.bytes);
         m_checkedAfter = m_linesReads;
+        m_swappedAtCheck = m_deletes.swapped();
         if (k < check.first || k >= check.first + check.count)
             return false;
     }
@@ -214,22 +214,20 @@ bool MarkerReader::recordStands(qint64 marker, const char *record)
 StoredMarker MarkerReader::read(qint64 marker)
 {
     const char *first = indexRecord(marker);
-    StoredMarker m;
-    m.rec = common::MarkerIndexRecord::decode(QByteArray::fromRawData(first, m_idx.recordLength()));
     if (m_lineRecords < 0)
         m_lineRecords = m_mrk.recordCount();
+    const qint32 mrkFirst = qFromLittleEndian<qint32>(first);
     const char *lines = nullptr;
-    if (m.rec.MrkFirst >= 1 && static_cast<qint64>(m.rec.MrkFirst) + m_lines - 1 <= m_lineRecords)
-        lines = records(m_mrk, m_mrkBlock, m.rec.MrkFirst, m_lines);
+    if (mrkFirst >= 1 && static_cast<qint64>(mrkFirst) + m_lines - 1 <= m_lineRecords)
+        lines = records(m_mrk, m_mrkBlock, mrkFirst, m_lines);
     // Unchanged once its lines are read, the record has those lines. Label entry in another
     // program may alter the marker meanwhile.
     if (!lines || (m_recheck && !recordStands(marker, first)))
         return settle(marker);
-    m.deleted = m_recheck && m_deletes.deleted(m.rec.MrkFirst, lines, m_lines);
-    const int length = m_mrk.recordLength();
-    for (int i = 0; i < m_lines; ++i)
-        m.lines.append(common::MarkerLineRecord::decode(QByteArray::fromRawData(lines + qsizetype(i) * length, length)).Text);
-    return m;
+    const qsizetype bytes = qsizetype(m_lines) * m_mrk.recordLength();
+    if (m_recheck && m_swappedAtCheck)
+        return asNow(QByteArray(first, m_idx.recordLength()), QByteArray(lines, bytes));
+    return decoded(QByteArray::fromRawData(first, m_idx.recordLength()), QByteArray::fromRawData(lines, bytes));
 }
 
 StoredMarker MarkerReader::settle(qint64 marker)
@@ -241,12 +239,28 @@ StoredMarker MarkerReader::settle(qint64 marker)
     QByteArray record, lines;
     sets::readMarkerSettled(m_idx, m_mrk, marker, m_lines, record, lines);
     m_lineRecords = m_mrk.recordCount();
+    if (m_recheck && m_deletes.swapped())
+        return asNow(record, lines);
+    return decoded(record, lines);
+}
+
+StoredMarker MarkerReader::asNow(QByteArray record, QByteArray lines)
+{
+    if (!m_deletes.readAsNow(record, lines, m_lines)) {
+        StoredMarker m = decoded(record, {});
+        m.deleted = true;
+        return m;
+    }
+    return decoded(record, lines);
+}
+
+StoredMarker MarkerReader::decoded(const QByteArray &record, const QByteArray &lines) const
+{
     StoredMarker m;
     m.rec = common::MarkerIndexRecord::decode(record);
-    m.deleted = m_recheck && m_deletes.deleted(m.rec.MrkFirst, lines.constData(), m_lines);
     const int length = m_mrk.recordLength();
-    for (int i = 0; i < m_lines; ++i)
-        m.lines.append(common::MarkerLineRecord::decode(lines.mid(qsizetype(i) * length, length)).Text);
+    for (qsizetype at = 0; at + length <= lines.size(); at += length)
+        m.lines.append(common::MarkerLineRecord::decode(QByteArray::fromRawData(lines.constData() + at, length)).Text);
     return m;
 }
 

@@ -92,7 +92,7 @@ bool skipMarker(qint32 marker, int oddEvenChoice);
 struct StoredMarker {
     common::MarkerIndexRecord rec;
     QStringList lines;
-    // Deleted by label entry in another program before its lines were read: they are blank.
+    // Deleted by label entry in another program while the set was read: to be left out.
     bool deleted = false;
 };
 StoredMarker readStoredMarker(common::RecordFile &idx, common::RecordFile &mrk, qint64 marker, int LabLines);
@@ -122,6 +122,10 @@ private:
     bool recordStands(qint64 marker, const char *record);
     // Reads the marker alone (sets::readMarkerSettled).
     StoredMarker settle(qint64 marker);
+    // The marker read from the opened index as `record` and `lines`, read again as the set now
+    // holds it once label entry has swapped in a new index (sets::DeletedMeanwhile).
+    StoredMarker asNow(QByteArray record, QByteArray lines);
+    StoredMarker decoded(const QByteArray &record, const QByteArray &lines) const;
     // Records k to k + n - 1 of the file, or null when the file does not hold them all.
     const char *records(common::RecordFile &file, Block &block, qint64 k, qint64 n);
 
@@ -135,6 +139,8 @@ private:
     // The index block's records read again, after the m_checkedAfter-th read of lines.
     Block m_checkBlock;
     qint64 m_linesReads = 0, m_checkedAfter = -1;
+    // Whether a new index had taken the set's name when the check block was last read.
+    bool m_swappedAtCheck = false;
 };
 
 // CountLabels: the labels a run of markers RunFrom..RunTo prints, read from the set's

@@ -67,9 +67,24 @@ bool MarkerChunks::tellDeleted()
     if (!m_watchDeletes)
         return true;
     m_deleted.assign(size_t(m_count), false);
+    // Asked once the chunk's lines are read: until a new index took the set's name, the records
+    // read again after them vouch for them.
+    if (!m_deletes.swapped())
+        return true;
     const qsizetype bytes = qsizetype(m_linesEach) * m_markers.recordLength();
-    for (qint32 i = 0; i < m_count && m_linesEach > 0; ++i)
-        m_deleted[size_t(i)] = m_deletes.deleted(mrkFirst(i), m_lines.constData() + i * bytes, m_linesEach);
+    QByteArray record, lines;
+    for (qint32 i = 0; i < m_count; ++i) {
+        char *recordAt = m_records.data() + qsizetype(i) * common::kMarkerIndexLength;
+        char *linesAt = m_lines.data() + i * bytes;
+        record = QByteArray(recordAt, common::kMarkerIndexLength);
+        lines = QByteArray(linesAt, bytes);
+        if (!m_deletes.readAsNow(record, lines, m_linesEach)) {
+            m_deleted[size_t(i)] = true;
+            continue;
+        }
+        std::memcpy(recordAt, record.constData(), common::kMarkerIndexLength);
+        std::memcpy(linesAt, lines.constData(), size_t(bytes));
+    }
     return true;
 }
 

@@ -42,8 +42,9 @@ public:
     // The chunk's line records, `lines` a marker, in the order of its markers.
     QByteArray &lineRecords() { return m_lines; }
 
-    // For a reader of a SetSnapshot's files: tells the markers that label entry in another
-    // program deleted while they were read (DeletedMeanwhile), whose lines are then blank.
+    // For a reader of a SetSnapshot's files, while label entry in another program deletes and
+    // alters markers (DeletedMeanwhile): once it has swapped in a new index, each marker is read
+    // as the set now holds it, and one deleted is told.
     void watchForDeletes() { m_watchDeletes = true; }
     bool deleted(qint32 i) const { return m_watchDeletes && m_deleted[size_t(i)]; }
 

@@ -1,6 +1,7 @@
 #include "sets/SetSnapshot.h"
 
 #include "common/Errors.h"
+#include "sets/MarkerChunks.h"
 #include "sets/SetFiles.h"
 #include "sets/SetRewrite.h"
 
@@ -144,41 +145,92 @@ bool blankLines(const char *lines, int count, int length)
 
 } // namespace
 
+bool DeletedMeanwhile::swapped()
+{
+    if (!m_swapped)
+        m_swapped = !m_index.isFileAt(m_index.path());
+    return m_swapped;
+}
+
+void DeletedMeanwhile::openNow(bool again)
+{
+    if (m_now && !again && m_now->index().isFileAt(m_index.path()))
+        return;
+    m_now.reset();
+    m_standing.clear();
+    MarkerFileOf marker;
+    std::unique_ptr<SetSnapshot> now;
+    try {
+        now = SetSnapshot::open(m_index.path(), marker);
+    } catch (const common::PelkError &) {
+        // A name gone is a change this reader cannot tell through.
+        if (QFileInfo::exists(m_index.path()))
+            throw;
+        throw setChangingWhileRead(m_index.path());
+    }
+    // Line records of another marker file tell nothing of these.
+    if (!now || now->markers().identity() != m_markers.identity())
+        throw setChangingWhileRead(m_index.path());
+    constexpr qint64 kChunk = 4096;
+    QByteArray records;
+    for (qint64 k = 1; k <= now->markerCount(); k += kChunk) {
+        const qint64 got =
+            now->index().readMany(k + common::kHeaderIndexRecords, std::min(kChunk, now->markerCount() - k + 1), records);
+        for (qint64 i = 0; i < got; ++i)
+            if (const qint32 f = qFromLittleEndian<qint32>(records.constData() + i * common::kMarkerIndexLength); f > 0)
+                m_standing.emplace_back(f, qint32(k + i));
+        if (got < kChunk)
+            break;
+    }
+    std::sort(m_standing.begin(), m_standing.end());
+    m_now = std::move(now);
+}
+
+qint64 DeletedMeanwhile::markerNow(qint32 first) const
+{
+    const auto at = std::lower_bound(m_standing.begin(), m_standing.end(), std::pair<qint32, qint32>(first, 0));
+    if (at == m_standing.end() || at->first != first)
+        return 0;
+    if (std::next(at) != m_standing.end() && std::next(at)->first == first)
+        return -1;
+    return at->second;
+}
+
 bool DeletedMeanwhile::deleted(qint32 first, const char *lines, int count)
 {
-    if (!blankLines(lines, count, m_markers.recordLength()) || m_index.isFileAt(m_index.path()))
+    if (!blankLines(lines, count, m_markers.recordLength()) || !swapped())
         return false;
-    if (!m_now || !m_now->index().isFileAt(m_index.path())) {
-        m_now.reset();
-        m_standing.clear();
-        MarkerFileOf marker;
-        std::unique_ptr<SetSnapshot> now;
-        try {
-            now = SetSnapshot::open(m_index.path(), marker);
-        } catch (const common::PelkError &) {
-            // A name gone is a change this reader cannot tell through.
-            if (QFileInfo::exists(m_index.path()))
-                throw;
-            throw setChangingWhileRead(m_index.path());
+    openNow(false);
+    return markerNow(first) == 0;
+}
+
+bool DeletedMeanwhile::readAsNow(QByteArray &record, QByteArray &lines, int count)
+{
+    const qint32 first = qFromLittleEndian<qint32>(record.constData());
+    QByteArray nowRecord, nowLines = lines;
+    for (int attempt = 1; attempt <= kOpeningTries; ++attempt) {
+        if (attempt > 1)
+            QThread::msleep(static_cast<unsigned long>(10 * attempt));
+        openNow(attempt > 1);
+        const qint64 k = markerNow(first);
+        if (k > 0) {
+            readMarkerSettled(m_now->index(), m_markers, k, count, nowRecord, nowLines);
+            // Its number holds only while no other index has taken the name since.
+            if (m_now->index().isFileAt(m_index.path())) {
+                record = nowRecord;
+                lines = nowLines;
+                return true;
+            }
+            continue;
         }
-        // Line records of another marker file tell nothing of these.
-        if (!now || now->markers().identity() != m_markers.identity())
-            throw setChangingWhileRead(m_index.path());
-        constexpr qint64 kChunk = 4096;
-        QByteArray records;
-        for (qint64 k = 1; k <= now->markerCount(); k += kChunk) {
-            const qint64 got = now->index().readMany(k + common::kHeaderIndexRecords,
-                                                     std::min(kChunk, now->markerCount() - k + 1), records);
-            for (qint64 i = 0; i < got; ++i)
-                if (const qint32 f = qFromLittleEndian<qint32>(records.constData() + i * common::kMarkerIndexLength); f > 0)
-                    m_standing.push_back(f);
-            if (got < kChunk)
-                break;
-        }
-        std::sort(m_standing.begin(), m_standing.end());
-        m_now = std::move(now);
+        // Not in the set: deleted, and its lines blanked once the new index is in. Lines not yet
+        // blank may be of an alteration made after the swap, which the opened record knows nothing
+        // of; or the marker was being stored elsewhere in the marker file when the set was read.
+        if (k == 0 && (count == 0 || (m_markers.readMany(first, count, nowLines) == count &&
+                                      blankLines(nowLines.constData(), count, m_markers.recordLength()))))
+            return false;
     }
-    return !std::binary_search(m_standing.begin(), m_standing.end(), first);
+    throw setChangingWhileRead(m_index.path());
 }
 
 } // namespace sets

@@ -65,25 +65,44 @@ private:
     qint64 m_indexBytes = 0;
 };
 
-// Tells, for a reader of a SetSnapshot's files, the markers that label entry in another program
-// deleted while they were read. Its Delete (and Range Delete) swaps in a new index, then blanks
-// the deleted markers' lines in place, in the marker file the opened index still names. So lines
-// that read blank were either the marker's own or read after the swap: then the index's name had
-// moved by the time they were read, and the index the name now leads to tells whether the marker
-// still stands. Asks nothing of lines that are not blank.
+// Tells, for a reader of a SetSnapshot's files, what label entry in another program did to a marker
+// once it swapped in a new index (Delete, Range Delete), which it then goes on altering in place:
+// the opened index keeps the records as they were at the swap, while the marker file the two share
+// takes the alterations. Its Delete swaps in the new index, then blanks the deleted markers' lines
+// in place. Until the swap, the opened index's records, read again after a marker's lines, tell
+// whether they belong together.
 class DeletedMeanwhile {
 public:
     DeletedMeanwhile(common::RecordFile &index, common::RecordFile &markers) : m_index(index), m_markers(markers) {}
+    // Whether a new index has taken the opened one's name since it was opened. Asked once lines are
+    // read: a false answer vouches for the opened index's records of those lines. Once true, true
+    // for good.
+    bool swapped();
     // Whether the marker whose `count` line records, from record `first` on, were read as
-    // `lines` (count * the line length bytes) was deleted before they were read. Raises
-    // setChangingWhileRead when that cannot be told: the set's marker file was replaced too.
+    // `lines` (count * the line length bytes) was deleted before they were read. Asks nothing of
+    // lines that are not blank. Raises setChangingWhileRead when that cannot be told: the set's
+    // marker file was replaced too.
     bool deleted(qint32 first, const char *lines, int count);
+    // For a marker read from the opened index after swapped(): reads it again as the set under the
+    // name now holds it, its record and `count` lines of one state, into `record` (read from the
+    // opened index, and telling the marker by its first line record) and `lines`. False when the
+    // marker is no longer in the set: to be left out. Raises setChangingWhileRead when that cannot
+    // be told.
+    bool readAsNow(QByteArray &record, QByteArray &lines, int count);
 
 private:
+    // The set under the index's name, opened again when another index has taken the name since.
+    void openNow(bool again);
+    // The number of the marker whose lines start at `first` in the set as it now stands: 0 for
+    // none, -1 for more than one.
+    qint64 markerNow(qint32 first) const;
+
     common::RecordFile &m_index, &m_markers;
-    // The set as the index's name now has it, and its markers' first line records, sorted.
+    bool m_swapped = false;
+    // The set as the index's name now has it, and its markers' first line records with their
+    // numbers, sorted.
     std::unique_ptr<SetSnapshot> m_now;
-    std::vector<qint32> m_standing;
+    std::vector<std::pair<qint32, qint32>> m_standing;
 };
 
 // The refusal of a set that kept changing while it was opened.

@@ -786,8 +786,8 @@ TEST_F(SetChangedMeanwhileFixture, AMarkerAlteredDuringABatchRunPrintsAsItWasOrA
 // made.
 enum class WholeSetReader { BatchRun, PrintTextOnly, Export, Copy };
 // GlobalBesideAHeldLine: another reader holds the last line of Global's block longer than a writer
-// waits for it.
-enum class TextEdit { OneMarker, GlobalReplace, GlobalBesideAHeldLine };
+// waits for it. DeleteThenAlter: the deletes below, then another marker's text and copies stored.
+enum class TextEdit { OneMarker, GlobalReplace, GlobalBesideAHeldLine, DeleteThenAlter };
 struct WholeSetReaderRow {
     const char *name;
     WholeSetReader reader;
@@ -1060,22 +1060,26 @@ INSTANTIATE_TEST_SUITE_P(EachEdit, EditDuringACopyTest, ::testing::ValuesIn(kEdi
 // set, once the reader has put out its first marker: marker 4150 through Delete, then the markers
 // first 4161 and 4162 through Range Delete. Each swaps in a new index and then blanks the deleted
 // lines in place, past the reader's first read of lines. The reader gives each deleted marker as
-// it was or leaves it out, never blank, and the others as stored.
+// it was or leaves it out, never blank, and the others as stored. Where label entry then alters
+// marker 4180 (29 copies) to G999 with 15 copies, in place in the marker file the old index still
+// names, the reader gives it with its new text and its new copies.
 class DeleteDuringAReadTest : public TextEditDuringAReadTest {};
 
 TEST_P(DeleteDuringAReadTest, ADeletedMarkerIsReadAsItWasOrLeftOutNeverBlank)
 {
     const QList<int> deleted = {4150, 4161, 4162};
+    const bool alter = GetParam().edit == TextEdit::DeleteThenAlter;
+    constexpr int kAltered = 4180;
     QList<FixtureMarker> markers;
     QStringList kept;
     for (int k = 1; k <= 4200; ++k) {
         const QStringList text = {QString("M%1-1").arg(k), QString("M%1-2").arg(k)};
-        markers.append({text, 1});
-        if (!deleted.contains(k))
+        markers.append({text, alter && k == kAltered ? 29 : 1});
+        if (!deleted.contains(k) && !(alter && k == kAltered))
             kept << text;
     }
     writeFixtureSet(data("S.I00"), headerOf("Stored", 2), markers);
-    midRead = [this] {
+    midRead = [this, alter] {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -1088,8 +1092,11 @@ TEST_P(DeleteDuringAReadTest, ADeletedMarkerIsReadAsItWasOrLeftOutNeverBlank)
             qint32 n = 4150;
             store.ShowMarker(n, mode, 2);
             otherUi.answer(common::vbYes);
-            const bool done = store.Delete(mode) && entry::deleteMarkerRange(other, 4160, 4161);
+            bool done = store.Delete(mode) && entry::deleteMarkerRange(other, 4160, 4161);
             sets::closeSetFiles(other);
+            // Numbered after the three deleted before it.
+            if (done && alter)
+                done = alterInLabelEntry(other, kAltered - 3, {"G999-1", "G999-2"}, "15");
             ::_exit(done ? 0 : 1);
         }
         int status = 0;
@@ -1099,6 +1106,15 @@ TEST_P(DeleteDuringAReadTest, ADeletedMarkerIsReadAsItWasOrLeftOutNeverBlank)
     QStringList lines = readS(GetParam().reader);
     EXPECT_FALSE(midRead) << "the reader put out no marker";
     EXPECT_EQ(lines.count(QString()), 0) << "blank lines put out";
+    if (alter && GetParam().reader == WholeSetReader::BatchRun) {
+        EXPECT_EQ(c.trace.count("Office:print G999-1"), 15);
+    } else if (alter) {
+        // The listing's summary of the marker follows its lines.
+        const qsizetype at = lines.indexOf("G999-2");
+        ASSERT_GE(at, 0);
+        ASSERT_LT(at + 1, lines.size());
+        EXPECT_EQ(lines[at + 1].trimmed().toStdString(), "15");
+    }
     lines.removeIf([](const QString &l) { return !l.startsWith('M'); });
     for (const int k : deleted) {
         const QStringList text = {QString("M%1-1").arg(k), QString("M%1-2").arg(k)};
@@ -1118,7 +1134,11 @@ TEST_P(DeleteDuringAReadTest, ADeletedMarkerIsReadAsItWasOrLeftOutNeverBlank)
 }
 
 INSTANTIATE_TEST_SUITE_P(EachReader, DeleteDuringAReadTest,
-                         ::testing::Values(kWholeSetReaders[0], kWholeSetReaders[1], kWholeSetReaders[2]),
+                         ::testing::Values(kWholeSetReaders[0], kWholeSetReaders[1], kWholeSetReaders[2],
+                                           WholeSetReaderRow{"BatchRunAlteredAfterTheDelete", WholeSetReader::BatchRun,
+                                                             TextEdit::DeleteThenAlter},
+                                           WholeSetReaderRow{"PrintTextOnlyAlteredAfterTheDelete",
+                                                             WholeSetReader::PrintTextOnly, TextEdit::DeleteThenAlter}),
                          [](const ::testing::TestParamInfo<WholeSetReaderRow> &info) { return std::string(info.param.name); });
 
 // A swap journal that recovery leaves alone is no change under way: the set prints as it stands,
