@@ -241,6 +241,7 @@ public:
     {
         const BatchSetup &b = c.b;
         pr.endDoc();
+        c.s.LabsAccepted = c.s.LabsDrawn;
         pr.setWidth(b.PageWdth);
         pr.setHeight(b.PageOffs + (row ? 15844 : 15840));
         pr.printEmptyLine();
@@ -280,6 +281,7 @@ public:
         for (int i = 0; i < b.OffsFeeds; ++i)
             job().newPage();
         std::exchange(c.s.PrtJob, nullptr)->release();
+        c.s.LabsAccepted = c.s.LabsDrawn;
         const QString form = b.PageOffs == 720 ? QStringLiteral("PELK-0.50") : QStringLiteral("PELK-1.00");
         auto feed = obj.createPrintJob(form, printing::kPrintJobTitle, c.in.SetLand);
         if (!feed)

@@ -360,6 +360,7 @@ RunEnd BatchRun::printSets()
     s.CurSlot = 0;
     s.FlushRow = false;
     m_docOpen = false;
+    m_placedBy.clear();
 
     // Each set prints as it was counted, from the files then opened, unless it has been changed
     // since: then the run stops before it. Its stock is looked up again, as it always was.
@@ -373,6 +374,7 @@ RunEnd BatchRun::printSets()
         set.files->close();
         if (end)
             return *end;
+        m_placedBy.push_back(s.LabsDrawn + s.LabNo1);
     }
     if (auto end = flushRow())
         return *end;
@@ -475,8 +477,12 @@ RunEnd BatchRun::stopBefore(size_t next, const QString &why)
         }
         if (!s.PrtError)
             m_steps->endDocument(*this);
-        if (s.PrtError)
+        if (s.PrtError) {
+            // Those whose labels all went out in documents the printer accepted printed all the same.
+            while (inHand < next && m_placedBy[inHand] <= s.LabsAccepted)
+                ++inHand;
             return printerErrorEnd(sayWhich(inHand));
+        }
         m_docOpen = false;
     }
     s.PrtDone = true;
@@ -530,6 +536,7 @@ std::optional<RunEnd> BatchRun::printSet(const SetInHand &set)
         s.RowBuf.assign(static_cast<size_t>(CurAcross), QStringList(s.LineCap));
         s.iY = s.TopPos;
         s.FeedDue = RunState::Feed::None;
+        s.LabsAccepted = -1;
         m_docOpen = true;
         if (!m_steps->setUpGroup(*this))
             return errorEnd(RunEnd::SetupFailed);

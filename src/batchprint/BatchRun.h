@@ -110,6 +110,9 @@ struct RunState {
     qint64 SlotDone = 0;
     qint64 LabsDone = 0;
     qint64 LabsDrawn = 0; // labels this run really put on paper
+    // LabsDrawn as the printer last accepted a document of the open product group, -1 while it
+    // accepted none: on page-offset stock every sheet is a document of its own.
+    qint64 LabsAccepted = -1;
 
     bool RunStarted = false, PrtDone = false, PrtCancel = false;
     bool AlignDone = false, FlushRow = false, PrtError = false;
@@ -265,6 +268,8 @@ private:
     bool m_docOpen = false;
     // The sets counted, in the list's order, and the one in hand.
     std::vector<CountedSet> m_counted;
+    // LabsDrawn with the pending row's labels as each set printed ended, in the list's order.
+    std::vector<qint64> m_placedBy;
     std::shared_ptr<sets::SetSnapshot> m_files;
 };
 

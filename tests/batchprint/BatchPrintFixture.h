@@ -42,7 +42,7 @@ public:
     void endDoc() override
     {
         log(QStringLiteral("endDoc"));
-        if (!refusal.isEmpty())
+        if (!refusal.isEmpty() && accepting-- <= 0)
             throw platform::PrinterError(refusal.toStdString());
         RecordingPrinter::endDoc();
     }
@@ -53,8 +53,9 @@ public:
     }
     std::function<void()> onPrint;
     // Set: the printer's words as it refuses each document handed over, as a queue that
-    // accepts no jobs does.
+    // accepts no jobs does; but for the first `accepting` ones, handed over before it stopped.
     QString refusal;
+    int accepting = 0;
 
 private:
     void log(const QString &op)

@@ -442,6 +442,10 @@ TEST_F(BatchRunTest, AStopBeforeASetKeepsWhatTheSetsBeforeItPrinted)
     };
     const auto removeBsMarkers = [this] { ASSERT_TRUE(QFile::remove(data("B.m01"))); };
     const QString refused = "The printer Office refused the document: Destination \"Office\" is not accepting jobs.";
+    // Fifty labels of A on product 21: ten rows of five, a page each, the sheet ended by the offset's feed.
+    QStringList sheetOfA;
+    for (int row = 1; row <= 10; ++row)
+        sheetOfA << QStringList(5, "Office:print A") << (row < 10 ? "Office:newPage" : "Office:endDoc");
     // Another program deletes B, then makes a set of another shape under its name.
     bool reused = true;
     const auto remakeB = [this, &reused] {
@@ -458,6 +462,9 @@ TEST_F(BatchRunTest, AStopBeforeASetKeepsWhatTheSetsBeforeItPrinted)
         QStringList printed; // by queue: the labels, then the document handed over
         QString refusal = {}; // of the document in hand, by Office
         common::IdentityMarks marks = {}; // what the file system keeps to tell a file made later
+        qint16 product = 68; // of the sets but Q
+        qint32 copiesOfA = 1;
+        int accepted = 0; // documents Office accepts before it refuses
     } cases[] = {
         {"B replaced at the prompt", {"A", "B", "C"}, false, replaceB,
          changed + "\n\nPrinted: A.I01\nNot printed: B.I01, C.I01", {"Office:print A", "Office:newPage", "Office:endDoc"}},
@@ -484,6 +491,13 @@ TEST_F(BatchRunTest, AStopBeforeASetKeepsWhatTheSetsBeforeItPrinted)
              "and 2 more",
          {"Office:print A", "Office:newPage", "Office:print A", "Office:newPage", "Office:endDoc", "Office:killDoc"},
          refused},
+        // On page-offset stock A's sheet is a document of its own, and the offset's feed another.
+        {"the document in hand refused, A's sheet and the feed accepted", {"A", "A2", "B"}, false, replaceB,
+         "Printer error, check printer setup\n\n" + refused + "\n\n" + changed +
+             "\n\nPrinted: A.I01\nNot printed: A2.I01, B.I01",
+         sheetOfA + QStringList{"Office:print ", "Office:endDoc", "Office:print A2", "Office:print ", "Office:print ",
+                                "Office:print ", "Office:print ", "Office:endDoc", "Office:killDoc"},
+         refused, {}, 21, 50, 2},
         {"B deleted and made again at the prompt, without birth times", {"A", "B", "C"}, false, remakeB,
          changed + "\n\nPrinted: A.I01\nNot printed: B.I01, C.I01", {"Office:print A", "Office:newPage", "Office:endDoc"},
          {},
@@ -504,7 +518,7 @@ TEST_F(BatchRunTest, AStopBeforeASetKeepsWhatTheSetsBeforeItPrinted)
             }
             c.dlg->cmdClear->click();
             for (const QString &set : k.sets) {
-                c.writeSet(set + ".I01", set == "Q" ? 30 : 68, {{{set}}});
+                c.writeSet(set + ".I01", set == "Q" ? 30 : k.product, {{{set}, set == "A" ? k.copiesOfA : 1}});
                 ASSERT_EQ(c.add(set + ".I01"), "");
             }
             c.st.PrinterObjectFor("Office");
@@ -513,6 +527,7 @@ TEST_F(BatchRunTest, AStopBeforeASetKeepsWhatTheSetsBeforeItPrinted)
                     k.change();
             };
             c.recorders["Office"]->refusal = k.refusal;
+            c.recorders["Office"]->accepting = k.accepted;
             c.ui.onBox = [&](const testing_support::ScriptedUi::Box &box) {
                 if (!k.whileAPrints && box.text.startsWith("Labels to print"))
                     k.change();
