@@ -211,7 +211,9 @@ bool DeletedMeanwhile::readAsNow(QByteArray &record, QByteArray &lines, int coun
     for (int attempt = 1; attempt <= kOpeningTries; ++attempt) {
         if (attempt > 1)
             QThread::msleep(static_cast<unsigned long>(10 * attempt));
-        openNow(attempt > 1);
+        // The numbers of a set that has moved on since are told by the check after the read.
+        if (!m_now || attempt > 1)
+            openNow(true);
         const qint64 k = markerNow(first);
         if (k > 0) {
             readMarkerSettled(m_now->index(), m_markers, k, count, nowRecord, nowLines);
