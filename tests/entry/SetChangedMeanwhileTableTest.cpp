@@ -790,6 +790,7 @@ struct WholeSetReaderRow {
     const char *name;
     WholeSetReader reader;
     TextEdit edit = TextEdit::OneMarker;
+    bool lastMarkerAlone = false; // a delete during the read takes the set's last marker alone
 };
 const WholeSetReaderRow kWholeSetReaders[] = {
     {"BatchRun", WholeSetReader::BatchRun},
@@ -1044,14 +1045,16 @@ INSTANTIATE_TEST_SUITE_P(EachEdit, EditDuringACopyTest, ::testing::ValuesIn(kEdi
 
 // Label entry in another program deletes markers of S while a reader that takes no lock reads the
 // set, once the reader has put out its first marker: marker 4150 through Delete, then the markers
-// first 4161 and 4162 through Range Delete. Each swaps in a new index and then blanks the deleted
-// lines in place, past the reader's first read of lines. The reader gives each deleted marker as
-// it was or leaves it out, never blank, and the others as stored.
+// first 4161 and 4162 through Range Delete; or, in one row, the last marker alone. Each swaps in a
+// new index and then blanks the deleted lines in place, past the reader's first read of lines. The
+// reader gives each deleted marker as it was or leaves it out, never blank, and the others as
+// stored.
 class DeleteDuringAReadTest : public TextEditDuringAReadTest {};
 
 TEST_P(DeleteDuringAReadTest, ADeletedMarkerIsReadAsItWasOrLeftOutNeverBlank)
 {
-    const QList<int> deleted = {4150, 4161, 4162};
+    const bool lastAlone = GetParam().lastMarkerAlone;
+    const QList<int> deleted = lastAlone ? QList<int>{4200} : QList<int>{4150, 4161, 4162};
     QList<FixtureMarker> markers;
     QStringList kept;
     for (int k = 1; k <= 4200; ++k) {
@@ -1061,7 +1064,7 @@ TEST_P(DeleteDuringAReadTest, ADeletedMarkerIsReadAsItWasOrLeftOutNeverBlank)
             kept << text;
     }
     writeFixtureSet(data("S.I00"), headerOf("Stored", 2), markers);
-    midRead = [this] {
+    midRead = [this, lastAlone] {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -1069,12 +1072,17 @@ TEST_P(DeleteDuringAReadTest, ADeletedMarkerIsReadAsItWasOrLeftOutNeverBlank)
             ScriptedUi otherUi;
             common::AppState other{otherUi};
             openInLabelEntry(other);
-            sets::MarkerStore store(other, 1, 1);
-            int mode = -1;
-            qint32 n = 4150;
-            store.ShowMarker(n, mode, 2);
-            otherUi.answer(common::vbYes);
-            const bool done = store.Delete(mode) && entry::deleteMarkerRange(other, 4160, 4161);
+            bool done = false;
+            if (lastAlone) {
+                done = entry::deleteMarkerRange(other, 4200, 4200);
+            } else {
+                sets::MarkerStore store(other, 1, 1);
+                int mode = -1;
+                qint32 n = 4150;
+                store.ShowMarker(n, mode, 2);
+                otherUi.answer(common::vbYes);
+                done = store.Delete(mode) && entry::deleteMarkerRange(other, 4160, 4161);
+            }
             sets::closeSetFiles(other);
             ::_exit(done ? 0 : 1);
         }
@@ -1096,7 +1104,7 @@ TEST_P(DeleteDuringAReadTest, ADeletedMarkerIsReadAsItWasOrLeftOutNeverBlank)
     }
     EXPECT_EQ(lines, kept);
     if (GetParam().reader == WholeSetReader::BatchRun) {
-        // The count held the labels left out.
+        // The count held the labels left out, the last among them in one row.
         const qsizetype end = c.trace.indexOf(QRegularExpression("^Office:endDoc"));
         ASSERT_GT(end, 0);
         EXPECT_FALSE(c.trace[end - 1].startsWith("Office:newPage")) << "an empty page ends the document";
@@ -1104,7 +1112,9 @@ TEST_P(DeleteDuringAReadTest, ADeletedMarkerIsReadAsItWasOrLeftOutNeverBlank)
 }
 
 INSTANTIATE_TEST_SUITE_P(EachReader, DeleteDuringAReadTest,
-                         ::testing::Values(kWholeSetReaders[0], kWholeSetReaders[1], kWholeSetReaders[2]),
+                         ::testing::Values(kWholeSetReaders[0], kWholeSetReaders[1], kWholeSetReaders[2],
+                                           WholeSetReaderRow{"BatchRunTheLastMarkerAlone", WholeSetReader::BatchRun,
+                                                             TextEdit::OneMarker, true}),
                          [](const ::testing::TestParamInfo<WholeSetReaderRow> &info) { return std::string(info.param.name); });
 
 // A swap journal that recovery leaves alone is no change under way: the set prints as it stands,
