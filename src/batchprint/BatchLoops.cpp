@@ -28,8 +28,10 @@ public:
     // A single label, or a row, with no sheet rows goes on a new page.
     virtual bool breakSingle(qint64 iY) = 0;
     virtual bool breakRow(qint64 iY) = 0;
-    // The page offset between two sheets of wide dot-matrix stock.
-    virtual void offsetFeed(bool row) = 0;
+    // The page offset between two sheets of wide dot-matrix stock, for the set `in`.
+    virtual void offsetFeed(bool row, const SetupInput &in) = 0;
+    // The set's font, where the path holds one between labels.
+    virtual void takeFont(const SetupInput &in) = 0;
 };
 
 class Loop {
@@ -83,30 +85,31 @@ private:
         }
     }
 
-    bool slotLeft() const { return s.SlotDone < s.SlotTotal[static_cast<size_t>(s.CurSlot)] && !s.FlushRow; }
-
-    // The feed to the next label's place: at once while the slot's count has labels to come,
-    // else held until another label comes, so that no empty page ends the document and a label
-    // past the count (a marker's copies raised since it) still has a place of its own.
-    void feed(RunState::Feed f)
-    {
-        if (slotLeft())
-            feedNow(f);
-        else
-            s.FeedDue = f;
-    }
+    // The feed to the next label's place, held until a label comes, so that no document ends
+    // on a feed whatever labels the count expected, and a label past the count (a marker's
+    // copies raised since it) still has a place of its own.
+    void feed(RunState::Feed f) { s.FeedDue = f; }
     void payFeedDue()
     {
-        if (s.FeedDue != RunState::Feed::None)
-            feedNow(std::exchange(s.FeedDue, RunState::Feed::None));
+        const RunState::Feed f = std::exchange(s.FeedDue, RunState::Feed::None);
+        const SetupInput *earlier = std::exchange(c.feedIn, nullptr);
+        if (f == RunState::Feed::None)
+            return;
+        if (!earlier)
+            return feedNow(f, c.in);
+        // As the set that made it due would have made it at its end: in its font, the job of an
+        // offset feed taking that set's font and orientation.
+        p.takeFont(*earlier);
+        feedNow(f, *earlier);
+        c.setUpAgain();
     }
-    void feedNow(RunState::Feed f)
+    void feedNow(RunState::Feed f, const SetupInput &in)
     {
-        if (f == RunState::Feed::Page || prod.LabType == 10)
+        if (f == RunState::Feed::Page || in.prod.LabType == 10)
             p.newPage();
-        else if (prod.LabType == 1 && b.PageOffs != 0)
-            p.offsetFeed(f == RunState::Feed::SheetRow);
-        else if (prod.LabType == 1)
+        else if (in.prod.LabType == 1 && b.PageOffs != 0)
+            p.offsetFeed(f == RunState::Feed::SheetRow, in);
+        else if (in.prod.LabType == 1)
             newPages(qint64(b.OffsFeeds) + 1);
     }
 
@@ -237,7 +240,7 @@ public:
     bool breakOnSheet(qint64 iY) override { return c.b.PrtKind != 0 || iY >= pr.height(); }
     bool breakSingle(qint64 iY) override { return c.b.PrtKind != 0 || iY >= pr.height(); }
     bool breakRow(qint64 iY) override { return iY >= (c.b.PrtKind != 0 ? c.b.FormHt : pr.height()); }
-    void offsetFeed(bool row) override
+    void offsetFeed(bool row, const SetupInput &in) override
     {
         const BatchSetup &b = c.b;
         pr.endDoc();
@@ -248,8 +251,9 @@ public:
         pr.endDoc();
         pr.setWidth(b.PageWdth + 2);
         pr.setHeight(row ? b.FormHt + 2 : b.FormHt);
-        Changefont98(b, c.in, pr);
+        takeFont(in);
     }
+    void takeFont(const SetupInput &in) override { Changefont98(c.b, in, pr); }
 
 private:
     LoopContext &c;
@@ -275,7 +279,7 @@ public:
     bool breakOnSheet(qint64 iY) override { return c.in.prod.LabType == 5 || iY - c.s.TopPos >= c.b.FormHt; }
     bool breakSingle(qint64 iY) override { return c.b.PrtKind != 0 || iY >= c.b.FormHt; }
     bool breakRow(qint64 iY) override { return iY >= c.b.FormHt; }
-    void offsetFeed(bool) override
+    void offsetFeed(bool, const SetupInput &in) override
     {
         BatchSetup &b = c.b;
         for (int i = 0; i < b.OffsFeeds; ++i)
@@ -283,13 +287,13 @@ public:
         std::exchange(c.s.PrtJob, nullptr)->release();
         c.s.LabsAccepted = c.s.LabsDrawn;
         const QString form = b.PageOffs == 720 ? QStringLiteral("PELK-0.50") : QStringLiteral("PELK-1.00");
-        auto feed = obj.createPrintJob(form, printing::kPrintJobTitle, c.in.SetLand);
+        auto feed = obj.createPrintJob(form, printing::kPrintJobTitle, in.SetLand);
         if (!feed)
             return noJob();
         feed->newPage();
         feed->release();
-        Changefontnt(b, c.in);
-        c.s.PrtJob = obj.createPrintJob(b.JobForm, printing::kPrintJobTitle, c.in.SetLand);
+        Changefontnt(b, in);
+        c.s.PrtJob = obj.createPrintJob(b.JobForm, printing::kPrintJobTitle, in.SetLand);
         if (!c.s.PrtJob)
             return noJob();
         if (const int FontErr = c.s.PrtJob->chooseFont(b.JobFontName, b.JobFontSize, b.JobBold); FontErr != 0) {
@@ -297,6 +301,9 @@ public:
             throw FontRefused();
         }
     }
+
+    // A job keeps the font it was made with.
+    void takeFont(const SetupInput &) override {}
 
     // Ends the call after a refused font, the job kept.
     struct FontRefused {};

@@ -32,6 +32,11 @@ struct LoopContext {
     quint8 underline = 0; // 1: the digits 6 and 9 are underlined
     std::function<bool()> labelCounted;
     std::function<void(int column)> placeAcross;
+    // When the held feed (RunState::FeedDue) was made due by the last label of an earlier set of
+    // the group: that set's set-up, which the feed is made with, and the set-up of the set in
+    // hand made again after it, as it read the page and font that the feed changes.
+    const SetupInput *feedIn = nullptr;
+    std::function<void()> setUpAgain;
 };
 
 // PrintLabels98: the marker in PrtLine LabCopies times on the printer object, or the

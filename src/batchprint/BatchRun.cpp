@@ -568,12 +568,9 @@ std::optional<RunEnd> BatchRun::printMarker(printing::MarkerReader &reader, qint
     const auto marker = readMarker(reader, k, sideways);
     if (!marker)
         return std::nullopt;
-    // Left out. The count holds its labels, so the slot's feeds now wait for a label to come, and
-    // no empty page ends the document.
-    if (marker->deleted) {
-        s.SlotTotal[static_cast<size_t>(s.CurSlot)] = 0;
+    // Left out: the feed after the label before it waits for a label to come.
+    if (marker->deleted)
         return std::nullopt;
-    }
     s.FirstLine = 0;
     s.LastLine = SetHdr.SetLines - 1;
     for (int i = 0; i < s.LineCap; ++i)

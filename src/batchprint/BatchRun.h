@@ -137,8 +137,8 @@ struct RunState {
 
     // The print position and the row in hand, handed to the print loop.
     qint32 lMarg = 0;
-    // A feed that the last label drawn made due, held back while no label counted was to come;
-    // the next label drawn in the document takes it first.
+    // A feed that the last label drawn made due, held until the next label drawn in the document
+    // takes it first: a document never ends on a feed, whatever labels the count expected.
     enum class Feed : quint8 { None, Page, Sheet, SheetRow };
     Feed FeedDue = Feed::None;
     qint32 iY = 0;

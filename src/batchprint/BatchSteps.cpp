@@ -12,6 +12,9 @@
 #include "printing/PrintComponent.h"
 #include "printing/PrintRun.h"
 
+#include <optional>
+#include <utility>
+
 namespace batchprint {
 
 namespace {
@@ -28,11 +31,9 @@ public:
 
     void topOffset(BatchRun &run) override
     {
-        const SetupInput in = input(run);
         platform::PrinterObject &printer = run.printerObject();
-        b.TopPos = batchprint::topOffset(b, in, printer.textHeight(QStringLiteral("TEST")),
-                                         printer.textHeight(QStringLiteral("T")), printer.height());
-        run.s.TopPos = b.TopPos;
+        m_textHeights = {printer.textHeight(QStringLiteral("TEST")), printer.textHeight(QStringLiteral("T"))};
+        placeTop(run, input(run));
     }
 
     bool setUpGroup(BatchRun &run) override
@@ -41,6 +42,7 @@ public:
         const QString device = run.printer().deviceName;
         run.host.showPrinter(device);
         m_in = input(run);
+        m_feedIn.reset();
         run.s.PrtJob.reset();
         const SetupResult r =
             batchprint::setUpGroup(b, m_in, device, printer, run.printComponent(), run.st.ui, m_PrtObj, run.s.PrtJob);
@@ -68,6 +70,9 @@ public:
 
     void setUpSet(BatchRun &run) override
     {
+        // A feed held from the set before is made as that set would have made it.
+        if (run.s.FeedDue != RunState::Feed::None && !m_feedIn)
+            m_feedIn = m_in;
         m_in = input(run);
         if (b.PrtPath == kPath9x)
             Changefont98(b, m_in, run.printerObject());
@@ -85,6 +90,14 @@ public:
         c.underline = run.options.underline;
         c.labelCounted = [&run] { return run.labelCounted(); };
         c.placeAcross = [&run](int column) { run.PlaceAcross(column); };
+        if (m_feedIn) {
+            c.feedIn = &*m_feedIn;
+            c.setUpAgain = [this, &run] {
+                placeTop(run, m_in);
+                if (b.PrtPath == kPath9x)
+                    Changefont98(b, m_in, run.printerObject());
+            };
+        }
         if (b.PrtPath == kPath2k) {
             if (!m_PrtObj || !run.s.PrtJob) {
                 run.s.PrtError = true;
@@ -94,6 +107,8 @@ public:
         } else {
             PrintLabels98(c, run.printerObject());
         }
+        if (!c.feedIn)
+            m_feedIn.reset();
     }
 
     void endDocument(BatchRun &run) override
@@ -121,6 +136,15 @@ public:
     }
 
 private:
+    // The top offset from the printer's page as it stands, with the text heights of the font that
+    // the set's set-up found.
+    void placeTop(BatchRun &run, const SetupInput &in)
+    {
+        const int height = run.printerObject().height();
+        b.TopPos = batchprint::topOffset(b, in, m_textHeights.first, m_textHeights.second, height);
+        run.s.TopPos = b.TopPos;
+    }
+
     static SetupInput input(const BatchRun &run)
     {
         SetupInput in;
@@ -142,6 +166,9 @@ private:
 
     BatchSetup b;
     SetupInput m_in;
+    // The set-up of the set whose last label made the held feed due, once a later set is in hand.
+    std::optional<SetupInput> m_feedIn;
+    std::pair<int, int> m_textHeights; // of "TEST" and "T"
     std::unique_ptr<printing::ComponentPrinter> m_PrtObj;
 };
 

@@ -218,8 +218,8 @@ TEST(BatchLoopsTest, RowOfThreeWithFiveCopiesThenTheFlush)
     Group g(3, 5, 5);
     g.b.PrtKind = 1;
     g.marker("A", 5);
-    // Copies 1 to 3 make the first row; a label printer feeds a page after it.
-    EXPECT_EQ(g.trace98(), QStringList({"A@100,50", "A@1700,50", "A@3300,50", "newPage"}));
+    // Copies 1 to 3 make the first row; a label printer feeds a page after it once the next row comes.
+    EXPECT_EQ(g.trace98(), QStringList({"A@100,50", "A@1700,50", "A@3300,50"}));
     EXPECT_EQ(g.s.LabNo1, 2);
     EXPECT_EQ(g.s.LabsDone, 5);
     EXPECT_EQ(g.s.SlotDone, 3);
@@ -227,7 +227,7 @@ TEST(BatchLoopsTest, RowOfThreeWithFiveCopiesThenTheFlush)
     g.printer.outputs.clear();
     g.flush();
     // Copies 4 and 5 with an empty third column, and no page after the slot's last row.
-    EXPECT_EQ(g.trace98(), QStringList({"A@100,50", "A@1700,50", "@3300,50"}));
+    EXPECT_EQ(g.trace98(), QStringList({"newPage", "A@100,50", "A@1700,50", "@3300,50"}));
     EXPECT_EQ(g.s.LabNo1, 0);
     EXPECT_EQ(g.s.LabsDone, 5); // the flush is no label of its own
     EXPECT_EQ(g.s.LabsDrawn, 5);

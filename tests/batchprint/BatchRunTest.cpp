@@ -467,29 +467,28 @@ TEST_F(BatchRunTest, AStopBeforeASetKeepsWhatTheSetsBeforeItPrinted)
         int accepted = 0; // documents Office accepts before it refuses
     } cases[] = {
         {"B replaced at the prompt", {"A", "B", "C"}, false, replaceB,
-         changed + "\n\nPrinted: A.I01\nNot printed: B.I01, C.I01", {"Office:print A", "Office:newPage", "Office:endDoc"}},
+         changed + "\n\nPrinted: A.I01\nNot printed: B.I01, C.I01", {"Office:print A", "Office:endDoc"}},
         {"B's marker file gone at the prompt", {"A", "B", "C"}, false, removeBsMarkers,
-         markerGone + "\n\nPrinted: A.I01\nNot printed: B.I01, C.I01", {"Office:print A", "Office:newPage", "Office:endDoc"}},
+         markerGone + "\n\nPrinted: A.I01\nNot printed: B.I01, C.I01", {"Office:print A", "Office:endDoc"}},
         {"B's marker file gone while A prints", {"A", "B", "C"}, true, removeBsMarkers,
-         markerGone + "\n\nPrinted: A.I01\nNot printed: B.I01, C.I01", {"Office:print A", "Office:newPage", "Office:endDoc"}},
+         markerGone + "\n\nPrinted: A.I01\nNot printed: B.I01, C.I01", {"Office:print A", "Office:endDoc"}},
         {"a group on another printer before", {"Q", "A", "B", "C"}, false, replaceB,
          changed + "\n\nPrinted: Q.I01, A.I01\nNot printed: B.I01, C.I01",
-         {"Therm:print Q (current Office)", "Therm:endDoc (current Office)", "Office:print A", "Office:newPage",
-          "Office:endDoc"}},
+         {"Therm:print Q (current Office)", "Therm:endDoc (current Office)", "Office:print A", "Office:endDoc"}},
         {"B first", {"B", "C"}, false, replaceB, changed + "\n\nPrinted: none\nNot printed: B.I01, C.I01", {}},
         // The sets of the refused document did not print either, and the printer says why.
         {"the document in hand refused", {"Q", "A", "B", "C"}, false, replaceB,
          "Printer error, check printer setup\n\n" + refused + "\n\n" + changed +
              "\n\nPrinted: Q.I01\nNot printed: A.I01, B.I01, C.I01",
-         {"Therm:print Q (current Office)", "Therm:endDoc (current Office)", "Office:print A", "Office:newPage",
-          "Office:endDoc", "Office:killDoc"},
+         {"Therm:print Q (current Office)", "Therm:endDoc (current Office)", "Office:print A", "Office:endDoc",
+          "Office:killDoc"},
          refused},
         {"a long list, names repeating", {"A", "A", "B", "C", "D", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "E"},
          false, replaceB,
          "Printer error, check printer setup\n\n" + refused + "\n\n" + changed +
              "\n\nPrinted: none\nNot printed: A.I01, B.I01, C.I01, D.I01, E.I01, F.I01, G.I01, H.I01, I.I01, J.I01 "
              "and 2 more",
-         {"Office:print A", "Office:newPage", "Office:print A", "Office:newPage", "Office:endDoc", "Office:killDoc"},
+         {"Office:print A", "Office:newPage", "Office:print A", "Office:endDoc", "Office:killDoc"},
          refused},
         // On page-offset stock A's sheet is a document of its own, and the offset's feed another.
         {"the document in hand refused, A's sheet and the feed accepted", {"A", "A2", "B"}, false, replaceB,
@@ -499,11 +498,11 @@ TEST_F(BatchRunTest, AStopBeforeASetKeepsWhatTheSetsBeforeItPrinted)
                                 "Office:print ", "Office:print ", "Office:endDoc", "Office:killDoc"},
          refused, {}, 21, 50, 2},
         {"B deleted and made again at the prompt, without birth times", {"A", "B", "C"}, false, remakeB,
-         changed + "\n\nPrinted: A.I01\nNot printed: B.I01, C.I01", {"Office:print A", "Office:newPage", "Office:endDoc"},
+         changed + "\n\nPrinted: A.I01\nNot printed: B.I01, C.I01", {"Office:print A", "Office:endDoc"},
          {},
          {.birthTime = false}},
         {"B deleted and made again at the prompt, without birth times or generations", {"A", "B", "C"}, false, remakeB,
-         changed + "\n\nPrinted: A.I01\nNot printed: B.I01, C.I01", {"Office:print A", "Office:newPage", "Office:endDoc"},
+         changed + "\n\nPrinted: A.I01\nNot printed: B.I01, C.I01", {"Office:print A", "Office:endDoc"},
          {},
          {.birthTime = false, .generation = false}},
     };

@@ -786,8 +786,9 @@ TEST_F(SetChangedMeanwhileFixture, AMarkerAlteredDuringABatchRunPrintsAsItWasOrA
 // made.
 enum class WholeSetReader { BatchRun, PrintTextOnly, Export, Copy };
 // GlobalBesideAHeldLine: another reader holds the last line of Global's block longer than a writer
-// waits for it. DeleteThenAlter: the deletes below, then another marker's text and copies stored.
-enum class TextEdit { OneMarker, GlobalReplace, GlobalBesideAHeldLine, DeleteThenAlter };
+// waits for it. DeleteThenAlter: the deletes below, then another marker's text and copies stored;
+// DeleteTheLast: the set's last marker deleted alone.
+enum class TextEdit { OneMarker, GlobalReplace, GlobalBesideAHeldLine, DeleteThenAlter, DeleteTheLast };
 struct WholeSetReaderRow {
     const char *name;
     WholeSetReader reader;
@@ -1058,16 +1059,18 @@ INSTANTIATE_TEST_SUITE_P(EachEdit, EditDuringACopyTest, ::testing::ValuesIn(kEdi
 
 // Label entry in another program deletes markers of S while a reader that takes no lock reads the
 // set, once the reader has put out its first marker: marker 4150 through Delete, then the markers
-// first 4161 and 4162 through Range Delete. Each swaps in a new index and then blanks the deleted
-// lines in place, past the reader's first read of lines. The reader gives each deleted marker as
-// it was or leaves it out, never blank, and the others as stored. Where label entry then alters
+// first 4161 and 4162 through Range Delete; or, in one row, the last marker alone. Each swaps in a
+// new index and then blanks the deleted lines in place, past the reader's first read of lines. The
+// reader gives each deleted marker as it was or leaves it out, never blank, and the others as
+// stored. Where label entry then alters
 // marker 4180 (29 copies) to G999 with 15 copies, in place in the marker file the old index still
 // names, the reader gives it with its new text and its new copies.
 class DeleteDuringAReadTest : public TextEditDuringAReadTest {};
 
 TEST_P(DeleteDuringAReadTest, ADeletedMarkerIsReadAsItWasOrLeftOutNeverBlank)
 {
-    const QList<int> deleted = {4150, 4161, 4162};
+    const bool lastAlone = GetParam().edit == TextEdit::DeleteTheLast;
+    const QList<int> deleted = lastAlone ? QList<int>{4200} : QList<int>{4150, 4161, 4162};
     const bool alter = GetParam().edit == TextEdit::DeleteThenAlter;
     constexpr int kAltered = 4180;
     QList<FixtureMarker> markers;
@@ -1079,7 +1082,7 @@ TEST_P(DeleteDuringAReadTest, ADeletedMarkerIsReadAsItWasOrLeftOutNeverBlank)
             kept << text;
     }
     writeFixtureSet(data("S.I00"), headerOf("Stored", 2), markers);
-    midRead = [this, alter] {
+    midRead = [this, alter, lastAlone] {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -1087,12 +1090,17 @@ TEST_P(DeleteDuringAReadTest, ADeletedMarkerIsReadAsItWasOrLeftOutNeverBlank)
             ScriptedUi otherUi;
             common::AppState other{otherUi};
             openInLabelEntry(other);
-            sets::MarkerStore store(other, 1, 1);
-            int mode = -1;
-            qint32 n = 4150;
-            store.ShowMarker(n, mode, 2);
-            otherUi.answer(common::vbYes);
-            bool done = store.Delete(mode) && entry::deleteMarkerRange(other, 4160, 4161);
+            bool done = false;
+            if (lastAlone) {
+                done = entry::deleteMarkerRange(other, 4200, 4200);
+            } else {
+                sets::MarkerStore store(other, 1, 1);
+                int mode = -1;
+                qint32 n = 4150;
+                store.ShowMarker(n, mode, 2);
+                otherUi.answer(common::vbYes);
+                done = store.Delete(mode) && entry::deleteMarkerRange(other, 4160, 4161);
+            }
             sets::closeSetFiles(other);
             // Numbered after the three deleted before it.
             if (done && alter)
@@ -1126,7 +1134,7 @@ TEST_P(DeleteDuringAReadTest, ADeletedMarkerIsReadAsItWasOrLeftOutNeverBlank)
     }
     EXPECT_EQ(lines, kept);
     if (GetParam().reader == WholeSetReader::BatchRun) {
-        // The count held the labels left out.
+        // The count held the labels left out, the last among them in one row.
         const qsizetype end = c.trace.indexOf(QRegularExpression("^Office:endDoc"));
         ASSERT_GT(end, 0);
         EXPECT_FALSE(c.trace[end - 1].startsWith("Office:newPage")) << "an empty page ends the document";
@@ -1138,7 +1146,9 @@ INSTANTIATE_TEST_SUITE_P(EachReader, DeleteDuringAReadTest,
                                            WholeSetReaderRow{"BatchRunAlteredAfterTheDelete", WholeSetReader::BatchRun,
                                                              TextEdit::DeleteThenAlter},
                                            WholeSetReaderRow{"PrintTextOnlyAlteredAfterTheDelete",
-                                                             WholeSetReader::PrintTextOnly, TextEdit::DeleteThenAlter}),
+                                                             WholeSetReader::PrintTextOnly, TextEdit::DeleteThenAlter},
+                                           WholeSetReaderRow{"BatchRunTheLastMarkerAlone", WholeSetReader::BatchRun,
+                                                             TextEdit::DeleteTheLast}),
                          [](const ::testing::TestParamInfo<WholeSetReaderRow> &info) { return std::string(info.param.name); });
 
 // A swap journal that recovery leaves alone is no change under way: the set prints as it stands,
