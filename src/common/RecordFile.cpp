@@ -254,6 +254,14 @@ bool RecordFile::isFileAt(const QString &path) const
 namespace {
 
 IdentityMarks g_identityMarks;
+constexpr qint64 kSecond = 1'000'000'000;
+
+qint64 stampClockNow()
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return qint64(now.tv_sec) * kSecond + now.tv_nsec;
+}
 
 QByteArray timeText(const struct statx_timestamp &t)
 {
@@ -288,30 +296,37 @@ QByteArray RecordFile::identity() const
     return id;
 }
 
-QByteArray RecordFile::changeMark() const
+RecordFile::ChangeMark RecordFile::changeMark() const
 {
     checkOpen();
     // A write stamps the file with the clock's last tick, cut to the file system's grain (whole
     // seconds on some; a stamp without nanoseconds is taken for those): a write within the grain
-    // of the last change may leave the stamp as it was. So the mark is taken once the clock has
-    // left that grain. A stamp further ahead is another machine's clock; waiting would not help.
-    constexpr qint64 kSecond = 1'000'000'000, kWholeSecondsGrain = 2 * kSecond, kOtherClock = kSecond / 20;
+    // of the last change may leave the stamp as it was. A stamp further ahead is another
+    // machine's clock: no wait would settle it, so it counts as settled.
+    constexpr qint64 kWholeSecondsGrain = 2 * kSecond, kOtherClock = kSecond / 20;
     struct statx sx {};
-    for (;;) {
-        // Asked of the server itself on a network folder, not of what this machine last heard.
-        if (::statx(m_fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_CTIME | STATX_SIZE, &sx) != 0)
-            raiseErrno(ErrDeviceIO);
-        struct timespec now {};
-        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-        const qint64 grain = sx.stx_ctime.tv_nsec == 0 ? kWholeSecondsGrain : 0;
-        const qint64 ahead =
-            (qint64(sx.stx_ctime.tv_sec) - now.tv_sec) * kSecond + (qint64(sx.stx_ctime.tv_nsec) - now.tv_nsec) + grain;
-        if (ahead < 0 || ahead > grain + kOtherClock)
-            break;
-        ::usleep(useconds_t(qMin<qint64>(ahead / 1000 + 1000, 100'000)));
+    // Asked of the server itself on a network folder, not of what this machine last heard.
+    if (::statx(m_fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_CTIME | STATX_SIZE, &sx) != 0)
+        raiseErrno(ErrDeviceIO);
+    if (!g_identityMarks.nanoseconds)
+        sx.stx_ctime.tv_nsec = 0;
+    const qint64 grain = sx.stx_ctime.tv_nsec == 0 ? kWholeSecondsGrain : 0;
+    const qint64 settles = qint64(sx.stx_ctime.tv_sec) * kSecond + qint64(sx.stx_ctime.tv_nsec) + grain;
+    const qint64 ahead = settles - stampClockNow();
+    return {QByteArray::number(qint64(sx.stx_ctime.tv_sec)) + '.' + QByteArray::number(sx.stx_ctime.tv_nsec) + ':' +
+                QByteArray::number(quint64(sx.stx_size)),
+            ahead < 0 || ahead > grain + kOtherClock ? 0 : settles};
+}
+
+bool waitForStampClock(qint64 after, const QDeadlineTimer &deadline)
+{
+    for (qint64 now = stampClockNow(); now <= after; now = stampClockNow()) {
+        if (deadline.hasExpired())
+            return false;
+        const qint64 left = qMin(after - now, deadline.remainingTimeNSecs());
+        ::usleep(useconds_t(qMin<qint64>(left / 1000 + 1000, 100'000)));
     }
-    return QByteArray::number(qint64(sx.stx_ctime.tv_sec)) + '.' + QByteArray::number(sx.stx_ctime.tv_nsec) + ':' +
-           QByteArray::number(quint64(sx.stx_size));
+    return true;
 }
 
 qint64 RecordFile::recordCount() const { return byteSize() / m_length; }

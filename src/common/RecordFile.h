@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDeadlineTimer>
 #include <QString>
 #include <utility>
 
@@ -104,10 +105,15 @@ public:
     // freed meanwhile is told apart. Where it keeps neither, its change time stands in: then a
     // write in place also makes another identity.
     QByteArray identity() const;
-    // The open file's change time, to the nanosecond, and its length: any write to the file
-    // after the call gives another. For a reader that takes no lock over all its reads, to learn
-    // that nothing was written meanwhile.
-    QByteArray changeMark() const;
+    // The open file's change time, to the nanosecond, and its length, taken at once. For a reader
+    // that takes no lock over all its reads, to learn that nothing was written meanwhile: any
+    // write to the file gives another text once the stamp clock has passed settlesAfter (0 where
+    // it had at the call); a write before that may leave the text as it was.
+    struct ChangeMark {
+        QByteArray text;
+        qint64 settlesAfter = 0;
+    };
+    ChangeMark changeMark() const;
 
 private:
     friend class RecordFileView;
@@ -129,11 +135,16 @@ private:
     qint64 m_writeSpanOffset = 0, m_writeSpanBytes = 0;
 };
 
+// Waits until the clock file systems stamp changes by (CLOCK_REALTIME_COARSE, in nanoseconds)
+// has passed `after`, or until the deadline comes first; whether it has passed it.
+bool waitForStampClock(qint64 after, const QDeadlineTimer &deadline);
+
 // A test seam: identity() as on a file system that keeps no birth times, or no inode generations
-// either. Never set in the programs.
+// either; changeMark() as on one that keeps whole seconds. Never set in the programs.
 struct IdentityMarks {
     bool birthTime = true;
     bool generation = true;
+    bool nanoseconds = true;
 };
 void setIdentityMarks(IdentityMarks marks);
 

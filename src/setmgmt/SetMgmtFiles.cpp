@@ -13,6 +13,7 @@
 #include "sets/SetRewrite.h"
 #include "sets/SetSnapshot.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +21,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <exception>
 #include <optional>
 #include <unistd.h>
@@ -37,6 +39,7 @@ namespace {
 
 constexpr qint64 kCopyChunk = 1 << 20;
 constexpr int kCopyTries = 4;
+constexpr auto kCopyTime = std::chrono::seconds(5);
 constexpr qint64 kExportChunkMarkers = 4096;
 
 QString nameOf(const QString &path) { return QFileInfo(path).fileName(); }
@@ -50,6 +53,16 @@ QString nameOf(const QString &path) { return QFileInfo(path).fileName(); }
     throw PelkError(e.number(), e.description() + QStringLiteral(": ") + nameOf(path));
 }
 
+// The bytes of a copy's chunk from byte `at` on; a failure names the file.
+qint64 chunkAt(RecordFile &file, qint64 at, QByteArray &out, const QString &name)
+{
+    try {
+        return file.readBytesAt(at, kCopyChunk, out);
+    } catch (const PelkError &e) {
+        raiseNaming(e, name);
+    }
+}
+
 // Byte for byte from the file opened, whatever has taken its name since. A failure names the
 // file it befell: the source read, or the target written.
 void copyInto(RecordFile &src, sets::NewFile &to)
@@ -58,12 +71,7 @@ void copyInto(RecordFile &src, sets::NewFile &to)
     try {
         RecordFile &dst = to.records(1);
         for (qint64 at = 0;;) {
-            qint64 got = 0;
-            try {
-                got = src.readBytesAt(at, kCopyChunk, chunk);
-            } catch (const PelkError &e) {
-                raiseNaming(e, src.path());
-            }
+            const qint64 got = chunkAt(src, at, chunk, src.path());
             if (got <= 0)
                 break;
             dst.writeMany(at + 1, chunk);
@@ -85,16 +93,18 @@ void copyInto(const QString &from, sets::NewFile &to)
     copyInto(src, to);
 }
 
-// Both files' change marks, or nothing where a name no longer leads to the file opened.
-QByteArray stateMark(sets::SetSnapshot &source)
+// Both files' change marks, or no text where a name no longer leads to the file opened.
+RecordFile::ChangeMark stateMark(sets::SetSnapshot &source)
 {
-    QByteArray mark;
+    RecordFile::ChangeMark mark;
     for (const auto &[file, path] : {std::pair{&source.index(), source.indexPath()},
                                      std::pair{&source.markers(), source.markerPath()}}) {
         try {
             if (!file->isFileAt(path))
                 return {};
-            mark += file->changeMark() + ' ';
+            const RecordFile::ChangeMark own = file->changeMark();
+            mark.text += own.text + ' ';
+            mark.settlesAfter = qMax(mark.settlesAfter, own.settlesAfter);
         } catch (const PelkError &e) {
             raiseNaming(e, path);
         }
@@ -102,15 +112,42 @@ QByteArray stateMark(sets::SetSnapshot &source)
     return mark;
 }
 
+// Whether the file opened holds byte for byte what was copied into the new file.
+bool holdsCopy(RecordFile &src, sets::NewFile &copy)
+{
+    QByteArray held, copied;
+    RecordFile &dst = copy.records(1);
+    for (qint64 at = 0;;) {
+        const qint64 got = chunkAt(src, at, held, src.path());
+        chunkAt(dst, at, copied, copy.target());
+        if (held != copied)
+            return false;
+        if (got <= 0)
+            return true;
+        at += got;
+    }
+}
+
 // The source copied into the new files as one state of it: false when it was written in place
 // while it was read, or other files took its names (label entry blanks a deleted marker only
-// after its index is replaced), and the copy is to be made again.
-bool copyAsOneState(sets::SetSnapshot &source, sets::NewFile &idx, sets::NewFile &mrk)
+// after its index is replaced), and the copy is to be made again; false too when the deadline
+// comes first.
+bool copyAsOneState(sets::SetSnapshot &source, sets::NewFile &idx, sets::NewFile &mrk, const QDeadlineTimer &deadline)
 {
-    const QByteArray before = stateMark(source);
+    const RecordFile::ChangeMark before = stateMark(source);
     copyInto(source.index(), idx);
     copyInto(source.markers(), mrk);
-    return !before.isEmpty() && stateMark(source) == before;
+    if (before.text.isEmpty() || stateMark(source).text != before.text)
+        return false;
+    if (!before.settlesAfter)
+        return true;
+    // Stamps within the clock's grain: a write may have left them as they were. Once the clock
+    // has left that grain no write can, so the source as it stands then is compared with the copy.
+    if (!common::waitForStampClock(before.settlesAfter, deadline))
+        return false;
+    const RecordFile::ChangeMark settled = stateMark(source);
+    return settled.text == before.text && !settled.settlesAfter && holdsCopy(source.index(), idx) &&
+           holdsCopy(source.markers(), mrk) && stateMark(source).text == before.text;
 }
 
 // The target names the source set: the same file, or, where nothing stands at its own spelling,
@@ -299,7 +336,9 @@ QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing h
             if (!QFileInfo(f).isFile())
                 raiseNaming(PelkError(common::ErrFileNotFound), f);
     // Label entry in another program writes the source in place, waiting for a read a moment
-    // at most: a copy that met such a write is made again, and then refused.
+    // at most: a copy that met such a write is made again, and then refused, its waits for the
+    // clock included, within a few seconds whatever the other program does.
+    const QDeadlineTimer deadline(kCopyTime);
     for (int attempt = 1;; ++attempt) {
         QString step = dstIdx;
         try {
@@ -309,8 +348,8 @@ QString placeSetPair(const QString &srcIndex, const QString &dstIndex, Placing h
             if (!source) {
                 copyInto(srcIndex, newIdx);
                 copyInto(srcMarker, newMrk);
-            } else if (!copyAsOneState(*source, newIdx, newMrk)) {
-                if (attempt == kCopyTries)
+            } else if (!copyAsOneState(*source, newIdx, newMrk, deadline)) {
+                if (attempt == kCopyTries || deadline.hasExpired())
                     throw sets::setChangingWhileRead(srcIndex);
                 source.reset();
                 step = srcIndex;

@@ -45,7 +45,8 @@ extern const QString kOpenInLabelEntry;
 // held and a change of it cut short is finished; when the operator was asked about the target,
 // they must still be the files asked about (sets::checkSetAsSeen). A move then removes the
 // source pair as Delete Set does. A copy is of one state of its source: a source written in place
-// while it was read is copied again, a few times, and then refused (sets::setChangingWhileRead).
+// while it was read is copied again, a few times within a few seconds, and then refused
+// (sets::setChangingWhileRead).
 // Raises PelkError naming the file that failed; until the swap, the source and the target are
 // as they were. A set held by another program is refused. Returns, for a move whose removal did
 // not go through, what the operator is told: the set renamed or moved with its old marker file

@@ -28,6 +28,7 @@
 #include "tools/MarkerSearch.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -38,6 +39,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <chrono>
 #include <csignal>
 #include <map>
 #include <optional>
@@ -45,6 +47,7 @@
 #include <tuple>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -981,11 +984,15 @@ struct EditDuringACopyRow {
     const char *name;
     EditDuringACopy edit;
     bool atEveryTry; // label entry stores again each time the Copy is made again: it is refused
+    // Label entry stores the same again and again, on a file system that keeps whole seconds,
+    // for far longer than the Copy may take: the Copy ends while it still stores.
+    bool allTheWhile = false;
 };
 const EditDuringACopyRow kEditsDuringACopy[] = {
     {"TextAndCopiesOfMarker2", EditDuringACopy::TextAndCopies, false},
     {"DeleteOfMarker2", EditDuringACopy::Delete, false},
     {"TextAndCopiesAtEveryTry", EditDuringACopy::TextAndCopies, true},
+    {"TextAndCopiesAllTheWhileInWholeSeconds", EditDuringACopy::TextAndCopies, false, true},
 };
 void PrintTo(const EditDuringACopyRow &row, std::ostream *os) { *os << row.name; }
 
@@ -1001,10 +1008,15 @@ TEST_P(EditDuringACopyTest, TheCopyIsOfOneStateAndLabelEntryStoresAtOnce)
 
     // The Copy is held at its first write of a new index of C while label entry, in a child
     // process under the same hook, stores; each child's exit: 0 stored, 1 not, 2 stored after a wait.
+    // One storing all the while tells of its first store through `stored` and stops once `stop`
+    // is closed.
     bool inChild = false, waited = false;
     QString heldAt;
     QList<int> exits;
     QString refused;
+    int stored[2] = {-1, -1}, stop[2] = {-1, -1};
+    pid_t writer = 0;
+    const auto exitOf = [](int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; };
     {
         FileFaultScope faults([&](common::FileStep step, const QString &path) {
             if (inChild) {
@@ -1012,30 +1024,64 @@ TEST_P(EditDuringACopyTest, TheCopyIsOfOneStateAndLabelEntryStoresAtOnce)
                 return;
             }
             if (step != common::FileStep::Write || !path.startsWith(cIdx + '.') || path == heldAt ||
-                (!exits.isEmpty() && !row.atEveryTry))
+                (!heldAt.isEmpty() && !row.atEveryTry))
                 return;
             heldAt = path;
+            ASSERT_TRUE(!row.allTheWhile || (::pipe(stored) == 0 && ::pipe(stop) == 0));
             const pid_t child = ::fork();
             if (child == 0) {
                 inChild = true;
                 ScriptedUi otherUi;
                 common::AppState other{otherUi};
                 const QString text = QString("NEW%1-").arg(exits.size() + 1);
-                const bool stored = row.edit == EditDuringACopy::Delete
-                                        ? deleteInLabelEntry(other, otherUi, 2)
-                                        : alterInLabelEntry(other, 2, {text + "1", text + "2"},
-                                                            QString::number(exits.size() + 5));
-                ::_exit(!stored ? 1 : waited ? 2 : 0);
+                if (row.allTheWhile)
+                    ::close(stop[1]);
+                const QDeadlineTimer farLonger(std::chrono::seconds(60));
+                for (char once = 1;; once = 0) {
+                    const bool done = row.edit == EditDuringACopy::Delete
+                                          ? deleteInLabelEntry(other, otherUi, 2)
+                                          : alterInLabelEntry(other, 2, {text + "1", text + "2"},
+                                                              QString::number(exits.size() + 5));
+                    if (!done || !row.allTheWhile)
+                        ::_exit(!done ? 1 : waited ? 2 : 0);
+                    if (once && ::write(stored[1], &once, 1) != 1)
+                        ::_exit(1);
+                    // Stored again and again, it may meet one read of the Copy and wait that out.
+                    pollfd stopped{stop[0], POLLIN, 0};
+                    if (::poll(&stopped, 1, 2) != 0 || farLonger.hasExpired())
+                        ::_exit(0);
+                }
+            }
+            if (row.allTheWhile) {
+                writer = child;
+                ::close(stored[1]);
+                ::close(stop[0]);
+                char once = 0;
+                EXPECT_EQ(::read(stored[0], &once, 1), 1) << "label entry did not store";
+                return;
             }
             int status = -1;
             EXPECT_EQ(::waitpid(child, &status, 0), child);
-            exits << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+            exits << exitOf(status);
         });
+        common::setIdentityMarks({true, true, !row.allTheWhile});
         try {
             EXPECT_EQ(setmgmt::placeSetPair(sIdx, cIdx, setmgmt::Placing::Copy), QString());
         } catch (const common::PelkError &e) {
             refused = e.description();
         }
+        common::setIdentityMarks({});
+    }
+    if (writer > 0) {
+        int status = -1;
+        pid_t ended = ::waitpid(writer, &status, WNOHANG);
+        EXPECT_EQ(ended, 0) << "the Copy waited for label entry to stop storing";
+        ::close(stop[1]);
+        if (ended == 0)
+            ended = ::waitpid(writer, &status, 0);
+        EXPECT_EQ(ended, writer);
+        exits << exitOf(status);
+        ::close(stored[0]);
     }
     ASSERT_FALSE(exits.isEmpty()) << "the Copy wrote nothing";
     for (const int exit : std::as_const(exits))
