@@ -14,9 +14,11 @@
 #include <fcntl.h>
 #include <limits>
 #include <linux/fs.h>
+#include <linux/magic.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -301,8 +303,9 @@ RecordFile::ChangeMark RecordFile::changeMark() const
     checkOpen();
     // A write stamps the file with the clock's last tick, cut to the file system's grain (whole
     // seconds on some; a stamp without nanoseconds is taken for those): a write within the grain
-    // of the last change may leave the stamp as it was. A stamp further ahead is another
-    // machine's clock: no wait would settle it, so it counts as settled.
+    // of the last change may leave the stamp as it was. The ext family cuts to the second; others
+    // may keep two (FAT) or not say (a share). A stamp further ahead is another machine's clock:
+    // no wait would settle it, so it counts as settled.
     constexpr qint64 kWholeSecondsGrain = 2 * kSecond, kOtherClock = kSecond / 20;
     struct statx sx {};
     // Asked of the server itself on a network folder, not of what this machine last heard.
@@ -310,7 +313,11 @@ RecordFile::ChangeMark RecordFile::changeMark() const
         raiseErrno(ErrDeviceIO);
     if (!g_identityMarks.nanoseconds)
         sx.stx_ctime.tv_nsec = 0;
-    const qint64 grain = sx.stx_ctime.tv_nsec == 0 ? kWholeSecondsGrain : 0;
+    qint64 grain = 0;
+    if (sx.stx_ctime.tv_nsec == 0) {
+        struct statfs fs {};
+        grain = ::fstatfs(m_fd, &fs) == 0 && fs.f_type == EXT2_SUPER_MAGIC ? kSecond : kWholeSecondsGrain;
+    }
     const qint64 settles = qint64(sx.stx_ctime.tv_sec) * kSecond + qint64(sx.stx_ctime.tv_nsec) + grain;
     const qint64 ahead = settles - stampClockNow();
     return {QByteArray::number(qint64(sx.stx_ctime.tv_sec)) + '.' + QByteArray::number(sx.stx_ctime.tv_nsec) + ':' +
