@@ -92,7 +92,6 @@ bool listSet(ListingPrinter &out, common::RecordFile &index, common::RecordFile 
              const sets::SummaryWords &words, const std::function<bool(qint32)> &afterMarker)
 {
     sets::MarkerChunks chunks(index, markers, setLines, 1, count);
-    chunks.watchForDeletes();
     QStringList lines;
     while (chunks.next()) {
         const QByteArray &records = chunks.lineRecords();

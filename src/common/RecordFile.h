@@ -55,6 +55,7 @@ public:
     // two at most, then writes regardless. Reads that must agree together share a RecordReadLock.
     // Off again once the file is closed.
     void setReadsLocked(bool on) { m_readsLocked = on; }
+    bool readsLocked() const { return m_readsLocked; }
 
     // Whole records in the file.
     qint64 recordCount() const;

@@ -64,7 +64,7 @@ bool MarkerChunks::next()
 
 bool MarkerChunks::tellDeleted()
 {
-    if (!m_watchDeletes)
+    if (!m_index.readsLocked())
         return true;
     m_deleted.assign(size_t(m_count), false);
     // Asked once the chunk's lines are read: until a new index took the set's name, the records

@@ -42,11 +42,11 @@ public:
     // The chunk's line records, `lines` a marker, in the order of its markers.
     QByteArray &lineRecords() { return m_lines; }
 
-    // For a reader of a SetSnapshot's files, while label entry in another program deletes and
-    // alters markers (DeletedMeanwhile): once it has swapped in a new index, each marker is read
-    // as the set now holds it, and one deleted is told.
-    void watchForDeletes() { m_watchDeletes = true; }
-    bool deleted(qint32 i) const { return m_watchDeletes && m_deleted[size_t(i)]; }
+    // Whether the marker was deleted by label entry in another program while the set was read:
+    // to be left out. Files whose reads are locked are read without the set's lock (SetSnapshot):
+    // once label entry has swapped in a new index, each marker of theirs is read as the set now
+    // holds it (DeletedMeanwhile).
+    bool deleted(qint32 i) const { return !m_deleted.empty() && m_deleted[size_t(i)]; }
 
 private:
     void readLines(qint64 lineRecordCount);
@@ -62,7 +62,6 @@ private:
     qint64 m_next, m_last;
     qint32 m_first = 0, m_count = 0;
     QByteArray m_records, m_lines, m_stretch;
-    bool m_watchDeletes = false;
     DeletedMeanwhile m_deletes{m_index, m_markers};
     std::vector<bool> m_deleted;
 };
