@@ -115,6 +115,12 @@ platform::PrinterInfo BatchRun::printer() const
 
 platform::PrinterObject &BatchRun::printerObject() { return m_printers.printerObject(printer().deviceName); }
 
+int BatchRun::pageHeightAsMade()
+{
+    printerObject();
+    return m_printers.pageHeightAsMade();
+}
+
 printing::PrintComponent &BatchRun::printComponent() { return m_printers.printComponent(); }
 
 std::optional<RunEnd> BatchRun::readSet(const QString &path, QChar markerLetter, RunEnd failure, SetInHand &set)

@@ -210,6 +210,9 @@ public:
     platform::PrinterInfo printer() const;
     // The printer object of the run's printer, made on first use for each printer.
     platform::PrinterObject &printerObject();
+    // The page height of that object before any set-up asked it for another: the page of the
+    // queue itself, whatever the groups before left on the object.
+    int pageHeightAsMade();
     printing::PrintComponent &printComponent();
 
 private:

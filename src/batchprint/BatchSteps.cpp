@@ -137,10 +137,12 @@ public:
 
 private:
     // The top offset from the printer's page as it stands, with the text heights of the font that
-    // the set's set-up found.
+    // the set's set-up found. A print job prints on its own form, so there the printer object's
+    // page is only what the form searches of earlier sets left on the queue's object: a set is
+    // placed against the page the object had before them, as it is when printed alone.
     void placeTop(BatchRun &run, const SetupInput &in)
     {
-        const int height = run.printerObject().height();
+        const int height = b.PrtPath == kPath2k ? run.pageHeightAsMade() : run.printerObject().height();
         b.TopPos = batchprint::topOffset(b, in, m_textHeights.first, m_textHeights.second, height);
         run.s.TopPos = b.TopPos;
     }

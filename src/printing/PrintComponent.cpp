@@ -170,6 +170,7 @@ platform::PrinterObject &RunPrinters::printerObject(const QString &queue)
                         ? st.PrinterObjectFor(queue)
                         : std::shared_ptr<platform::PrinterObject>(platform::makeQtPrinter(st.AppDir, {queue, {}}));
         m_queue = queue;
+        m_heightAsMade = m_printer->height();
     }
     return *m_printer;
 }

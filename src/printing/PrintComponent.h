@@ -76,6 +76,9 @@ public:
     explicit RunPrinters(common::AppState &st) : st(st) {}
     // The printer object of the queue, made anew when the queue differs from the last one asked.
     platform::PrinterObject &printerObject(const QString &queue);
+    // The page height that object reported when it was made, before any set-up asked it for
+    // another.
+    int pageHeightAsMade() const { return m_heightAsMade; }
     // Made on first use.
     PrintComponent &printComponent();
 
@@ -83,6 +86,7 @@ private:
     common::AppState &st;
     std::shared_ptr<platform::PrinterObject> m_printer;
     QString m_queue;
+    int m_heightAsMade = 0;
     std::shared_ptr<PrintComponent> m_component;
 };
 

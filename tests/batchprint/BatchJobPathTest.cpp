@@ -2,6 +2,7 @@
 #include "support/RecordingComponent.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 
 namespace {
 
@@ -91,6 +92,40 @@ TEST(BatchJobPathTest, ALaserSheetHoldsAllItsRows)
         EXPECT_EQ(texts, labels);
         ASSERT_EQ(c.component->of("job").size(), 1u);
         EXPECT_EQ(c.component->of("job")[0].pageHeight, 15840);
+    }
+}
+
+// A set lands where it lands printed alone, whatever page the form search of a set before it on
+// the same office queue left on the queue's printer object, which keeps a height in whole points
+// as a real driver does: a sheet after a half-inch form or after one-up thermal stock, and an
+// inch form after a half-inch one.
+TEST(BatchJobPathTest, ASetLandsAsAloneAfterAShorterPageOnTheQueue)
+{
+    struct Case {
+        qint16 before, product;
+        qint16 lines;
+    };
+    const Case cases[] = {{12, 81, 4}, {12, 81, 2}, {68, 81, 4}, {10, 13, 4}};
+    const auto placed = [](const Case &k, bool alone) {
+        OfficeRun c;
+        c.printer->applyHeight = [](int h) { return std::max(1, int(std::lround(h / 20.0))) * 20; };
+        QStringList entries;
+        if (!alone)
+            entries << c.writeSet("B.I01", k.before, {{{"B1"}}, {{"B2"}}});
+        const QStringList lines = {"S1", "S2", "S3", "S4"};
+        entries << c.writeSet("S.I01", k.product, {{lines.mid(0, k.lines), 2}}, k.lines);
+        EXPECT_EQ(c.print(entries), batchprint::RunEnd::Normal);
+        QStringList out;
+        for (const auto &t : c.component->texts())
+            if (t.text.startsWith('S'))
+                out << QString("%1 %2,%3").arg(t.text).arg(t.x).arg(t.y);
+        return out.join(" | ").toStdString();
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(QString("product %1 after %2, %3 lines").arg(k.product).arg(k.before).arg(k.lines).toStdString());
+        const std::string alone = placed(k, true);
+        ASSERT_EQ(QString::fromStdString(alone).count('S'), 2 * k.lines);
+        EXPECT_EQ(placed(k, false), alone);
     }
 }
 
