@@ -23,6 +23,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QWindow>
+#include <utility>
 
 namespace common {
 
@@ -196,14 +197,32 @@ bool DeactivationWatch::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window && event->type() == QEvent::WindowDeactivate && m_enabled && m_ui.modalDepth() == 0 &&
         !ownsActiveWindow()) {
+        m_pending = true;
         // Decide once the activation change has settled: a box of ours may be opening.
-        QTimer::singleShot(0, this, [this] {
-            if (m_window && m_enabled && m_window->isVisible() && !m_window->isActiveWindow() &&
-                m_ui.modalDepth() == 0 && !ownsActiveWindow())
-                m_onDeactivate();
-        });
+        QTimer::singleShot(0, this, &DeactivationWatch::decide);
     }
     return QObject::eventFilter(watched, event);
+}
+
+void DeactivationWatch::decide()
+{
+    if (!m_pending)
+        return;
+    // No window of ours is active: another program is. What the operator typed stays until
+    // they come back, and where they come back to decides.
+    if (!QApplication::activeWindow()) {
+        if (!m_awaitingReturn)
+            m_awaitingReturn = connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+                if (QApplication::activeWindow())
+                    QTimer::singleShot(0, this, &DeactivationWatch::decide);
+            });
+        return;
+    }
+    m_pending = false;
+    disconnect(std::exchange(m_awaitingReturn, {}));
+    if (m_window && m_enabled && m_window->isVisible() && !m_window->isActiveWindow() && m_ui.modalDepth() == 0 &&
+        !ownsActiveWindow())
+        m_onDeactivate();
 }
 
 namespace {

@@ -151,9 +151,11 @@ private:
 // Leaving a count box with a number below 1 leaves "1" in it.
 void addAtLeastOneCheck(FieldChecks &checks, QLineEdit *box);
 
-// For windows that cancel when the operator moves to another window. The handler runs once
-// per loss of activation, except when the window lost it to one of our own boxes or
-// dialogs, or to a window it owns.
+// For windows that cancel when the operator moves to another window of ours. The handler
+// runs once per loss of activation, except when the window lost it to one of our own boxes or
+// dialogs, or to a window it owns. Another program taking the activation decides nothing: the
+// window waits, as it is, for the operator to come back, and the window of ours that then
+// becomes active decides.
 class DeactivationWatch : public QObject {
     Q_OBJECT
 public:
@@ -166,11 +168,14 @@ protected:
 
 private:
     bool ownsActiveWindow() const;
+    void decide();
 
     QPointer<QWidget> m_window;
     UiServices &m_ui;
     std::function<void()> m_onDeactivate;
     bool m_enabled = true;
+    bool m_pending = false;
+    QMetaObject::Connection m_awaitingReturn;
 };
 
 // Escape anywhere in the window does what cancel does (the window's Cancel). While a list,

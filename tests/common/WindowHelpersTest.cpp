@@ -145,6 +145,47 @@ TEST(DeactivationWatchTest, OwnBoxesDoNotCountOtherWindowsDo)
     EXPECT_EQ(deactivations, 1);
 }
 
+TEST(DeactivationWatchTest, AnotherProgramTakingTheActivationDecidesNothingTheWindowOfOursThatGetsItBackDoes)
+{
+    QtUiServices ui;
+    TwoFieldWindow w;
+    int deactivations = 0;
+    DeactivationWatch watch(&w.window, ui, [&] { ++deactivations; });
+    // A window that is no widget stands for another program's: while it is active, no widget
+    // window of ours is.
+    QWindow otherProgram;
+    otherProgram.setGeometry(0, 0, 100, 100);
+    otherProgram.show();
+    // What the activation change set going has run once a call queued after it has.
+    auto settle = [] {
+        QObject marker;
+        bool reached = false;
+        QTimer::singleShot(0, &marker, [&] { reached = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reached; }));
+    };
+    auto away = [&] {
+        otherProgram.requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&otherProgram));
+        ASSERT_EQ(QApplication::activeWindow(), nullptr);
+        settle();
+    };
+
+    away();
+    EXPECT_EQ(deactivations, 0) << "the window stays while another program is active";
+    activate(w.window);
+    settle();
+    EXPECT_EQ(deactivations, 0) << "coming back to the window itself keeps it";
+
+    away();
+    EXPECT_EQ(deactivations, 0);
+    QWidget ours;
+    ours.show();
+    activate(ours);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return deactivations > 0; })) << "coming back to another window of ours";
+    settle();
+    EXPECT_EQ(deactivations, 1);
+}
+
 TEST(QtUiServicesTest, ABoxBelongsToTheWindowThatRaisedItAndGivesItTheActivationBack)
 {
     QtUiServices ui;
