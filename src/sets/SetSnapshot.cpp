@@ -219,8 +219,10 @@ bool DeletedMeanwhile::readAsNow(QByteArray &record, QByteArray &lines, int coun
     for (int attempt = 1; attempt <= kOpeningTries; ++attempt) {
         if (attempt > 1)
             QThread::msleep(static_cast<unsigned long>(10 * attempt));
-        // The numbers of a set that has moved on since are told by the check after the read.
-        if ((!m_now || attempt > 1) && !openNow(true)) {
+        // The numbers of a set that has moved on since are told by the check after the read. Label
+        // entry writes its marker file in place: one gone from its name is told without waiting for
+        // the set to be whole again.
+        if ((!m_now || attempt > 1) && !(m_markers.isFileAt(m_markers.path()) && openNow(true))) {
             // Replaced whole or moved away, the opened files are written no more. Once label entry
             // was seen writing the marker file past the opened index, though, neither they nor the
             // set last read as it stood are known to be one state: another swap may have come
