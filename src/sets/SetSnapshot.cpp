@@ -152,10 +152,10 @@ bool DeletedMeanwhile::swapped()
     return m_swapped;
 }
 
-void DeletedMeanwhile::openNow(bool again)
+bool DeletedMeanwhile::openNow(bool again)
 {
     if (m_now && !again && m_now->index().isFileAt(m_index.path()))
-        return;
+        return true;
     m_now.reset();
     m_standing.clear();
     MarkerFileOf marker;
@@ -163,14 +163,14 @@ void DeletedMeanwhile::openNow(bool again)
     try {
         now = SetSnapshot::open(m_index.path(), marker);
     } catch (const common::PelkError &) {
-        // A name gone is a change this reader cannot tell through.
+        // A name gone leaves the opened marker file no one's, as another marker file does.
         if (QFileInfo::exists(m_index.path()))
             throw;
-        throw setChangingWhileRead(m_index.path());
+        return false;
     }
     // Line records of another marker file tell nothing of these.
     if (!now || now->markers().identity() != m_markers.identity())
-        throw setChangingWhileRead(m_index.path());
+        return false;
     constexpr qint64 kChunk = 4096;
     QByteArray records;
     for (qint64 k = 1; k <= now->markerCount(); k += kChunk) {
@@ -184,6 +184,7 @@ void DeletedMeanwhile::openNow(bool again)
     }
     std::sort(m_standing.begin(), m_standing.end());
     m_now = std::move(now);
+    return true;
 }
 
 qint64 DeletedMeanwhile::markerNow(qint32 first) const
@@ -200,20 +201,38 @@ bool DeletedMeanwhile::deleted(qint32 first, const char *lines, int count)
 {
     if (!blankLines(lines, count, m_markers.recordLength()) || !swapped())
         return false;
-    openNow(false);
+    if (!openNow(false))
+        throw setChangingWhileRead(m_index.path());
     return markerNow(first) == 0;
 }
 
 bool DeletedMeanwhile::readAsNow(QByteArray &record, QByteArray &lines, int count)
 {
+    if (m_readOn) {
+        // Lines stored blank and lines a Delete blanked before the files were replaced look alike.
+        if (count > 0 && blankLines(lines.constData(), count, m_markers.recordLength()))
+            throw setChangingWhileRead(m_index.path());
+        return true;
+    }
     const qint32 first = qFromLittleEndian<qint32>(record.constData());
     QByteArray nowRecord, nowLines = lines;
     for (int attempt = 1; attempt <= kOpeningTries; ++attempt) {
         if (attempt > 1)
             QThread::msleep(static_cast<unsigned long>(10 * attempt));
-        // The numbers of a set that has moved on since are told by the check after the read.
-        if (!m_now || attempt > 1)
-            openNow(true);
+        // The numbers of a set that has moved on since are told by the check after the read. Label
+        // entry writes its marker file in place: one gone from its name is told without waiting for
+        // the set to be whole again.
+        if ((!m_now || attempt > 1) && !(m_markers.isFileAt(m_markers.path()) && openNow(true))) {
+            // Replaced whole or moved away, the opened files are written no more. Once label entry
+            // was seen writing the marker file past the opened index, though, neither they nor the
+            // set last read as it stood are known to be one state: another swap may have come
+            // between.
+            if (m_readNow)
+                throw setChangingWhileRead(m_index.path());
+            m_readOn = true;
+            return readAsNow(record, lines, count);
+        }
+        m_readNow = true;
         const qint64 k = markerNow(first);
         if (k > 0) {
             readMarkerSettled(m_now->index(), m_markers, k, count, nowRecord, nowLines);

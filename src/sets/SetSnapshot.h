@@ -70,7 +70,8 @@ private:
 // the opened index keeps the records as they were at the swap, while the marker file the two share
 // takes the alterations. Its Delete swaps in the new index, then blanks the deleted markers' lines
 // in place. Until the swap, the opened index's records, read again after a marker's lines, tell
-// whether they belong together.
+// whether they belong together. A writer that takes the set's lock (Sort, an import, Rename) puts
+// a new marker file in place as well, or takes the name away: no one writes the opened files then.
 class DeletedMeanwhile {
 public:
     DeletedMeanwhile(common::RecordFile &index, common::RecordFile &markers) : m_index(index), m_markers(markers) {}
@@ -86,19 +87,25 @@ public:
     // For a marker read from the opened index after swapped(): reads it again as the set under the
     // name now holds it, its record and `count` lines of one state, into `record` (read from the
     // opened index, and telling the marker by its first line record) and `lines`. False when the
-    // marker is no longer in the set: to be left out. Raises setChangingWhileRead when that cannot
-    // be told.
+    // marker is no longer in the set: to be left out. Where the set under the name has another
+    // marker file, or none, and it was never read as it stood with the opened one, the marker stays
+    // as read from the opened files, and so does every later one. Raises setChangingWhileRead when
+    // what to give cannot be told: such a marker's lines are blank, or that set was read before.
     bool readAsNow(QByteArray &record, QByteArray &lines, int count);
 
 private:
     // The set under the index's name, opened again when another index has taken the name since.
-    void openNow(bool again);
+    // False, with none open, when the name is gone or the set has another marker file.
+    bool openNow(bool again);
     // The number of the marker whose lines start at `first` in the set as it now stands: 0 for
     // none, -1 for more than one.
     qint64 markerNow(qint32 first) const;
 
     common::RecordFile &m_index, &m_markers;
     bool m_swapped = false;
+    // Since the swap, the set was read as it stood with the opened marker file; or it was found
+    // replaced first, and the opened files are read to the end.
+    bool m_readNow = false, m_readOn = false;
     // The set as the index's name now has it, and its markers' first line records with their
     // numbers, sorted.
     std::unique_ptr<SetSnapshot> m_now;

@@ -790,8 +790,9 @@ TEST_F(SetChangedMeanwhileFixture, AMarkerAlteredDuringABatchRunPrintsAsItWasOrA
 enum class WholeSetReader { BatchRun, PrintTextOnly, Export, Copy };
 // GlobalBesideAHeldLine: another reader holds the last line of Global's block longer than a writer
 // waits for it. DeleteThenAlter: the deletes below, then another marker's text and copies stored;
-// DeleteTheLast: the set's last marker deleted alone.
-enum class TextEdit { OneMarker, GlobalReplace, GlobalBesideAHeldLine, DeleteThenAlter, DeleteTheLast };
+// DeleteTheLast: the set's last marker deleted alone; SortOfTheSet: another program sorts the set
+// instead, which puts a new index and a new marker file in place.
+enum class TextEdit { OneMarker, GlobalReplace, GlobalBesideAHeldLine, DeleteThenAlter, DeleteTheLast, SortOfTheSet };
 struct WholeSetReaderRow {
     const char *name;
     WholeSetReader reader;
@@ -1110,13 +1111,15 @@ INSTANTIATE_TEST_SUITE_P(EachEdit, EditDuringACopyTest, ::testing::ValuesIn(kEdi
 // reader gives each deleted marker as it was or leaves it out, never blank, and the others as
 // stored. Where label entry then alters
 // marker 4180 (29 copies) to G999 with 15 copies, in place in the marker file the old index still
-// names, the reader gives it with its new text and its new copies.
+// names, the reader gives it with its new text and its new copies. Where another program sorts S
+// instead, no one writes the files the reader opened any more: it reads on in them to the end.
 class DeleteDuringAReadTest : public TextEditDuringAReadTest {};
 
 TEST_P(DeleteDuringAReadTest, ADeletedMarkerIsReadAsItWasOrLeftOutNeverBlank)
 {
     const bool lastAlone = GetParam().edit == TextEdit::DeleteTheLast;
-    const QList<int> deleted = lastAlone ? QList<int>{4200} : QList<int>{4150, 4161, 4162};
+    const bool sort = GetParam().edit == TextEdit::SortOfTheSet;
+    const QList<int> deleted = sort ? QList<int>{} : lastAlone ? QList<int>{4200} : QList<int>{4150, 4161, 4162};
     const bool alter = GetParam().edit == TextEdit::DeleteThenAlter;
     constexpr int kAltered = 4180;
     QList<FixtureMarker> markers;
@@ -1128,11 +1131,13 @@ TEST_P(DeleteDuringAReadTest, ADeletedMarkerIsReadAsItWasOrLeftOutNeverBlank)
             kept << text;
     }
     writeFixtureSet(data("S.I00"), headerOf("Stored", 2), markers);
-    midRead = [this, alter, lastAlone] {
+    midRead = [this, alter, lastAlone, sort] {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             common::setFileFaultHook({});
+            if (sort)
+                ::_exit(setops::SortMarkerSet(c.st, data("S.I00")) ? 0 : 1);
             ScriptedUi otherUi;
             common::AppState other{otherUi};
             openInLabelEntry(other);
@@ -1155,7 +1160,8 @@ TEST_P(DeleteDuringAReadTest, ADeletedMarkerIsReadAsItWasOrLeftOutNeverBlank)
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "label entry did not delete";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << (sort ? "the other program did not sort" : "label entry did not delete");
     };
     QStringList lines = readS(GetParam().reader);
     EXPECT_FALSE(midRead) << "the reader put out no marker";
@@ -1194,7 +1200,11 @@ INSTANTIATE_TEST_SUITE_P(EachReader, DeleteDuringAReadTest,
                                            WholeSetReaderRow{"PrintTextOnlyAlteredAfterTheDelete",
                                                              WholeSetReader::PrintTextOnly, TextEdit::DeleteThenAlter},
                                            WholeSetReaderRow{"BatchRunTheLastMarkerAlone", WholeSetReader::BatchRun,
-                                                             TextEdit::DeleteTheLast}),
+                                                             TextEdit::DeleteTheLast},
+                                           WholeSetReaderRow{"BatchRunWhileAnotherProgramSorts",
+                                                             WholeSetReader::BatchRun, TextEdit::SortOfTheSet},
+                                           WholeSetReaderRow{"PrintTextOnlyWhileAnotherProgramSorts",
+                                                             WholeSetReader::PrintTextOnly, TextEdit::SortOfTheSet}),
                          [](const ::testing::TestParamInfo<WholeSetReaderRow> &info) { return std::string(info.param.name); });
 
 // A swap journal that recovery leaves alone is no change under way: the set prints as it stands,
