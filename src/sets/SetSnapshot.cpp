@@ -206,14 +206,18 @@ bool DeletedMeanwhile::deleted(qint32 first, const char *lines, int count)
     return markerNow(first) == 0;
 }
 
+bool DeletedMeanwhile::keptAsOpened(const QByteArray &lines, int count) const
+{
+    // Lines stored blank and lines a Delete blanked before the files were replaced look alike.
+    if (count > 0 && blankLines(lines.constData(), count, m_markers.recordLength()))
+        throw setChangingWhileRead(m_index.path());
+    return true;
+}
+
 bool DeletedMeanwhile::readAsNow(QByteArray &record, QByteArray &lines, int count)
 {
-    if (m_readOn) {
-        // Lines stored blank and lines a Delete blanked before the files were replaced look alike.
-        if (count > 0 && blankLines(lines.constData(), count, m_markers.recordLength()))
-            throw setChangingWhileRead(m_index.path());
-        return true;
-    }
+    if (m_readOn)
+        return keptAsOpened(lines, count);
     const qint32 first = qFromLittleEndian<qint32>(record.constData());
     QByteArray nowRecord, nowLines = lines;
     for (int attempt = 1; attempt <= kOpeningTries; ++attempt) {
@@ -230,7 +234,7 @@ bool DeletedMeanwhile::readAsNow(QByteArray &record, QByteArray &lines, int coun
             if (m_readNow)
                 throw setChangingWhileRead(m_index.path());
             m_readOn = true;
-            return readAsNow(record, lines, count);
+            return keptAsOpened(lines, count);
         }
         m_readNow = true;
         const qint64 k = markerNow(first);

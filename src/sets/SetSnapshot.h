@@ -100,6 +100,9 @@ private:
     // The number of the marker whose lines start at `first` in the set as it now stands: 0 for
     // none, -1 for more than one.
     qint64 markerNow(qint32 first) const;
+    // For a reader that reads on in the opened files: true, or setChangingWhileRead for lines that
+    // read blank.
+    bool keptAsOpened(const QByteArray &lines, int count) const;
 
     common::RecordFile &m_index, &m_markers;
     bool m_swapped = false;
