@@ -20,8 +20,8 @@ enum class Cell { Upright, Sideways, SidewaysRow };
 class Path {
 public:
     virtual ~Path() = default;
-    virtual double width(const QString &text, Cell cell) = 0;
-    virtual void print(const QString &text, qint64 x, qint64 y) = 0;
+    virtual double width(const QString &text, Cell cell, const LabelLook &look) = 0;
+    virtual void print(const QString &text, qint64 x, qint64 y, const LabelLook &look) = 0;
     virtual void newPage() = 0;
     // A sheet that is not full goes on a new page.
     virtual bool breakOnSheet(qint64 iY) = 0;
@@ -32,11 +32,19 @@ public:
     virtual void offsetFeed(bool row, const SetupInput &in) = 0;
     // The set's font, where the path holds one between labels.
     virtual void takeFont(const SetupInput &in) = 0;
+    // The font of a label of the pending row.
+    virtual void changeFont(const LabelLook &look) = 0;
 };
+
+bool sameFont(const LabelLook &a, const LabelLook &b)
+{
+    return a.in.SetFont == b.in.SetFont && a.in.PointSiz == b.in.PointSiz && a.in.bold == b.in.bold &&
+           a.CpiFont == b.CpiFont && a.jobFont == b.jobFont;
+}
 
 class Loop {
 public:
-    Loop(LoopContext &c, Path &p) : c(c), s(c.s), b(c.b), prod(c.in.prod), p(p) {}
+    Loop(LoopContext &c, Path &p) : c(c), s(c.s), b(c.b), prod(c.in.prod), p(p), look(lookOf(c)) {}
 
     void run()
     {
@@ -73,6 +81,8 @@ private:
                 if (!s.FlushRow) {
                     ++s.LabNo1;
                     c.placeAcross(s.LabNo1);
+                    if (s.LabNo1 >= 1 && s.LabNo1 <= qint64(s.RowLook.size()))
+                        s.RowLook[static_cast<size_t>(s.LabNo1 - 1)] = c.look;
                 }
                 if (s.LabNo1 >= c.CurAcross || s.FlushRow)
                     row();
@@ -113,9 +123,35 @@ private:
             newPages(qint64(b.OffsFeeds) + 1);
     }
 
-    void line(const QString &text, qint64 left, qint64 labelWidth, Cell cell)
+    void line(const QString &text, qint64 left, qint64 labelWidth, Cell cell, const LabelLook &l)
     {
-        p.print(text, printing::justifiedX(c.justCode, left, labelWidth, [&] { return p.width(text, cell); }), s.iY);
+        p.print(text, printing::justifiedX(l.justCode, left, labelWidth, [&] { return p.width(text, cell, l); }), s.iY, l);
+    }
+
+    // The look of the label in a column of the pending row: the set in hand's for an empty one.
+    const LabelLook &cellLook(size_t col) const
+    {
+        const auto &placed = col < s.RowLook.size() ? s.RowLook[col] : nullptr;
+        return placed ? *placed : *look;
+    }
+    // Lines the column prints: its label's, or the set in hand's range of empty cells.
+    int cellLines(size_t col) const
+    {
+        const bool placed = col < s.RowLook.size() && s.RowLook[col];
+        return std::min<int>(placed ? s.RowLook[col]->in.LabLines : s.LastLine + 1, int(s.RowBuf[col].size()));
+    }
+    void useFont(const LabelLook *&inForce, const LabelLook &wanted)
+    {
+        if (inForce != &wanted && !sameFont(*inForce, wanted))
+            p.changeFont(wanted);
+        inForce = &wanted;
+    }
+    // The row is done: its labels' looks let go, the set in hand's font back in force.
+    void emptyRow(const LabelLook *inForce, size_t across)
+    {
+        useFont(inForce, *look);
+        for (size_t col = 0; col < across && col < s.RowLook.size(); ++col)
+            s.RowLook[col].reset();
     }
 
     void single()
@@ -124,7 +160,7 @@ private:
         if (c.in.SetLand) {
             s.iY = s.TopPos;
             for (int i = s.FirstLine; i <= s.LastLine; ++i) {
-                line(s.PrtLine.value(i).trimmed(), b.LeftPos, prod.LabHt, Cell::Sideways);
+                line(s.PrtLine.value(i).trimmed(), b.LeftPos, prod.LabHt, Cell::Sideways, *look);
                 s.iY += s.linsize;
             }
             ++s.SlotDone;
@@ -135,7 +171,7 @@ private:
         }
         s.lMarg = b.LeftPos;
         for (int i = s.FirstLine; i <= s.LastLine; ++i) {
-            line(s.PrtLine.value(i), s.lMarg, prod.LabWdth, Cell::Upright);
+            line(s.PrtLine.value(i), s.lMarg, prod.LabWdth, Cell::Upright, *look);
             s.iY += s.linsize;
         }
         ++s.SlotDone;
@@ -149,17 +185,21 @@ private:
         payFeedDue();
         const qint64 placed = s.LabNo1;
         const size_t across = std::min(static_cast<size_t>(std::max<qint16>(c.CurAcross, 1)), s.RowBuf.size());
+        const LabelLook *inForce = look.get();
         if (c.in.SetLand) {
             const qint64 top = s.TopPos;
             for (size_t col = 0; col < across; ++col) {
-                s.iY = static_cast<qint32>(top + qint64(col) * prod.HorzRep);
-                for (int i = s.FirstLine; i <= s.LastLine && i < s.RowBuf[col].size(); ++i) {
+                const LabelLook &l = cellLook(col);
+                useFont(inForce, l);
+                s.iY = static_cast<qint32>((&l == look.get() ? top : l.TopPos) + qint64(col) * prod.HorzRep);
+                for (int i = s.FirstLine; i < cellLines(col); ++i) {
                     QString &cell = s.RowBuf[col][i];
-                    line(cell.trimmed(), b.LeftPos, prod.LabHt, Cell::SidewaysRow);
+                    line(cell.trimmed(), b.LeftPos, l.in.prod.LabHt, Cell::SidewaysRow, l);
                     cell.clear();
-                    s.iY += s.linsize;
+                    s.iY += l.linsize;
                 }
             }
+            emptyRow(inForce, across);
             s.SlotDone += c.CurAcross;
             ++b.CurRow;
             s.LabNo1 = 0;
@@ -168,17 +208,28 @@ private:
             s.iY = static_cast<qint32>(top);
             return;
         }
-        for (int i = s.FirstLine; i <= s.LastLine; ++i) {
+        // Each label lies at its own set's place within the row, and the row takes as many lines
+        // as its longest label.
+        const qint64 rowTop = s.iY, fromTop = rowTop - s.TopPos;
+        int lines = s.LastLine + 1;
+        for (size_t col = 0; col < across; ++col)
+            lines = std::max(lines, cellLines(col));
+        for (int i = s.FirstLine; i < lines; ++i) {
             for (size_t col = 0; col < across; ++col) {
                 s.lMarg = col == 0 ? b.LeftPos : s.lMarg + prod.HorzRep;
-                if (i >= s.RowBuf[col].size())
+                if (i >= cellLines(col))
                     continue;
+                const LabelLook &l = cellLook(col);
+                useFont(inForce, l);
+                s.iY = static_cast<qint32>(&l == look.get() ? rowTop + qint64(i - s.FirstLine) * s.linsize
+                                                            : l.TopPos + fromTop + qint64(i - s.FirstLine) * l.linsize);
                 QString &cell = s.RowBuf[col][i];
-                line(cell, s.lMarg, prod.LabWdth, Cell::Upright);
+                line(cell, s.lMarg, l.in.prod.LabWdth, Cell::Upright, l);
                 cell.clear();
             }
-            s.iY += s.linsize;
         }
+        emptyRow(inForce, across);
+        s.iY = static_cast<qint32>(rowTop + qint64(s.LastLine - s.FirstLine + 1) * s.linsize);
         s.SlotDone += c.CurAcross;
         ++b.CurRow;
         s.LabsDrawn += placed;
@@ -218,19 +269,36 @@ private:
         }
     }
 
+    static std::shared_ptr<const LabelLook> lookOf(const LoopContext &c)
+    {
+        if (c.look)
+            return c.look;
+        auto l = std::make_shared<LabelLook>();
+        l->in = c.in;
+        l->justCode = c.justCode;
+        l->TopPos = c.s.TopPos;
+        l->linsize = c.s.linsize;
+        l->CpiFont = c.b.CpiFont;
+        l->Pitch = c.b.Pitch;
+        l->jobFont = jobFontOf(c.b);
+        return l;
+    }
+
     LoopContext &c;
     RunState &s;
     BatchSetup &b;
     const printing::StockRow &prod;
     Path &p;
+    // The set in hand's look.
+    std::shared_ptr<const LabelLook> look;
 };
 
 class PrinterPath final : public Path {
 public:
     PrinterPath(LoopContext &c, platform::PrinterObject &printer) : c(c), pr(printer) {}
 
-    double width(const QString &text, Cell) override { return pr.textWidth(text); }
-    void print(const QString &text, qint64 x, qint64 y) override
+    double width(const QString &text, Cell, const LabelLook &) override { return pr.textWidth(text); }
+    void print(const QString &text, qint64 x, qint64 y, const LabelLook &) override
     {
         pr.CurrentY = static_cast<double>(y);
         pr.CurrentX = static_cast<double>(x);
@@ -254,6 +322,7 @@ public:
         takeFont(in);
     }
     void takeFont(const SetupInput &in) override { Changefont98(c.b, in, pr); }
+    void changeFont(const LabelLook &look) override { Changefont98(look.CpiFont, look.in, pr); }
 
 private:
     LoopContext &c;
@@ -264,15 +333,16 @@ class JobPath final : public Path {
 public:
     JobPath(LoopContext &c, printing::ComponentPrinter &PrtObj, common::UiServices &ui) : c(c), obj(PrtObj), ui(ui) {}
 
-    double width(const QString &text, Cell cell) override
+    double width(const QString &text, Cell cell, const LabelLook &look) override
     {
-        if (cell != Cell::SidewaysRow && c.b.CpiFont)
-            return text.trimmed().size() / double(c.b.Pitch) * 1440.0;
+        if (cell != Cell::SidewaysRow && look.CpiFont)
+            return text.trimmed().size() / double(look.Pitch) * 1440.0;
         return job().printWidth(text);
     }
-    void print(const QString &text, qint64 x, qint64 y) override
+    void print(const QString &text, qint64 x, qint64 y, const LabelLook &look) override
     {
-        printJobLine(job(), text, x, y, c.underline == 1, [this](const QString &t) { return width(t, Cell::Upright); });
+        printJobLine(job(), text, x, y, c.underline == 1,
+                     [this, &look](const QString &t) { return width(t, Cell::Upright, look); });
     }
     void newPage() override { job().newPage(); }
     // The form's length counts from the first row's place, as the position does.
@@ -304,6 +374,13 @@ public:
 
     // A job keeps the font it was made with.
     void takeFont(const SetupInput &) override {}
+    void changeFont(const LabelLook &look) override
+    {
+        // The set's font was taken when the set began; a refusal now is the printer's.
+        const auto &[name, size, bold] = look.jobFont;
+        if (const int FontErr = job().chooseFont(name, size, bold); FontErr != 0)
+            throw platform::PrinterError(QStringLiteral("Font error = %1").arg(FontErr).toStdString());
+    }
 
     // Ends the call after a refused font, the job kept.
     struct FontRefused {};

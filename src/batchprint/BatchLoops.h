@@ -4,6 +4,7 @@
 #include "batchprint/BatchSetup.h"
 
 #include <functional>
+#include <memory>
 
 namespace common {
 class UiServices;
@@ -17,6 +18,20 @@ class PrintJob;
 } // namespace printing
 
 namespace batchprint {
+
+// How the labels of one set print: its stock, lines, font and orientation, its justification,
+// its top offset and line height, and how its text is measured and which font a print job draws
+// it in. Kept with every label of a pending row, so that a row shared by several sets of one
+// product prints each label as its own set does.
+struct LabelLook {
+    SetupInput in;
+    int justCode = 0;
+    qint32 TopPos = 0;
+    qint16 linsize = 0;
+    bool CpiFont = false;
+    float Pitch = 10;
+    JobFont jobFont;
+};
 
 // What one call of a batch print loop works on: the run's state (the print position, the
 // pending row, the counts), the set-up of the product group, the set and its stock, and the
@@ -32,6 +47,9 @@ struct LoopContext {
     quint8 underline = 0; // 1: the digits 6 and 9 are underlined
     std::function<bool()> labelCounted;
     std::function<void(int column)> placeAcross;
+    // The set in hand's look, which the labels it places take into the row; none: made from
+    // the context.
+    std::shared_ptr<const LabelLook> look;
     // When the held feed (RunState::FeedDue) was made due by the last label of an earlier set of
     // the group: that set's set-up, which the feed is made with, and the set-up of the set in
     // hand made again after it, as it read the page and font that the feed changes.

@@ -121,6 +121,12 @@ int BatchRun::pageHeightAsMade()
     return m_printers.pageHeightAsMade();
 }
 
+std::pair<int, int> BatchRun::textHeightsAsMade()
+{
+    printerObject();
+    return m_printers.textHeightsAsMade();
+}
+
 printing::PrintComponent &BatchRun::printComponent() { return m_printers.printComponent(); }
 
 std::optional<RunEnd> BatchRun::readSet(const QString &path, QChar markerLetter, RunEnd failure, SetInHand &set)
@@ -511,6 +517,10 @@ std::optional<RunEnd> BatchRun::printSet(const SetInHand &set)
         m_docOpen = false;
         if (s.PrtError)
             return printerErrorEnd();
+    } else if (s.PrevProd != 0 && (set.SetHdr.SetLand != 0) != (SetHdr.SetLand != 0)) {
+        // A row holds labels of one orientation only.
+        if (auto end = flushRow())
+            return end;
     }
     takeSet(set);
     if (newProduct) {
@@ -538,8 +548,12 @@ std::optional<RunEnd> BatchRun::printSet(const SetInHand &set)
     m_steps->topOffset(*this);
     CurAcross = std::max<qint16>(prod.LabAcross, 1);
     makeLineBuffers();
+    // A pending row flushed before any marker of the set prints still takes the set's lines.
+    s.FirstLine = 0;
+    s.LastLine = SetHdr.SetLines - 1;
     if (newProduct) {
         s.RowBuf.assign(static_cast<size_t>(CurAcross), QStringList(s.LineCap));
+        s.RowLook.assign(static_cast<size_t>(CurAcross), nullptr);
         s.iY = s.TopPos;
         s.FeedDue = RunState::Feed::None;
         s.LabsAccepted = -1;
@@ -548,7 +562,8 @@ std::optional<RunEnd> BatchRun::printSet(const SetInHand &set)
             return errorEnd(RunEnd::SetupFailed);
     }
     s.PrevProd = SetHdr.SetProd;
-    m_steps->setUpSet(*this);
+    if (!m_steps->setUpSet(*this))
+        return s.PrtError ? printerErrorEnd() : errorEnd(RunEnd::SetupFailed);
     s.BlnkSpc = s.RowGap;
 
     try {
@@ -634,7 +649,10 @@ void BatchRun::PlaceAcross(int column)
     if (column < 1 || column > static_cast<int>(s.RowBuf.size()))
         return;
     QStringList &cells = s.RowBuf[static_cast<size_t>(column - 1)];
-    for (int i = 0; i < SetHdr.SetLines && i < cells.size(); ++i)
+    // The cell takes every line of its label, whatever the set that began the row holds.
+    if (cells.size() < SetHdr.SetLines)
+        cells.resize(SetHdr.SetLines);
+    for (int i = 0; i < SetHdr.SetLines; ++i)
         cells[i] = s.PrtLine.value(i);
 }
 

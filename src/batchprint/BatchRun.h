@@ -33,6 +33,7 @@ class SetSnapshot;
 namespace batchprint {
 
 class BatchRun;
+struct LabelLook;
 
 // Where the run meets the printer: the set-up per set and per change of product, and the
 // print loop. BatchRun::PrintList calls, for every set, kindAndPath (right after the set's
@@ -48,15 +49,19 @@ public:
 
     // PrtKind and PrtPath of the run's printer.
     virtual void kindAndPath(BatchRun &run) = 0;
-    // TopPos of the set; the product and point-code rows are found.
+    // TopPos of the set; the product and point-code rows are found. Within a product group the
+    // print position moves with it, so that the set goes on with the rows of the set before it
+    // at its own place within each label.
     virtual void topOffset(BatchRun &run) = 0;
     // Page, paper, orientation, print job and font for a new product group, after the
     // previous group's document has ended; shows the printer's name. False for a failure
     // that ends the run (the set-up has shown its message); any other error leaves PrtError
     // set and the set prints all the same.
     virtual bool setUpGroup(BatchRun &run) = 0;
-    // Every set after the group's set-up: the set's font on the printer-object path, RowGap.
-    virtual void setUpSet(BatchRun &run) = 0;
+    // Every set after the group's set-up: the set's font and orientation, RowGap, and how its
+    // labels print (RunState::RowLook). False for a failure that ends the run: a font or a new
+    // print job refused (after its message), or PrtError set.
+    virtual bool setUpSet(BatchRun &run) = 0;
     // The print loop: prints PrtLine LabCopies times, or places it into RowBuf; with FlushRow
     // the pending row, although it is not full. Calls BatchRun::labelCounted after every
     // label; sets PrtError on a printer error.
@@ -128,11 +133,15 @@ struct RunState {
     qint32 RowGap = 0;
     std::unique_ptr<printing::PrintJob> PrtJob;
 
-    // Line buffers: LineCap lines each, RowBuf CurAcross columns of LineCap lines.
+    // Line buffers: LineCap lines each, RowBuf CurAcross columns of at least LineCap lines.
     int LineCap = 0;
     QStringList PrtLine, OrigLine, BaseLine;
     QStringList SerShift;
     std::vector<QStringList> RowBuf;
+    // For each column of the pending row, how the set whose label it holds prints its labels;
+    // none for an empty column. Sets of one product share rows, each label printing as its own
+    // set prints it.
+    std::vector<std::shared_ptr<const LabelLook>> RowLook;
     int FirstLine = 0, LastLine = -1;
 
     // The print position and the row in hand, handed to the print loop.
@@ -211,8 +220,9 @@ public:
     // The printer object of the run's printer, made on first use for each printer.
     platform::PrinterObject &printerObject();
     // The page height of that object before any set-up asked it for another: the page of the
-    // queue itself, whatever the groups before left on the object.
+    // queue itself, whatever the groups before left on the object. So too the text heights.
     int pageHeightAsMade();
+    std::pair<int, int> textHeightsAsMade();
     printing::PrintComponent &printComponent();
 
 private:

@@ -122,7 +122,7 @@ SetupResult printerset98(BatchSetup &b, const SetupInput &in, const QString &dev
         if (common::leadingNumber(in.txtLeft) != 0)
             left += printing::adjustmentTwips(in.txtLeft);
         b.LeftPos = static_cast<qint32>(std::clamp<qint64>(left, 0, std::numeric_limits<qint32>::max()));
-        b.CpiFont = in.SetFont.toLower().contains(QLatin1String("cpi"));
+        b.CpiFont = cpiFontOf(kPath9x, in.SetFont);
 
         const qint64 across = qint64(p.LabAcross) * p.HorzRep;
         if (b.PrtKind != 0)
@@ -192,7 +192,7 @@ JobSetup printersetnt(BatchSetup &b, const SetupInput &in, const QString &device
     try {
         const qint64 left = qint64(p.LeftMarg_1) + printing::adjustmentTwips(in.txtLeft);
         b.LeftPos = static_cast<qint32>(std::clamp<qint64>(left, 0, std::numeric_limits<qint32>::max()));
-        b.CpiFont = in.SetFont.contains(QLatin1String("cpi"));
+        b.CpiFont = cpiFontOf(kPath2k, in.SetFont);
         qint64 width = b.LeftPos + (p.HorzRep == 0 ? qint64(p.LabWdth) : qint64(p.LabAcross) * p.HorzRep) + 720;
         if (in.SetLand)
             width -= 720;
@@ -238,10 +238,23 @@ JobSetup printersetnt(BatchSetup &b, const SetupInput &in, const QString &device
     return out;
 }
 
+bool cpiFontOf(const QString &path, const QString &setFont)
+{
+    // The job path's test has always heeded the case.
+    if (path == kPath2k)
+        return setFont.contains(QLatin1String("cpi"));
+    return setFont.toLower().contains(QLatin1String("cpi"));
+}
+
 void Changefont98(const BatchSetup &b, const SetupInput &in, platform::PrinterObject &printer)
 {
+    Changefont98(b.CpiFont, in, printer);
+}
+
+void Changefont98(bool cpiFont, const SetupInput &in, platform::PrinterObject &printer)
+{
     printer.setFontName(in.SetFont.trimmed());
-    printer.setFontSize(printing::Changefont98Size(b.CpiFont, in.PointSiz));
+    printer.setFontSize(printing::Changefont98Size(cpiFont, in.PointSiz));
     printer.setFontBold(in.bold);
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 namespace common {
 class UiServices;
@@ -111,10 +112,17 @@ JobSetup printersetnt(BatchSetup &b, const SetupInput &in, const QString &device
                       platform::PrinterObject &printer, printing::PrintComponent &component,
                       common::UiServices &ui);
 
+// Whether the set's font is a fixed-pitch printer font, as each path tells it.
+bool cpiFontOf(const QString &path, const QString &setFont);
+
 // The set's font on the printer object (Changefont98).
 void Changefont98(const BatchSetup &b, const SetupInput &in, platform::PrinterObject &printer);
+void Changefont98(bool cpiFont, const SetupInput &in, platform::PrinterObject &printer);
 // The font the next print job chooses (Changefontnt).
 void Changefontnt(BatchSetup &b, const SetupInput &in);
+// That font: name, size, bold.
+using JobFont = std::tuple<QString, qint16, bool>;
+inline JobFont jobFontOf(const BatchSetup &b) { return {b.JobFontName, b.JobFontSize, b.JobBold}; }
 
 // A job on `form` with the job font, or none after "create print job error" or "Font error = ".
 std::unique_ptr<printing::PrintJob> startJob(const BatchSetup &b, printing::ComponentPrinter &PrtObj,

@@ -12,7 +12,9 @@
 #include "printing/PrintComponent.h"
 #include "printing/PrintRun.h"
 
+#include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace batchprint {
@@ -31,9 +33,9 @@ public:
 
     void topOffset(BatchRun &run) override
     {
-        platform::PrinterObject &printer = run.printerObject();
-        m_textHeights = {printer.textHeight(QStringLiteral("TEST")), printer.textHeight(QStringLiteral("T"))};
+        const qint32 before = run.s.TopPos;
         placeTop(run, input(run));
+        run.s.iY += run.s.TopPos - before;
     }
 
     bool setUpGroup(BatchRun &run) override
@@ -41,8 +43,17 @@ public:
         platform::PrinterObject &printer = run.printerObject();
         const QString device = run.printer().deviceName;
         run.host.showPrinter(device);
+        // Nothing of the group before carries over: each group is set up as if printed alone.
+        BatchSetup fresh;
+        fresh.OpSys = b.OpSys;
+        fresh.PrtKind = b.PrtKind;
+        fresh.PrtPath = b.PrtPath;
+        fresh.TopPos = b.TopPos;
+        b = fresh;
         m_in = input(run);
         m_feedIn.reset();
+        m_sideways = m_in.SetLand;
+        m_drawnAtStart = run.s.LabsDrawn;
         run.s.PrtJob.reset();
         const SetupResult r =
             batchprint::setUpGroup(b, m_in, device, printer, run.printComponent(), run.st.ui, m_PrtObj, run.s.PrtJob);
@@ -62,24 +73,56 @@ public:
             break;
         }
         run.s.CopiesPer = b.CopiesPer;
+        m_jobFont = jobFontOf(b);
         // A cut sheet begins at the start row's place, where its first label is.
         if (m_in.prod.LabType == 10 && !m_in.SetLand && b.CurRow > 1)
             run.s.iY = static_cast<qint32>(run.s.TopPos + qint64(b.CurRow - 1) * m_in.prod.VertRep);
         return true;
     }
 
-    void setUpSet(BatchRun &run) override
+    bool setUpSet(BatchRun &run) override
     {
+        const SetupInput before = m_in;
         // A feed held from the set before is made as that set would have made it.
         if (run.s.FeedDue != RunState::Feed::None && !m_feedIn)
             m_feedIn = m_in;
         m_in = input(run);
-        if (b.PrtPath == kPath9x)
+        // Every set in its own font, as it prints alone.
+        b.CpiFont = cpiFontOf(b.PrtPath, m_in.SetFont);
+        if (b.PrtPath == kPath9x) {
             Changefont98(b, m_in, run.printerObject());
+            if (m_in.SetLand != m_sideways) {
+                // A page holds labels of one orientation only: the set's labels begin a page of theirs.
+                run.printerObject().setOrientation(m_in.SetLand ? 2 : 1);
+                m_sideways = m_in.SetLand;
+                if (run.s.FeedDue == RunState::Feed::None && run.s.LabsDrawn > m_drawnAtStart) {
+                    run.s.FeedDue = RunState::Feed::Page;
+                    m_feedIn = before;
+                }
+            }
+        } else {
+            Changefontnt(b, m_in);
+            if (m_in.SetLand != m_sideways) {
+                if (!newJob(run))
+                    return false;
+            } else if (!takeJobFont(run)) {
+                return false;
+            }
+        }
         b.RowGap = rowGap(b, m_in);
         run.s.RowGap = b.RowGap;
         b.Pitch = batchPitch(m_in.PointSiz);
         run.s.lMarg = b.LeftPos;
+        auto look = std::make_shared<LabelLook>();
+        look->in = m_in;
+        look->justCode = printing::justificationCode(run.SetHdr.SetJust);
+        look->TopPos = run.s.TopPos;
+        look->linsize = run.s.linsize;
+        look->CpiFont = b.CpiFont;
+        look->Pitch = b.Pitch;
+        look->jobFont = jobFontOf(b);
+        m_look = std::move(look);
+        return true;
     }
 
     void printLabels(BatchRun &run) override
@@ -90,12 +133,19 @@ public:
         c.underline = run.options.underline;
         c.labelCounted = [&run] { return run.labelCounted(); };
         c.placeAcross = [&run](int column) { run.PlaceAcross(column); };
+        c.look = m_look;
         if (m_feedIn) {
             c.feedIn = &*m_feedIn;
             c.setUpAgain = [this, &run] {
-                placeTop(run, m_in);
-                if (b.PrtPath == kPath9x)
+                if (b.PrtPath == kPath9x) {
                     Changefont98(b, m_in, run.printerObject());
+                    return;
+                }
+                // A job made again for an offset feed took the font of the set that made the feed due.
+                m_jobFont = jobFontOf(b);
+                Changefontnt(b, m_in);
+                if (!takeJobFont(run))
+                    throw platform::PrinterError("Font error");
             };
         }
         if (b.PrtPath == kPath2k) {
@@ -136,15 +186,59 @@ public:
     }
 
 private:
-    // The top offset from the printer's page as it stands, with the text heights of the font that
-    // the set's set-up found. A print job prints on its own form, so there the printer object's
-    // page is only what the form searches of earlier sets left on the queue's object: a set is
-    // placed against the page the object had before them, as it is when printed alone.
+    // The top offset against the page and the font the queue's printer object had when it was
+    // made, before any set-up: what the set-ups of earlier sets and groups left on it, a form's
+    // length, a label's height or a font, is none of this set's, which is placed as when printed
+    // alone.
     void placeTop(BatchRun &run, const SetupInput &in)
     {
-        const int height = b.PrtPath == kPath2k ? run.pageHeightAsMade() : run.printerObject().height();
-        b.TopPos = batchprint::topOffset(b, in, m_textHeights.first, m_textHeights.second, height);
+        const auto [heightTEST, heightT] = run.textHeightsAsMade();
+        b.TopPos = batchprint::topOffset(b, in, heightTEST, heightT, run.pageHeightAsMade());
         run.s.TopPos = b.TopPos;
+    }
+
+    // The set's job font on the job in hand, when it is not the font in force: false after
+    // "Font error = ".
+    bool takeJobFont(BatchRun &run)
+    {
+        const JobFont wanted = jobFontOf(b);
+        if (!run.s.PrtJob || wanted == m_jobFont)
+            return true;
+        if (const int FontErr = run.s.PrtJob->chooseFont(b.JobFontName, b.JobFontSize, b.JobBold); FontErr != 0) {
+            run.st.ui.messageBox(QStringLiteral("Font error = ") + QString::number(FontErr));
+            return false;
+        }
+        m_jobFont = wanted;
+        return true;
+    }
+
+    // A job lies one way: a set of the other orientation goes on a job of its own, on a new
+    // sheet or form, the job before it handed to the printer.
+    bool newJob(BatchRun &run)
+    {
+        run.s.FeedDue = RunState::Feed::None;
+        m_feedIn.reset();
+        if (!m_PrtObj) {
+            run.s.PrtError = true;
+            return false;
+        }
+        try {
+            if (run.s.PrtJob)
+                std::exchange(run.s.PrtJob, nullptr)->release();
+        } catch (const platform::PrinterError &e) {
+            run.s.PrtError = true;
+            run.s.PrtWords = QString::fromStdString(e.what());
+            return false;
+        }
+        run.s.LabsAccepted = run.s.LabsDrawn;
+        run.s.PrtJob = startJob(b, *m_PrtObj, b.JobForm, m_in.SetLand, run.st.ui);
+        if (!run.s.PrtJob)
+            return false;
+        m_sideways = m_in.SetLand;
+        m_jobFont = jobFontOf(b);
+        run.s.iY = run.s.TopPos;
+        b.CurRow = b.PageRows > 1 ? 1 : 0;
+        return true;
     }
 
     static SetupInput input(const BatchRun &run)
@@ -170,8 +264,15 @@ private:
     SetupInput m_in;
     // The set-up of the set whose last label made the held feed due, once a later set is in hand.
     std::optional<SetupInput> m_feedIn;
-    std::pair<int, int> m_textHeights; // of "TEST" and "T"
     std::unique_ptr<printing::ComponentPrinter> m_PrtObj;
+    // How the set in hand's labels print.
+    std::shared_ptr<const LabelLook> m_look;
+    // The orientation of the document's pages, or of the job in hand.
+    bool m_sideways = false;
+    // LabsDrawn when the group's document began.
+    qint64 m_drawnAtStart = 0;
+    // The font the job in hand draws in.
+    JobFont m_jobFont;
 };
 
 } // namespace

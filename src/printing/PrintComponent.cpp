@@ -171,6 +171,7 @@ platform::PrinterObject &RunPrinters::printerObject(const QString &queue)
                         : std::shared_ptr<platform::PrinterObject>(platform::makeQtPrinter(st.AppDir, {queue, {}}));
         m_queue = queue;
         m_heightAsMade = m_printer->height();
+        m_textHeightsAsMade = {m_printer->textHeight(QStringLiteral("TEST")), m_printer->textHeight(QStringLiteral("T"))};
     }
     return *m_printer;
 }

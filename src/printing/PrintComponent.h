@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace common {
 struct AppState;
@@ -79,6 +80,9 @@ public:
     // The page height that object reported when it was made, before any set-up asked it for
     // another.
     int pageHeightAsMade() const { return m_heightAsMade; }
+    // The heights of "TEST" and "T" in the font that object was made with, before any set-up
+    // gave it another.
+    std::pair<int, int> textHeightsAsMade() const { return m_textHeightsAsMade; }
     // Made on first use.
     PrintComponent &printComponent();
 
@@ -87,6 +91,7 @@ private:
     std::shared_ptr<platform::PrinterObject> m_printer;
     QString m_queue;
     int m_heightAsMade = 0;
+    std::pair<int, int> m_textHeightsAsMade;
     std::shared_ptr<PrintComponent> m_component;
 };
 

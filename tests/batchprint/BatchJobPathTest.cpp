@@ -7,18 +7,9 @@
 namespace {
 
 using testing_support::BatchRunSetup;
+using testing_support::OfficeRun;
 using testing_support::RecordingComponent;
 
-// An office printer as the default label printer: its sets print through a print job.
-struct OfficeRun : BatchRunSetup {
-    OfficeRun()
-    {
-        st.PrinterNames[0] = "Office";
-        component->queues = {"Office"};
-        st.PrintComponentFor = [this] { return component; };
-    }
-    std::shared_ptr<RecordingComponent> component = std::make_shared<RecordingComponent>();
-};
 
 TEST(BatchJobPathTest, AnOfficePrinterPrintsRowsOnTheInchForm)
 {

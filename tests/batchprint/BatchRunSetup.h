@@ -5,6 +5,7 @@
 #include "common/Database.h"
 #include "sets/MarkerSetFixture.h"
 #include "support/FakePrinters.h"
+#include "support/RecordingComponent.h"
 #include "support/RecordingPrinter.h"
 #include "support/ScriptedUi.h"
 #include "support/TestProgramFolder.h"
@@ -82,6 +83,17 @@ public:
     std::unique_ptr<common::db::Recordset> rsProd, rsStyle;
     NoScreen screen;
     std::unique_ptr<batchprint::BatchRun> run;
+};
+
+// An office printer as the default label printer: its sets print through a print job.
+struct OfficeRun : BatchRunSetup {
+    OfficeRun()
+    {
+        st.PrinterNames[0] = "Office";
+        component->queues = {"Office"};
+        st.PrintComponentFor = [this] { return component; };
+    }
+    std::shared_ptr<RecordingComponent> component = std::make_shared<RecordingComponent>();
 };
 
 } // namespace testing_support

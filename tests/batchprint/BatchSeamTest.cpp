@@ -25,7 +25,11 @@ public:
         note(run, "setUpGroup");
         return true;
     }
-    void setUpSet(batchprint::BatchRun &run) override { run.s.CopiesPer = 1; }
+    bool setUpSet(batchprint::BatchRun &run) override
+    {
+        run.s.CopiesPer = 1;
+        return true;
+    }
     void printLabels(batchprint::BatchRun &run) override
     {
         if (run.s.FlushRow) {

@@ -1,0 +1,276 @@
+#include "BatchRunSetup.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+
+namespace {
+
+using testing_support::BatchRunSetup;
+using testing_support::FixtureMarker;
+using testing_support::OfficeRun;
+using testing_support::RecordingPrinter;
+
+// A recording printer that knows the orientation of each page as a real one lays it out: the
+// orientation in force when the document starts or the page is fed.
+class PagedPrinter : public RecordingPrinter {
+public:
+    using RecordingPrinter::RecordingPrinter;
+    void print(const QString &text, bool continueLine) override
+    {
+        if (!docOpen) {
+            docOpen = true;
+            pageOrient = orient;
+        }
+        pageOrients.push_back(pageOrient);
+        RecordingPrinter::print(text, continueLine);
+    }
+    void newPage() override
+    {
+        pageOrient = orient;
+        RecordingPrinter::newPage();
+    }
+    void endDoc() override
+    {
+        docOpen = false;
+        RecordingPrinter::endDoc();
+    }
+    bool docOpen = false;
+    int pageOrient = 1;
+    std::vector<int> pageOrients; // one per print
+};
+
+enum class Queue { Thermal, SecondFamily, Office };
+
+struct SetSpec {
+    qint16 product;
+    qint16 lines;
+    int markers;
+    bool sideways = false;
+    const char *font = "Arial";
+    qint16 point = 10;
+    const char *just = "0";
+};
+
+// One printed line of a label: "S<set>M<marker>L<line>".
+struct Placed {
+    int page = 0;
+    qint64 x = 0, y = 0;
+    QString font;
+    double size = 0;
+    bool bold = false, sideways = false;
+};
+// Label "S1M2" -> its lines by number.
+using Labels = std::map<QString, std::map<int, Placed>>;
+
+qint64 floorMod(qint64 v, qint64 m) { return m == 0 ? v : ((v % m) + m) % m; }
+
+class Printing {
+public:
+    Printing(Queue queue, const std::vector<SetSpec> &sets, const std::vector<size_t> &which) : queue(queue)
+    {
+        if (queue == Queue::Office)
+            office = std::make_unique<OfficeRun>();
+        else
+            thermal = std::make_unique<BatchRunSetup>();
+        BatchRunSetup &c = office ? *office : *thermal;
+        if (queue != Queue::Office) {
+            const QString name = queue == Queue::Thermal ? "PELK-T1_Thermal" : "PELK-T2_Labels";
+            c.st.setPrinterSystem(
+                std::make_unique<testing_support::FakePrinters>(QList<platform::PrinterInfo>{{name, "usb"}}, name));
+            c.st.PrinterNames[0] = name;
+            printer = std::make_shared<PagedPrinter>(name);
+            c.printer = printer;
+        }
+        QStringList entries;
+        for (size_t i : which)
+            entries << write(c, int(i) + 1, sets[i]);
+        end = c.print(entries);
+    }
+
+    // Every non-empty text printed, by label; a text of no label is kept under "".
+    Labels labels() const
+    {
+        Labels out;
+        const auto keep = [&](const QString &text, const Placed &p) {
+            static const QRegularExpression name("^(S\\d+M\\d+)L(\\d+)$");
+            const auto m = name.match(text);
+            if (!m.hasMatch()) {
+                out[QString()][int(out[QString()].size())] = p;
+                return;
+            }
+            const int line = m.captured(2).toInt();
+            auto &label = out[m.captured(1)];
+            // A line printed twice is kept under a number no label has.
+            label[label.count(line) ? 1000 + line : line] = p;
+        };
+        int page = 0;
+        if (queue == Queue::Office) {
+            std::map<int, std::tuple<QString, double, bool>> fonts;
+            std::map<int, bool> sideways;
+            for (const auto &e : office->component->events) {
+                if (e.op == "job") {
+                    ++page;
+                    sideways[e.job] = e.sideways;
+                } else if (e.op == "newPage") {
+                    ++page;
+                } else if (e.op == "font") {
+                    fonts[e.job] = {e.text, e.size, e.bold};
+                } else if (e.op == "text" && !e.text.isEmpty()) {
+                    const auto &[font, size, bold] = fonts[e.job];
+                    keep(e.text, {page, e.x, e.y, font, size, bold, sideways[e.job]});
+                }
+            }
+            return out;
+        }
+        bool open = false;
+        size_t printed = 0;
+        for (const auto &o : printer->outputs) {
+            if (o.op == "newPage" || o.op == "endDoc") {
+                open = o.op == "newPage";
+                if (open)
+                    ++page;
+            } else if (o.op == "print") {
+                if (!open) {
+                    open = true;
+                    ++page;
+                }
+                const bool sideways = printer->pageOrients.at(printed++) == 2;
+                if (!o.text.isEmpty())
+                    keep(o.text, {page, qint64(o.x), qint64(o.y), o.font, o.size, o.bold, sideways});
+            }
+        }
+        return out;
+    }
+
+    Queue queue;
+    batchprint::RunEnd end{};
+
+private:
+    static QString write(BatchRunSetup &c, int number, const SetSpec &spec)
+    {
+        QList<FixtureMarker> markers;
+        for (int m = 1; m <= spec.markers; ++m) {
+            QStringList lines;
+            for (int l = 1; l <= spec.lines; ++l)
+                lines << QString("S%1M%2L%3").arg(number).arg(m).arg(l);
+            markers.append({lines});
+        }
+        common::SetHeader h = testing_support::fixtureHeader(spec.lines);
+        h.SetNme = QString("S%1").arg(number);
+        h.SetProd = spec.product;
+        h.SetPoint = spec.point;
+        h.SetFont = spec.font;
+        h.SetJust = spec.just;
+        h.SetLand = spec.sideways ? -1 : 0;
+        const QString path = c.f.path(QString("data/S%1.I01").arg(number));
+        testing_support::writeFixtureSet(path, h, markers);
+        return QString("%1 - ").arg(spec.product, 3, 10, QLatin1Char('0')) + path;
+    }
+
+    std::unique_ptr<BatchRunSetup> thermal;
+    std::unique_ptr<OfficeRun> office;
+    std::shared_ptr<PagedPrinter> printer;
+};
+
+QString describe(const Placed &p)
+{
+    return QString("page %1 at %2,%3 in %4 %5%6%7")
+        .arg(p.page)
+        .arg(p.x)
+        .arg(p.y)
+        .arg(p.font)
+        .arg(p.size)
+        .arg(p.bold ? " bold" : "")
+        .arg(p.sideways ? " sideways" : "");
+}
+
+// Sets of one stock printed one after another in a batch run, on label printers and through an
+// office printer's job: every label carries all of its own lines and no other's, each line in its
+// set's font, size and orientation and at the place within its label where the set printed alone
+// puts it, all lines of a label on one page; labels still fill the rows that sets share.
+TEST(BatchAsAloneTest, EveryLabelOfAListPrintsAsItsSetPrintsAlone)
+{
+    struct Case {
+        const char *what;
+        Queue queue;
+        std::vector<SetSpec> sets;
+        qint64 across;   // the labels' distance across (HorzRep); 0 for one across
+        qint64 down;     // the distance between upright rows on a page; 0 for a row a page
+        int pages;       // pages that hold labels
+    };
+    const Case cases[] = {
+        {"a shared row, lines falling", Queue::Thermal, {{34, 2, 1}, {34, 1, 1}}, 1980, 0, 1},
+        {"a line left over in a shared row", Queue::Thermal, {{34, 2, 1}, {34, 1, 2, false, "Arial", 10, "1"}, {34, 2, 1}}, 1980, 0, 2},
+        {"more lines than the first set", Queue::Thermal, {{32, 1, 1}, {32, 3, 2}}, 1260, 0, 1},
+        {"more, smaller lines", Queue::Thermal, {{31, 1, 1}, {31, 4, 2, false, "Arial", 6}}, 1620, 0, 1},
+        {"a taller set after a short one", Queue::Thermal, {{31, 2, 1}, {31, 4, 1}}, 1620, 0, 1},
+        {"another product after a shorter label", Queue::Thermal, {{5, 2, 1}, {10, 4, 1}}, 0, 0, 2},
+        {"a sideways set after an upright one", Queue::Thermal, {{34, 1, 1}, {34, 1, 1, true}}, 1980, 0, 2},
+        {"an upright set after a sideways one", Queue::Thermal, {{34, 2, 1, true}, {34, 1, 1}}, 1980, 0, 2},
+        {"another font", Queue::Thermal, {{34, 2, 1}, {34, 2, 2, false, "Liberation Serif", 14}}, 1980, 0, 2},
+        {"sideways rows, more lines", Queue::SecondFamily, {{21, 1, 1, true}, {21, 8, 1, true}}, 2520, 0, 1},
+        {"a shared row on a sheet", Queue::Office, {{81, 2, 1}, {81, 1, 1}}, 2340, 1152, 1},
+        {"a line left over on a sheet", Queue::Office, {{81, 2, 1}, {81, 1, 5, false, "Arial", 10, "2"}, {81, 2, 1}}, 2340, 1152, 1},
+        {"more lines on a sheet", Queue::Office, {{81, 1, 1}, {81, 8, 1}}, 2340, 1152, 1},
+        {"another font on a sheet", Queue::Office, {{81, 2, 1}, {81, 2, 2, false, "Liberation Serif", 14}}, 2340, 1152, 1},
+        {"a sideways set on a sheet", Queue::Office, {{81, 2, 1}, {81, 2, 1, true}}, 2340, 1152, 2},
+        {"fewer lines on forms", Queue::Office, {{12, 2, 2}, {12, 1, 2}}, 1620, 720, 1},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        std::vector<size_t> all(k.sets.size());
+        for (size_t i = 0; i < all.size(); ++i)
+            all[i] = i;
+        const Printing list(k.queue, k.sets, all);
+        ASSERT_EQ(list.end, batchprint::RunEnd::Normal);
+        const Labels printed = list.labels();
+        EXPECT_EQ(printed.count(QString()), 0u) << "texts of no label were printed";
+
+        Labels alone;
+        for (size_t i = 0; i < k.sets.size(); ++i) {
+            const Printing one(k.queue, k.sets, {i});
+            ASSERT_EQ(one.end, batchprint::RunEnd::Normal);
+            alone.merge(one.labels());
+        }
+        std::set<int> pages;
+        for (const auto &[label, lines] : alone) {
+            SCOPED_TRACE(label.toStdString());
+            const auto it = printed.find(label);
+            if (it == printed.end()) {
+                ADD_FAILURE() << "the label was not printed";
+                continue;
+            }
+            const std::map<int, Placed> &got = it->second;
+            std::vector<int> want, have;
+            for (const auto &l : lines)
+                want.push_back(l.first);
+            for (const auto &l : got)
+                have.push_back(l.first);
+            EXPECT_EQ(have, want) << "its lines";
+            if (have != want)
+                continue;
+            const Placed &first = got.begin()->second, &firstAlone = lines.begin()->second;
+            // Sideways labels of a row lie one below the other, a row a page.
+            const qint64 modX = first.sideways ? 0 : k.across, modY = first.sideways ? k.across : k.down;
+            for (const auto &[n, a] : lines) {
+                const Placed &p = got.at(n);
+                pages.insert(p.page);
+                const QString seen = describe(p), wanted = describe(a);
+                EXPECT_EQ(p.page, first.page) << "line " << n << " is not on its label's page";
+                EXPECT_EQ(std::tuple(p.font, p.size, p.bold, p.sideways), std::tuple(a.font, a.size, a.bold, a.sideways))
+                    << "line " << n << ": " << seen.toStdString() << ", alone " << wanted.toStdString();
+                EXPECT_EQ(std::pair(floorMod(p.x, modX), floorMod(p.y, modY)),
+                          std::pair(floorMod(a.x, modX), floorMod(a.y, modY)))
+                    << "line " << n << ": " << seen.toStdString() << ", alone " << wanted.toStdString();
+                EXPECT_EQ(std::pair(p.x - first.x, p.y - first.y), std::pair(a.x - firstAlone.x, a.y - firstAlone.y))
+                    << "line " << n << " apart from its first line";
+            }
+        }
+        EXPECT_EQ(printed.size(), alone.size()) << "labels printed";
+        EXPECT_EQ(int(pages.size()), k.pages) << "pages that hold labels";
+    }
+}
+
+} // namespace
