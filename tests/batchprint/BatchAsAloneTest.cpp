@@ -68,7 +68,8 @@ qint64 floorMod(qint64 v, qint64 m) { return m == 0 ? v : ((v % m) + m) % m; }
 
 class Printing {
 public:
-    Printing(Queue queue, const std::vector<SetSpec> &sets, const std::vector<size_t> &which) : queue(queue)
+    Printing(Queue queue, const std::vector<SetSpec> &sets, const std::vector<size_t> &which, int vertChoice)
+        : queue(queue)
     {
         if (queue == Queue::Office)
             office = std::make_unique<OfficeRun>();
@@ -86,7 +87,9 @@ public:
         QStringList entries;
         for (size_t i : which)
             entries << write(c, int(i) + 1, sets[i]);
-        end = c.print(entries);
+        batchprint::RunOptions options;
+        options.vertChoice = vertChoice;
+        end = c.print(entries, options);
     }
 
     // Every non-empty text printed, by label; a text of no label is kept under "".
@@ -199,6 +202,7 @@ TEST(BatchAsAloneTest, EveryLabelOfAListPrintsAsItsSetPrintsAlone)
         qint64 across;   // the labels' distance across (HorzRep); 0 for one across
         qint64 down;     // the distance between upright rows on a page; 0 for a row a page
         int pages;       // pages that hold labels
+        int vertChoice = 0;
     };
     const Case cases[] = {
         {"a shared row, lines falling", Queue::Thermal, {{34, 2, 1}, {34, 1, 1}}, 1980, 0, 1},
@@ -217,20 +221,22 @@ TEST(BatchAsAloneTest, EveryLabelOfAListPrintsAsItsSetPrintsAlone)
         {"another font on a sheet", Queue::Office, {{81, 2, 1}, {81, 2, 2, false, "Liberation Serif", 14}}, 2340, 1152, 1},
         {"a sideways set on a sheet", Queue::Office, {{81, 2, 1}, {81, 2, 1, true}}, 2340, 1152, 2},
         {"fewer lines on forms", Queue::Office, {{12, 2, 2}, {12, 1, 2}}, 1620, 720, 1},
+        {"centred labels in a shared row", Queue::Thermal, {{34, 1, 1}, {34, 3, 1}}, 1980, 0, 1, 2},
+        {"centred labels one across", Queue::Thermal, {{68, 1, 1}, {68, 3, 1}}, 0, 0, 2, 2},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
         std::vector<size_t> all(k.sets.size());
         for (size_t i = 0; i < all.size(); ++i)
             all[i] = i;
-        const Printing list(k.queue, k.sets, all);
+        const Printing list(k.queue, k.sets, all, k.vertChoice);
         ASSERT_EQ(list.end, batchprint::RunEnd::Normal);
         const Labels printed = list.labels();
         EXPECT_EQ(printed.count(QString()), 0u) << "texts of no label were printed";
 
         Labels alone;
         for (size_t i = 0; i < k.sets.size(); ++i) {
-            const Printing one(k.queue, k.sets, {i});
+            const Printing one(k.queue, k.sets, {i}, k.vertChoice);
             ASSERT_EQ(one.end, batchprint::RunEnd::Normal);
             alone.merge(one.labels());
         }
