@@ -8,10 +8,11 @@ namespace common {
 
 // The file steps of the record-file and set-file layers, and the reads of a FaultableFile. Wait: a
 // read or a write in place finds the bytes it takes held by another open file (see
-// RecordFile::setReadsLocked), and waits.
-enum class FileStep { Open, Write, Sync, Rename, Delete, Lock, Read, Wait };
+// RecordFile::setReadsLocked), and waits. Stat: a reader asks where a name leads (RecordFile::isFileAt);
+// a PelkError raised there fails that look-up as a failing disk does.
+enum class FileStep { Open, Write, Sync, Rename, Delete, Lock, Read, Wait, Stat };
 
-// A test seam: when set, it runs before each open, read, write, sync, rename, delete, lock and wait
+// A test seam: when set, it runs before each open, read, write, sync, rename, delete, lock, wait and stat
 // of those layers with the step and the path, and may raise PelkError to act out a failing disk
 // or end the process to act out a crash. Never set in the programs.
 using FileFaultHook = std::function<void(FileStep step, const QString &path)>;

@@ -212,6 +212,7 @@ void RecordFile::close()
     m_length = 0;
     m_readsLocked = m_spanLocked = false;
     m_writeSpanOffset = m_writeSpanBytes = 0;
+    m_markAtLook.clear();
 }
 
 void RecordFile::checkOpen() const
@@ -242,15 +243,42 @@ qint64 RecordFile::byteSize() const
     return sb.st_size;
 }
 
-bool RecordFile::isFileAt(const QString &path) const
+namespace {
+
+// Looks the name up into `named`: false for a name, or a folder on its way, that is gone; none
+// where the look-up failed otherwise.
+std::optional<bool> lookUp(const QString &path, struct stat &named)
+{
+    try {
+        beforeFileStep(FileStep::Stat, path);
+    } catch (const PelkError &) {
+        return std::nullopt;
+    }
+    if (::lstat(QFile::encodeName(path).constData(), &named) == 0)
+        return true;
+    if (errno == ENOENT || errno == ENOTDIR)
+        return false;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<bool> RecordFile::isFileAtIfTold(const QString &path) const
 {
     checkOpen();
     struct stat own, named;
     if (::fstat(m_fd, &own) != 0)
         raiseErrno(ErrDeviceIO);
-    if (::lstat(QFile::encodeName(path).constData(), &named) != 0)
-        return false;
+    const std::optional<bool> stands = lookUp(path, named);
+    if (!stands || !*stands)
+        return stands;
     return own.st_dev == named.st_dev && own.st_ino == named.st_ino;
+}
+
+std::optional<bool> nameStands(const QString &path)
+{
+    struct stat named;
+    return lookUp(path, named);
 }
 
 namespace {
@@ -268,6 +296,30 @@ qint64 stampClockNow()
 QByteArray timeText(const struct statx_timestamp &t)
 {
     return QByteArray::number(qint64(t.tv_sec)) + '.' + QByteArray::number(t.tv_nsec);
+}
+
+// A write stamps the file with the clock's last tick, cut to the file system's grain (whole
+// seconds on some; a stamp without nanoseconds is taken for those): a write within the grain of
+// the last change may leave the stamp as it was. The ext family cuts to the second; others may
+// keep two (FAT) or not say (a share).
+qint64 stampGrain(const struct statx_timestamp &t, int fd)
+{
+    constexpr qint64 kWholeSecondsGrain = 2 * kSecond;
+    if (t.tv_nsec != 0)
+        return 0;
+    struct statfs fs {};
+    return ::fstatfs(fd, &fs) == 0 && fs.f_type == EXT2_SUPER_MAGIC ? kSecond : kWholeSecondsGrain;
+}
+
+// When the stamp clock, read as `now`, passes the grain of stamp t, after which no write leaves
+// the stamp as it is; 0 where it has. A stamp further ahead is another machine's clock: no wait
+// would settle it, so it counts as settled.
+qint64 settlesAfter(const struct statx_timestamp &t, qint64 grain, qint64 now)
+{
+    constexpr qint64 kOtherClock = kSecond / 20;
+    const qint64 settles = qint64(t.tv_sec) * kSecond + qint64(t.tv_nsec) + grain;
+    const qint64 ahead = settles - now;
+    return ahead < 0 || ahead > grain + kOtherClock ? 0 : settles;
 }
 
 } // namespace
@@ -301,28 +353,37 @@ QByteArray RecordFile::identity() const
 RecordFile::ChangeMark RecordFile::changeMark() const
 {
     checkOpen();
-    // A write stamps the file with the clock's last tick, cut to the file system's grain (whole
-    // seconds on some; a stamp without nanoseconds is taken for those): a write within the grain
-    // of the last change may leave the stamp as it was. The ext family cuts to the second; others
-    // may keep two (FAT) or not say (a share). A stamp further ahead is another machine's clock:
-    // no wait would settle it, so it counts as settled.
-    constexpr qint64 kWholeSecondsGrain = 2 * kSecond, kOtherClock = kSecond / 20;
     struct statx sx {};
     // Asked of the server itself on a network folder, not of what this machine last heard.
     if (::statx(m_fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_CTIME | STATX_SIZE, &sx) != 0)
         raiseErrno(ErrDeviceIO);
     if (!g_identityMarks.nanoseconds)
         sx.stx_ctime.tv_nsec = 0;
-    qint64 grain = 0;
-    if (sx.stx_ctime.tv_nsec == 0) {
-        struct statfs fs {};
-        grain = ::fstatfs(m_fd, &fs) == 0 && fs.f_type == EXT2_SUPER_MAGIC ? kSecond : kWholeSecondsGrain;
+    const qint64 grain = stampGrain(sx.stx_ctime, m_fd);
+    return {timeText(sx.stx_ctime) + ':' + QByteArray::number(quint64(sx.stx_size)),
+            settlesAfter(sx.stx_ctime, grain, stampClockNow())};
+}
+
+QByteArray RecordFile::writeMark(bool waitToSettle) const
+{
+    checkOpen();
+    // A grain that settles this soon is waited out; a whole second's is not.
+    constexpr qint64 kShortWait = kSecond / 20;
+    for (bool waited = false;; waited = true) {
+        // Read before the stamp: a write after the stat is stamped no earlier than this.
+        const qint64 now = stampClockNow();
+        struct statx sx {};
+        if (::statx(m_fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_MTIME | STATX_SIZE, &sx) != 0)
+            return {};
+        if (!g_identityMarks.nanoseconds)
+            sx.stx_mtime.tv_nsec = 0;
+        const qint64 settles = settlesAfter(sx.stx_mtime, stampGrain(sx.stx_mtime, m_fd), now);
+        if (settles == 0)
+            return timeText(sx.stx_mtime) + ':' + QByteArray::number(quint64(sx.stx_size));
+        if (waited || !waitToSettle || settles - now > kShortWait ||
+            !waitForStampClock(settles, QDeadlineTimer(2 * kShortWait / 1'000'000)))
+            return {};
     }
-    const qint64 settles = qint64(sx.stx_ctime.tv_sec) * kSecond + qint64(sx.stx_ctime.tv_nsec) + grain;
-    const qint64 ahead = settles - stampClockNow();
-    return {QByteArray::number(qint64(sx.stx_ctime.tv_sec)) + '.' + QByteArray::number(sx.stx_ctime.tv_nsec) + ':' +
-                QByteArray::number(quint64(sx.stx_size)),
-            ahead < 0 || ahead > grain + kOtherClock ? 0 : settles};
 }
 
 bool waitForStampClock(qint64 after, const QDeadlineTimer &deadline)

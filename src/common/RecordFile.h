@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QDeadlineTimer>
 #include <QString>
+#include <optional>
 #include <utility>
 
 namespace common {
@@ -43,6 +44,7 @@ public:
         std::swap(m_spanLocked, other.m_spanLocked);
         std::swap(m_writeSpanOffset, other.m_writeSpanOffset);
         std::swap(m_writeSpanBytes, other.m_writeSpanBytes);
+        m_markAtLook.swap(other.m_markAtLook);
     }
 
     // For a reader that takes no set lock, while label entry in another program may write the
@@ -100,7 +102,11 @@ public:
 
     // Whether path names this very open file (no link there, the same device and inode): a
     // reader that takes no lock asks it to learn that no other file has taken the name since.
-    bool isFileAt(const QString &path) const;
+    // False also where the name could not be looked up.
+    bool isFileAt(const QString &path) const { return isFileAtIfTold(path).value_or(false); }
+    // The same, none where the look-up failed otherwise than for a name, or a folder on its way,
+    // that is gone: that tells nothing of where the name leads.
+    std::optional<bool> isFileAtIfTold(const QString &path) const;
     // The open file's identity: its device and inode, with its birth time and its inode's
     // generation where the file system keeps them, so that a file made later on an inode number
     // freed meanwhile is told apart. Where it keeps neither, its change time stands in: then a
@@ -115,6 +121,18 @@ public:
         qint64 settlesAfter = 0;
     };
     ChangeMark changeMark() const;
+    // The open file's writes so far, for a reader that takes no lock: its modification time, to
+    // the nanosecond, and its length, taken at once. Any write after the call gives another text;
+    // a rename over the file or its unlinking does not, unlike with the change time. Empty where
+    // the call cannot vouch for that: the file was written within its stamps' grain of the stamp
+    // clock (waited out first where the grain is short and waitToSettle asks it), or the stat
+    // failed.
+    QByteArray writeMark(bool waitToSettle = false) const;
+    // The writeMark taken just before the last look that found the file at its name, kept for the
+    // readers of one opening (SetSnapshot, sets::DeletedMeanwhile): empty for none. Dropped when
+    // the file is closed.
+    const QByteArray &markAtLook() const { return m_markAtLook; }
+    void setMarkAtLook(QByteArray mark) { m_markAtLook = std::move(mark); }
 
 private:
     friend class RecordFileView;
@@ -134,7 +152,12 @@ private:
     bool m_spanLocked = false; // a RecordReadLock holds the file's reads
     // The bytes a RecordWriteLock holds for the writes inside it; none while m_writeSpanBytes is 0.
     qint64 m_writeSpanOffset = 0, m_writeSpanBytes = 0;
+    QByteArray m_markAtLook;
 };
+
+// Whether a name leads to anything: none where the look-up failed otherwise than for a name, or a
+// folder on its way, that is gone.
+std::optional<bool> nameStands(const QString &path);
 
 // Waits until the clock file systems stamp changes by (CLOCK_REALTIME_COARSE, in nanoseconds)
 // has passed `after`, or until the deadline comes first; whether it has passed it.

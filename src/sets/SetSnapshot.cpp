@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QtEndian>
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace sets {
 
@@ -56,7 +58,12 @@ std::unique_ptr<SetSnapshot> SetSnapshot::open(const QString &indexPath, MarkerF
                 throw;
             continue;
         }
+        // Taken before the names are asked, for the files' readers: a write after a swap that these
+        // miss changes them (DeletedMeanwhile).
+        QByteArray indexMark = set->m_index.writeMark(), markersMark = set->m_markers.writeMark();
         if (set->m_index.isFileAt(indexPath) && set->m_markers.isFileAt(marker.path)) {
+            set->m_index.setMarkAtLook(std::move(indexMark));
+            set->m_markers.setMarkAtLook(std::move(markersMark));
             set->m_indexBytes = set->m_index.byteSize();
             set->m_indexId = set->m_index.identity();
             set->m_markersId = set->m_markers.identity();
@@ -118,6 +125,14 @@ SetSnapshot::Standing SetSnapshot::reopen()
             m_index.close();
             return QFileInfo::exists(m_markerPath) ? Standing::Changed : Standing::MarkerGone;
         }
+        // The index's name asked once more, after both files' marks, as at the opening.
+        QByteArray indexMark = m_index.writeMark(), markersMark = m_markers.writeMark();
+        if (!m_index.isFileAt(m_indexPath)) {
+            close();
+            return QFileInfo::exists(m_indexPath) ? Standing::Changed : Standing::IndexGone;
+        }
+        m_index.setMarkAtLook(std::move(indexMark));
+        m_markers.setMarkAtLook(std::move(markersMark));
     } catch (...) {
         close();
         throw;
@@ -130,6 +145,20 @@ SetSnapshot::Standing SetSnapshot::reopen()
 qint64 SetSnapshot::markerCount() const { return markerCountForLength(m_indexBytes); }
 
 namespace {
+
+// Asks where a name leads again, a few times, while the look-up fails otherwise than for a name
+// gone (a failing disk, a share that does not answer): that is no move. Raises setChangingWhileRead
+// when it keeps failing.
+bool toldOrStop(const std::function<std::optional<bool>()> &ask, const QString &indexPath)
+{
+    for (int attempt = 1; attempt <= kOpeningTries; ++attempt) {
+        if (attempt > 1)
+            QThread::msleep(static_cast<unsigned long>(10 * attempt));
+        if (const std::optional<bool> told = ask())
+            return *told;
+    }
+    throw setChangingWhileRead(indexPath);
+}
 
 // Lines as a Delete leaves them, or stored with nothing on them.
 bool blankLines(const char *lines, int count, int length)
@@ -147,9 +176,27 @@ bool blankLines(const char *lines, int count, int length)
 
 bool DeletedMeanwhile::swapped()
 {
-    if (!m_swapped)
-        m_swapped = !m_index.isFileAt(m_index.path());
+    if (m_swapped) {
+        // Reading on in the opened files holds only while nothing writes them: a Rename leaves
+        // them another name that label entry may open.
+        if (m_readOn && !unwrittenSinceLook())
+            throw setChangingWhileRead(m_index.path());
+        return m_swapped;
+    }
+    // Taken before the look: a write after a swap that the look misses changes them.
+    QByteArray indexMark = m_index.writeMark(true), markersMark = m_markers.writeMark(true);
+    m_swapped = !toldOrStop([this] { return m_index.isFileAtIfTold(m_index.path()); }, m_index.path());
+    if (!m_swapped) {
+        m_index.setMarkAtLook(std::move(indexMark));
+        m_markers.setMarkAtLook(std::move(markersMark));
+    }
     return m_swapped;
+}
+
+bool DeletedMeanwhile::unwrittenSinceLook() const
+{
+    return !m_index.markAtLook().isEmpty() && !m_markers.markAtLook().isEmpty() &&
+           m_index.writeMark() == m_index.markAtLook() && m_markers.writeMark() == m_markers.markAtLook();
 }
 
 bool DeletedMeanwhile::openNow(bool again)
@@ -164,7 +211,7 @@ bool DeletedMeanwhile::openNow(bool again)
         now = SetSnapshot::open(m_index.path(), marker);
     } catch (const common::PelkError &) {
         // A name gone leaves the opened marker file no one's, as another marker file does.
-        if (QFileInfo::exists(m_index.path()))
+        if (toldOrStop([this] { return common::nameStands(m_index.path()); }, m_index.path()))
             throw;
         return false;
     }
@@ -206,18 +253,12 @@ bool DeletedMeanwhile::deleted(qint32 first, const char *lines, int count)
     return markerNow(first) == 0;
 }
 
-bool DeletedMeanwhile::keptAsOpened(const QByteArray &lines, int count) const
-{
-    // Lines stored blank and lines a Delete blanked before the files were replaced look alike.
-    if (count > 0 && blankLines(lines.constData(), count, m_markers.recordLength()))
-        throw setChangingWhileRead(m_index.path());
-    return true;
-}
-
 bool DeletedMeanwhile::readAsNow(QByteArray &record, QByteArray &lines, int count)
 {
+    // Nothing wrote the opened files since the last look before the swap (swapped() asks again at
+    // each look): a marker that reads blank there was stored blank.
     if (m_readOn)
-        return keptAsOpened(lines, count);
+        return true;
     const qint32 first = qFromLittleEndian<qint32>(record.constData());
     QByteArray nowRecord, nowLines = lines;
     for (int attempt = 1; attempt <= kOpeningTries; ++attempt) {
@@ -226,15 +267,18 @@ bool DeletedMeanwhile::readAsNow(QByteArray &record, QByteArray &lines, int coun
         // The numbers of a set that has moved on since are told by the check after the read. Label
         // entry writes its marker file in place: one gone from its name is told without waiting for
         // the set to be whole again.
-        if ((!m_now || attempt > 1) && !(m_markers.isFileAt(m_markers.path()) && openNow(true))) {
-            // Replaced whole or moved away, the opened files are written no more. Once label entry
-            // was seen writing the marker file past the opened index, though, neither they nor the
-            // set last read as it stood are known to be one state: another swap may have come
-            // between.
-            if (m_readNow)
+        const auto markersAtName = [this] { return m_markers.isFileAtIfTold(m_markers.path()); };
+        if ((!m_now || attempt > 1) && !(toldOrStop(markersAtName, m_index.path()) && openNow(true))) {
+            // Replaced whole or moved away, the opened files are written no more. What was read of
+            // them is of one state only where nothing wrote them since the last look that found the
+            // index at its name: label entry may have swapped it, then written the marker file past
+            // the opened index, and let go before the replace. Nor, once label entry was seen
+            // writing the marker file past the opened index, are they or the set last read as it
+            // stood known to be one state: another swap may have come between.
+            if (m_readNow || !unwrittenSinceLook())
                 throw setChangingWhileRead(m_index.path());
             m_readOn = true;
-            return keptAsOpened(lines, count);
+            return true;
         }
         m_readNow = true;
         const qint64 k = markerNow(first);

@@ -71,13 +71,18 @@ private:
 // takes the alterations. Its Delete swaps in the new index, then blanks the deleted markers' lines
 // in place. Until the swap, the opened index's records, read again after a marker's lines, tell
 // whether they belong together. A writer that takes the set's lock (Sort, an import, Rename) puts
-// a new marker file in place as well, or takes the name away: no one writes the opened files then.
+// a new marker file in place as well, or takes the name away: no one writes the opened files then,
+// but label entry may have written them after its swap and before letting go. So the opened files
+// are read on in only while their writeMarks stand as taken before the last look that found the
+// index at its name (SetSnapshot's opening, or swapped()).
 class DeletedMeanwhile {
 public:
     DeletedMeanwhile(common::RecordFile &index, common::RecordFile &markers) : m_index(index), m_markers(markers) {}
     // Whether a new index has taken the opened one's name since it was opened. Asked once lines are
     // read: a false answer vouches for the opened index's records of those lines. Once true, true
-    // for good.
+    // for good. A look-up of the name that fails otherwise than for a name gone is asked again, a
+    // few times, then raises setChangingWhileRead; so does a look that finds the opened files
+    // written while they are read on in.
     bool swapped();
     // Whether the marker whose `count` line records, from record `first` on, were read as
     // `lines` (count * the line length bytes) was deleted before they were read. Asks nothing of
@@ -88,9 +93,11 @@ public:
     // name now holds it, its record and `count` lines of one state, into `record` (read from the
     // opened index, and telling the marker by its first line record) and `lines`. False when the
     // marker is no longer in the set: to be left out. Where the set under the name has another
-    // marker file, or none, and it was never read as it stood with the opened one, the marker stays
-    // as read from the opened files, and so does every later one. Raises setChangingWhileRead when
-    // what to give cannot be told: such a marker's lines are blank, or that set was read before.
+    // marker file, or none, it was never read as it stood with the opened one, and nothing wrote the
+    // opened files since the last look that found the index at its name, the marker stays as read
+    // from the opened files, and so does every later one, blank or not. Raises setChangingWhileRead
+    // when what to give cannot be told: those files were written meanwhile, or that set was read
+    // before.
     bool readAsNow(QByteArray &record, QByteArray &lines, int count);
 
 private:
@@ -100,9 +107,9 @@ private:
     // The number of the marker whose lines start at `first` in the set as it now stands: 0 for
     // none, -1 for more than one.
     qint64 markerNow(qint32 first) const;
-    // For a reader that reads on in the opened files: true, or setChangingWhileRead for lines that
-    // read blank.
-    bool keptAsOpened(const QByteArray &lines, int count) const;
+    // Whether both opened files' writeMarks still stand as taken before the last look that found
+    // the index at its name.
+    bool unwrittenSinceLook() const;
 
     common::RecordFile &m_index, &m_markers;
     bool m_swapped = false;

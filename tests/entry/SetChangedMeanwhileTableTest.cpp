@@ -791,8 +791,23 @@ enum class WholeSetReader { BatchRun, PrintTextOnly, Export, Copy };
 // GlobalBesideAHeldLine: another reader holds the last line of Global's block longer than a writer
 // waits for it. DeleteThenAlter: the deletes below, then another marker's text and copies stored;
 // DeleteTheLast: the set's last marker deleted alone; SortOfTheSet: another program sorts the set
-// instead, which puts a new index and a new marker file in place.
-enum class TextEdit { OneMarker, GlobalReplace, GlobalBesideAHeldLine, DeleteThenAlter, DeleteTheLast, SortOfTheSet };
+// instead, which puts a new index and a new marker file in place. DeleteAlterThenSort and
+// DeleteAlterThenImport: the Delete and the alteration, then, once label entry lets go, another
+// program sorts or imports the set. DeleteAlterOneStatFailing: the Delete and the alteration, the
+// reader's first look-up of the marker file's name after them failing once. SortOfABlankMarker: the
+// sort, of a set one of whose markers is stored blank.
+enum class TextEdit {
+    OneMarker,
+    GlobalReplace,
+    GlobalBesideAHeldLine,
+    DeleteThenAlter,
+    DeleteTheLast,
+    SortOfTheSet,
+    DeleteAlterThenSort,
+    DeleteAlterThenImport,
+    DeleteAlterOneStatFailing,
+    SortOfABlankMarker,
+};
 struct WholeSetReaderRow {
     const char *name;
     WholeSetReader reader;
@@ -1111,27 +1126,66 @@ INSTANTIATE_TEST_SUITE_P(EachEdit, EditDuringACopyTest, ::testing::ValuesIn(kEdi
 // reader gives each deleted marker as it was or leaves it out, never blank, and the others as
 // stored. Where label entry then alters
 // marker 4180 (29 copies) to G999 with 15 copies, in place in the marker file the old index still
-// names, the reader gives it with its new text and its new copies. Where another program sorts S
-// instead, no one writes the files the reader opened any more: it reads on in them to the end.
-class DeleteDuringAReadTest : public TextEditDuringAReadTest {};
+// names, the reader gives it with its new text and its new copies, also when its first look-up of the
+// marker file's name after them fails once. Where another program sorts S instead, no one writes
+// the files the reader opened any more: it reads on in them to the end, a marker stored blank
+// among them too. Where the sort or an import comes after the Delete and the alteration, the reader
+// gives the altered marker of one store or stops with the changed-meanwhile words, never its new
+// text with its old copies.
+class DeleteDuringAReadTest : public TextEditDuringAReadTest {
+protected:
+    static constexpr const char *kChangedMeanwhile = "was being changed by another window or program while it was read";
+    // The read, or the changed-meanwhile words it stopped with instead.
+    QStringList readSOrStop(WholeSetReader reader, QString &stopped)
+    {
+        QStringList lines;
+        const size_t boxesBefore = c.ui.boxes.size();
+        try {
+            lines = readS(reader);
+        } catch (const common::PelkError &e) {
+            stopped = e.description();
+        }
+        for (size_t i = boxesBefore; i < c.ui.boxes.size(); ++i)
+            if (c.ui.boxes[i].text.contains(kChangedMeanwhile))
+                stopped += c.ui.boxes[i].text;
+        return lines;
+    }
+};
 
 TEST_P(DeleteDuringAReadTest, ADeletedMarkerIsReadAsItWasOrLeftOutNeverBlank)
 {
-    const bool lastAlone = GetParam().edit == TextEdit::DeleteTheLast;
-    const bool sort = GetParam().edit == TextEdit::SortOfTheSet;
-    const QList<int> deleted = sort ? QList<int>{} : lastAlone ? QList<int>{4200} : QList<int>{4150, 4161, 4162};
-    const bool alter = GetParam().edit == TextEdit::DeleteThenAlter;
-    constexpr int kAltered = 4180;
+    const TextEdit edit = GetParam().edit;
+    const bool lastAlone = edit == TextEdit::DeleteTheLast;
+    const bool blankOne = edit == TextEdit::SortOfABlankMarker;
+    const bool sort = edit == TextEdit::SortOfTheSet || blankOne;
+    // After label entry's changes, the other program replaces the set whole.
+    const bool replaced = edit == TextEdit::DeleteAlterThenSort || edit == TextEdit::DeleteAlterThenImport;
+    const bool statFails = edit == TextEdit::DeleteAlterOneStatFailing;
+    // Marker 2 is read before label entry deletes it: the reader comes to no blanked lines after.
+    const QList<int> deleted = sort                    ? QList<int>{}
+                               : lastAlone             ? QList<int>{4200}
+                               : replaced || statFails ? QList<int>{2}
+                                                       : QList<int>{4150, 4161, 4162};
+    const bool alter = edit == TextEdit::DeleteThenAlter || replaced || statFails;
+    constexpr int kAltered = 4180, kBlank = 4190;
     QList<FixtureMarker> markers;
     QStringList kept;
     for (int k = 1; k <= 4200; ++k) {
         const QStringList text = {QString("M%1-1").arg(k), QString("M%1-2").arg(k)};
-        markers.append({text, alter && k == kAltered ? 29 : 1});
-        if (!deleted.contains(k) && !(alter && k == kAltered))
+        markers.append({blankOne && k == kBlank ? QStringList{"", ""} : text, alter && k == kAltered ? 29 : 1});
+        if (!deleted.contains(k) && !(alter && k == kAltered) && !(blankOne && k == kBlank))
             kept << text;
     }
     writeFixtureSet(data("S.I00"), headerOf("Stored", 2), markers);
-    midRead = [this, alter, lastAlone, sort] {
+    // The blank marker as it is given with no change under way.
+    QStringList alone;
+    if (blankOne) {
+        alone = readS(GetParam().reader);
+        ASSERT_GT(alone.count(QString()) + alone.count(" "), 0) << "the blank marker was not put out";
+    }
+    const QString mrkPath = sets::markerPathFor(data("S.I00"));
+    FileFaultScope faults;
+    midRead = [this, alter, lastAlone, sort, deleted, statFails, mrkPath, &faults] {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -1147,28 +1201,69 @@ TEST_P(DeleteDuringAReadTest, ADeletedMarkerIsReadAsItWasOrLeftOutNeverBlank)
             } else {
                 sets::MarkerStore store(other, 1, 1);
                 int mode = -1;
-                qint32 n = 4150;
+                qint32 n = deleted.first();
                 store.ShowMarker(n, mode, 2);
                 otherUi.answer(common::vbYes);
-                done = store.Delete(mode) && entry::deleteMarkerRange(other, 4160, 4161);
+                done = store.Delete(mode) && (deleted.size() == 1 || entry::deleteMarkerRange(other, 4160, 4161));
             }
             sets::closeSetFiles(other);
-            // Numbered after the three deleted before it.
+            // Numbered after those deleted before it.
             if (done && alter)
-                done = alterInLabelEntry(other, kAltered - 3, {"G999-1", "G999-2"}, "15");
+                done = alterInLabelEntry(other, kAltered - int(deleted.size()), {"G999-1", "G999-2"}, "15");
+            try {
+                if (done && GetParam().edit == TextEdit::DeleteAlterThenSort)
+                    done = setops::SortMarkerSet(c.st, data("S.I00"));
+                else if (done && GetParam().edit == TextEdit::DeleteAlterThenImport)
+                    importS();
+            } catch (const common::PelkError &) {
+                done = false;
+            }
             ::_exit(done ? 0 : 1);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
             << (sort ? "the other program did not sort" : "label entry did not delete");
+        // The reader's next look-up of the marker file's name fails, once.
+        if (statFails)
+            faults.set([mrkPath, failed = false](common::FileStep step, const QString &path) mutable {
+                if (step == common::FileStep::Stat && path == mrkPath && !std::exchange(failed, true))
+                    throw common::PelkError(common::ErrDeviceIO);
+            });
     };
-    QStringList lines = readS(GetParam().reader);
+    QString stopped;
+    QStringList lines = readSOrStop(GetParam().reader, stopped);
+    faults.clear();
     EXPECT_FALSE(midRead) << "the reader put out no marker";
+    if (blankOne) {
+        EXPECT_TRUE(stopped.isEmpty()) << stopped.toStdString();
+        EXPECT_EQ(lines, alone);
+        return;
+    }
+    const int oldText = int(lines.count("M4180-1"));
+    if (replaced) {
+        // Neither the opened files nor the set as it now stands are of one state: a stop, with the
+        // changed-meanwhile words, is as right as the marker of either store.
+        const int newText = int(lines.count("G999-1"));
+        EXPECT_TRUE(newText == 0 || oldText == 0) << "both texts of the marker put out";
+        if (GetParam().reader == WholeSetReader::BatchRun) {
+            EXPECT_TRUE(newText == 0 || newText == 15) << newText << " labels of the new text";
+            EXPECT_TRUE(oldText == 0 || oldText == 29) << oldText << " labels of the old text";
+        }
+        if (!stopped.isEmpty()) {
+            EXPECT_TRUE(stopped.contains(kChangedMeanwhile)) << stopped.toStdString();
+            return;
+        }
+    }
+    EXPECT_TRUE(stopped.isEmpty()) << stopped.toStdString();
     EXPECT_EQ(lines.count(QString()), 0) << "blank lines put out";
-    if (alter && GetParam().reader == WholeSetReader::BatchRun) {
+    // Given as it was before the Delete.
+    const bool asBefore = replaced && oldText > 0;
+    if (asBefore)
+        lines.removeIf([](const QString &l) { return l.startsWith("M4180-"); });
+    if (alter && !asBefore && GetParam().reader == WholeSetReader::BatchRun) {
         EXPECT_EQ(c.trace.count("Office:print G999-1"), 15);
-    } else if (alter) {
+    } else if (alter && !asBefore) {
         // The listing's summary of the marker follows its lines.
         const qsizetype at = lines.indexOf("G999-2");
         ASSERT_GE(at, 0);
@@ -1204,7 +1299,24 @@ INSTANTIATE_TEST_SUITE_P(EachReader, DeleteDuringAReadTest,
                                            WholeSetReaderRow{"BatchRunWhileAnotherProgramSorts",
                                                              WholeSetReader::BatchRun, TextEdit::SortOfTheSet},
                                            WholeSetReaderRow{"PrintTextOnlyWhileAnotherProgramSorts",
-                                                             WholeSetReader::PrintTextOnly, TextEdit::SortOfTheSet}),
+                                                             WholeSetReader::PrintTextOnly, TextEdit::SortOfTheSet},
+                                           WholeSetReaderRow{"BatchRunAlteredAfterTheDeleteThenSorted",
+                                                             WholeSetReader::BatchRun, TextEdit::DeleteAlterThenSort},
+                                           WholeSetReaderRow{"PrintTextOnlyAlteredAfterTheDeleteThenSorted",
+                                                             WholeSetReader::PrintTextOnly, TextEdit::DeleteAlterThenSort},
+                                           WholeSetReaderRow{"BatchRunAlteredAfterTheDeleteThenImported",
+                                                             WholeSetReader::BatchRun, TextEdit::DeleteAlterThenImport},
+                                           WholeSetReaderRow{"PrintTextOnlyAlteredAfterTheDeleteThenImported",
+                                                             WholeSetReader::PrintTextOnly,
+                                                             TextEdit::DeleteAlterThenImport},
+                                           WholeSetReaderRow{"BatchRunAlteredAfterTheDeleteOneLookUpFailing",
+                                                             WholeSetReader::BatchRun,
+                                                             TextEdit::DeleteAlterOneStatFailing},
+                                           WholeSetReaderRow{"BatchRunWhileAnotherProgramSortsABlankMarker",
+                                                             WholeSetReader::BatchRun, TextEdit::SortOfABlankMarker},
+                                           WholeSetReaderRow{"PrintTextOnlyWhileAnotherProgramSortsABlankMarker",
+                                                             WholeSetReader::PrintTextOnly,
+                                                             TextEdit::SortOfABlankMarker}),
                          [](const ::testing::TestParamInfo<WholeSetReaderRow> &info) { return std::string(info.param.name); });
 
 // A swap journal that recovery leaves alone is no change under way: the set prints as it stands,
