@@ -82,33 +82,22 @@ public:
 
     bool setUpSet(BatchRun &run) override
     {
-        const SetupInput before = m_in;
         // A feed held from the set before is made as that set would have made it.
         if (run.s.FeedDue != RunState::Feed::None && !m_feedIn)
             m_feedIn = m_in;
         m_in = input(run);
         // Every set in its own font, as it prints alone.
         b.CpiFont = cpiFontOf(b.PrtPath, m_in.SetFont);
-        if (b.PrtPath == kPath9x) {
-            Changefont98(b, m_in, run.printerObject());
-            if (m_in.SetLand != m_sideways) {
-                // A page holds labels of one orientation only: the set's labels begin a page of theirs.
-                run.printerObject().setOrientation(m_in.SetLand ? 2 : 1);
-                m_sideways = m_in.SetLand;
-                if (run.s.FeedDue == RunState::Feed::None && run.s.LabsDrawn > m_drawnAtStart) {
-                    run.s.FeedDue = RunState::Feed::Page;
-                    m_feedIn = before;
-                }
-            }
-        } else {
+        if (b.PrtPath == kPath2k)
             Changefontnt(b, m_in);
-            if (m_in.SetLand != m_sideways) {
-                if (!newJob(run))
-                    return false;
-            } else if (!takeJobFont(run)) {
+        if (m_in.SetLand != m_sideways) {
+            if (!newDocument(run))
                 return false;
-            }
+        } else if (b.PrtPath == kPath2k && !takeJobFont(run)) {
+            return false;
         }
+        if (b.PrtPath == kPath9x)
+            Changefont98(b, m_in, run.printerObject());
         b.RowGap = rowGap(b, m_in);
         run.s.RowGap = b.RowGap;
         b.Pitch = batchPitch(m_in.PointSiz);
@@ -212,30 +201,39 @@ private:
         return true;
     }
 
-    // A job lies one way: a set of the other orientation goes on a job of its own, on a new
-    // sheet or form, the job before it handed to the printer.
-    bool newJob(BatchRun &run)
+    // A document lies one way, as its first page (the queue takes its page from that one): a set of
+    // the other orientation goes in a document of its own, on a new sheet or form, the one before it
+    // handed to the printer, as when the set prints alone.
+    bool newDocument(BatchRun &run)
     {
         run.s.FeedDue = RunState::Feed::None;
         m_feedIn.reset();
-        if (!m_PrtObj) {
-            run.s.PrtError = true;
-            return false;
-        }
         try {
-            if (run.s.PrtJob)
-                std::exchange(run.s.PrtJob, nullptr)->release();
+            if (b.PrtPath == kPath2k) {
+                if (!m_PrtObj) {
+                    run.s.PrtError = true;
+                    return false;
+                }
+                if (run.s.PrtJob)
+                    std::exchange(run.s.PrtJob, nullptr)->release();
+            } else if (run.s.LabsDrawn > std::max(run.s.LabsAccepted, m_drawnAtStart)) {
+                run.printerObject().endDoc();
+            }
         } catch (const platform::PrinterError &e) {
             run.s.PrtError = true;
             run.s.PrtWords = QString::fromStdString(e.what());
             return false;
         }
         run.s.LabsAccepted = run.s.LabsDrawn;
-        run.s.PrtJob = startJob(b, *m_PrtObj, b.JobForm, m_in.SetLand, run.st.ui);
-        if (!run.s.PrtJob)
-            return false;
         m_sideways = m_in.SetLand;
-        m_jobFont = jobFontOf(b);
+        if (b.PrtPath == kPath2k) {
+            run.s.PrtJob = startJob(b, *m_PrtObj, b.JobForm, m_in.SetLand, run.st.ui);
+            if (!run.s.PrtJob)
+                return false;
+            m_jobFont = jobFontOf(b);
+        } else {
+            run.printerObject().setOrientation(m_in.SetLand ? 2 : 1);
+        }
         run.s.iY = run.s.TopPos;
         b.CurRow = b.PageRows > 1 ? 1 : 0;
         return true;

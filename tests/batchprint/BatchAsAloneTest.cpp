@@ -12,8 +12,8 @@ using testing_support::FixtureMarker;
 using testing_support::OfficeRun;
 using testing_support::RecordingPrinter;
 
-// A recording printer that knows the orientation of each page as a real one lays it out: the
-// orientation in force when the document starts or the page is fed.
+// A recording printer that knows which way the queue lays each page out: as the document's
+// first page, whose size and orientation go with the document to the queue.
 class PagedPrinter : public RecordingPrinter {
 public:
     using RecordingPrinter::RecordingPrinter;
@@ -21,15 +21,10 @@ public:
     {
         if (!docOpen) {
             docOpen = true;
-            pageOrient = orient;
+            docOrient = orient;
         }
-        pageOrients.push_back(pageOrient);
+        pageOrients.push_back(docOrient);
         RecordingPrinter::print(text, continueLine);
-    }
-    void newPage() override
-    {
-        pageOrient = orient;
-        RecordingPrinter::newPage();
     }
     void endDoc() override
     {
@@ -37,7 +32,7 @@ public:
         RecordingPrinter::endDoc();
     }
     bool docOpen = false;
-    int pageOrient = 1;
+    int docOrient = 1;
     std::vector<int> pageOrients; // one per print
 };
 
