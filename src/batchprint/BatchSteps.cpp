@@ -202,38 +202,24 @@ private:
     }
 
     // A document lies one way, as its first page (the queue takes its page from that one): a set of
-    // the other orientation goes in a document of its own, on a new sheet or form, the one before it
-    // handed to the printer, as when the set prints alone.
+    // the other orientation goes in a document of its own, the one before it handed to the printer,
+    // and set up as the set's group is when it prints alone, on a new sheet or form.
     bool newDocument(BatchRun &run)
     {
-        run.s.FeedDue = RunState::Feed::None;
-        m_feedIn.reset();
         try {
-            if (b.PrtPath == kPath2k) {
-                if (!m_PrtObj) {
-                    run.s.PrtError = true;
-                    return false;
-                }
-                if (run.s.PrtJob)
-                    std::exchange(run.s.PrtJob, nullptr)->release();
-            } else if (run.s.LabsDrawn > std::max(run.s.LabsAccepted, m_drawnAtStart)) {
+            if (run.s.PrtJob)
+                std::exchange(run.s.PrtJob, nullptr)->release();
+            else if (b.PrtPath == kPath9x && run.s.LabsDrawn > std::max(run.s.LabsAccepted, m_drawnAtStart))
                 run.printerObject().endDoc();
-            }
         } catch (const platform::PrinterError &e) {
             run.s.PrtError = true;
             run.s.PrtWords = QString::fromStdString(e.what());
             return false;
         }
         run.s.LabsAccepted = run.s.LabsDrawn;
-        m_sideways = m_in.SetLand;
-        if (b.PrtPath == kPath2k) {
-            run.s.PrtJob = startJob(b, *m_PrtObj, b.JobForm, m_in.SetLand, run.st.ui);
-            if (!run.s.PrtJob)
-                return false;
-            m_jobFont = jobFontOf(b);
-        } else {
-            run.printerObject().setOrientation(m_in.SetLand ? 2 : 1);
-        }
+        run.s.FeedDue = RunState::Feed::None;
+        if (!setUpGroup(run))
+            return false;
         run.s.iY = run.s.TopPos;
         b.CurRow = b.PageRows > 1 ? 1 : 0;
         return true;

@@ -10,10 +10,11 @@ namespace {
 using testing_support::BatchRunSetup;
 using testing_support::FixtureMarker;
 using testing_support::OfficeRun;
+using testing_support::RecordingComponent;
 using testing_support::RecordingPrinter;
 
-// A recording printer that knows which way the queue lays each page out: as the document's
-// first page, whose size and orientation go with the document to the queue.
+// A recording printer that knows how the queue lays each page out: as the document's first page,
+// whose size and orientation go with the document to the queue.
 class PagedPrinter : public RecordingPrinter {
 public:
     using RecordingPrinter::RecordingPrinter;
@@ -21,9 +22,9 @@ public:
     {
         if (!docOpen) {
             docOpen = true;
-            docOrient = orient;
+            docPage = {w, h, orient};
         }
-        pageOrients.push_back(docOrient);
+        pages.push_back(docPage);
         RecordingPrinter::print(text, continueLine);
     }
     void endDoc() override
@@ -32,8 +33,8 @@ public:
         RecordingPrinter::endDoc();
     }
     bool docOpen = false;
-    int docOrient = 1;
-    std::vector<int> pageOrients; // one per print
+    std::tuple<int, int, int> docPage; // width, height, orientation
+    std::vector<std::tuple<int, int, int>> pages; // one per print
 };
 
 enum class Queue { Thermal, SecondFamily, Office };
@@ -55,6 +56,7 @@ struct Placed {
     QString font;
     double size = 0;
     bool bold = false, sideways = false;
+    qint64 pageWidth = 0, pageHeight = 0;
 };
 // Label "S1M2" -> its lines by number.
 using Labels = std::map<QString, std::map<int, Placed>>;
@@ -106,18 +108,19 @@ public:
         int page = 0;
         if (queue == Queue::Office) {
             std::map<int, std::tuple<QString, double, bool>> fonts;
-            std::map<int, bool> sideways;
+            std::map<int, RecordingComponent::Event> jobs;
             for (const auto &e : office->component->events) {
                 if (e.op == "job") {
                     ++page;
-                    sideways[e.job] = e.sideways;
+                    jobs[e.job] = e;
                 } else if (e.op == "newPage") {
                     ++page;
                 } else if (e.op == "font") {
                     fonts[e.job] = {e.text, e.size, e.bold};
                 } else if (e.op == "text" && !e.text.isEmpty()) {
                     const auto &[font, size, bold] = fonts[e.job];
-                    keep(e.text, {page, e.x, e.y, font, size, bold, sideways[e.job]});
+                    const auto &job = jobs[e.job];
+                    keep(e.text, {page, e.x, e.y, font, size, bold, job.sideways, job.pageWidth, job.pageHeight});
                 }
             }
             return out;
@@ -134,9 +137,9 @@ public:
                     open = true;
                     ++page;
                 }
-                const bool sideways = printer->pageOrients.at(printed++) == 2;
+                const auto [width, height, orient] = printer->pages.at(printed++);
                 if (!o.text.isEmpty())
-                    keep(o.text, {page, qint64(o.x), qint64(o.y), o.font, o.size, o.bold, sideways});
+                    keep(o.text, {page, qint64(o.x), qint64(o.y), o.font, o.size, o.bold, orient == 2, width, height});
             }
         }
         return out;
@@ -174,14 +177,16 @@ private:
 
 QString describe(const Placed &p)
 {
-    return QString("page %1 at %2,%3 in %4 %5%6%7")
+    return QString("page %1 (%8 x %9) at %2,%3 in %4 %5%6%7")
         .arg(p.page)
         .arg(p.x)
         .arg(p.y)
         .arg(p.font)
         .arg(p.size)
         .arg(p.bold ? " bold" : "")
-        .arg(p.sideways ? " sideways" : "");
+        .arg(p.sideways ? " sideways" : "")
+        .arg(p.pageWidth)
+        .arg(p.pageHeight);
 }
 
 // Sets of one stock printed one after another in a batch run, on label printers and through an
@@ -215,6 +220,7 @@ TEST(BatchAsAloneTest, EveryLabelOfAListPrintsAsItsSetPrintsAlone)
         {"more lines on a sheet", Queue::Office, {{81, 1, 1}, {81, 8, 1}}, 2340, 1152, 1},
         {"another font on a sheet", Queue::Office, {{81, 2, 1}, {81, 2, 2, false, "Liberation Serif", 14}}, 2340, 1152, 1},
         {"a sideways set on a sheet", Queue::Office, {{81, 2, 1}, {81, 2, 1, true}}, 2340, 1152, 2},
+        {"a sideways set on forms", Queue::Office, {{34, 1, 1}, {34, 1, 1, true}}, 1980, 900, 2},
         {"fewer lines on forms", Queue::Office, {{12, 2, 2}, {12, 1, 2}}, 1620, 720, 1},
         {"centred labels in a shared row", Queue::Thermal, {{34, 1, 1}, {34, 3, 1}}, 1980, 0, 1, 2},
         {"centred labels one across", Queue::Thermal, {{68, 1, 1}, {68, 3, 1}}, 0, 0, 2, 2},
@@ -260,7 +266,8 @@ TEST(BatchAsAloneTest, EveryLabelOfAListPrintsAsItsSetPrintsAlone)
                 pages.insert(p.page);
                 const QString seen = describe(p), wanted = describe(a);
                 EXPECT_EQ(p.page, first.page) << "line " << n << " is not on its label's page";
-                EXPECT_EQ(std::tuple(p.font, p.size, p.bold, p.sideways), std::tuple(a.font, a.size, a.bold, a.sideways))
+                EXPECT_EQ(std::tuple(p.font, p.size, p.bold, p.sideways, p.pageWidth, p.pageHeight),
+                          std::tuple(a.font, a.size, a.bold, a.sideways, a.pageWidth, a.pageHeight))
                     << "line " << n << ": " << seen.toStdString() << ", alone " << wanted.toStdString();
                 EXPECT_EQ(std::pair(floorMod(p.x, modX), floorMod(p.y, modY)),
                           std::pair(floorMod(a.x, modX), floorMod(a.y, modY)))
