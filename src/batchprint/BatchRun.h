@@ -59,8 +59,9 @@ public:
     // set and the set prints all the same.
     virtual bool setUpGroup(BatchRun &run) = 0;
     // Every set after the group's set-up: the set's font and orientation, RowGap, and how its
-    // labels print (RunState::RowLook). False for a failure that ends the run: a font or a new
-    // print job refused (after its message), or PrtError set.
+    // labels print (RunState::RowLook). False for a failure that ends the run: a font refused,
+    // or the set-up of the document of its own that a set of the other orientation takes failing
+    // (after its message), or PrtError set.
     virtual bool setUpSet(BatchRun &run) = 0;
     // The print loop: prints PrtLine LabCopies times, or places it into RowBuf; with FlushRow
     // the pending row, although it is not full. Calls BatchRun::labelCounted after every
