@@ -39,7 +39,7 @@ public:
 
 enum class Queue { Thermal, SecondFamily, Office };
 
-struct SetSpec {
+struct ListedSet {
     qint16 product;
     qint16 lines;
     int markers;
@@ -65,7 +65,7 @@ qint64 floorMod(qint64 v, qint64 m) { return m == 0 ? v : ((v % m) + m) % m; }
 
 class Printing {
 public:
-    Printing(Queue queue, const std::vector<SetSpec> &sets, const std::vector<size_t> &which, int vertChoice)
+    Printing(Queue queue, const std::vector<ListedSet> &sets, const std::vector<size_t> &which, int vertChoice)
         : queue(queue)
     {
         if (queue == Queue::Office)
@@ -149,25 +149,25 @@ public:
     batchprint::RunEnd end{};
 
 private:
-    static QString write(BatchRunSetup &c, int number, const SetSpec &spec)
+    static QString write(BatchRunSetup &c, int number, const ListedSet &listed)
     {
         QList<FixtureMarker> markers;
-        for (int m = 1; m <= spec.markers; ++m) {
+        for (int m = 1; m <= listed.markers; ++m) {
             QStringList lines;
-            for (int l = 1; l <= spec.lines; ++l)
+            for (int l = 1; l <= listed.lines; ++l)
                 lines << QString("S%1M%2L%3").arg(number).arg(m).arg(l);
             markers.append({lines});
         }
-        common::SetHeader h = testing_support::fixtureHeader(spec.lines);
+        common::SetHeader h = testing_support::fixtureHeader(listed.lines);
         h.SetNme = QString("S%1").arg(number);
-        h.SetProd = spec.product;
-        h.SetPoint = spec.point;
-        h.SetFont = spec.font;
-        h.SetJust = spec.just;
-        h.SetLand = spec.sideways ? -1 : 0;
+        h.SetProd = listed.product;
+        h.SetPoint = listed.point;
+        h.SetFont = listed.font;
+        h.SetJust = listed.just;
+        h.SetLand = listed.sideways ? -1 : 0;
         const QString path = c.f.path(QString("data/S%1.I01").arg(number));
         testing_support::writeFixtureSet(path, h, markers);
-        return QString("%1 - ").arg(spec.product, 3, 10, QLatin1Char('0')) + path;
+        return QString("%1 - ").arg(listed.product, 3, 10, QLatin1Char('0')) + path;
     }
 
     std::unique_ptr<BatchRunSetup> thermal;
@@ -198,7 +198,7 @@ TEST(BatchAsAloneTest, EveryLabelOfAListPrintsAsItsSetPrintsAlone)
     struct Case {
         const char *what;
         Queue queue;
-        std::vector<SetSpec> sets;
+        std::vector<ListedSet> sets;
         qint64 across;   // the labels' distance across (HorzRep); 0 for one across
         qint64 down;     // the distance between upright rows on a page; 0 for a row a page
         int pages;       // pages that hold labels
