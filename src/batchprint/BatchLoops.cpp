@@ -44,7 +44,10 @@ bool sameFont(const LabelLook &a, const LabelLook &b)
 
 class Loop {
 public:
-    Loop(LoopContext &c, Path &p) : c(c), s(c.s), b(c.b), prod(c.in.prod), p(p), look(lookOf(c)) {}
+    Loop(LoopContext &c, Path &p)
+        : c(c), s(c.s), b(c.b), prod(c.in.prod), p(p), look(c.look ? c.look : lookOf(c.in, c.justCode, c.s, c.b))
+    {
+    }
 
     void run()
     {
@@ -269,21 +272,6 @@ private:
         }
     }
 
-    static std::shared_ptr<const LabelLook> lookOf(const LoopContext &c)
-    {
-        if (c.look)
-            return c.look;
-        auto l = std::make_shared<LabelLook>();
-        l->in = c.in;
-        l->justCode = c.justCode;
-        l->TopPos = c.s.TopPos;
-        l->linsize = c.s.linsize;
-        l->CpiFont = c.b.CpiFont;
-        l->Pitch = c.b.Pitch;
-        l->jobFont = jobFontOf(c.b);
-        return l;
-    }
-
     LoopContext &c;
     RunState &s;
     BatchSetup &b;
@@ -404,6 +392,19 @@ private:
 };
 
 } // namespace
+
+std::shared_ptr<const LabelLook> lookOf(const SetupInput &in, int justCode, const RunState &s, const BatchSetup &b)
+{
+    auto l = std::make_shared<LabelLook>();
+    l->in = in;
+    l->justCode = justCode;
+    l->TopPos = s.TopPos;
+    l->linsize = s.linsize;
+    l->CpiFont = b.CpiFont;
+    l->Pitch = b.Pitch;
+    l->jobFont = jobFontOf(b);
+    return l;
+}
 
 void printJobLine(printing::PrintJob &job, const QString &text, qint64 x, qint64 y, bool underOn,
                   const std::function<double(const QString &)> &widthOf)

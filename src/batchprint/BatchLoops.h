@@ -33,6 +33,9 @@ struct LabelLook {
     JobFont jobFont;
 };
 
+// The look of a set from its set-up, the run's top offset and line height.
+std::shared_ptr<const LabelLook> lookOf(const SetupInput &in, int justCode, const RunState &s, const BatchSetup &b);
+
 // What one call of a batch print loop works on: the run's state (the print position, the
 // pending row, the counts), the set-up of the product group, the set and its stock, and the
 // run's two services: the progress step after each label (true when an alignment test has

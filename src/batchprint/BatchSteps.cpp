@@ -102,15 +102,7 @@ public:
         run.s.RowGap = b.RowGap;
         b.Pitch = batchPitch(m_in.PointSiz);
         run.s.lMarg = b.LeftPos;
-        auto look = std::make_shared<LabelLook>();
-        look->in = m_in;
-        look->justCode = printing::justificationCode(run.SetHdr.SetJust);
-        look->TopPos = run.s.TopPos;
-        look->linsize = run.s.linsize;
-        look->CpiFont = b.CpiFont;
-        look->Pitch = b.Pitch;
-        look->jobFont = jobFontOf(b);
-        m_look = std::move(look);
+        m_look = lookOf(m_in, printing::justificationCode(run.SetHdr.SetJust), run.s, b);
         return true;
     }
 
