@@ -197,6 +197,25 @@ void BatchRun::takeSet(const SetInHand &set)
 
 namespace {
 
+// Where the pending row stands, as the print loop reads it.
+struct RowPlace {
+    explicit RowPlace(const RunState &s)
+        : TopPos(s.TopPos), iY(s.iY), linsize(s.linsize), FirstLine(s.FirstLine), LastLine(s.LastLine)
+    {
+    }
+    void restore(RunState &s) const
+    {
+        s.TopPos = TopPos;
+        s.iY = iY;
+        s.linsize = linsize;
+        s.FirstLine = FirstLine;
+        s.LastLine = LastLine;
+    }
+    qint32 TopPos, iY;
+    qint16 linsize;
+    int FirstLine, LastLine;
+};
+
 // One marker's lines as the run prints them; nothing for a dead entry. A marker whose lines
 // are not in the marker file raises PelkError.
 std::optional<printing::StoredMarker> readMarker(printing::MarkerReader &reader, qint64 k, bool sideways)
@@ -363,6 +382,7 @@ RunEnd BatchRun::printSets()
     // A printer error of an earlier run does not stop this one before it starts.
     s.PrtError = false;
     s.PrtWords.clear();
+    s.FontRefused = 0;
     host.showProgress(0, s.RunTotal);
     host.letEventsRun();
     s.LabsDone = 0;
@@ -382,7 +402,7 @@ RunEnd BatchRun::printSets()
             return stopBefore(i, *why);
         if (std::optional<QString> why = stockMissing(set))
             return stopBefore(i, *why);
-        const std::optional<RunEnd> end = printSet(set);
+        const std::optional<RunEnd> end = printSet(set, i);
         set.files->close();
         if (end)
             return *end;
@@ -463,7 +483,7 @@ std::optional<QString> BatchRun::takeUpAgain(SetInHand &set)
         .arg(QFileInfo(path).fileName());
 }
 
-RunEnd BatchRun::stopBefore(size_t next, const QString &why)
+RunEnd BatchRun::stopBefore(size_t next, const QString &why, RunEnd end)
 {
     // The sets before it up to the last change of product are in the document in hand.
     size_t inHand = next;
@@ -499,15 +519,64 @@ RunEnd BatchRun::stopBefore(size_t next, const QString &why)
     }
     s.PrtDone = true;
     st.ui.messageBox(sayWhich(next));
-    return RunEnd::SetMissing;
+    return end;
 }
 
-std::optional<RunEnd> BatchRun::printSet(const SetInHand &set)
+RunEnd BatchRun::fontRefusedEnd(size_t next)
+{
+    // A refusal as a job was made leaves no job in hand: the one before it had gone to the printer.
+    if (!s.PrtJob)
+        m_docOpen = false;
+    return stopBefore(next, QStringLiteral("Font error = ") + QString::number(s.FontRefused), RunEnd::SetupFailed);
+}
+
+bool BatchRun::hasLabels(const SetInHand &set)
+{
+    if (s.SetCopies <= 0)
+        return false;
+    printing::MarkerReader reader(set.files->index(), set.files->markers(), set.SetHdr.SetLines);
+    for (qint64 k = 1; k <= set.MarkerCount; ++k) {
+        const auto marker = readMarker(reader, k, set.SetHdr.SetLand != 0);
+        if (!marker || marker->deleted)
+            continue;
+        const qint64 copies = marker->rec.MrkCopies >= 2 ? marker->rec.MrkCopies : s.CopiesPer;
+        if (copies <= 0)
+            continue;
+        const printing::SerialGroups groups = sets::serialGroups(marker->rec);
+        if (printing::markerLabels(printing::FindSerialFields(marker->lines, options.placeholders, groups), groups) > 0)
+            return true;
+    }
+    return false;
+}
+
+RunEnd BatchRun::readFailed(const common::PelkError &e, const QString &idxPath)
+{
+    if (e.isPlain())
+        common::ShowErrorBox(st, e);
+    else
+        st.ui.messageBox(LangMsg(st, 90) + QLatin1Char(' ') + idxPath);
+    return errorEnd(RunEnd::SetMissing);
+}
+
+std::optional<RunEnd> BatchRun::printSet(const SetInHand &set, size_t index)
 {
     host.showFont(set.SetHdr.SetFont.leftJustified(20, QLatin1Char(' '), true));
     if (s.PrtError)
         return errorEnd(RunEnd::Quiet);
     const bool newProduct = set.SetHdr.SetProd != s.PrevProd;
+    if (!newProduct && (set.SetHdr.SetLand != 0) != (SetHdr.SetLand != 0)) {
+        // A set of the other orientation with no label to print changes nothing: the row and the
+        // document of the sets before it go on for the set after it.
+        try {
+            if (!hasLabels(set))
+                return std::nullopt;
+        } catch (const common::PelkError &e) {
+            return readFailed(e, set.IdxPath);
+        }
+    }
+    // A later set whose font the job refuses leaves the pending row to be printed as the set in
+    // hand left it, in the look the steps kept of that set.
+    const RowPlace rowBefore(s);
     if (newProduct && s.PrevProd != 0) {
         // The previous group ends on its own printer, with its own stock, layout and lines,
         // before anything of the new set is taken.
@@ -559,11 +628,18 @@ std::optional<RunEnd> BatchRun::printSet(const SetInHand &set)
         s.LabsAccepted = -1;
         m_docOpen = true;
         if (!m_steps->setUpGroup(*this))
-            return errorEnd(RunEnd::SetupFailed);
+            return s.FontRefused ? fontRefusedEnd(index) : errorEnd(RunEnd::SetupFailed);
     }
     s.PrevProd = SetHdr.SetProd;
-    if (!m_steps->setUpSet(*this))
-        return s.PrtError ? printerErrorEnd() : errorEnd(RunEnd::SetupFailed);
+    if (!m_steps->setUpSet(*this)) {
+        if (s.PrtError)
+            return printerErrorEnd();
+        if (!s.FontRefused)
+            return errorEnd(RunEnd::SetupFailed);
+        if (!newProduct)
+            rowBefore.restore(s);
+        return fontRefusedEnd(index);
+    }
     s.BlnkSpc = s.RowGap;
 
     try {
@@ -574,11 +650,7 @@ std::optional<RunEnd> BatchRun::printSet(const SetInHand &set)
                     return end;
     } catch (const common::PelkError &e) {
         // The files counted could not be read again, or a marker kept being altered.
-        if (e.isPlain())
-            common::ShowErrorBox(st, e);
-        else
-            st.ui.messageBox(LangMsg(st, 90) + QLatin1Char(' ') + IdxPath);
-        return errorEnd(RunEnd::SetMissing);
+        return readFailed(e, IdxPath);
     }
     return std::nullopt;
 }

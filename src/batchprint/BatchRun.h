@@ -15,6 +15,7 @@
 
 namespace common {
 struct AppState;
+class PelkError;
 class RecordFile;
 namespace db {
 class Recordset;
@@ -55,13 +56,15 @@ public:
     virtual void topOffset(BatchRun &run) = 0;
     // Page, paper, orientation, print job and font for a new product group, after the
     // previous group's document has ended; shows the printer's name. False for a failure
-    // that ends the run (the set-up has shown its message); any other error leaves PrtError
-    // set and the set prints all the same.
+    // that ends the run (the set-up has shown its message, but for a font the print job refused:
+    // RunState::FontRefused, which the run shows); any other error leaves PrtError set and the
+    // set prints all the same.
     virtual bool setUpGroup(BatchRun &run) = 0;
     // Every set after the group's set-up: the set's font and orientation, RowGap, and how its
-    // labels print (RunState::RowLook). False for a failure that ends the run: a font refused,
-    // or the set-up of the document of its own that a set of the other orientation takes failing
-    // (after its message), or PrtError set.
+    // labels print (RunState::RowLook). False for a failure that ends the run: a font refused
+    // (RunState::FontRefused; on the job in hand before anything of the set is taken), or the
+    // set-up of the document of its own that a set of the other orientation takes failing (as
+    // setUpGroup fails), or PrtError set.
     virtual bool setUpSet(BatchRun &run) = 0;
     // The print loop: prints PrtLine LabCopies times, or places it into RowBuf; with FlushRow
     // the pending row, although it is not full. Calls BatchRun::labelCounted after every
@@ -123,6 +126,7 @@ struct RunState {
     bool RunStarted = false, PrtDone = false, PrtCancel = false;
     bool AlignDone = false, FlushRow = false, PrtError = false;
     QString PrtWords; // what the printer said of the error PrtError stands for, when it said anything
+    int FontRefused = 0; // the print job's answer to a set's font that it refused; 0 while none was
 
     bool AlignMode = false;
     qint64 AlignCount = 0;
@@ -262,10 +266,17 @@ private:
     // lead to them, or they cannot be opened.
     std::optional<QString> takeUpAgain(SetInHand &set);
     // The run stops before the list's set `next`, and keeps what the sets before it printed:
-    // SetMissing, after saying why and which sets printed and which did not.
-    RunEnd stopBefore(size_t next, const QString &why);
+    // `end`, after saying why and which sets printed and which did not.
+    RunEnd stopBefore(size_t next, const QString &why, RunEnd end = RunEnd::SetMissing);
+    // The print job refused the font of the list's set `next`: the run stops there, as stopBefore.
+    RunEnd fontRefusedEnd(size_t next);
     void takeSet(const SetInHand &set);
-    std::optional<RunEnd> printSet(const SetInHand &set);
+    // Prints the set at `index` in the list, which a stop at it names the sets by.
+    std::optional<RunEnd> printSet(const SetInHand &set, size_t index);
+    // Whether the set has a label to print: a marker left in it with copies and serial values.
+    bool hasLabels(const SetInHand &set);
+    // The end of a run whose set files could not be read again.
+    RunEnd readFailed(const common::PelkError &e, const QString &idxPath);
     std::optional<RunEnd> printMarker(printing::MarkerReader &reader, qint64 k);
     std::optional<RunEnd> callPrintLoop();
     std::optional<RunEnd> flushRow();

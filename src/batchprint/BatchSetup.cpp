@@ -42,7 +42,7 @@ void rowsAndStart(BatchSetup &b, const SetupInput &in)
         b.CurRow = std::clamp<qint16>(common::wholeNumberOf<qint16>(in.txtRows), 1, in.prod.LabsPage);
 }
 
-SetupResult errorResult(const common::PelkError &e) { return {SetupStatus::Error, e}; }
+SetupResult errorResult(const common::PelkError &e) { return {SetupStatus::Error, e, 0}; }
 
 } // namespace
 
@@ -144,7 +144,7 @@ SetupResult printerset98(BatchSetup &b, const SetupInput &in, const QString &dev
                 printer.setHeight(b.LabPitch);
             } else {
                 if (!NoRowsperpage(b, p, printer))
-                    return {SetupStatus::Unsettled, std::nullopt};
+                    return {SetupStatus::Unsettled, std::nullopt, 0};
                 b.LabPitch = p.VertRep;
                 b.FormHt = fit16(qint64(b.FormLabs) * b.LabPitch);
                 // No driver holds a user paper size here: the page is one form long.
@@ -268,7 +268,8 @@ void Changefontnt(BatchSetup &b, const SetupInput &in)
 }
 
 std::unique_ptr<printing::PrintJob> startJob(const BatchSetup &b, printing::ComponentPrinter &PrtObj,
-                                             const QString &form, bool sideways, common::UiServices &ui)
+                                             const QString &form, bool sideways, common::UiServices &ui,
+                                             int &fontError)
 {
     auto job = PrtObj.createPrintJob(form, printing::kPrintJobTitle, sideways);
     if (!job) {
@@ -276,7 +277,7 @@ std::unique_ptr<printing::PrintJob> startJob(const BatchSetup &b, printing::Comp
         return nullptr;
     }
     if (const int FontErr = job->chooseFont(b.JobFontName, b.JobFontSize, b.JobBold); FontErr != 0) {
-        ui.messageBox(QStringLiteral("Font error = ") + QString::number(FontErr));
+        fontError = FontErr;
         job->abort();
         return nullptr;
     }
@@ -294,9 +295,10 @@ SetupResult setUpGroup(BatchSetup &b, const SetupInput &in, const QString &devic
             return js.result;
         PrtObj = std::move(js.PrtObj);
         Changefontnt(b, in);
-        PrtJob = startJob(b, *PrtObj, b.JobForm, in.SetLand, ui);
+        int fontError = 0;
+        PrtJob = startJob(b, *PrtObj, b.JobForm, in.SetLand, ui, fontError);
         if (!PrtJob)
-            return {SetupStatus::Failed, std::nullopt};
+            return {SetupStatus::Failed, std::nullopt, fontError};
         return js.result;
     }
     const SetupResult r = printerset98(b, in, deviceName, printer);

@@ -95,6 +95,9 @@ enum class SetupStatus { Ok, Error, Unsettled, Failed };
 struct SetupResult {
     SetupStatus status = SetupStatus::Ok;
     std::optional<common::PelkError> error;
+    // A failure of a font the print job refused: the job's answer, not yet shown, for the run says
+    // it with what printed.
+    int fontError = 0;
 };
 
 // Page set-up on the printer object (printerset98): margins, page, rows, page offset,
@@ -124,9 +127,11 @@ void Changefontnt(BatchSetup &b, const SetupInput &in);
 using JobFont = std::tuple<QString, qint16, bool>;
 inline JobFont jobFontOf(const BatchSetup &b) { return {b.JobFontName, b.JobFontSize, b.JobBold}; }
 
-// A job on `form` with the job font, or none after "create print job error" or "Font error = ".
+// A job on `form` with the job font, or none: after "create print job error", or with `fontError`
+// set to the job's answer when it refused the font.
 std::unique_ptr<printing::PrintJob> startJob(const BatchSetup &b, printing::ComponentPrinter &PrtObj,
-                                             const QString &form, bool sideways, common::UiServices &ui);
+                                             const QString &form, bool sideways, common::UiServices &ui,
+                                             int &fontError);
 
 // The whole set-up at a change of product on either path. On the job path PrtObj and PrtJob
 // receive the component's printer and the group's job.

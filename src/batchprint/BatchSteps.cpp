@@ -59,6 +59,7 @@ public:
             batchprint::setUpGroup(b, m_in, device, printer, run.printComponent(), run.st.ui, m_PrtObj, run.s.PrtJob);
         switch (r.status) {
         case SetupStatus::Failed:
+            run.s.FontRefused = r.fontError;
             return false;
         case SetupStatus::Unsettled:
             // A driver that never settles on a form length gets no document.
@@ -82,20 +83,27 @@ public:
 
     bool setUpSet(BatchRun &run) override
     {
+        const SetupInput in = input(run);
+        // Every set in its own font, as it prints alone.
+        BatchSetup font = b;
+        font.CpiFont = cpiFontOf(b.PrtPath, in.SetFont);
+        if (b.PrtPath == kPath2k)
+            Changefontnt(font, in);
+        // On the job in hand the font is tried before anything of the set is taken, so that a
+        // refusal leaves the rows of the sets before it as they were, to go to the printer.
+        if (b.PrtPath == kPath2k && in.SetLand == m_sideways) {
+            if (const int FontErr = takeJobFont(run, font)) {
+                run.s.FontRefused = FontErr;
+                return false;
+            }
+        }
         // A feed held from the set before is made as that set would have made it.
         if (run.s.FeedDue != RunState::Feed::None && !m_feedIn)
             m_feedIn = m_in;
-        m_in = input(run);
-        // Every set in its own font, as it prints alone.
-        b.CpiFont = cpiFontOf(b.PrtPath, m_in.SetFont);
-        if (b.PrtPath == kPath2k)
-            Changefontnt(b, m_in);
-        if (m_in.SetLand != m_sideways) {
-            if (!newDocument(run))
-                return false;
-        } else if (b.PrtPath == kPath2k && !takeJobFont(run)) {
+        m_in = in;
+        b = font;
+        if (m_in.SetLand != m_sideways && !newDocument(run))
             return false;
-        }
         if (b.PrtPath == kPath9x)
             Changefont98(b, m_in, run.printerObject());
         b.RowGap = rowGap(b, m_in);
@@ -125,8 +133,10 @@ public:
                 // A job made again for an offset feed took the font of the set that made the feed due.
                 m_jobFont = jobFontOf(b);
                 Changefontnt(b, m_in);
-                if (!takeJobFont(run))
+                if (const int FontErr = takeJobFont(run, b)) {
+                    run.st.ui.messageBox(QStringLiteral("Font error = ") + QString::number(FontErr));
                     throw platform::PrinterError("Font error");
+                }
             };
         }
         if (b.PrtPath == kPath2k) {
@@ -178,19 +188,17 @@ private:
         run.s.TopPos = b.TopPos;
     }
 
-    // The set's job font on the job in hand, when it is not the font in force: false after
-    // "Font error = ".
-    bool takeJobFont(BatchRun &run)
+    // The job font of `font` on the job in hand, when it is not the font in force: 0, or the job's
+    // answer when it refused it.
+    int takeJobFont(BatchRun &run, const BatchSetup &font)
     {
-        const JobFont wanted = jobFontOf(b);
+        const JobFont wanted = jobFontOf(font);
         if (!run.s.PrtJob || wanted == m_jobFont)
-            return true;
-        if (const int FontErr = run.s.PrtJob->chooseFont(b.JobFontName, b.JobFontSize, b.JobBold); FontErr != 0) {
-            run.st.ui.messageBox(QStringLiteral("Font error = ") + QString::number(FontErr));
-            return false;
-        }
+            return 0;
+        if (const int FontErr = run.s.PrtJob->chooseFont(font.JobFontName, font.JobFontSize, font.JobBold); FontErr != 0)
+            return FontErr;
         m_jobFont = wanted;
-        return true;
+        return 0;
     }
 
     // A document lies one way, as its first page (the queue takes its page from that one): a set of

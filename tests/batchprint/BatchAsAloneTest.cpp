@@ -39,6 +39,9 @@ public:
 
 enum class Queue { Thermal, SecondFamily, Office };
 
+// The font that the office queue's print job refuses.
+constexpr const char *kRefused = "Refused Sans";
+
 struct ListedSet {
     qint16 product;
     qint16 lines;
@@ -68,10 +71,12 @@ public:
     Printing(Queue queue, const std::vector<ListedSet> &sets, const std::vector<size_t> &which, int vertChoice)
         : queue(queue)
     {
-        if (queue == Queue::Office)
+        if (queue == Queue::Office) {
             office = std::make_unique<OfficeRun>();
-        else
+            office->component->refusedFont = kRefused;
+        } else {
             thermal = std::make_unique<BatchRunSetup>();
+        }
         BatchRunSetup &c = office ? *office : *thermal;
         if (queue != Queue::Office) {
             const QString name = queue == Queue::Thermal ? "PELK-T1_Thermal" : "PELK-T2_Labels";
@@ -82,14 +87,19 @@ public:
             c.printer = printer;
         }
         QStringList entries;
-        for (size_t i : which)
+        for (size_t i : which) {
             entries << write(c, int(i) + 1, sets[i]);
+            if (sets[i].font == QLatin1String(kRefused))
+                c.ui.answer();
+        }
         batchprint::RunOptions options;
         options.vertChoice = vertChoice;
         end = c.print(entries, options);
+        for (size_t i = 1; i < c.ui.boxes.size(); ++i)
+            boxes << c.ui.boxes[i].text;
     }
 
-    // Every non-empty text printed, by label; a text of no label is kept under "".
+    // Every non-empty text that went to the printer, by label; a text of no label is kept under "".
     Labels labels() const
     {
         Labels out;
@@ -107,6 +117,10 @@ public:
         };
         int page = 0;
         if (queue == Queue::Office) {
+            std::set<int> released;
+            for (const auto &e : office->component->events)
+                if (e.op == "release")
+                    released.insert(e.job);
             std::map<int, std::tuple<QString, double, bool>> fonts;
             std::map<int, RecordingComponent::Event> jobs;
             for (const auto &e : office->component->events) {
@@ -115,9 +129,9 @@ public:
                     jobs[e.job] = e;
                 } else if (e.op == "newPage") {
                     ++page;
-                } else if (e.op == "font") {
+                } else if (e.op == "font" && e.text != QLatin1String(kRefused)) {
                     fonts[e.job] = {e.text, e.size, e.bold};
-                } else if (e.op == "text" && !e.text.isEmpty()) {
+                } else if (e.op == "text" && !e.text.isEmpty() && released.count(e.job)) {
                     const auto &[font, size, bold] = fonts[e.job];
                     const auto &job = jobs[e.job];
                     keep(e.text, {page, e.x, e.y, font, size, bold, job.sideways, job.pageWidth, job.pageHeight});
@@ -147,6 +161,7 @@ public:
 
     Queue queue;
     batchprint::RunEnd end{};
+    QStringList boxes; // after the confirmation
 
 private:
     static QString write(BatchRunSetup &c, int number, const ListedSet &listed)
@@ -192,7 +207,9 @@ QString describe(const Placed &p)
 // Sets of one stock printed one after another in a batch run, on label printers and through an
 // office printer's job: every label carries all of its own lines and no other's, each line in its
 // set's font, size and orientation and at the place within its label where the set printed alone
-// puts it, all lines of a label on one page; labels still fill the rows that sets share.
+// puts it, all lines of a label on one page; labels still fill the rows that sets share, and a set
+// that prints nothing between them takes no row, sheet or job of its own. A set whose font the job
+// refuses ends the run, and what the sets before it drew goes to the printer all the same.
 TEST(BatchAsAloneTest, EveryLabelOfAListPrintsAsItsSetPrintsAlone)
 {
     struct Case {
@@ -203,6 +220,7 @@ TEST(BatchAsAloneTest, EveryLabelOfAListPrintsAsItsSetPrintsAlone)
         qint64 down;     // the distance between upright rows on a page; 0 for a row a page
         int pages;       // pages that hold labels
         int vertChoice = 0;
+        const char *box = nullptr; // the run ends after it: a font refused
     };
     const Case cases[] = {
         {"a shared row, lines falling", Queue::Thermal, {{34, 2, 1}, {34, 1, 1}}, 1980, 0, 1},
@@ -224,6 +242,19 @@ TEST(BatchAsAloneTest, EveryLabelOfAListPrintsAsItsSetPrintsAlone)
         {"fewer lines on forms", Queue::Office, {{12, 2, 2}, {12, 1, 2}}, 1620, 720, 1},
         {"centred labels in a shared row", Queue::Thermal, {{34, 1, 1}, {34, 3, 1}}, 1980, 0, 1, 2},
         {"centred labels one across", Queue::Thermal, {{68, 1, 1}, {68, 3, 1}}, 0, 0, 2, 2},
+        {"an empty sideways set in a shared row", Queue::Thermal, {{34, 1, 1}, {34, 1, 0, true}, {34, 1, 1}}, 1980, 0, 1},
+        {"an empty upright set in a sideways row", Queue::Thermal, {{34, 1, 1, true}, {34, 1, 0}, {34, 1, 1, true}}, 1980, 0, 1},
+        {"an empty sideways set on a sheet", Queue::Office, {{81, 1, 4}, {81, 1, 0, true}, {81, 1, 2}}, 2340, 1152, 1},
+        {"an empty upright set on a sideways sheet", Queue::Office, {{81, 1, 1, true}, {81, 1, 0}, {81, 1, 1, true}}, 2340, 1152, 1},
+        {"a refused font after a shared row", Queue::Office, {{81, 2, 2}, {81, 1, 1, false, kRefused}}, 2340, 1152, 1, 0,
+         "Font error = 1\n\nPrinted: S1.I01\nNot printed: S2.I01"},
+        {"a refused font after a row of two fonts", Queue::Office,
+         {{81, 1, 1}, {81, 2, 1, false, "Liberation Serif", 14}, {81, 1, 1, false, kRefused}, {81, 1, 1}}, 2340, 1152, 1, 0,
+         "Font error = 1\n\nPrinted: S1.I01, S2.I01\nNot printed: S3.I01, S4.I01"},
+        {"a refused font beginning a product", Queue::Office, {{81, 2, 2}, {82, 1, 1, false, kRefused}}, 2340, 1152, 1, 0,
+         "Font error = 1\n\nPrinted: S1.I01\nNot printed: S2.I01"},
+        {"a refused font of the other orientation", Queue::Office, {{81, 1, 1}, {81, 1, 1, true, kRefused}}, 2340, 1152, 1, 0,
+         "Font error = 1\n\nPrinted: S1.I01\nNot printed: S2.I01"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
@@ -231,12 +262,16 @@ TEST(BatchAsAloneTest, EveryLabelOfAListPrintsAsItsSetPrintsAlone)
         for (size_t i = 0; i < all.size(); ++i)
             all[i] = i;
         const Printing list(k.queue, k.sets, all, k.vertChoice);
-        ASSERT_EQ(list.end, batchprint::RunEnd::Normal);
+        ASSERT_EQ(list.end, k.box ? batchprint::RunEnd::SetupFailed : batchprint::RunEnd::Normal);
+        EXPECT_EQ(list.boxes, k.box ? QStringList{k.box} : QStringList{});
         const Labels printed = list.labels();
         EXPECT_EQ(printed.count(QString()), 0u) << "texts of no label were printed";
 
+        // The sets before a refused one print, as they print alone.
         Labels alone;
-        for (size_t i = 0; i < k.sets.size(); ++i) {
+        for (size_t i = 0; i < k.sets.size() && k.sets[i].font != QLatin1String(kRefused); ++i) {
+            if (k.sets[i].markers == 0)
+                continue;
             const Printing one(k.queue, k.sets, {i}, k.vertChoice);
             ASSERT_EQ(one.end, batchprint::RunEnd::Normal);
             alone.merge(one.labels());

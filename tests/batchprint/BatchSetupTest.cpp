@@ -450,14 +450,16 @@ TEST(BatchSetupTest, JobFailuresEndTheSetUp)
 {
     printing::StockRow p = stock();
     SetupInput in = inputFor(p);
+    // A refused font is no box of the set-up's: the run says it with what printed.
     struct Case {
         const char *what;
         std::function<void(RecordingComponent &)> arrange;
-        const char *box;
+        QStringList boxes;
+        int fontError = 0;
     } cases[] = {
-        {"grab", [](RecordingComponent &c) { c.queues.clear(); }, "error in getting printer"},
-        {"job", [](RecordingComponent &c) { c.refuseJobFrom = 1; }, "create print job error"},
-        {"font", [](RecordingComponent &c) { c.fontError = 7; }, "Font error = 7"},
+        {"grab", [](RecordingComponent &c) { c.queues.clear(); }, {"error in getting printer"}},
+        {"job", [](RecordingComponent &c) { c.refuseJobFrom = 1; }, {"create print job error"}},
+        {"font", [](RecordingComponent &c) { c.fontError = 7; }, {}, 7},
     };
     for (const Case &c : cases) {
         BatchSetup b = kindOf("Office");
@@ -466,14 +468,18 @@ TEST(BatchSetupTest, JobFailuresEndTheSetUp)
         component.queues = {"Office"};
         c.arrange(component);
         testing_support::ScriptedUi ui;
-        ui.answer();
+        for (qsizetype i = 0; i < c.boxes.size(); ++i)
+            ui.answer();
         std::unique_ptr<printing::ComponentPrinter> PrtObj;
         std::unique_ptr<printing::PrintJob> PrtJob;
-        EXPECT_EQ(setUpGroup(b, in, "Office", printer, component, ui, PrtObj, PrtJob).status, SetupStatus::Failed)
-            << c.what;
+        const SetupResult r = setUpGroup(b, in, "Office", printer, component, ui, PrtObj, PrtJob);
+        EXPECT_EQ(r.status, SetupStatus::Failed) << c.what;
+        EXPECT_EQ(r.fontError, c.fontError) << c.what;
         EXPECT_FALSE(PrtJob) << c.what;
-        ASSERT_EQ(ui.boxes.size(), 1u) << c.what;
-        EXPECT_EQ(ui.boxes[0].text, c.box);
+        QStringList boxes;
+        for (const auto &box : ui.boxes)
+            boxes << box.text;
+        EXPECT_EQ(boxes, c.boxes) << c.what;
     }
 }
 

@@ -30,6 +30,7 @@ public:
 
     QStringList queues{QStringLiteral("Office")};
     int fontError = 0;     // what chooseFont answers
+    QString refusedFont;   // a font that chooseFont refuses with 1, whatever fontError says
     int refuseJobFrom = 0; // the first job number that is refused; 0 none
     int charWidth = 100, lineHeight = 240;
     std::vector<Event> events;
@@ -83,9 +84,10 @@ private:
             Event &e = c.add(QStringLiteral("font"), n, name);
             e.size = size;
             e.bold = bold;
-            if (c.fontError == 0)
+            const int answer = !c.refusedFont.isEmpty() && name == c.refusedFont ? 1 : c.fontError;
+            if (answer == 0)
                 font = name;
-            return c.fontError;
+            return answer;
         }
         int printWidth(const QString &text) override { return static_cast<int>(text.size()) * c.charWidth; }
         int printHeight(const QString &) override { return c.lineHeight; }
