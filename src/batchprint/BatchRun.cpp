@@ -253,12 +253,7 @@ bool BatchRun::CountLabels(const QStringList &paths)
                 const auto marker = readMarker(reader, k, false);
                 if (!marker)
                     continue;
-                const printing::SerialGroups groups = sets::serialGroups(marker->rec);
-                const printing::SerialScan scan =
-                    printing::FindSerialFields(marker->lines, options.placeholders, groups);
-                const qint64 copies = marker->rec.MrkCopies >= 2 ? marker->rec.MrkCopies : std::max<qint64>(s.VarCopies, 0);
-                s.GrpLabels = saturatedSum(
-                    s.GrpLabels, saturatedProduct(saturatedProduct(printing::markerLabels(scan, groups), copies), setCopies));
+                s.GrpLabels = saturatedSum(s.GrpLabels, saturatedProduct(labelsOf(*marker, s.VarCopies), setCopies));
             }
         } catch (const common::PelkError &e) {
             if (e.isPlain())
@@ -530,20 +525,20 @@ RunEnd BatchRun::fontRefusedEnd(size_t next)
     return stopBefore(next, QStringLiteral("Font error = ") + QString::number(s.FontRefused), RunEnd::SetupFailed);
 }
 
+qint64 BatchRun::labelsOf(const printing::StoredMarker &marker, qint64 copiesPer) const
+{
+    const printing::SerialGroups groups = sets::serialGroups(marker.rec);
+    const printing::SerialScan scan = printing::FindSerialFields(marker.lines, options.placeholders, groups);
+    const qint64 copies = marker.rec.MrkCopies >= 2 ? marker.rec.MrkCopies : std::max<qint64>(copiesPer, 0);
+    return saturatedProduct(printing::markerLabels(scan, groups), copies);
+}
+
 bool BatchRun::hasLabels(const SetInHand &set)
 {
-    if (s.SetCopies <= 0)
-        return false;
     printing::MarkerReader reader(set.files->index(), set.files->markers(), set.SetHdr.SetLines);
     for (qint64 k = 1; k <= set.MarkerCount; ++k) {
         const auto marker = readMarker(reader, k, set.SetHdr.SetLand != 0);
-        if (!marker || marker->deleted)
-            continue;
-        const qint64 copies = marker->rec.MrkCopies >= 2 ? marker->rec.MrkCopies : s.CopiesPer;
-        if (copies <= 0)
-            continue;
-        const printing::SerialGroups groups = sets::serialGroups(marker->rec);
-        if (printing::markerLabels(printing::FindSerialFields(marker->lines, options.placeholders, groups), groups) > 0)
+        if (marker && !marker->deleted && labelsOf(*marker, s.CopiesPer) > 0)
             return true;
     }
     return false;

@@ -26,6 +26,7 @@ class PrinterObject;
 }
 namespace printing {
 class MarkerReader;
+struct StoredMarker;
 }
 namespace sets {
 class SetSnapshot;
@@ -273,6 +274,9 @@ private:
     void takeSet(const SetInHand &set);
     // Prints the set at `index` in the list, which a stop at it names the sets by.
     std::optional<RunEnd> printSet(const SetInHand &set, size_t index);
+    // The labels one pass over a set prints of the marker: its serial values times its copies, or
+    // times `copiesPer` when it has none of its own.
+    qint64 labelsOf(const printing::StoredMarker &marker, qint64 copiesPer) const;
     // Whether the set has a label to print: a marker left in it with copies and serial values.
     bool hasLabels(const SetInHand &set);
     // The end of a run whose set files could not be read again.
