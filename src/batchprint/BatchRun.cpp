@@ -559,9 +559,9 @@ std::optional<RunEnd> BatchRun::printSet(const SetInHand &set, size_t index)
     if (s.PrtError)
         return errorEnd(RunEnd::Quiet);
     const bool newProduct = set.SetHdr.SetProd != s.PrevProd;
-    if (!newProduct && (set.SetHdr.SetLand != 0) != (SetHdr.SetLand != 0)) {
-        // A set of the other orientation with no label to print changes nothing: the row and the
-        // document of the sets before it go on for the set after it.
+    if (!newProduct) {
+        // A later set of the group with no label to print changes nothing: nothing of it is set up,
+        // and the row and the document of the sets before it go on for the set after it.
         try {
             if (!hasLabels(set))
                 return std::nullopt;

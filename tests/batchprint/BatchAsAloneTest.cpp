@@ -52,6 +52,9 @@ struct ListedSet {
     const char *just = "0";
 };
 
+// A set whose font the job refuses when it comes to print it.
+bool refused(const ListedSet &set) { return set.font == QLatin1String(kRefused) && set.markers > 0; }
+
 // One printed line of a label: "S<set>M<marker>L<line>".
 struct Placed {
     int page = 0;
@@ -89,7 +92,7 @@ public:
         QStringList entries;
         for (size_t i : which) {
             entries << write(c, int(i) + 1, sets[i]);
-            if (sets[i].font == QLatin1String(kRefused))
+            if (refused(sets[i]))
                 c.ui.answer();
         }
         batchprint::RunOptions options;
@@ -246,6 +249,7 @@ TEST(BatchAsAloneTest, EveryLabelOfAListPrintsAsItsSetPrintsAlone)
         {"an empty upright set in a sideways row", Queue::Thermal, {{34, 1, 1, true}, {34, 1, 0}, {34, 1, 1, true}}, 1980, 0, 1},
         {"an empty sideways set on a sheet", Queue::Office, {{81, 1, 4}, {81, 1, 0, true}, {81, 1, 2}}, 2340, 1152, 1},
         {"an empty upright set on a sideways sheet", Queue::Office, {{81, 1, 1, true}, {81, 1, 0}, {81, 1, 1, true}}, 2340, 1152, 1},
+        {"an empty set in a refused font", Queue::Office, {{81, 1, 1}, {81, 1, 0, false, kRefused}, {81, 1, 1}}, 2340, 1152, 1},
         {"a refused font after a shared row", Queue::Office, {{81, 2, 2}, {81, 1, 1, false, kRefused}}, 2340, 1152, 1, 0,
          "Font error = 1\n\nPrinted: S1.I01\nNot printed: S2.I01"},
         {"a refused font after a row of two fonts", Queue::Office,
@@ -269,7 +273,7 @@ TEST(BatchAsAloneTest, EveryLabelOfAListPrintsAsItsSetPrintsAlone)
 
         // The sets before a refused one print, as they print alone.
         Labels alone;
-        for (size_t i = 0; i < k.sets.size() && k.sets[i].font != QLatin1String(kRefused); ++i) {
+        for (size_t i = 0; i < k.sets.size() && !refused(k.sets[i]); ++i) {
             if (k.sets[i].markers == 0)
                 continue;
             const Printing one(k.queue, k.sets, {i}, k.vertChoice);
