@@ -256,10 +256,7 @@ bool BatchRun::CountLabels(const QStringList &paths)
                 s.GrpLabels = saturatedSum(s.GrpLabels, saturatedProduct(labelsOf(*marker, s.VarCopies), setCopies));
             }
         } catch (const common::PelkError &e) {
-            if (e.isPlain())
-                common::ShowErrorBox(st, e);
-            else
-                st.ui.messageBox(LangMsg(st, 90) + QLatin1Char(' ') + IdxPath);
+            st.ui.messageBox(readFailureText(e, IdxPath));
             return false;
         }
         // The print opens the very files counted again, so that it prints the state counted; only
@@ -480,11 +477,8 @@ std::optional<QString> BatchRun::takeUpAgain(SetInHand &set)
 
 RunEnd BatchRun::stopBefore(size_t next, const QString &why, RunEnd end)
 {
-    // The sets before it up to the last change of product are in the document in hand.
-    size_t inHand = next;
-    if (m_docOpen)
-        while (inHand > 0 && common::SetHeader::decode(m_counted[inHand - 1].HdrRecord).SetProd == s.PrevProd)
-            --inHand;
+    // The sets of the product group in hand are in the document in hand.
+    size_t inHand = m_docOpen ? std::min(m_groupFirst, next) : next;
     const auto sayWhich = [&](size_t firstNotPrinted) {
         QStringList printed, notPrinted;
         for (size_t i = 0; i < m_counted.size(); ++i)
@@ -533,23 +527,26 @@ qint64 BatchRun::labelsOf(const printing::StoredMarker &marker, qint64 copiesPer
     return saturatedProduct(printing::markerLabels(scan, groups), copies);
 }
 
-bool BatchRun::hasLabels(const SetInHand &set)
+qint64 BatchRun::firstLabel(printing::MarkerReader &reader, const SetInHand &set, qint64 copiesPer,
+                            std::optional<printing::StoredMarker> &marker)
 {
-    printing::MarkerReader reader(set.files->index(), set.files->markers(), set.SetHdr.SetLines);
     for (qint64 k = 1; k <= set.MarkerCount; ++k) {
-        const auto marker = readMarker(reader, k, set.SetHdr.SetLand != 0);
-        if (marker && !marker->deleted && labelsOf(*marker, s.CopiesPer) > 0)
-            return true;
+        marker = readMarker(reader, k, set.SetHdr.SetLand != 0);
+        if (marker && !marker->deleted && labelsOf(*marker, copiesPer) > 0)
+            return k;
     }
-    return false;
+    marker.reset();
+    return 0;
+}
+
+QString BatchRun::readFailureText(const common::PelkError &e, const QString &idxPath)
+{
+    return e.isPlain() ? common::errorBoxText(e) : LangMsg(st, 90) + QLatin1Char(' ') + idxPath;
 }
 
 RunEnd BatchRun::readFailed(const common::PelkError &e, const QString &idxPath)
 {
-    if (e.isPlain())
-        common::ShowErrorBox(st, e);
-    else
-        st.ui.messageBox(LangMsg(st, 90) + QLatin1Char(' ') + idxPath);
+    st.ui.messageBox(readFailureText(e, idxPath));
     return errorEnd(RunEnd::SetMissing);
 }
 
@@ -559,16 +556,21 @@ std::optional<RunEnd> BatchRun::printSet(const SetInHand &set, size_t index)
     if (s.PrtError)
         return errorEnd(RunEnd::Quiet);
     const bool newProduct = set.SetHdr.SetProd != s.PrevProd;
-    if (!newProduct) {
-        // A later set of the group with no label to print changes nothing: nothing of it is set up,
-        // and the row and the document of the sets before it go on for the set after it.
-        try {
-            if (!hasLabels(set))
-                return std::nullopt;
-        } catch (const common::PelkError &e) {
-            return readFailed(e, set.IdxPath);
-        }
+    // A set with no label to print changes nothing, wherever it stands: nothing of it is set up, no
+    // group begins or ends for it, and the row and the document of the sets before it go on for the
+    // set after it. One that cannot be read that far stops the run before it. The print goes on
+    // from the marker found, with the same reader, so that the set is read once.
+    printing::MarkerReader reader(set.files->index(), set.files->markers(), set.SetHdr.SetLines);
+    std::optional<printing::StoredMarker> first;
+    qint64 firstAt = 0;
+    try {
+        // A group's set-up gives a marker without copies of its own txtVar copies.
+        firstAt = firstLabel(reader, set, newProduct ? s.VarCopies : s.CopiesPer, first);
+    } catch (const common::PelkError &e) {
+        return stopBefore(index, readFailureText(e, set.IdxPath));
     }
+    if (firstAt == 0)
+        return std::nullopt;
     // A later set whose font the job refuses leaves the pending row to be printed as the set in
     // hand left it, in the look the steps kept of that set.
     const RowPlace rowBefore(s);
@@ -622,6 +624,7 @@ std::optional<RunEnd> BatchRun::printSet(const SetInHand &set, size_t index)
         s.FeedDue = RunState::Feed::None;
         s.LabsAccepted = -1;
         m_docOpen = true;
+        m_groupFirst = index;
         if (!m_steps->setUpGroup(*this))
             return s.FontRefused ? fontRefusedEnd(index) : errorEnd(RunEnd::SetupFailed);
     }
@@ -638,10 +641,10 @@ std::optional<RunEnd> BatchRun::printSet(const SetInHand &set, size_t index)
     s.BlnkSpc = s.RowGap;
 
     try {
-        printing::MarkerReader reader(m_files->index(), m_files->markers(), SetHdr.SetLines);
+        const bool sideways = SetHdr.SetLand != 0;
         for (qint16 copy = 0; copy < s.SetCopies; ++copy)
-            for (qint64 k = 1; k <= MarkerCount; ++k)
-                if (auto end = printMarker(reader, k))
+            for (qint64 k = copy == 0 ? firstAt : 1; k <= MarkerCount; ++k)
+                if (auto end = printMarker(copy == 0 && k == firstAt ? std::move(first) : readMarker(reader, k, sideways)))
                     return end;
     } catch (const common::PelkError &e) {
         // The files counted could not be read again, or a marker kept being altered.
@@ -650,10 +653,8 @@ std::optional<RunEnd> BatchRun::printSet(const SetInHand &set, size_t index)
     return std::nullopt;
 }
 
-std::optional<RunEnd> BatchRun::printMarker(printing::MarkerReader &reader, qint64 k)
+std::optional<RunEnd> BatchRun::printMarker(const std::optional<printing::StoredMarker> &marker)
 {
-    const bool sideways = SetHdr.SetLand != 0;
-    const auto marker = readMarker(reader, k, sideways);
     if (!marker)
         return std::nullopt;
     // Left out: the feed after the label before it waits for a label to come.

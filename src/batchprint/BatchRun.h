@@ -38,7 +38,7 @@ class BatchRun;
 struct LabelLook;
 
 // Where the run meets the printer: the set-up per set and per change of product, and the
-// print loop. BatchRun::PrintList calls, for every set, kindAndPath (right after the set's
+// print loop. BatchRun::PrintList calls, for every set with a label to print, kindAndPath (right after the set's
 // printer is chosen), topOffset, setUpGroup (only at a change of product), setUpSet, and
 // then printLabels once for every marker-copy group (every label of a marker, or one step of
 // its serial levels), plus once with FlushRow set for a pending row at the end of a product
@@ -277,11 +277,16 @@ private:
     // The labels one pass over a set prints of the marker: its serial values times its copies, or
     // times `copiesPer` when it has none of its own.
     qint64 labelsOf(const printing::StoredMarker &marker, qint64 copiesPer) const;
-    // Whether the set has a label to print: a marker left in it with copies and serial values.
-    bool hasLabels(const SetInHand &set);
+    // The set's first label to print, read by `reader` from its first marker on: the number of
+    // the first marker left in it with copies and serial values, that marker in `marker`; 0 when
+    // the set has none. Each marker prints `copiesPer` labels unless it has copies of its own.
+    qint64 firstLabel(printing::MarkerReader &reader, const SetInHand &set, qint64 copiesPer,
+                      std::optional<printing::StoredMarker> &marker);
+    // What is said of set files that could not be read again.
+    QString readFailureText(const common::PelkError &e, const QString &idxPath);
     // The end of a run whose set files could not be read again.
     RunEnd readFailed(const common::PelkError &e, const QString &idxPath);
-    std::optional<RunEnd> printMarker(printing::MarkerReader &reader, qint64 k);
+    std::optional<RunEnd> printMarker(const std::optional<printing::StoredMarker> &marker);
     std::optional<RunEnd> callPrintLoop();
     std::optional<RunEnd> flushRow();
     RunEnd errorEnd(RunEnd end);
@@ -299,6 +304,9 @@ private:
     std::vector<CountedSet> m_counted;
     // LabsDrawn with the pending row's labels as each set printed ended, in the list's order.
     std::vector<qint64> m_placedBy;
+    // Where the product group in hand began in the list: the sets passed over between its sets
+    // are no end of it.
+    size_t m_groupFirst = 0;
     std::shared_ptr<sets::SetSnapshot> m_files;
 };
 

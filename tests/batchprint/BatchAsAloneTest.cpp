@@ -1,5 +1,9 @@
 #include "BatchRunSetup.h"
 
+#include "common/Errors.h"
+#include "sets/SetFiles.h"
+#include "support/FileFaultScope.h"
+
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <map>
@@ -69,9 +73,17 @@ using Labels = std::map<QString, std::map<int, Placed>>;
 
 qint64 floorMod(qint64 v, qint64 m) { return m == 0 ? v : ((v % m) + m) % m; }
 
+// How the list is printed: the screen's boxes, and the set (by its place among the sets) whose
+// marker file's reads fail once its labels are counted.
+struct ListOptions {
+    int vertChoice = 0;
+    const char *rows = nullptr;
+    int unreadable = -1;
+};
+
 class Printing {
 public:
-    Printing(Queue queue, const std::vector<ListedSet> &sets, const std::vector<size_t> &which, int vertChoice)
+    Printing(Queue queue, const std::vector<ListedSet> &sets, const std::vector<size_t> &which, const ListOptions &how)
         : queue(queue)
     {
         if (queue == Queue::Office) {
@@ -90,16 +102,76 @@ public:
             c.printer = printer;
         }
         QStringList entries;
+        QString unreadable;
         for (size_t i : which) {
             entries << write(c, int(i) + 1, sets[i]);
-            if (refused(sets[i]))
+            if (refused(sets[i]) || int(i) == how.unreadable)
                 c.ui.answer();
+            if (int(i) == how.unreadable)
+                unreadable = sets::markerPathFor(entries.back().mid(6));
         }
+        data = c.f.path("data");
         batchprint::RunOptions options;
-        options.vertChoice = vertChoice;
+        options.vertChoice = how.vertChoice;
+        if (how.rows)
+            options.txtRows = how.rows;
+        // The disk fails under the set once the run has counted it: from the confirmation on.
+        testing_support::FileFaultScope faults;
+        if (!unreadable.isEmpty())
+            c.ui.onBox = [&](const testing_support::ScriptedUi::Box &) {
+                faults.set([unreadable](common::FileStep step, const QString &path) {
+                    if (step == common::FileStep::Read && path == unreadable)
+                        throw common::PelkError(common::ErrDeviceIO);
+                });
+            };
         end = c.print(entries, options);
+        c.ui.onBox = nullptr;
         for (size_t i = 1; i < c.ui.boxes.size(); ++i)
             boxes << c.ui.boxes[i].text;
+    }
+
+    // Everything that went to the printer, in order, each call with all it carried.
+    QStringList record() const
+    {
+        QStringList out;
+        if (queue == Queue::Office) {
+            for (const auto &e : office->component->events)
+                out << QString("%1 %2 [%3] %4,%5 %6 %7 %8 %9 %10 %11 %12x%13")
+                           .arg(e.op)
+                           .arg(e.job)
+                           .arg(e.text)
+                           .arg(e.x)
+                           .arg(e.y)
+                           .arg(e.title)
+                           .arg(e.sideways)
+                           .arg(e.size)
+                           .arg(e.bold)
+                           .arg(e.font)
+                           .arg(e.underline)
+                           .arg(e.pageWidth)
+                           .arg(e.pageHeight);
+            return out;
+        }
+        size_t printed = 0;
+        for (const auto &o : printer->outputs) {
+            QString page;
+            if (o.op == "print") {
+                const auto [width, height, orient] = printer->pages.at(printed++);
+                page = QString("%1x%2/%3").arg(width).arg(height).arg(orient);
+            }
+            out << QString("%1 [%2] %3,%4 %5 %6 %7 %8 %9 %10")
+                       .arg(o.op)
+                       .arg(o.text)
+                       .arg(o.x)
+                       .arg(o.y)
+                       .arg(o.font)
+                       .arg(o.size)
+                       .arg(o.bold)
+                       .arg(o.underline)
+                       .arg(o.continued)
+                       .arg(page);
+        }
+        return out;
     }
 
     // Every non-empty text that went to the printer, by label; a text of no label is kept under "".
@@ -142,8 +214,10 @@ public:
             }
             return out;
         }
+        // Only what a document that ended holds reached the printer; a killed one reached nothing.
         bool open = false;
         size_t printed = 0;
+        std::vector<std::pair<QString, Placed>> document;
         for (const auto &o : printer->outputs) {
             if (o.op == "newPage" || o.op == "endDoc") {
                 open = o.op == "newPage";
@@ -156,8 +230,14 @@ public:
                 }
                 const auto [width, height, orient] = printer->pages.at(printed++);
                 if (!o.text.isEmpty())
-                    keep(o.text, {page, qint64(o.x), qint64(o.y), o.font, o.size, o.bold, orient == 2, width, height});
+                    document.push_back(
+                        {o.text, {page, qint64(o.x), qint64(o.y), o.font, o.size, o.bold, orient == 2, width, height}});
             }
+            if (o.op == "endDoc")
+                for (const auto &[text, placed] : document)
+                    keep(text, placed);
+            if (o.op == "endDoc" || o.op == "killDoc")
+                document.clear();
         }
         return out;
     }
@@ -165,6 +245,7 @@ public:
     Queue queue;
     batchprint::RunEnd end{};
     QStringList boxes; // after the confirmation
+    QString data;      // the data folder
 
 private:
     static QString write(BatchRunSetup &c, int number, const ListedSet &listed)
@@ -210,9 +291,10 @@ QString describe(const Placed &p)
 // Sets of one stock printed one after another in a batch run, on label printers and through an
 // office printer's job: every label carries all of its own lines and no other's, each line in its
 // set's font, size and orientation and at the place within its label where the set printed alone
-// puts it, all lines of a label on one page; labels still fill the rows that sets share, and a set
-// that prints nothing between them takes no row, sheet or job of its own. A set whose font the job
-// refuses ends the run, and what the sets before it drew goes to the printer all the same.
+// puts it, all lines of a label on one page; labels still fill the rows that sets share. A set that
+// prints nothing, wherever it stands, changes nothing: the list prints as the list without it. A
+// set whose font the job refuses, or whose marker file cannot be read, ends the run, and what the
+// sets before it drew goes to the printer all the same.
 TEST(BatchAsAloneTest, EveryLabelOfAListPrintsAsItsSetPrintsAlone)
 {
     struct Case {
@@ -223,8 +305,12 @@ TEST(BatchAsAloneTest, EveryLabelOfAListPrintsAsItsSetPrintsAlone)
         qint64 down;     // the distance between upright rows on a page; 0 for a row a page
         int pages;       // pages that hold labels
         int vertChoice = 0;
-        const char *box = nullptr; // the run ends after it: a font refused
+        const char *box = nullptr; // the run ends after it: a font refused, or a set unreadable
+        const char *rows = nullptr; // the Rows box
+        int unreadable = -1;        // the set whose marker file's reads fail once it is counted
     };
+    const char *unreadable = "Error in index file open - Please check files <data>/S2.I01\n\n"
+                             "Printed: S1.I01\nNot printed: S2.I01";
     const Case cases[] = {
         {"a shared row, lines falling", Queue::Thermal, {{34, 2, 1}, {34, 1, 1}}, 1980, 0, 1},
         {"a line left over in a shared row", Queue::Thermal, {{34, 2, 1}, {34, 1, 2, false, "Arial", 10, "1"}, {34, 2, 1}}, 1980, 0, 2},
@@ -259,24 +345,57 @@ TEST(BatchAsAloneTest, EveryLabelOfAListPrintsAsItsSetPrintsAlone)
          "Font error = 1\n\nPrinted: S1.I01\nNot printed: S2.I01"},
         {"a refused font of the other orientation", Queue::Office, {{81, 1, 1}, {81, 1, 1, true, kRefused}}, 2340, 1152, 1, 0,
          "Font error = 1\n\nPrinted: S1.I01\nNot printed: S2.I01"},
+        {"an empty sideways set first, the Rows box at 3", Queue::Office, {{81, 1, 0, true}, {81, 1, 4}, {81, 1, 2}},
+         2340, 1152, 1, 0, nullptr, "3"},
+        {"an empty sideways set first, the Rows box at 3, on a label printer", Queue::Thermal,
+         {{81, 1, 0, true}, {81, 1, 4}, {81, 1, 2}}, 2340, 1152, 2, 0, nullptr, "3"},
+        {"an empty first set in a refused font", Queue::Office, {{81, 1, 0, false, kRefused}, {81, 1, 2}, {81, 1, 1}},
+         2340, 1152, 1},
+        {"an empty set in a refused font beginning a product", Queue::Office,
+         {{81, 1, 2}, {82, 1, 0, false, kRefused}, {82, 1, 1}}, 2340, 1152, 2},
+        {"an empty set of another product in a shared row", Queue::Thermal, {{34, 1, 1}, {68, 1, 0}, {34, 1, 1}}, 1980,
+         0, 1},
+        {"an empty set of another product on a sheet", Queue::Office, {{81, 1, 1}, {68, 1, 0}, {81, 1, 1}}, 2340, 1152, 1},
+        {"an unreadable sideways set after a shared row", Queue::Thermal, {{34, 1, 3}, {34, 1, 1, true}}, 1980, 0, 2, 0,
+         unreadable, nullptr, 1},
+        {"an unreadable upright set after a shared row", Queue::Thermal, {{34, 1, 3}, {34, 1, 1}}, 1980, 0, 2, 0,
+         unreadable, nullptr, 1},
+        {"an unreadable sideways set after a sheet's row", Queue::Office, {{81, 1, 3}, {81, 1, 1, true}}, 2340, 1152, 1, 0,
+         unreadable, nullptr, 1},
+        {"an unreadable upright set after a sheet's row", Queue::Office, {{81, 1, 3}, {81, 1, 1}}, 2340, 1152, 1, 0,
+         unreadable, nullptr, 1},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
         std::vector<size_t> all(k.sets.size());
         for (size_t i = 0; i < all.size(); ++i)
             all[i] = i;
-        const Printing list(k.queue, k.sets, all, k.vertChoice);
-        ASSERT_EQ(list.end, k.box ? batchprint::RunEnd::SetupFailed : batchprint::RunEnd::Normal);
-        EXPECT_EQ(list.boxes, k.box ? QStringList{k.box} : QStringList{});
+        const ListOptions how{k.vertChoice, k.rows, k.unreadable};
+        const Printing list(k.queue, k.sets, all, how);
+        EXPECT_EQ(list.end, k.unreadable >= 0 ? batchprint::RunEnd::SetMissing
+                            : k.box           ? batchprint::RunEnd::SetupFailed
+                                              : batchprint::RunEnd::Normal);
+        EXPECT_EQ(list.boxes.join("\n--\n").toStdString(),
+                  k.box ? QString(k.box).replace("<data>", list.data).toStdString() : std::string());
         const Labels printed = list.labels();
         EXPECT_EQ(printed.count(QString()), 0u) << "texts of no label were printed";
 
-        // The sets before a refused one print, as they print alone.
+        std::vector<size_t> listed;
+        for (size_t i = 0; i < k.sets.size(); ++i)
+            if (k.sets[i].markers > 0)
+                listed.push_back(i);
+        if (listed.size() < all.size()) {
+            const Printing without(k.queue, k.sets, listed, how);
+            EXPECT_EQ(list.record().join('\n').toStdString(), without.record().join('\n').toStdString())
+                << "the list without its empty sets prints otherwise";
+        }
+
+        // The sets before a refused or unreadable one print, as they print alone.
         Labels alone;
-        for (size_t i = 0; i < k.sets.size() && !refused(k.sets[i]); ++i) {
+        for (size_t i = 0; i < k.sets.size() && !refused(k.sets[i]) && int(i) != k.unreadable; ++i) {
             if (k.sets[i].markers == 0)
                 continue;
-            const Printing one(k.queue, k.sets, {i}, k.vertChoice);
+            const Printing one(k.queue, k.sets, {i}, {k.vertChoice, k.rows});
             ASSERT_EQ(one.end, batchprint::RunEnd::Normal);
             alone.merge(one.labels());
         }
