@@ -490,6 +490,12 @@ TEST_F(BatchRunTest, AStopBeforeASetKeepsWhatTheSetsBeforeItPrinted)
              "and 2 more",
          {"Office:print A", "Office:newPage", "Office:print A", "Office:endDoc", "Office:killDoc"},
          refused},
+        // A set that printed nothing before the group is none of the refused document's.
+        {"the document in hand refused, an empty set before it", {"0E", "A", "A2", "B", "C"}, false, replaceB,
+         "Printer error, check printer setup\n\n" + refused + "\n\n" + changed +
+             "\n\nPrinted: 0E.I01\nNot printed: A.I01, A2.I01, B.I01, C.I01",
+         {"Office:print A", "Office:newPage", "Office:print A2", "Office:endDoc", "Office:killDoc"},
+         refused},
         // On page-offset stock A's sheet is a document of its own, and the offset's feed another.
         {"the document in hand refused, A's sheet and the feed accepted", {"A", "A2", "B"}, false, replaceB,
          "Printer error, check printer setup\n\n" + refused + "\n\n" + changed +
@@ -517,7 +523,9 @@ TEST_F(BatchRunTest, AStopBeforeASetKeepsWhatTheSetsBeforeItPrinted)
             }
             c.dlg->cmdClear->click();
             for (const QString &set : k.sets) {
-                c.writeSet(set + ".I01", set == "Q" ? 30 : k.product, {{{set}, set == "A" ? k.copiesOfA : 1}});
+                // 0E is a set without markers.
+                c.writeSet(set + ".I01", set == "Q" ? 30 : k.product,
+                           set == "0E" ? QList<FixtureMarker>{} : QList<FixtureMarker>{{{set}, set == "A" ? k.copiesOfA : 1}});
                 ASSERT_EQ(c.add(set + ".I01"), "");
             }
             c.st.PrinterObjectFor("Office");
@@ -539,7 +547,7 @@ TEST_F(BatchRunTest, AStopBeforeASetKeepsWhatTheSetsBeforeItPrinted)
             c.ui.onBox = nullptr;
             c.recorders["Office"]->onPrint = nullptr;
             c.recorders["Office"]->refusal.clear();
-            EXPECT_EQ(c.ui.boxes.back().text, k.box);
+            EXPECT_EQ(c.ui.boxes.back().text.toStdString(), k.box.toStdString());
             QStringList trace = c.trace;
             trace.removeAll("choose Therm");
             trace.removeAll("choose Office");
