@@ -56,6 +56,13 @@ QString openFailureText(common::AppState &st, const common::PelkError &e, const 
     return LangMsg(st, 90) + QLatin1Char(' ') + idxPath;
 }
 
+// What is said of set files opened that could not be read: words of their own, or a set that cannot
+// be read.
+QString readFailureText(common::AppState &st, const common::PelkError &e, const QString &idxPath)
+{
+    return e.isPlain() ? e.description() : LangMsg(st, 90) + QLatin1Char(' ') + idxPath;
+}
+
 // The file names of the list's sets, each once, a long list cut short.
 QString setNames(const QStringList &paths)
 {
@@ -256,7 +263,7 @@ bool BatchRun::CountLabels(const QStringList &paths)
                 s.GrpLabels = saturatedSum(s.GrpLabels, saturatedProduct(labelsOf(*marker, s.VarCopies), setCopies));
             }
         } catch (const common::PelkError &e) {
-            st.ui.messageBox(readFailureText(e, IdxPath));
+            st.ui.messageBox(readFailureText(st, e, IdxPath));
             return false;
         }
         // The print opens the very files counted again, so that it prints the state counted; only
@@ -539,14 +546,9 @@ qint64 BatchRun::firstLabel(printing::MarkerReader &reader, const SetInHand &set
     return 0;
 }
 
-QString BatchRun::readFailureText(const common::PelkError &e, const QString &idxPath)
-{
-    return e.isPlain() ? common::errorBoxText(e) : LangMsg(st, 90) + QLatin1Char(' ') + idxPath;
-}
-
 RunEnd BatchRun::readFailed(const common::PelkError &e, const QString &idxPath)
 {
-    st.ui.messageBox(readFailureText(e, idxPath));
+    st.ui.messageBox(readFailureText(st, e, idxPath));
     return errorEnd(RunEnd::SetMissing);
 }
 
@@ -567,7 +569,7 @@ std::optional<RunEnd> BatchRun::printSet(const SetInHand &set, size_t index)
         // A group's set-up gives a marker without copies of its own txtVar copies.
         firstAt = firstLabel(reader, set, newProduct ? s.VarCopies : s.CopiesPer, first);
     } catch (const common::PelkError &e) {
-        return stopBefore(index, readFailureText(e, set.IdxPath));
+        return stopBefore(index, readFailureText(st, e, set.IdxPath));
     }
     if (firstAt == 0)
         return std::nullopt;
@@ -644,7 +646,8 @@ std::optional<RunEnd> BatchRun::printSet(const SetInHand &set, size_t index)
         const bool sideways = SetHdr.SetLand != 0;
         for (qint16 copy = 0; copy < s.SetCopies; ++copy)
             for (qint64 k = copy == 0 ? firstAt : 1; k <= MarkerCount; ++k)
-                if (auto end = printMarker(copy == 0 && k == firstAt ? std::move(first) : readMarker(reader, k, sideways)))
+                if (auto end =
+                        printMarker(copy == 0 && k == firstAt ? std::move(first) : readMarker(reader, k, sideways)))
                     return end;
     } catch (const common::PelkError &e) {
         // The files counted could not be read again, or a marker kept being altered.

@@ -38,8 +38,8 @@ class BatchRun;
 struct LabelLook;
 
 // Where the run meets the printer: the set-up per set and per change of product, and the
-// print loop. BatchRun::PrintList calls, for every set with a label to print, kindAndPath (right after the set's
-// printer is chosen), topOffset, setUpGroup (only at a change of product), setUpSet, and
+// print loop. BatchRun::PrintList calls, for every set with a label to print, kindAndPath (right
+// after the set's printer is chosen), topOffset, setUpGroup (only at a change of product), setUpSet, and
 // then printLabels once for every marker-copy group (every label of a marker, or one step of
 // its serial levels), plus once with FlushRow set for a pending row at the end of a product
 // group and at the end of the list. endDocument closes a product group's document,
@@ -282,8 +282,6 @@ private:
     // the set has none. Each marker prints `copiesPer` labels unless it has copies of its own.
     qint64 firstLabel(printing::MarkerReader &reader, const SetInHand &set, qint64 copiesPer,
                       std::optional<printing::StoredMarker> &marker);
-    // What is said of set files that could not be read again.
-    QString readFailureText(const common::PelkError &e, const QString &idxPath);
     // The end of a run whose set files could not be read again.
     RunEnd readFailed(const common::PelkError &e, const QString &idxPath);
     std::optional<RunEnd> printMarker(const std::optional<printing::StoredMarker> &marker);
